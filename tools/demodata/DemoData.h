@@ -1,0 +1,33 @@
+#pragma once
+// The demo install directory: every file the game reads, written by our own
+// writers so that the program and the tests run end to end without any
+// original data.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demodata {
+
+// Where the writers put their files; paths are given with "/" separators.
+class InstallDir {
+ public:
+  explicit InstallDir(std::string root) : root_(std::move(root)) {}
+  const std::string& root() const { return root_; }
+
+  bool MakeFolder(const std::string& relative) const;
+  bool WriteText(const std::string& relative, const std::string& text) const;
+  bool WriteBytes(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+  std::string PathOf(const std::string& relative) const;
+
+ private:
+  std::string root_;
+};
+
+// Writes the whole install directory; false (with a message on stderr) when
+// any file could not be written.
+bool WriteInstall(const std::string& root);
+
+// One writer per area of the game's data; each lives in its own file.
+bool WriteFolderLayout(const InstallDir& dir);
+
+}  // namespace demodata
