@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 
+export CCACHE_BASEDIR="$PWD"
 jobs=$(nproc)
 fuzz_seconds=${TAVO_FUZZ_SECONDS:-30}
 

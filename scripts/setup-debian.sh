@@ -7,7 +7,9 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
+  libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

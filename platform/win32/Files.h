@@ -9,11 +9,30 @@
 namespace platform {
 
 // Host path of the file a game path names: "\" becomes "/", and each
-// component is matched case-insensitively against what exists. Components
-// that match nothing are kept as written (so new files can be created).
+// component is matched case-insensitively (ASCII letters) against what
+// exists. Components that match nothing are kept as written (so new files can
+// be created). When several entries differ only by case, the one spelled
+// exactly as asked wins, else the byte-wise smallest name.
+// Directory listings are cached; a listing is read again when a lookup misses
+// and the directory changed since, so files created by other programs are
+// found too.
 std::string ResolveGamePath(std::string_view gamePath);
 
-// fopen() of a game path.
+// fopen() of a game path. A mode that can create the file ("w", "a") tells
+// the cache that the directory changed.
 FILE* OpenGameFile(const char* gamePath, const char* mode);
+
+// True when `name` stays inside the current (install) directory: not empty,
+// relative (no leading "/" or "\", no drive), no ".." component, no ':' and no
+// control character. Callers that take a name from a data file or from the
+// network check it with this before opening anything.
+bool IsSafeRelativeGamePath(std::string_view name);
+
+// Forgets every cached directory listing.
+void ClearPathCache();
+
+// Forgets the cached listing of the directory that holds `hostPath` (a host
+// path, as ResolveGamePath returns it): called after creating a file there.
+void InvalidatePathCacheFor(std::string_view hostPath);
 
 }  // namespace platform

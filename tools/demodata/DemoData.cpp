@@ -38,6 +38,8 @@ bool WriteInstall(const std::string& root) {
   // Add each new area's writer here.
   const Writer writers[] = {
       WriteFolderLayout,
+      WriteGameDatabase,
+      WriteSounds,
   };
   bool ok = true;
   for (Writer w : writers) ok = w(dir) && ok;

@@ -29,5 +29,12 @@ bool WriteInstall(const std::string& root);
 
 // One writer per area of the game's data; each lives in its own file.
 bool WriteFolderLayout(const InstallDir& dir);
+// The game database in Data\Base: tables, animation records, element table,
+// name lists and MINI_DATA.TXT.
+bool WriteGameDatabase(const InstallDir& dir);
+// The sounds in Data\Music and Data\Effects: menu music, the two battle
+// ambience loops, the interface sounds, effects Snd001..Snd999 and every
+// voice of the sound player's table in each voice folder.
+bool WriteSounds(const InstallDir& dir);
 
 }  // namespace demodata

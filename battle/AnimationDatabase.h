@@ -1,0 +1,44 @@
+#pragma once
+// The animation table: one 10-word record per animation id, read at start-up
+// from every "Data\base\*.azz" file (in sorted name order; a later line with
+// the same id overwrites the earlier record), and AnimIdIndex, which maps an
+// animation id to the record that serves it. Ids without a record of their
+// own are preset to fall back on another animation set's records.
+//
+// anim_data_base owns the records; both are read-only after start-up.
+#include <cstdint>
+
+inline constexpr int32_t kAnimRecordCount = 25000;
+inline constexpr int32_t kAnimRecordWords = 10;
+
+// Words of `anim_record`.
+inline constexpr int32_t kAnimId = 0;
+inline constexpr int32_t kAnimFireFrame = 1;
+inline constexpr int32_t kAnimFireSpan = 2;
+inline constexpr int32_t kAnimGroundSpeed = 3;  // float
+inline constexpr int32_t kAnimFrameCount = 4;
+inline constexpr int32_t kAnimLoop = 5;
+inline constexpr int32_t kAnimForward = 6;
+inline constexpr int32_t kAnimFollowUp = 7;
+inline constexpr int32_t kAnimModelValue = 8;
+inline constexpr int32_t kAnimChained = 9;
+
+struct anim_record {
+  int32_t words[kAnimRecordWords];
+};
+
+// kAnimRecordCount records, indexed by animation id; null before start-up.
+extern anim_record* anim_data_base;
+// Record number of each animation id; all 0 at program start.
+extern int32_t AnimIdIndex[kAnimRecordCount];
+
+// The ground speed (word 3) of a record.
+float AnimGroundSpeed(const anim_record& record);
+
+// Clears AnimIdIndex and presets the fall-back record of every id.
+void InitAnimationIdIndex();
+// LoadAnimationRecords for every file matching "Data\base\*.azz", in the
+// sorted order of the directory search.
+void LoadAnimationFiles();
+// Reads "data\base\" + fileName; false only when it cannot be opened.
+bool LoadAnimationRecords(const char* fileName);

@@ -1,0 +1,18 @@
+#pragma once
+// The battle settings of "data\base\MINI_DATA.TXT" that the game database
+// reads: the building-damage thresholds (section DAMAGE_TRIGGER) and the
+// sight distance of each battle weather (section WEATHER). The tree settings
+// of the same file are read by the scenery's own reader.
+#include <cstdint>
+
+inline constexpr int32_t kDamageTriggerCount = 15;
+inline constexpr int32_t kWeatherCount = 6;  // 0 CLEAR, 1 RAIN, 2 LIGHTFOG, 3 HEAVYFOG, 4 NIGHT, 5 SNOW
+
+// Three rows of five; 40, 100, 170, 270, 300 in each row until the file says
+// otherwise.
+extern int32_t BuildingDamageThresholds[kDamageTriggerCount];
+// Indexed by the battle's weather.
+extern int32_t WeatherVisibility[kWeatherCount];
+
+// Reads the two sections; missing sections and entries leave their values.
+void LoadMiniDataSettings();

@@ -1,0 +1,100 @@
+#include "core/Updateable.h"
+
+#include <cstring>
+
+int32_t UpdatePass = 0;
+
+namespace {
+
+Updateable* g_head = nullptr;
+int32_t g_liveCount = 0;
+
+// One walk of UpdateAll in progress. The walk reads the current entry's next
+// link only after its Update returns; should the current entry be destroyed
+// meanwhile (an entry deleting itself), its destructor leaves its successor
+// here instead, so the walk never touches freed memory.
+struct Walk {
+  Updateable* current = nullptr;
+  bool currentRemoved = false;
+  Updateable* successor = nullptr;  // valid when currentRemoved
+  Walk* outer = nullptr;            // a walk started from inside an Update
+};
+Walk* g_walk = nullptr;
+
+}  // namespace
+
+Updateable::Updateable(int32_t priority, const char* name) : priority_(priority) {
+  std::memset(name_, 0, sizeof(name_));
+  if (name) std::strncpy(name_, name, kNameSize);
+  name_[kNameSize - 1] = '\0';
+  active = true;
+  InsertSorted();
+  early = false;
+  ++g_liveCount;
+}
+
+Updateable::~Updateable() {
+  --g_liveCount;
+  priority_ = 0;
+  active = false;
+  Unlink();
+}
+
+Updateable* Updateable::Head() { return g_head; }
+
+int32_t Updateable::LiveCount() { return g_liveCount; }
+
+void Updateable::InsertSorted() {
+  if (!g_head) {
+    g_head = this;
+    next_ = previous_ = nullptr;
+    return;
+  }
+  if (g_head->priority_ > priority_) {
+    next_ = g_head;
+    previous_ = nullptr;
+    g_head->previous_ = this;
+    g_head = this;
+    return;
+  }
+  // After every entry of lower or equal priority.
+  Updateable* after = g_head;
+  while (after->next_ && after->next_->priority_ <= priority_) after = after->next_;
+  next_ = after->next_;
+  previous_ = after;
+  if (next_) next_->previous_ = this;
+  after->next_ = this;
+}
+
+void Updateable::Unlink() {
+  for (Walk* walk = g_walk; walk; walk = walk->outer) {
+    if (walk->current == this) {
+      walk->currentRemoved = true;
+      walk->successor = next_;
+    } else if (walk->currentRemoved && walk->successor == this) {
+      walk->successor = next_;
+    }
+  }
+  if (previous_) {
+    previous_->next_ = next_;
+  } else if (g_head == this) {
+    g_head = next_;
+  }
+  if (next_) next_->previous_ = previous_;
+  next_ = previous_ = nullptr;
+}
+
+void UpdateAll(float seconds, int32_t pass) {
+  UpdatePass = pass;
+  Walk walk;
+  walk.outer = g_walk;
+  g_walk = &walk;
+  Updateable* entry = g_head;
+  while (entry) {
+    walk.current = entry;
+    walk.currentRemoved = false;
+    if (entry->active && (pass != 0 || entry->early)) entry->Update(seconds);
+    entry = walk.currentRemoved ? walk.successor : entry->next_;
+  }
+  g_walk = walk.outer;
+}

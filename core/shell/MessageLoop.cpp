@@ -1,0 +1,198 @@
+#include "core/shell/MessageLoop.h"
+
+#include "core/shell/AbsentSubsystems.h"
+#include "core/shell/FrameUpdate.h"
+#include "core/shell/PerformanceTimer.h"
+#include "core/shell/RenderingKitStartup.h"
+#include "core/shell/ShellCamera.h"
+#include "core/shell/ShellGlobals.h"
+#include "core/shell/StepLog.h"
+#include "platform/kit/Frame.h"
+#include "platform/win32/Cursor.h"
+
+namespace {
+
+// While the application is inactive the picture is cleared through clip
+// planes so close that practically nothing is drawn.
+constexpr float kInactiveFarClip = 0.1f;
+constexpr float kInactiveNearClip = 0.05f;
+
+// TakeElapsedMs's memory: the sample it saw last, and whether it has seen one.
+uint32_t g_elapsedSample = 0;
+bool g_elapsedTaken = false;
+
+// Steps run since start, for the quit-after-steps test hook.
+int64_t g_stepsRun = 0;
+
+void SetCameraFrameMatrix(const RwMatrix& matrix) {
+  RwFrame* frame = RwCameraGetFrame(TheCamera.GetRwCamera());
+  if (frame) RwFrameTransform(frame, &matrix, rwCOMBINEREPLACE);
+}
+
+// The application comes back: textures, the saved camera position, music.
+void OnApplicationActivated() {
+  absent::EvictManagedTextures();
+  if (RwFrame* frame = RwCameraGetFrame(TheCamera.GetRwCamera())) {
+    // The orientation stays as deactivation left it; the camera's next update
+    // rewrites it.
+    RwMatrix matrix = *RwFrameGetMatrix(frame);
+    matrix.pos = App_SavedCameraPosition;
+    SetCameraFrameMatrix(matrix);
+  }
+  absent::PlayActivationMusic();
+}
+
+// The application loses the focus: the picture is blanked and the sound stops.
+void OnApplicationDeactivated() {
+  App_SavedCameraPosition = *TheCamera.GetPosition();
+  // Looking along the heading-0 direction (0, 0, -1) from the origin: right is
+  // that direction turned by -pi/2, up is at x right.
+  RwMatrix matrix{};
+  matrix.right = RwV3d{-1, 0, 0};
+  matrix.up = RwV3d{0, 1, 0};
+  matrix.at = RwV3d{0, 0, -1};
+  matrix.pos = RwV3d{0, 0, 0};
+  matrix.flags = rwMATRIXTYPEORTHONORMAL;
+  SetCameraFrameMatrix(matrix);
+  TheCamera.SetFarClip(kInactiveFarClip);
+  TheCamera.SetNearClip(kInactiveNearClip);
+  Render();
+  TheCamera.SetFarClip(kCameraFarClip);
+  TheCamera.SetNearClip(kCameraNearClip);
+  if (App_NotMinimised) absent::StopAllSounds();
+}
+
+}  // namespace
+
+void ResetMessageLoopState() {
+  App_WindowActive = true;
+  App_Minimised = false;
+  App_NotMinimised = true;
+  App_LastSampleMs = 0;
+  App_FrameDeltaMs = 0;
+  App_BattleTimeMs = 0;
+  App_StepAccumulatorMs = 0;
+  App_SkipFirstActivation = true;
+  App_SavedCameraPosition = RwV3d{0, 0, 0};
+  MouseWheelState = MouseWheelStateRecord{};
+  g_elapsedSample = 0;
+  g_elapsedTaken = false;
+  g_stepsRun = 0;
+}
+
+int32_t TakeElapsedMs() {
+  const uint32_t now = App_LastSampleMs;
+  const int32_t elapsed = g_elapsedTaken ? static_cast<int32_t>(now - g_elapsedSample) : 0;
+  g_elapsedSample = now;
+  g_elapsedTaken = true;
+  return elapsed;
+}
+
+int32_t StepLengthMs(int32_t phase, int32_t turnLengthMs) {
+  return phase == kPhaseDeployment || phase == kPhaseBattle ? turnLengthMs : kDefaultStepMs;
+}
+
+void SampleFrameTime() {
+  const uint32_t previous = App_LastSampleMs;
+  App_LastSampleMs = GetTimeMs();
+  App_FrameDeltaMs = static_cast<int32_t>(App_LastSampleMs - previous);
+  if (App_Minimised || !App_WindowActive) {
+    App_FrameDeltaMs = 0;
+    return;
+  }
+  if (!absent::SessionPaused() && absent::CurrentScreenId() == kBattleScreenId) {
+    App_BattleTimeMs += static_cast<uint32_t>(App_FrameDeltaMs);
+  }
+}
+
+bool RunLoopPass() {
+  SampleFrameTime();
+  if (App_FrameDeltaMs == 0) return false;
+  App_StepAccumulatorMs += TakeElapsedMs();
+  const int32_t step = StepLengthMs(absent::SessionPhase(), absent::SessionTurnLengthMs());
+  if (App_StepAccumulatorMs < step) return false;
+
+  UpdateFrame(step);
+  App_StepAccumulatorMs = 0;
+  shell::LogStep("UpdateNetSystem");
+  absent::UpdateNetSystem();
+  Render();
+
+  ++g_stepsRun;
+  if (App_QuitAfterSteps > 0 && g_stepsRun == App_QuitAfterSteps) PostQuitMessage(0);
+  return true;
+}
+
+int RunMessageLoop() {
+  MSG msg{};
+  while (!App_QuitFlag) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+      continue;
+    }
+    if (!App_NotMinimised) {
+      WaitMessage();
+      continue;
+    }
+    RunLoopPass();
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      ClipCursor(nullptr);
+      PostQuitMessage(0);
+      return 0;
+
+    case WM_ACTIVATE:
+      App_WindowActive = LOWORD(wParam) != 0;
+      App_Minimised = HIWORD(wParam) != 0;
+      App_NotMinimised = !App_Minimised;
+      return 0;
+
+    case WM_ACTIVATEAPP:
+      if (App_SkipFirstActivation) {
+        App_SkipFirstActivation = false;
+        return 0;
+      }
+      if (!App_QuitFlag) {
+        if (wParam != 0) {
+          OnApplicationActivated();
+        } else {
+          OnApplicationDeactivated();
+        }
+      }
+      break;
+
+    case WM_CHAR:
+      absent::AddTypedChar(static_cast<uint8_t>(wParam));
+      break;
+
+    case WM_SYSCOMMAND:
+      if (wParam == SC_CLOSE) PostMessageA(window, WM_QUIT, 0, 0);
+      break;
+
+    case WM_MBUTTONDOWN:
+      MouseWheelState.middleHeld = true;
+      break;
+
+    case WM_MBUTTONUP:
+      if (MouseWheelState.middleHeld) MouseWheelState.middleReleased = true;
+      MouseWheelState.middleHeld = false;
+      break;
+
+    case WM_MOUSEWHEEL:
+      MouseWheelState.wheelDelta = GET_WHEEL_DELTA_WPARAM(wParam);
+      MouseWheelState.middleHeld = (GET_KEYSTATE_WPARAM(wParam) & MK_MBUTTON) != 0;
+      if (MouseWheelState.middleHeld) MouseWheelState.middleWheelDelta = GET_WHEEL_DELTA_WPARAM(wParam);
+      break;
+
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}

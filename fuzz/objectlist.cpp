@@ -1,0 +1,112 @@
+// Feeds arbitrary bytes to the object-list reader: first as a file image
+// (header check, then records from offset 8), then as a packet body (records
+// from offset 0). Whatever was read must write back and read again to the
+// same objects.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/ClassRegistry.h"
+#include "core/Object.h"
+#include "core/ObjectStream.h"
+#include "platform/win32/Debug.h"
+
+namespace {
+
+// A record with a field of every form the stream knows.
+class FuzzRecord : public TQ_Util::Object {
+ public:
+  int32_t number = 0;
+  uint8_t flag = 0;
+  String label;
+  int64_t turn = 0;
+  float weight = 0.0f;
+
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  bool Read(ObjectStream& s) override {
+    Object::Read(s);
+    s.ReadInt32(number);
+    s.ReadByte(flag);
+    s.ReadString(label);
+    s.ReadInt64(turn);
+    return s.ReadFloat(weight);
+  }
+  void Write(ObjectStream& s) const override {
+    Object::Write(s);
+    s.WriteInt32(number);
+    s.WriteByte(flag);
+    s.WriteString(label);
+    s.WriteInt64(turn);
+    s.WriteFloat(weight);
+  }
+  int32_t GetStreamSize() const override {
+    return Object::GetStreamSize() + 4 + 1 + 4 + static_cast<int32_t>(label.GetLength()) + 8 + 4;
+  }
+  static const ClassInfo* StaticClassInfo() {
+    static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "FuzzRecord");
+    return &info;
+  }
+  static TQ_Util::Object* CreateFromStream(ObjectStream& s) { return CreateAndRead<FuzzRecord>(s); }
+};
+
+// A record that carries a nested record by class name, the way orders carry
+// their selection.
+class FuzzHolder : public TQ_Util::Object {
+ public:
+  FuzzRecord inner;
+
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  bool Read(ObjectStream& s) override {
+    Object::Read(s);
+    String className;
+    s.ReadString(className);
+    return inner.Read(s);
+  }
+  void Write(ObjectStream& s) const override {
+    Object::Write(s);
+    inner.Write(s);
+  }
+  int32_t GetStreamSize() const override { return Object::GetStreamSize() + inner.GetStreamSize(); }
+  static const ClassInfo* StaticClassInfo() {
+    static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "FuzzHolder");
+    return &info;
+  }
+  static TQ_Util::Object* CreateFromStream(ObjectStream& s) { return CreateAndRead<FuzzHolder>(s); }
+};
+
+void RoundTrip(ObjectStream& read) {
+  std::vector<uint8_t> bytes;
+  if (!read.SerializeToBuffer(bytes)) std::abort();
+  ObjectStream again;
+  if (!again.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0)) std::abort();
+  if (again.GetCount() != read.GetCount()) std::abort();
+  std::vector<uint8_t> second;
+  if (!again.SerializeToBuffer(second) || second != bytes) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::SetDebugOutputSink([](const char*) {});
+  RegisterAllClasses();
+  ClassRegistry::Register(FuzzRecord::StaticClassInfo(), &FuzzRecord::CreateFromStream);
+  ClassRegistry::Register(FuzzHolder::StaticClassInfo(), &FuzzHolder::CreateFromStream);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 20) return 0;
+  // An exact-size copy, so any read past the end is caught.
+  std::vector<uint8_t> copy(data, data + size);
+  const uint8_t* bytes = copy.empty() ? nullptr : copy.data();
+  uint32_t n = static_cast<uint32_t>(size);
+  ObjectStream stream;
+  if (n >= 8 && bytes[0] < 10 && bytes[4] < 100) {
+    stream.ReadBuffer(bytes, n, 8);
+    RoundTrip(stream);
+  }
+  stream.ReadBuffer(bytes, n, 0);
+  RoundTrip(stream);
+  return 0;
+}

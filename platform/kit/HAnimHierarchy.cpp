@@ -1,0 +1,455 @@
+#include "platform/kit/HAnimHierarchy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/kit/Chunk.h"
+#include "platform/kit/Engine.h"
+#include "platform/kit/Plugin.h"
+#include "platform/kit/StreamError.h"
+
+namespace {
+
+// A bone chain longer than this is no skeleton a model carries; the cap keeps a
+// corrupt count from asking for much.
+constexpr RwInt32 kMaxNodes = 4096;
+
+// Every frame's block.
+struct FrameData {
+  RwInt32 id;
+  RpHAnimHierarchy* hierarchy;   // owned when hierarchy->parentFrame is this frame
+  RpHAnimHierarchy* attachedTo;  // the hierarchy one of whose nodes links here
+  RwInt32 attachedNode;
+};
+
+// Asked each time: the engine's shutdown may have dropped the registration.
+RwInt32 FrameOffset() { return kit::FrameRegistry().GetOffset(rwID_HANIMPLUGIN); }
+
+FrameData* DataOf(RwFrame* frame) {
+  return frame && FrameOffset() >= 0 ? RWPLUGINOFFSET(FrameData, frame, FrameOffset()) : nullptr;
+}
+const FrameData* DataOf(const RwFrame* frame) {
+  return frame && FrameOffset() >= 0
+             ? reinterpret_cast<const FrameData*>(reinterpret_cast<const RwUInt8*>(frame) + FrameOffset())
+             : nullptr;
+}
+
+RwMatrix Identity() {
+  RwMatrix m{};
+  RwMatrixSetIdentity(&m);
+  return m;
+}
+
+void Refuse(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_HANIMPLUGIN), E_RW_BADDATA, what); }
+
+void Unlink(RpHAnimHierarchy* h) {
+  for (RpHAnimNodeInfo& node : h->nodeInfo) {
+    if (FrameData* d = DataOf(node.pFrame)) {
+      if (d->attachedTo == h) d->attachedTo = nullptr;
+    }
+    node.pFrame = nullptr;
+  }
+}
+
+void FreeHierarchy(RpHAnimHierarchy* h) {
+  if (!h) return;
+  Unlink(h);
+  delete h;
+}
+
+void* Construct(void* object, RwInt32 offset, RwInt32) {
+  *RWPLUGINOFFSET(FrameData, object, offset) = FrameData{rpHANIMNOID, nullptr, nullptr, -1};
+  return object;
+}
+
+void* Destruct(void* object, RwInt32 offset, RwInt32) {
+  auto* frame = static_cast<RwFrame*>(object);
+  FrameData* d = RWPLUGINOFFSET(FrameData, object, offset);
+  if (d->attachedTo && d->attachedNode >= 0 && d->attachedNode < d->attachedTo->numNodes) {
+    d->attachedTo->nodeInfo[d->attachedNode].pFrame = nullptr;
+  }
+  d->attachedTo = nullptr;
+  if (d->hierarchy && d->hierarchy->parentFrame == frame) FreeHierarchy(d->hierarchy);
+  d->hierarchy = nullptr;
+  return object;
+}
+
+// A copied frame keeps its node id; a hierarchy has one owner, so the copy gets
+// none.
+void* Copy(void* dst, const void* src, RwInt32 offset, RwInt32) {
+  FrameData* out = RWPLUGINOFFSET(FrameData, dst, offset);
+  const auto* in = reinterpret_cast<const FrameData*>(static_cast<const RwUInt8*>(src) + offset);
+  out->id = in->id;
+  return dst;
+}
+
+RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
+  auto* frame = static_cast<RwFrame*>(object);
+  FrameData* d = RWPLUGINOFFSET(FrameData, object, offset);
+  RwInt32 head[3];
+  if (!RwStreamReadInt32(stream, head, sizeof head)) return nullptr;
+  const RwInt32 version = head[0], id = head[1], n = head[2];
+  if (version != rpHANIMHIERARCHYVERSION) {
+    RwErrorRaise(static_cast<int32_t>(rwID_HANIMPLUGIN), E_RW_BADVERSION, "bone hierarchy version is not 0x100");
+    return nullptr;
+  }
+  d->id = id;
+  if (n == 0) return stream;
+  if (n < 0 || n > kMaxNodes || static_cast<uint64_t>(n) * 12 + 8 > RwStreamRemaining(stream)) {
+    Refuse("bone hierarchy node count out of range");
+    return nullptr;
+  }
+  RwInt32 hierarchyHead[2];
+  if (!RwStreamReadInt32(stream, hierarchyHead, sizeof hierarchyHead)) return nullptr;
+  std::vector<RwInt32> ids(n), flags(n);
+  for (RwInt32 i = 0; i < n; ++i) {
+    RwInt32 node[3];
+    if (!RwStreamReadInt32(stream, node, sizeof node)) return nullptr;
+    // The node table is the matrix array's order: node i says index i.
+    if (node[1] != i) {
+      Refuse("bone hierarchy node index out of order");
+      return nullptr;
+    }
+    ids[i] = node[0];
+    flags[i] = node[2];
+  }
+  RpHAnimHierarchy* h = RpHAnimHierarchyCreate(n, flags.data(), ids.data(), hierarchyHead[0], hierarchyHead[1]);
+  if (!h) return nullptr;
+  RpHAnimFrameSetHierarchy(frame, h);
+  return stream;
+}
+
+bool OwnsHierarchy(const RwFrame* frame, const FrameData* d) {
+  return d->hierarchy && d->hierarchy->parentFrame == frame;
+}
+
+RwInt32 GetSize(const void* object, RwInt32 offset, RwInt32) {
+  const auto* frame = static_cast<const RwFrame*>(object);
+  const auto* d = reinterpret_cast<const FrameData*>(static_cast<const RwUInt8*>(object) + offset);
+  bool owns = OwnsHierarchy(frame, d);
+  if (d->id == rpHANIMNOID && !owns) return 0;
+  return 12 + (owns ? 8 + 12 * d->hierarchy->numNodes : 0);
+}
+
+RwStream* Write(RwStream* stream, RwInt32, const void* object, RwInt32 offset, RwInt32) {
+  const auto* frame = static_cast<const RwFrame*>(object);
+  const auto* d = reinterpret_cast<const FrameData*>(static_cast<const RwUInt8*>(object) + offset);
+  bool owns = OwnsHierarchy(frame, d);
+  RwInt32 head[3] = {rpHANIMHIERARCHYVERSION, d->id, owns ? d->hierarchy->numNodes : 0};
+  if (!RwStreamWriteInt32(stream, head, sizeof head)) return nullptr;
+  if (!owns) return stream;
+  const RpHAnimHierarchy* h = d->hierarchy;
+  // The matrix-array choice is the only flag a file carries.
+  RwInt32 hierarchyHead[2] = {h->flags & rpHANIMHIERARCHYNOMATRICES, h->maxKeyFrameSize};
+  if (!RwStreamWriteInt32(stream, hierarchyHead, sizeof hierarchyHead)) return nullptr;
+  for (RwInt32 i = 0; i < h->numNodes; ++i) {
+    RwInt32 node[3] = {h->nodeInfo[i].nodeID, i, h->nodeInfo[i].flags};
+    if (!RwStreamWriteInt32(stream, node, sizeof node)) return nullptr;
+  }
+  return stream;
+}
+
+void EnsureMatrixArray(RpHAnimHierarchy* h) {
+  if (h->flags & rpHANIMHIERARCHYNOMATRICES) return;
+  if (h->matrixStorage.size() < static_cast<size_t>(h->numNodes)) h->matrixStorage.assign(h->numNodes, Identity());
+  h->pMatrixArray = h->numNodes > 0 ? h->matrixStorage.data() : nullptr;
+}
+
+// Depth first, children in order, with an explicit stack: a frame tree read
+// from a file may be as deep as it is long.
+template <typename Visit>
+void ForEachBelow(RwFrame* frame, Visit visit) {
+  std::vector<RwFrame*> pending;
+  for (RwFrame* child = frame ? frame->child : nullptr; child; child = child->next) pending.push_back(child);
+  std::reverse(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    RwFrame* f = pending.back();
+    pending.pop_back();
+    if (!visit(f)) return;
+    size_t mark = pending.size();
+    for (RwFrame* child = f->child; child; child = child->next) pending.push_back(child);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+  }
+}
+
+RpHAnimHierarchy* FindBelow(RwFrame* frame) {
+  RpHAnimHierarchy* found = nullptr;
+  ForEachBelow(frame, [&](RwFrame* f) {
+    found = RpHAnimFrameGetHierarchy(f);
+    return found == nullptr;
+  });
+  return found;
+}
+
+void AttachBelow(RpHAnimHierarchy* h, RwFrame* top) {
+  ForEachBelow(top, [&](RwFrame* frame) {
+    FrameData* d = DataOf(frame);
+    if (d && d->id != rpHANIMNOID) {
+      RwInt32 index = RpHAnimIDGetIndex(h, d->id);
+      if (index >= 0 && !h->nodeInfo[index].pFrame) {
+        h->nodeInfo[index].pFrame = frame;
+        d->attachedTo = h;
+        d->attachedNode = index;
+      }
+    }
+    return true;
+  });
+}
+
+RwReal Wrap(RwReal time, RwReal duration) {
+  if (!(duration > 0)) return 0;
+  if (time > duration) {
+    time = std::fmod(time, duration);
+  } else if (time < 0) {
+    time = std::fmod(time, duration);
+    if (time < 0) time += duration;
+  }
+  return time;
+}
+
+}  // namespace
+
+RwBool RpHAnimPluginAttach() {
+  // Refused outside the engine's attach window (after RwEngineInit, before
+  // RwEngineOpen).
+  if (!kit::EngineAttachPlugin("hierarchical animation")) return FALSE;
+  const RwInt32 frameOffset = RwFrameRegisterPlugin(sizeof(FrameData), rwID_HANIMPLUGIN, Construct, Destruct, Copy);
+  if (frameOffset < 0) return FALSE;
+  return RwFrameRegisterPluginStream(rwID_HANIMPLUGIN, Read, Write, GetSize) >= 0 ? TRUE : FALSE;
+}
+
+RpHAnimHierarchy* RpHAnimHierarchyCreate(RwInt32 numNodes, const RwInt32* nodeFlags, const RwInt32* nodeIDs,
+                                         RwInt32 flags, RwInt32 maxKeyFrameSize) {
+  if (numNodes < 0 || numNodes > kMaxNodes) {
+    RwErrorRaise(static_cast<int32_t>(rwID_HANIMPLUGIN), E_RW_BADPARAM, "bad hierarchy node count");
+    return nullptr;
+  }
+  auto* h = new RpHAnimHierarchy{};
+  h->flags = flags;
+  h->numNodes = numNodes;
+  h->maxKeyFrameSize = maxKeyFrameSize;
+  h->pMatrixArray = nullptr;
+  h->parentFrame = nullptr;
+  h->currentAnim = nullptr;
+  h->currentTime = 0;
+  h->nodeInfo.resize(numNodes);
+  for (RwInt32 i = 0; i < numNodes; ++i) {
+    h->nodeInfo[i] = {nodeIDs ? nodeIDs[i] : i, i, nodeFlags ? nodeFlags[i] : 0, nullptr};
+  }
+  h->localScratch.assign(numNodes, Identity());
+  h->modelScratch.assign(numNodes, Identity());
+  EnsureMatrixArray(h);
+  return h;
+}
+
+RpHAnimHierarchy* RpHAnimHierarchyDestroy(RpHAnimHierarchy* hierarchy) {
+  if (!hierarchy) return nullptr;
+  if (FrameData* d = DataOf(hierarchy->parentFrame)) {
+    if (d->hierarchy == hierarchy) d->hierarchy = nullptr;
+  }
+  FreeHierarchy(hierarchy);
+  return nullptr;
+}
+
+RwFrame* RpHAnimFrameSetHierarchy(RwFrame* frame, RpHAnimHierarchy* hierarchy) {
+  FrameData* d = DataOf(frame);
+  if (!d) return nullptr;
+  if (d->hierarchy == hierarchy) return frame;
+  if (d->hierarchy && d->hierarchy->parentFrame == frame) FreeHierarchy(d->hierarchy);
+  d->hierarchy = hierarchy;
+  if (hierarchy) {
+    // A hierarchy has one owner: take it from a frame that had it.
+    if (FrameData* old = DataOf(hierarchy->parentFrame)) {
+      if (old->hierarchy == hierarchy && hierarchy->parentFrame != frame) old->hierarchy = nullptr;
+    }
+    hierarchy->parentFrame = frame;
+  }
+  return frame;
+}
+
+RpHAnimHierarchy* RpHAnimFrameGetHierarchy(RwFrame* frame) {
+  FrameData* d = DataOf(frame);
+  return d ? d->hierarchy : nullptr;
+}
+
+RwFrame* RpHAnimFrameSetID(RwFrame* frame, RwInt32 id) {
+  FrameData* d = DataOf(frame);
+  if (!d) return nullptr;
+  d->id = id;
+  return frame;
+}
+
+RwInt32 RpHAnimFrameGetID(const RwFrame* frame) {
+  const FrameData* d = DataOf(frame);
+  return d ? d->id : rpHANIMNOID;
+}
+
+RpHAnimHierarchy* RpHAnimFrameFindHierarchy(RwFrame* frame) {
+  if (!frame) return nullptr;
+  if (RpHAnimHierarchy* h = RpHAnimFrameGetHierarchy(frame)) return h;
+  return FindBelow(frame);
+}
+
+RpHAnimHierarchy* RpHAnimHierarchySetFlags(RpHAnimHierarchy* hierarchy, RwInt32 flags) {
+  if (!hierarchy) return nullptr;
+  hierarchy->flags = flags;
+  EnsureMatrixArray(hierarchy);
+  return hierarchy;
+}
+
+RwInt32 RpHAnimHierarchyGetFlags(const RpHAnimHierarchy* hierarchy) { return hierarchy ? hierarchy->flags : 0; }
+
+RpHAnimHierarchy* RpHAnimHierarchyAttach(RpHAnimHierarchy* hierarchy) {
+  if (!hierarchy || !hierarchy->parentFrame) return nullptr;
+  Unlink(hierarchy);
+  FrameData* d = DataOf(hierarchy->parentFrame);
+  if (d && d->id != rpHANIMNOID) {
+    RwInt32 index = RpHAnimIDGetIndex(hierarchy, d->id);
+    if (index >= 0) {
+      hierarchy->nodeInfo[index].pFrame = hierarchy->parentFrame;
+      d->attachedTo = hierarchy;
+      d->attachedNode = index;
+    }
+  }
+  AttachBelow(hierarchy, hierarchy->parentFrame);
+  return hierarchy;
+}
+
+RpHAnimHierarchy* RpHAnimHierarchyDetach(RpHAnimHierarchy* hierarchy) {
+  if (!hierarchy) return nullptr;
+  Unlink(hierarchy);
+  return hierarchy;
+}
+
+RwInt32 RpHAnimIDGetIndex(const RpHAnimHierarchy* hierarchy, RwInt32 id) {
+  if (!hierarchy) return -1;
+  for (RwInt32 i = 0; i < hierarchy->numNodes; ++i) {
+    if (hierarchy->nodeInfo[i].nodeID == id) return i;
+  }
+  return -1;
+}
+
+RwMatrix* RpHAnimHierarchyGetMatrixArray(RpHAnimHierarchy* hierarchy) {
+  return hierarchy ? hierarchy->pMatrixArray : nullptr;
+}
+
+RwBool RpHAnimHierarchySetCurrentAnim(RpHAnimHierarchy* hierarchy, RpHAnimAnimation* animation) {
+  if (!hierarchy) return FALSE;
+  if (animation) {
+    if (!animation->indexed && !RpHAnimAnimationMakeIndex(animation)) return FALSE;
+    if (animation->numNodes != hierarchy->numNodes) {
+      char what[120];
+      std::snprintf(what, sizeof what, "animation of %d nodes refused by a hierarchy of %d", animation->numNodes,
+                    hierarchy->numNodes);
+      RwErrorRaise(static_cast<int32_t>(rwID_HANIMPLUGIN), E_RW_BADPARAM, what);
+      return FALSE;
+    }
+  }
+  hierarchy->currentAnim = animation;
+  hierarchy->currentTime = 0;
+  return TRUE;
+}
+
+RpHAnimAnimation* RpHAnimHierarchyGetCurrentAnim(const RpHAnimHierarchy* hierarchy) {
+  return hierarchy ? hierarchy->currentAnim : nullptr;
+}
+
+RwBool RpHAnimHierarchySetCurrentAnimTime(RpHAnimHierarchy* hierarchy, RwReal time) {
+  if (!hierarchy || !hierarchy->currentAnim) return FALSE;
+  RwReal duration = hierarchy->currentAnim->duration;
+  if (!std::isfinite(time) || time < 0) time = 0;
+  if (time > duration) time = duration;
+  hierarchy->currentTime = time;
+  return TRUE;
+}
+
+RwReal RpHAnimHierarchyGetCurrentAnimTime(const RpHAnimHierarchy* hierarchy) {
+  return hierarchy ? hierarchy->currentTime : 0.0f;
+}
+
+RwBool RpHAnimHierarchyAddAnimTime(RpHAnimHierarchy* hierarchy, RwReal time) {
+  if (!hierarchy || !hierarchy->currentAnim || !std::isfinite(time)) return FALSE;
+  hierarchy->currentTime = Wrap(hierarchy->currentTime + time, hierarchy->currentAnim->duration);
+  return TRUE;
+}
+
+RwBool RpHAnimHierarchySubAnimTime(RpHAnimHierarchy* hierarchy, RwReal time) {
+  if (!std::isfinite(time)) return FALSE;
+  return RpHAnimHierarchyAddAnimTime(hierarchy, -time);
+}
+
+RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
+  if (!hierarchy) return FALSE;
+  RpHAnimHierarchy& h = *hierarchy;
+  const RwInt32 n = h.numNodes;
+  // Local (parent-relative) pose of every node.
+  for (RwInt32 i = 0; i < n; ++i) {
+    RwMatrix& local = h.localScratch[i];
+    RtQuat q;
+    RwV3d t;
+    if (h.currentAnim && RpHAnimAnimationInterpolateNode(h.currentAnim, i, h.currentTime, &q, &t)) {
+      RtQuatConvertToMatrix(&q, &local);
+      local.pos = t;
+    } else if (h.nodeInfo[i].pFrame) {
+      local = *RwFrameGetMatrix(h.nodeInfo[i].pFrame);
+    } else {
+      local = Identity();
+    }
+  }
+  // Depth-first walk with the push/pop flags: each node's parent is the node
+  // before it, unless that one ended a branch (pop), when it is the parent
+  // remembered by the last push.
+  const RwMatrix identity = Identity();
+  std::vector<const RwMatrix*> stack;
+  stack.reserve(16);
+  const RwMatrix* parent = &identity;
+  for (RwInt32 i = 0; i < n; ++i) {
+    RwMatrixMultiply(&h.modelScratch[i], &h.localScratch[i], parent);
+    const RwInt32 flags = h.nodeInfo[i].flags;
+    if (flags & rpHANIMPUSHPARENTMATRIX) stack.push_back(parent);
+    if (flags & rpHANIMPOPPARENTMATRIX) {
+      // A pop with nothing pushed goes back to the hierarchy's own space.
+      if (stack.empty()) {
+        parent = &identity;
+      } else {
+        parent = stack.back();
+        stack.pop_back();
+      }
+    } else {
+      parent = &h.modelScratch[i];
+    }
+  }
+  if (h.flags & rpHANIMHIERARCHYUPDATEMODELLINGMATRICES) {
+    for (RwInt32 i = 0; i < n; ++i) {
+      RwFrame* frame = h.nodeInfo[i].pFrame;
+      if (!frame) continue;
+      *RwFrameGetMatrix(frame) = h.localScratch[i];
+      RwFrameUpdateObjects(frame);
+    }
+  }
+  if (h.pMatrixArray) {
+    if (h.flags & rpHANIMHIERARCHYUPDATELTMS) {
+      RwMatrix base;
+      kit::HAnimHierarchySpaceToWorld(hierarchy, &base);
+      for (RwInt32 i = 0; i < n; ++i) RwMatrixMultiply(&h.pMatrixArray[i], &h.modelScratch[i], &base);
+    } else {
+      for (RwInt32 i = 0; i < n; ++i) h.pMatrixArray[i] = h.modelScratch[i];
+    }
+  }
+  return TRUE;
+}
+
+namespace kit {
+
+RwMatrix* HAnimHierarchySpaceToWorld(RpHAnimHierarchy* hierarchy, RwMatrix* out) {
+  RwFrame* parent = hierarchy && hierarchy->parentFrame ? RwFrameGetParent(hierarchy->parentFrame) : nullptr;
+  if (parent) {
+    *out = *RwFrameGetLTM(parent);
+  } else {
+    RwMatrixSetIdentity(out);
+  }
+  return out;
+}
+
+}  // namespace kit

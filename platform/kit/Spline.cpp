@@ -1,0 +1,181 @@
+#include "platform/kit/Spline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/kit/Engine.h"
+#include "platform/kit/StreamError.h"
+
+namespace {
+
+// Arc-length table resolution: samples per segment between two control points.
+constexpr RwInt32 kSamplesPerSegment = 32;
+
+RwV3d Add(const RwV3d& a, const RwV3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+RwV3d Sub(const RwV3d& a, const RwV3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+RwV3d Scale(const RwV3d& a, RwReal s) { return {a.x * s, a.y * s, a.z * s}; }
+RwReal Length(const RwV3d& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+RwV3d Cross(const RwV3d& a, const RwV3d& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Control point i, with mirrored points beyond both ends.
+RwV3d Point(const RpSpline& s, RwInt32 i) {
+  const RwInt32 n = static_cast<RwInt32>(s.ctrlPoints.size());
+  if (i < 0) return Sub(Scale(s.ctrlPoints[0], 2), s.ctrlPoints[1]);
+  if (i >= n) return Sub(Scale(s.ctrlPoints[n - 1], 2), s.ctrlPoints[n - 2]);
+  return s.ctrlPoints[i];
+}
+
+// Curve point and derivative at raw parameter `raw` in [0, n - 1]: segment i
+// runs from point i to point i + 1 as a cubic Hermite piece whose tangents are
+// half the difference of the neighbours (Catmull-Rom). The Hermite form gives
+// the control points exactly at segment ends.
+void Evaluate(const RpSpline& s, RwReal raw, RwV3d* position, RwV3d* derivative) {
+  const RwInt32 n = static_cast<RwInt32>(s.ctrlPoints.size());
+  if (n == 1) {
+    if (position) *position = s.ctrlPoints[0];
+    if (derivative) *derivative = {0, 0, 0};
+    return;
+  }
+  RwInt32 seg = static_cast<RwInt32>(std::floor(raw));
+  seg = std::clamp(seg, 0, n - 2);
+  RwReal u = std::clamp(raw - static_cast<RwReal>(seg), 0.0f, 1.0f);
+  const RwV3d p1 = Point(s, seg), p2 = Point(s, seg + 1);
+  const RwV3d m1 = Scale(Sub(p2, Point(s, seg - 1)), 0.5f);
+  const RwV3d m2 = Scale(Sub(Point(s, seg + 2), p1), 0.5f);
+  const RwReal u2 = u * u, u3 = u2 * u;
+  if (position) {
+    const RwReal h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+    *position = Add(Add(Scale(p1, h00), Scale(m1, h10)), Add(Scale(p2, h01), Scale(m2, h11)));
+  }
+  if (derivative) {
+    const RwReal d00 = 6 * u2 - 6 * u, d10 = 3 * u2 - 4 * u + 1, d01 = -6 * u2 + 6 * u, d11 = 3 * u2 - 2 * u;
+    RwV3d d = Add(Add(Scale(p1, d00), Scale(m1, d10)), Add(Scale(p2, d01), Scale(m2, d11)));
+    // Repeated control points stop the curve for an instant; the next
+    // distinct point (else the last distinct one behind) says where it goes.
+    for (RwInt32 j = seg + 1; Length(d) == 0 && j < n; ++j) d = Sub(s.ctrlPoints[j], p1);
+    for (RwInt32 j = seg; Length(d) == 0 && j >= 0; --j) d = Sub(p1, s.ctrlPoints[j]);
+    *derivative = d;
+  }
+}
+
+void BuildLengthTable(RpSpline* s) {
+  const RwInt32 n = static_cast<RwInt32>(s->ctrlPoints.size());
+  const RwInt32 samples = (n - 1) * kSamplesPerSegment;
+  s->cumulativeLength.assign(static_cast<size_t>(samples) + 1, 0.0f);
+  RwV3d previous = s->ctrlPoints[0];
+  for (RwInt32 j = 1; j <= samples; ++j) {
+    RwV3d p;
+    Evaluate(*s, static_cast<RwReal>(j) / kSamplesPerSegment, &p, nullptr);
+    s->cumulativeLength[j] = s->cumulativeLength[j - 1] + Length(Sub(p, previous));
+    previous = p;
+  }
+}
+
+// Raw parameter at the fraction `where` of the length.
+RwReal RawFromFraction(const RpSpline& s, RwReal where) {
+  const RwInt32 n = static_cast<RwInt32>(s.ctrlPoints.size());
+  if (n == 1) return 0;
+  if (where <= 0) return 0;
+  if (where >= 1) return static_cast<RwReal>(n - 1);
+  const std::vector<RwReal>& table = s.cumulativeLength;
+  const RwReal total = table.back();
+  if (!(total > 0)) return where * static_cast<RwReal>(n - 1);
+  const RwReal target = where * total;
+  // First sample at or beyond the target length.
+  auto it = std::lower_bound(table.begin(), table.end(), target);
+  size_t j = static_cast<size_t>(it - table.begin());
+  if (j == 0) return 0;
+  if (j >= table.size()) return static_cast<RwReal>(n - 1);
+  const RwReal span = table[j] - table[j - 1];
+  const RwReal within = span > 0 ? (target - table[j - 1]) / span : 0.0f;
+  return (static_cast<RwReal>(j - 1) + within) / kSamplesPerSegment;
+}
+
+bool Usable(const RpSpline* spline, RwInt32 path) {
+  if (!spline) return false;
+  if (path != rpSPLINEPATHSMOOTH) {
+    RwErrorRaise(0, E_RW_BADPARAM, "spline path type other than smooth (10)");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RpSpline* RpSplineCreate(RwInt32 numCtrlPoints, RwInt32 type, const RwV3d* ctrlPoints) {
+  if (type != rpSPLINETYPEOPENLOOP || numCtrlPoints < 1 || !ctrlPoints) {
+    RwErrorRaise(0, E_RW_BADPARAM, "spline needs type 1 and at least one control point");
+    return nullptr;
+  }
+  for (RwInt32 i = 0; i < numCtrlPoints; ++i) {
+    const RwV3d& p = ctrlPoints[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      RwErrorRaise(0, E_RW_BADPARAM, "spline control point is not a number");
+      return nullptr;
+    }
+  }
+  auto* s = new RpSpline;
+  s->type = type;
+  s->ctrlPoints.assign(ctrlPoints, ctrlPoints + numCtrlPoints);
+  BuildLengthTable(s);
+  return s;
+}
+
+RwBool RpSplineDestroy(RpSpline* spline) {
+  delete spline;
+  return TRUE;
+}
+
+RwInt32 RpSplineGetNumControlPoints(const RpSpline* spline) {
+  return spline ? static_cast<RwInt32>(spline->ctrlPoints.size()) : 0;
+}
+
+RwV3d* RpSplineGetControlPoint(const RpSpline* spline, RwInt32 index, RwV3d* point) {
+  if (!spline || !point || index < 0 || index >= RpSplineGetNumControlPoints(spline)) return nullptr;
+  *point = spline->ctrlPoints[index];
+  return point;
+}
+
+RwReal RpSplineGetLength(const RpSpline* spline) { return spline ? spline->cumulativeLength.back() : 0.0f; }
+
+RpSpline* RpSplineFindPosition(RpSpline* spline, RwInt32 path, RwReal where, RwV3d* position, RwV3d* tangent) {
+  if (!Usable(spline, path)) return nullptr;
+  if (!std::isfinite(where)) where = 0;
+  const RwInt32 n = static_cast<RwInt32>(spline->ctrlPoints.size());
+  const RwReal raw = RawFromFraction(*spline, where);
+  RwV3d d;
+  Evaluate(*spline, raw, position, &d);
+  // The ends are the control points themselves, not the rounded polynomial.
+  if (position && raw <= 0) *position = spline->ctrlPoints[0];
+  if (position && raw >= static_cast<RwReal>(n - 1)) *position = spline->ctrlPoints[n - 1];
+  if (tangent) {
+    RwReal len = Length(d);
+    *tangent = len > 0 ? Scale(d, 1.0f / len) : RwV3d{0, 0, 0};
+  }
+  return spline;
+}
+
+RwMatrix* RpSplineFindMatrix(RpSpline* spline, RwInt32 path, RwReal where, const RwV3d* up, RwMatrix* matrix) {
+  if (!matrix || !up) return nullptr;
+  RwV3d position, at;
+  if (!RpSplineFindPosition(spline, path, where, &position, &at)) return nullptr;
+  if (Length(at) == 0) at = {0, 0, 1};
+  RwV3d right = Cross(*up, at);
+  if (Length(right) == 0) right = Cross(RwV3d{0, 0, 1}, at);
+  RwReal len = Length(right);
+  right = len > 0 ? Scale(right, 1.0f / len) : RwV3d{1, 0, 0};
+  RwV3d newUp = Cross(at, right);
+  RwReal upLen = Length(newUp);
+  if (upLen > 0) newUp = Scale(newUp, 1.0f / upLen);
+  *matrix = RwMatrix{};
+  matrix->right = right;
+  matrix->up = newUp;
+  matrix->at = at;
+  matrix->pos = position;
+  matrix->flags = rwMATRIXTYPEORTHONORMAL;
+  return matrix;
+}
+
+RwBool RpSplinePluginAttach() { return kit::EngineAttachPlugin("splines") ? TRUE : FALSE; }

@@ -1,0 +1,96 @@
+#include "platform/kit/gl/GlContext.h"
+
+#include <cstring>
+
+#include "platform/win32/Debug.h"
+
+namespace kitgl {
+
+namespace {
+
+GlContext* g_current = nullptr;
+uint32_t g_nextEpoch = 1;
+
+}  // namespace
+
+GlContext* CurrentContext() { return g_current; }
+
+std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* whyNot) {
+  auto fail = [whyNot](const std::string& why) {
+    if (whyNot) *whyNot = why;
+    return std::unique_ptr<GlContext>();
+  };
+  if (!window) return fail("no window to draw into");
+  if (g_current) return fail("a GL context is already open");
+  if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return fail("the window was made without OpenGL");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) return fail(std::string("no OpenGL context: ") + SDL_GetError());
+  std::unique_ptr<GlContext> c(new GlContext());
+  c->window_ = window;
+  c->context_ = context;
+  const char* missing = nullptr;
+  if (!c->gl_.Load(&missing)) {
+    std::string why = std::string("OpenGL entry point missing: ") + (missing ? missing : "?");
+    return fail(why);  // the destructor drops the context
+  }
+  const char* version = reinterpret_cast<const char*>(c->gl_.GetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(c->gl_.GetString(GL_RENDERER));
+  const char* extensions = reinterpret_cast<const char*>(c->gl_.GetString(GL_EXTENSIONS));
+  c->renderer_ = std::string(renderer ? renderer : "?") + " / " + (version ? version : "?");
+  int major = version ? version[0] - '0' : 0;
+  int minor = version && version[1] == '.' ? version[2] - '0' : 0;
+  if (major < 2 || (major == 2 && minor < 1)) return fail("OpenGL 2.1 needed, the display gives " + c->renderer_);
+  c->bgraColours_ = major > 3 || (major == 3 && minor >= 2) ||
+                    (extensions && std::strstr(extensions, "GL_ARB_vertex_array_bgra") != nullptr);
+  // No vertical sync: the game paces itself, and offscreen drawing must not wait.
+  SDL_GL_SetSwapInterval(0);
+  c->epoch_ = g_nextEpoch++;
+  c->RefreshSize();
+  g_current = c.get();
+  return c;
+}
+
+GlContext::~GlContext() {
+  if (g_current == this) g_current = nullptr;
+  if (context_) SDL_GL_DeleteContext(context_);
+}
+
+void GlContext::RefreshSize() {
+  int w = 0;
+  int h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  width_ = w;
+  height_ = h;
+}
+
+bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const {
+  if (!rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_) return false;
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  gl_.ReadBuffer(GL_BACK);
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl_.ReadPixels(x, height_ - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL rows run from the bottom.
+  rgba->resize(rows.size());
+  size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int32_t r = 0; r < h; ++r) {
+    std::memcpy(rgba->data() + static_cast<size_t>(r) * rowBytes, rows.data() + static_cast<size_t>(h - 1 - r) * rowBytes,
+                rowBytes);
+  }
+  return gl_.GetError() == GL_NO_ERROR;
+}
+
+void GlContext::Present() { SDL_GL_SwapWindow(window_); }
+
+void ReleaseTextureName(GlTextureName* name) {
+  if (!name) return;
+  GlContext* c = g_current;
+  if (name->name && c && name->epoch == c->epoch()) c->gl().DeleteTextures(1, &name->name);
+  *name = GlTextureName{};
+}
+
+}  // namespace kitgl

@@ -1,0 +1,186 @@
+#pragma once
+// Platform-internal: fixed-function drawing over the live GL context, shared
+// by the Direct3D 7 device and the kit's GL back end. A draw is described
+// completely (GlDrawState: transforms, depth, blending, alpha test, culling,
+// fill, fog, lighting, material, lights and up to two texture stages in
+// Direct3D's terms) and the renderer brings GL to that state, changing only
+// what differs from what it last set, then draws the vertex arrays in one
+// call. Matrices are Direct3D's: row vectors, view space x right, y up, z
+// into the screen, clip z from 0 to w.
+#include <cstdint>
+#include <vector>
+
+#include "platform/kit/gl/GlContext.h"
+
+namespace kitgl {
+
+// Something that can be a texture: a DirectDraw surface or a kit raster.
+class GlTextureSource {
+ public:
+  virtual ~GlTextureSource() = default;
+  // Changes whenever the pixels change; a new value means upload again.
+  virtual uint32_t PixelGeneration() const = 0;
+  // Levels stored (1 without mip levels).
+  virtual int32_t LevelCount() const = 0;
+  // Level `level` as RGBA bytes, rows from the top; false when it cannot be
+  // read (drawn untextured).
+  virtual bool LevelRgba(int32_t level, int32_t* width, int32_t* height, std::vector<uint8_t>* rgba) const = 0;
+  // GL makes the lower levels itself (the kit's automatic mip levels).
+  virtual bool AutoMipmaps() const { return false; }
+
+  GlTextureName glName;
+};
+
+// One texture stage, values as Direct3D's texture-stage states.
+struct GlStage {
+  uint32_t colorOp = 1;  // D3DTOP_DISABLE
+  uint32_t colorArg1 = 2;
+  uint32_t colorArg2 = 1;
+  uint32_t alphaOp = 1;
+  uint32_t alphaArg1 = 2;
+  uint32_t alphaArg2 = 1;
+  uint32_t texCoordIndex = 0;
+  uint32_t addressU = 1;  // wrap
+  uint32_t addressV = 1;
+  uint32_t borderColor = 0;
+  uint32_t magFilter = 1;  // point
+  uint32_t minFilter = 1;
+  uint32_t mipFilter = 1;  // none
+  GlTextureSource* texture = nullptr;
+};
+
+struct GlLight {
+  int32_t type = 3;  // D3DLIGHT_DIRECTIONAL
+  float diffuse[4] = {0, 0, 0, 0};
+  float specular[4] = {0, 0, 0, 0};
+  float ambient[4] = {0, 0, 0, 0};
+  float position[3] = {0, 0, 0};   // world space
+  float direction[3] = {0, 0, 1};  // world space, the way the light travels
+  float range = 0;
+  float falloff = 1;
+  float attenuation[3] = {1, 0, 0};
+  float theta = 0;
+  float phi = 0;
+};
+
+constexpr int32_t kGlMaxLights = 8;
+constexpr int32_t kGlMaxStages = 2;
+
+// How vertex colours feed the lit material.
+enum class GlColorMaterial : int32_t { kNone, kDiffuse, kAmbientAndDiffuse, kEmission, kAmbient };
+
+struct GlDrawState {
+  // Pre-transformed vertices: x, y in pixels of the frame buffer (Direct3D's
+  // convention: pixel centres on whole numbers), z in 0..1, then 1/w.
+  bool pretransformed = false;
+  float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // Viewport in frame-buffer pixels from the top-left; also the clip rectangle.
+  int32_t viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;
+  float minZ = 0, maxZ = 1;
+
+  bool zEnable = true;
+  bool zWrite = true;
+  uint32_t zFunc = 4;  // less or equal
+  bool blend = false;
+  uint32_t srcBlend = 2;   // one
+  uint32_t destBlend = 1;  // zero
+  bool alphaTest = false;
+  uint32_t alphaFunc = 8;  // always
+  uint32_t alphaRef = 0;
+  uint32_t cull = 1;  // none
+  uint32_t fill = 3;  // solid
+  uint32_t shade = 2;
+  bool fog = false;
+  uint32_t fogMode = 3;  // linear
+  uint32_t fogColor = 0;
+  float fogStart = 0, fogEnd = 1, fogDensity = 1;
+
+  bool lighting = false;
+  float sceneAmbient[4] = {0, 0, 0, 1};
+  bool normalize = false;
+  GlColorMaterial colorMaterial = GlColorMaterial::kNone;
+  float matDiffuse[4] = {1, 1, 1, 1};
+  float matAmbient[4] = {1, 1, 1, 1};
+  float matSpecular[4] = {0, 0, 0, 0};
+  float matEmissive[4] = {0, 0, 0, 0};
+  float matPower = 0;
+  int32_t numLights = 0;
+  GlLight lights[kGlMaxLights];
+
+  uint32_t textureFactor = 0xFFFFFFFF;
+  GlStage stages[kGlMaxStages];
+};
+
+// Where the vertex fields are. Colours are 4 bytes: BGRA (Direct3D's ARGB
+// words) or RGBA (the kit's RwRGBA).
+struct GlVertexInput {
+  int32_t count = 0;
+  const void* position = nullptr;
+  int32_t positionStride = 0;
+  const void* normal = nullptr;
+  int32_t normalStride = 0;
+  const void* color = nullptr;
+  int32_t colorStride = 0;
+  bool colorBgra = false;
+  uint32_t constantColor = 0xFFFFFFFF;  // ARGB, when there are no vertex colours
+  static constexpr int32_t kMaxSets = 8;
+  const void* texCoord[kMaxSets] = {};
+  int32_t texCoordStride[kMaxSets] = {};
+  int32_t texCoordSize[kMaxSets] = {};
+};
+
+enum class GlPrimitive : int32_t { kPoints, kLines, kLineStrip, kTriangles, kTriangleStrip, kTriangleFan };
+
+class GlRenderer {
+ public:
+  explicit GlRenderer(GlContext& context);
+
+  // Draws `input` as the primitive (indexed when indices is not null).
+  void Draw(const GlDrawState& state, const GlVertexInput& input, GlPrimitive primitive, const uint16_t* indices,
+            int32_t numIndices);
+  // Clears the rectangle (frame-buffer pixels from the top-left) to the
+  // colour (ARGB) and/or the depth 1.
+  void Clear(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth);
+  // Forgets what GL was set to (after someone else touched GL).
+  void Invalidate();
+  GlContext& context() { return context_; }
+
+ private:
+  struct Applied;
+  void ApplyRaster(const GlDrawState& s);
+  void ApplyTransforms(const GlDrawState& s);
+  void ApplyLighting(const GlDrawState& s);
+  int32_t ApplyStages(const GlDrawState& s);
+  bool BindTexture(int32_t unit, const GlStage& stage);
+  void SetCap(GLenum cap, bool on, int8_t* cache);
+
+  GlContext& context_;
+  const GlFunctions& gl_;
+  // Shadow copies of what GL holds; -1 = unknown.
+  int8_t depthTest_ = -1, depthMask_ = -1, blend_ = -1, alphaTest_ = -1, cullFace_ = -1, fog_ = -1, lighting_ = -1,
+         normalize_ = -1, scissor_ = -1, colorMaterialOn_ = -1;
+  GLint depthFunc_ = -1, srcBlend_ = -1, dstBlend_ = -1, alphaFunc_ = -1, cullMode_ = -1, polygonMode_ = -1,
+        shadeModel_ = -1, fogMode_ = -1, colorMaterialMode_ = -1;
+  float alphaRef_ = -1, fogStart_ = -1, fogEnd_ = -1, fogDensity_ = -1;
+  uint32_t fogColor_ = 0;
+  bool fogColorKnown_ = false;
+  int32_t viewport_[4] = {-1, -1, -1, -1};
+  int32_t scissorBox_[4] = {-1, -1, -1, -1};
+  float depthRange_[2] = {-1, -1};
+  bool lightsKnown_ = false;
+  GlDrawState lastLights_;  // lights, view and material last set
+  int8_t unitEnabled_[kGlMaxStages] = {-1, -1};
+  GLuint unitTexture_[kGlMaxStages] = {0, 0};
+  bool unitTextureKnown_[kGlMaxStages] = {false, false};
+  GlStage unitCombine_[kGlMaxStages];
+  bool unitCombineKnown_[kGlMaxStages] = {false, false};
+  uint32_t envColor_[kGlMaxStages] = {0, 0};
+  bool envColorKnown_[kGlMaxStages] = {false, false};
+  std::vector<float> scratchPositions_;
+  std::vector<uint8_t> scratchColours_;
+  std::vector<uint8_t> scratchPixels_;
+};
+
+}  // namespace kitgl

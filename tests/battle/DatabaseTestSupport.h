@@ -1,0 +1,100 @@
+#pragma once
+// Shared fixture of the database loader tests: a temporary install folder
+// made current, empty database tables, and the diagnostics and message boxes
+// the loaders produce.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/GameDatabase.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/MessageBox.h"
+#include "support/TempDir.h"
+
+namespace battle_testing {
+
+// Fields joined by tabs, with a line end.
+inline std::string Tabbed(const std::vector<std::string>& fields, const char* eol = "\n") {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += '\t';
+    line += fields[i];
+  }
+  return line + eol;
+}
+
+// A table file of the unit/weapon/vehicle/group format: title, version line,
+// heading line, then the rows.
+inline std::string TableText(const std::vector<std::string>& rows, const std::string& version = "0") {
+  std::string text = "test table\n" + version + "\tversion\nheadings\n";
+  for (const std::string& r : rows) text += r;
+  return text;
+}
+
+// `count` fields whose values are `first`, first + 1, ... as text.
+inline std::vector<std::string> Numbered(int count, int first) {
+  std::vector<std::string> fields;
+  for (int i = 0; i < count; ++i) fields.push_back(std::to_string(first + i));
+  return fields;
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  DatabaseTest() : current_(dir_.path()) {}
+
+  void SetUp() override {
+    platform::ClearPathCache();
+    platform::SetDebugOutputSink([this](const char* text) { messages.push_back(text); });
+    platform::SetMessageBoxHook([this](const platform::MessageBoxRecord& box) {
+      boxes.push_back(box);
+      return IDOK;
+    });
+    CreateEmptyTables();
+  }
+
+  void TearDown() override {
+    ShutdownGameData();
+    platform::SetDebugOutputSink(nullptr);
+    platform::SetMessageBoxHook(nullptr);
+    platform::ClearPathCache();
+  }
+
+  // The tables InitGameData creates, all empty.
+  static void CreateEmptyTables() {
+    ShutdownGameData();
+    anim_data_base = new anim_record[kAnimRecordCount]();
+    Unit_data_base = new UnitTable();
+    Weapon_data_base = new WeaponTable();
+    Vehicle_data_base = new VehicleTable();
+    Group_data_base = new GroupTable();
+    elements_data_base = new element_record[kElementTableCapacity]();
+  }
+
+  // Writes Data/Base/<name>.
+  void WriteBase(const std::string& name, const std::string& content) {
+    dir_.Write("Data/Base/" + name, content);
+    platform::ClearPathCache();
+  }
+
+  bool Logged(const std::string& part) const {
+    for (const std::string& m : messages)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+  int BoxesWith(const std::string& part) const {
+    int n = 0;
+    for (const platform::MessageBoxRecord& b : boxes)
+      if (b.text.find(part) != std::string::npos) ++n;
+    return n;
+  }
+
+  testing_support::TempDir dir_;
+  testing_support::ScopedCurrentDir current_;
+  std::vector<std::string> messages;
+  std::vector<platform::MessageBoxRecord> boxes;
+};
+
+}  // namespace battle_testing

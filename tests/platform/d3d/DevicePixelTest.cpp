@@ -1,0 +1,377 @@
+// The Direct3D 7 device drawing on the GL back end: pixels read back from
+// the offscreen 1024 x 768 frame buffer and checked with a tolerance.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d/Direct3DDevice.h"
+#include "platform/d3d/KitDevice.h"
+#include "support/PixelHarness.h"
+
+namespace {
+
+using pixel_testing::PixelHarness;
+using pixel_testing::Rgba;
+
+// Vertex formats the game draws with.
+struct LitVertex {  // XYZ | NORMAL | TEX1 (0x112)
+  float x, y, z, nx, ny, nz, u, v;
+};
+struct TerrainVertex {  // XYZ | NORMAL | TEX3
+  float x, y, z, nx, ny, nz, u0, v0, u1, v1, u2, v2;
+};
+struct LineVertex {  // XYZ | DIFFUSE
+  float x, y, z;
+  DWORD colour;
+};
+struct ScreenVertex {  // XYZRHW | DIFFUSE | TEX1 (0x144)
+  float x, y, z, rhw;
+  DWORD colour;
+  float u, v;
+};
+static_assert(sizeof(LitVertex) == 32 && sizeof(TerrainVertex) == 48 && sizeof(ScreenVertex) == 28);
+
+constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+constexpr DWORD kTerrainFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX3;
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr RwRGBA kBackground{40, 60, 80, 255};
+constexpr Rgba kBackgroundRgba{40, 60, 80, 255};
+
+// The camera sits at (0, 0, -10) looking along +z: world +x is on the
+// screen's left, and a point (x, y, 0) lands on pixel (512 - 73.1 x,
+// 384 - 73.1 y).
+int32_t ScreenX(float x) { return static_cast<int32_t>(512.0f - x * 512.0f / 7.0f); }
+int32_t ScreenY(float y) { return static_cast<int32_t>(384.0f - y * 384.0f / 5.25f); }
+
+// A quad facing the camera in the plane z, from x0 to x1 (world), wound
+// counter-clockwise on the screen, u running with world x.
+std::vector<LitVertex> Quad(float x0, float y0, float x1, float y1, float z) {
+  return {{x0, y0, z, 0, 0, -1, 0, 1}, {x1, y0, z, 0, 0, -1, 1, 1}, {x1, y1, z, 0, 0, -1, 1, 0},
+          {x0, y1, z, 0, 0, -1, 0, 0}};
+}
+WORD kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// A texture surface of the device's DirectDraw object, filled from 16 or 32
+// bit pixels given row by row.
+IDirectDrawSurface7* MakeTexture(IDirect3DDevice7* device, DWORD w, DWORD h, const DDPIXELFORMAT& format,
+                                 const std::vector<uint32_t>& pixels) {
+  IDirectDrawSurface7* target = nullptr;
+  if (device->GetRenderTarget(&target) != D3D_OK) return nullptr;
+  IDirectDraw7* dd = nullptr;
+  target->GetDDInterface(reinterpret_cast<void**>(&dd));
+  target->Release();
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  desc.dwWidth = w;
+  desc.dwHeight = h;
+  desc.ddpfPixelFormat = format;
+  desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+  desc.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
+  IDirectDrawSurface7* surface = nullptr;
+  HRESULT hr = dd->CreateSurface(&desc, &surface, nullptr);
+  dd->Release();
+  if (hr != DD_OK) return nullptr;
+  DDSURFACEDESC2 locked{};
+  locked.dwSize = sizeof locked;
+  surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+  auto* bytes = static_cast<uint8_t*>(locked.lpSurface);
+  DWORD bpp = format.dwRGBBitCount / 8;
+  for (DWORD y = 0; y < h; ++y) {
+    for (DWORD x = 0; x < w; ++x) {
+      uint32_t p = pixels[y * w + x];
+      std::memcpy(bytes + y * static_cast<DWORD>(locked.lPitch) + x * bpp, &p, bpp);
+    }
+  }
+  surface->Unlock(nullptr);
+  return surface;
+}
+
+class DevicePixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OPEN_PIXEL_HARNESS_OR_SKIP(harness_);
+    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    device_ = GetKitD3DDevice();
+    ASSERT_NE(device_, nullptr);
+    // The state the game's render passes set up (a plain unlit draw).
+    D3DMATRIX identity{};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1;
+    device_->SetTransform(D3DTRANSFORMSTATE_WORLD, &identity);
+    device_->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
+    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+  }
+  void TearDown() override {
+    for (IDirectDrawSurface7* s : surfaces_) s->Release();
+    if (device_) {
+      device_->SetTexture(0, nullptr);
+      device_->SetTexture(1, nullptr);
+    }
+    harness_.Close();
+  }
+  // Ends the frame, reads it back and keeps a picture of it.
+  void Finish(const char* name) {
+    harness_.EndFrame();
+    ASSERT_TRUE(harness_.ReadBack());
+    harness_.WritePng(name);
+  }
+  IDirectDrawSurface7* Keep(IDirectDrawSurface7* s) {
+    if (s) surfaces_.push_back(s);
+    return s;
+  }
+
+  PixelHarness harness_;
+  IDirect3DDevice7* device_ = nullptr;
+  std::vector<IDirectDrawSurface7*> surfaces_;
+};
+
+TEST_F(DevicePixels, ClearsToTheCameraColour) {
+  Finish("device_clear");
+  EXPECT_PIXEL_NEAR(harness_, 0, 0, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 1023, 767, kBackgroundRgba, 1);
+}
+
+TEST_F(DevicePixels, AlphaTestedSpriteShowsOnlyItsOpaqueTexels) {
+  // 4444 texture, two texels: clear white on the left of u, opaque red on the right.
+  IDirectDrawSurface7* sprite = Keep(MakeTexture(device_, 2, 1, d3d::PixelFormat4444(), {0x0FFF, 0xFF00}));
+  ASSERT_NE(sprite, nullptr);
+  device_->SetTexture(0, sprite);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_NOTEQUAL);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHAREF, 0);
+  std::vector<LitVertex> quad = Quad(2, -2, -2, 2, 0);  // u = 0 on the screen's left
+  ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0), D3D_OK);
+  Finish("device_alpha_test");
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(1), ScreenY(0), kBackgroundRgba, 2);  // clear texel: discarded
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(-1), ScreenY(0), (Rgba{255, 0, 0, 255}), 2);
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(-3), ScreenY(0), kBackgroundRgba, 2);  // beside the quad
+}
+
+TEST_F(DevicePixels, AlphaBlendedSpriteMixesWithTheBackground) {
+  // 1555 texel without its alpha bit, then 8888 at half alpha.
+  IDirectDrawSurface7* half = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0x80FFFFFF}));
+  device_->SetTexture(0, half);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  std::vector<LitVertex> quad = Quad(2, -2, -2, 2, 0);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
+  // Additive: one, one.
+  device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+  std::vector<LitVertex> right = Quad(-4, -2, -6, 2, 0);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, right.data(), 4, kQuadIndices, 6, 0);
+  Finish("device_alpha_blend");
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(0), ScreenY(0), (Rgba{148, 158, 168, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(-5), ScreenY(0), (Rgba{168, 188, 208, 255}), 3);
+}
+
+TEST_F(DevicePixels, DetailTextureAddsSignedOverTheModulatedBase) {
+  // Stage 0: a 565 grey base times the diffuse colour; stage 1 adds the
+  // detail texture's texel minus a half, from the second coordinate set.
+  IDirectDrawSurface7* base = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat565(), {0x8410}));
+  IDirectDrawSurface7* detail =
+      Keep(MakeTexture(device_, 2, 1, d3d::PixelFormat8888(), {0xFFC0C0C0, 0xFF404040}));
+  device_->SetTexture(0, base);
+  device_->SetTexture(1, detail);
+  device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+  device_->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+  device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADDSIGNED);
+  device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+  device_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TEXTURE);
+  device_->SetTextureStageState(1, D3DTSS_MINFILTER, D3DTFN_POINT);
+  device_->SetTextureStageState(1, D3DTSS_MAGFILTER, D3DTFG_POINT);
+  TerrainVertex v[4] = {{2, -2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+                        {-2, -2, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0},
+                        {-2, 2, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0},
+                        {2, 2, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0}};
+  ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kTerrainFvf, v, 4, kQuadIndices, 6, 0), D3D_OK);
+  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  // The detail stage switched off again: the plain base.
+  for (TerrainVertex& t : v) t.x -= 4.5f;
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kTerrainFvf, v, 4, kQuadIndices, 6, 0);
+  Finish("device_detail_texture");
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(1), ScreenY(0), (Rgba{196, 194, 196, 255}), 4);  // 132 + 192 - 128
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(-1), ScreenY(0), (Rgba{68, 66, 68, 255}), 4);    // 132 + 64 - 128
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(-4.5f), ScreenY(0), (Rgba{132, 130, 132, 255}), 3);
+}
+
+TEST_F(DevicePixels, LineListDrawsOverEverythingWithDepthOff) {
+  std::vector<LitVertex> wall = Quad(3, -3, -3, 3, -5);  // nearer than the line
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, wall.data(), 4, kQuadIndices, 6, 0);
+  device_->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
+  device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
+  LineVertex lines[4] = {{4, 1.02f, 0, 0xFFFF0000}, {-4, 1.02f, 0, 0xFFFF0000},
+                         {4, -1.02f, 0, 0xFF00FF00}, {-4, -1.02f, 0, 0xFF00FF00}};
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_LINELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, lines, 4, 0), D3D_OK);
+  Finish("device_lines");
+  // At z = 0 the lines lie at y = +-1.02 world: rows 384 -+ 74.6.
+  auto rowHas = [&](int32_t x, int32_t y0, int32_t y1, Rgba want) {
+    for (int32_t y = y0; y <= y1; ++y) {
+      if (pixel_testing::Near(harness_.Pixel(x, y), want, 2)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(rowHas(512, 307, 311, Rgba{255, 0, 0, 255}));
+  EXPECT_TRUE(rowHas(512, 457, 461, Rgba{0, 255, 0, 255}));
+  EXPECT_PIXEL_NEAR(harness_, 512, 384, (Rgba{255, 255, 255, 255}), 2);  // the untextured wall
+}
+
+TEST_F(DevicePixels, ScreenVerticesPutPixelCentresOnWholeNumbers) {
+  // Corners moved by -0.5 cover exactly pixels 100..299 x 200..259.
+  DWORD red = 0xFFFF0000;
+  ScreenVertex v[4] = {{99.5f, 199.5f, 0, 2, red, 0, 0},
+                       {299.5f, 199.5f, 0, 2, red, 1, 0},
+                       {99.5f, 259.5f, 0, 2, red, 0, 1},
+                       {299.5f, 259.5f, 0, 2, red, 1, 1}};
+  WORD indices[6] = {0, 3, 2, 0, 1, 3};
+  ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kScreenFvf, v, 4, indices, 6, 0), D3D_OK);
+  // A viewport clips pre-transformed vertices without moving them.
+  D3DVIEWPORT7 saved;
+  device_->GetViewport(&saved);
+  D3DVIEWPORT7 clip{600, 0, 50, 768, 0, 1};
+  ASSERT_EQ(device_->SetViewport(&clip), D3D_OK);
+  for (ScreenVertex& s : v) s.x += 500;  // 600..799
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kScreenFvf, v, 4, indices, 6, 0);
+  device_->SetViewport(&saved);
+  Finish("device_screen_vertices");
+  const Rgba kRed{255, 0, 0, 255};
+  EXPECT_PIXEL_NEAR(harness_, 100, 200, kRed, 1);
+  EXPECT_PIXEL_NEAR(harness_, 299, 259, kRed, 1);
+  EXPECT_PIXEL_NEAR(harness_, 99, 200, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 300, 259, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 100, 199, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 100, 260, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 600, 220, kRed, 1);
+  EXPECT_PIXEL_NEAR(harness_, 649, 220, kRed, 1);
+  EXPECT_PIXEL_NEAR(harness_, 650, 220, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 599, 220, kBackgroundRgba, 1);
+}
+
+TEST_F(DevicePixels, CullModesDropTrianglesByScreenWinding) {
+  // Left quad counter-clockwise on the screen, right quad clockwise.
+  std::vector<LitVertex> ccw = Quad(5, -1, 3, 1, 0);
+  std::vector<LitVertex> cw = Quad(-3, -1, -5, 1, 0);
+  WORD reversed[6] = {0, 2, 1, 0, 3, 2};
+  struct Case {
+    DWORD cull;
+    float y;
+    bool ccwDrawn;
+    bool cwDrawn;
+  } cases[] = {{D3DCULL_NONE, 3, true, true}, {D3DCULL_CW, 0, true, false}, {D3DCULL_CCW, -3, false, true}};
+  for (const Case& c : cases) {
+    device_->SetRenderState(D3DRENDERSTATE_CULLMODE, c.cull);
+    for (LitVertex& v : ccw) v.y += c.y;
+    for (LitVertex& v : cw) v.y += c.y;
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, ccw.data(), 4, kQuadIndices, 6, 0);
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, cw.data(), 4, reversed, 6, 0);
+    for (LitVertex& v : ccw) v.y -= c.y;
+    for (LitVertex& v : cw) v.y -= c.y;
+  }
+  Finish("device_cull");
+  const Rgba kWhite{255, 255, 255, 255};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cull);
+    EXPECT_PIXEL_NEAR(harness_, ScreenX(4), ScreenY(c.y), c.ccwDrawn ? kWhite : kBackgroundRgba, 1);
+    EXPECT_PIXEL_NEAR(harness_, ScreenX(-4), ScreenY(c.y), c.cwDrawn ? kWhite : kBackgroundRgba, 1);
+  }
+}
+
+TEST_F(DevicePixels, WireframeDrawsOnlyTheEdges) {
+  device_->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_WIREFRAME);
+  std::vector<LitVertex> quad = Quad(3, -3, -3, 3, 0);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
+  device_->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID);
+  Finish("device_wireframe");
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(1.5f), ScreenY(-1), kBackgroundRgba, 1);  // inside a triangle
+  int lit = 0;
+  for (int32_t x = ScreenX(3) - 2; x <= ScreenX(3) + 2; ++x) {
+    lit += pixel_testing::Near(harness_.Pixel(x, 384), Rgba{255, 255, 255, 255}, 1) ? 1 : 0;
+  }
+  EXPECT_GE(lit, 1);  // the left edge
+}
+
+TEST_F(DevicePixels, DeviceLightsAndMaterialLightTheVertices) {
+  device_->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFF202020);
+  D3DMATERIAL7 m{};
+  m.diffuse = {1, 0.5f, 1, 1};
+  m.ambient = {1, 1, 1, 1};
+  device_->SetMaterial(&m);
+  D3DLIGHT7 sun{};
+  sun.dltType = D3DLIGHT_DIRECTIONAL;
+  sun.dcvDiffuse = {0.5f, 0.5f, 0.5f, 1};
+  sun.dvDirection = {0, 0, 1};  // away from the camera: onto faces looking at it
+  device_->SetLight(0, &sun);
+  device_->LightEnable(0, TRUE);
+  D3DLIGHT7 off = sun;
+  off.dcvDiffuse = {1, 0, 0, 1};
+  device_->SetLight(1, &off);
+  device_->LightEnable(1, FALSE);
+  std::vector<LitVertex> quad = Quad(2, -2, -2, 2, 0);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
+  device_->LightEnable(0, FALSE);
+  Finish("device_lights");
+  // 0x20 ambient (0.125) + 0.5 diffuse (times 0.5 in green).
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(0), ScreenY(0), (Rgba{160, 96, 160, 255}), 3);
+}
+
+TEST_F(DevicePixels, TableFogRunsInWorldUnits) {
+  device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
+  device_->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0xFF0000FF);
+  float start = 5, end = 15;
+  DWORD bits;
+  std::memcpy(&bits, &start, 4);
+  device_->SetRenderState(D3DRENDERSTATE_FOGSTART, bits);
+  std::memcpy(&bits, &end, 4);
+  device_->SetRenderState(D3DRENDERSTATE_FOGEND, bits);
+  // White quads 4, 10 and 20 units from the eye: clear, half and all fog.
+  std::vector<LitVertex> nearQuad = Quad(1.4f, -0.4f, 1.0f, 0.4f, -6);
+  std::vector<LitVertex> midQuad = Quad(0.5f, -0.5f, -0.5f, 0.5f, 0);
+  std::vector<LitVertex> farQuad = Quad(-5, -1, -7, 1, 10);
+  for (auto* q : {&nearQuad, &midQuad, &farQuad}) {
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, q->data(), 4, kQuadIndices, 6, 0);
+  }
+  device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
+  Finish("device_fog");
+  EXPECT_PIXEL_NEAR(harness_, 512 - static_cast<int32_t>(1.2f * 512 / (0.7f * 4)), 384,
+                    (Rgba{255, 255, 255, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, 512, 384, (Rgba{128, 128, 255, 255}), 4);
+  EXPECT_PIXEL_NEAR(harness_, 512 + static_cast<int32_t>(6.0f * 512 / (0.7f * 20)), 384, (Rgba{0, 0, 255, 255}),
+                    3);
+}
+
+TEST_F(DevicePixels, GammaControlIsAbsentOnAnOffscreenDisplay) {
+  // The "no gamma control" path: the primary surface offers no gamma
+  // interface when the display takes no ramp.
+  IDirectDrawSurface7* target = nullptr;
+  device_->GetRenderTarget(&target);
+  IDirectDraw7* dd = nullptr;
+  target->GetDDInterface(reinterpret_cast<void**>(&dd));
+  target->Release();
+  IDirectDrawSurface7* primary = dd->Primary();
+  void* gamma = nullptr;
+  HRESULT hr = primary->QueryInterface(IID_IDirectDrawGammaControl, &gamma);
+  if (hr == S_OK) {
+    static_cast<IDirectDrawGammaControl*>(gamma)->Release();
+    GTEST_SKIP() << "this display takes gamma ramps";
+  }
+  EXPECT_EQ(hr, E_NOINTERFACE);
+  EXPECT_EQ(gamma, nullptr);
+  dd->Release();
+  harness_.EndFrame();
+}
+
+}  // namespace
