@@ -73,9 +73,7 @@ void CreateDirectInput() {}
 void CreateInput() {}
 void CreateScreenStack() {}
 void StartScreenStack() {}
-void OpenAudio() {}
 void CreateConsole() {}
-void CloseAudio() {}
 void DeleteMouseCursor() {}
 void StopScreenStack() {}
 void DeleteInputObjects() {}
@@ -83,8 +81,6 @@ void DestroyConsole() {}
 void DeleteScreenStack() {}
 void SampleFps() {}
 void EvictManagedTextures() {}
-void PlayActivationMusic() {}
-void StopAllSounds() {}
 void AddTypedChar(uint8_t) {}
 int32_t CurrentScreenId() { return 0; }
 bool ConsoleFpsSwitch() { return false; }

@@ -175,15 +175,11 @@ void CreateScreenStack();
 // Start-up step 26: InterfaceControllerClass::Start on TheScreenStack (the
 // intro video screen is pushed).
 void StartScreenStack();
-// Start-up step 28: open_audio(App_hWnd, 24, "Data\\Music", "Data\\Effects",
-// null, 1); the result is not looked at.
-void OpenAudio();
 // StartRenderingKit: CreateConsole.
 void CreateConsole();
-// Shutdown steps 1, 3, 6, 7, 16, 17: close_audio; delete TheMouseCursor;
+// Shutdown steps 3, 6, 7, 16, 17: delete TheMouseCursor;
 // InterfaceControllerClass::Stop; delete TheDirectInput, TheInputController,
 // TheInput; DestroyConsole; delete TheScreenStack (each pointer set null).
-void CloseAudio();
 void DeleteMouseCursor();
 void StopScreenStack();
 void DeleteInputObjects();
@@ -191,11 +187,8 @@ void DestroyConsole();
 void DeleteScreenStack();
 // UpdateFrame: SampleFps.
 void SampleFps();
-// WM_ACTIVATEAPP: TQ_Util::Texture::EvictManagedTextures,
-// SoundPlayer::PlayActivationMusic, SoundPlayer::StopAll.
+// WM_ACTIVATEAPP: TQ_Util::Texture::EvictManagedTextures.
 void EvictManagedTextures();
-void PlayActivationMusic();
-void StopAllSounds();
 // WM_CHAR: KeyboardState::AddTypedChar on TheInput's keyboard record.
 void AddTypedChar(uint8_t character);
 // CurrentScreenId: the id the current screen wrote when it loaded; 0 while

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/shell/ShellGlobals.h"
 #include "platform/win32/MessageBox.h"
 
 char App_MessageBuffer[kAppMessageBufferSize];

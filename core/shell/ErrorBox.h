@@ -4,6 +4,9 @@
 // files, so formatting is always cut to the buffer, never past it.
 #include <cstddef>
 
+// Caption of every error box of the game.
+inline constexpr const char* kAppErrorCaption = "TAVO Application Error";
+
 // Size of App_MessageBuffer, terminating 0 included.
 inline constexpr size_t kAppMessageBufferSize = 1024;
 extern char App_MessageBuffer[kAppMessageBufferSize];

@@ -12,6 +12,7 @@
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
 #include "core/shell/StepLog.h"
+#include "interface/Audio.h"
 #include "platform/crt/Random.h"
 #include "platform/kit/Random.h"
 #include "platform/win32/Com.h"
@@ -205,7 +206,9 @@ bool SeedRuntimeRandom() {
 }
 
 bool OpenAudio() {
-  absent::OpenAudio();
+  // The game runs on without sound when the folders or the device are
+  // missing, so the result is not looked at.
+  open_audio(App_hWnd, 24, "Data\\Music", "Data\\Effects", nullptr, 1);
   return true;
 }
 
@@ -243,7 +246,7 @@ constexpr Step kInitSteps[] = {
 // ---- GameShutdown's steps ----
 
 bool CloseAudio() {
-  absent::CloseAudio();
+  close_audio();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
 #include "core/shell/StepLog.h"
+#include "interface/SoundPlayer.h"
 #include "platform/kit/Frame.h"
 #include "platform/win32/Cursor.h"
 
@@ -39,7 +40,7 @@ void OnApplicationActivated() {
     matrix.pos = App_SavedCameraPosition;
     SetCameraFrameMatrix(matrix);
   }
-  absent::PlayActivationMusic();
+  SoundPlayer::PlayActivationMusic();
 }
 
 // The application loses the focus: the picture is blanked and the sound stops.
@@ -59,7 +60,7 @@ void OnApplicationDeactivated() {
   Render();
   TheCamera.SetFarClip(kCameraFarClip);
   TheCamera.SetNearClip(kCameraNearClip);
-  if (App_NotMinimised) absent::StopAllSounds();
+  if (App_NotMinimised) SoundPlayer::StopAll();
 }
 
 }  // namespace

@@ -79,6 +79,3 @@ extern float App_StepSeconds;  // App_StepMs x 0.001
 extern bool App_BattleActive;  // set by the battle start, cleared by its end
 extern bool App_WorldLoaded;   // a battle world is loaded
 extern bool App_RevealAll;     // developer switch: every unit is shown
-
-// Caption of every error box of the game.
-inline constexpr const char* kAppErrorCaption = "TAVO Application Error";

@@ -8,13 +8,8 @@
 #include "core/ClassRegistry.h"
 #include "core/shell/GameStartup.h"
 #include "core/shell/ShellGlobals.h"
+#include "platform/kit/Backends.h"
 #include "platform/win32/Window.h"
-
-// The kit's OpenGL back end (declared in the kit's GL folder, whose header
-// brings GL and SDL types that game code keeps out of).
-namespace kit {
-bool UseGlBackend();
-}  // namespace kit
 
 namespace {
 

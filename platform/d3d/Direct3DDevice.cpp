@@ -213,8 +213,12 @@ void IDirect3DDevice7::ResetStates() {
     t = nullptr;
   }
   world_ = view_ = projection_ = d3d::Identity();
-  viewport_ = {0, 0, static_cast<DWORD>(std::max(renderer_->Width(), 0)),
-               static_cast<DWORD>(std::max(renderer_->Height(), 0)), 0.0f, 1.0f};
+  viewport_ = {0,
+               0,
+               static_cast<DWORD>(std::max(renderer_->Width(), 0)),
+               static_cast<DWORD>(std::max(renderer_->Height(), 0)),
+               0.0f,
+               1.0f};
   material_ = D3DMATERIAL7{};
   lights_.fill(d3d::LightSlot{});
 }
@@ -359,10 +363,17 @@ HRESULT IDirect3DDevice7::SetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* ma
 HRESULT IDirect3DDevice7::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix) {
   if (!matrix) return DDERR_INVALIDPARAMS;
   switch (type) {
-    case D3DTRANSFORMSTATE_WORLD: *matrix = world_; return D3D_OK;
-    case D3DTRANSFORMSTATE_VIEW: *matrix = view_; return D3D_OK;
-    case D3DTRANSFORMSTATE_PROJECTION: *matrix = projection_; return D3D_OK;
-    default: return DDERR_INVALIDPARAMS;
+    case D3DTRANSFORMSTATE_WORLD:
+      *matrix = world_;
+      return D3D_OK;
+    case D3DTRANSFORMSTATE_VIEW:
+      *matrix = view_;
+      return D3D_OK;
+    case D3DTRANSFORMSTATE_PROJECTION:
+      *matrix = projection_;
+      return D3D_OK;
+    default:
+      return DDERR_INVALIDPARAMS;
   }
 }
 
@@ -541,8 +552,7 @@ HRESULT IDirect3DDevice7::Submit(D3DPRIMITIVETYPE type, DWORD fvf, const uint8_t
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD numVertices,
-                                        DWORD) {
+HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD numVertices, DWORD) {
   return Submit(type, fvf, static_cast<const uint8_t*>(vertices), numVertices, nullptr, 0);
 }
 
@@ -554,8 +564,7 @@ HRESULT IDirect3DDevice7::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf,
 
 HRESULT IDirect3DDevice7::DrawPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuffer7* buffer, DWORD startVertex,
                                           DWORD numVertices, DWORD) {
-  if (!buffer || buffer->locked() ||
-      static_cast<uint64_t>(startVertex) + numVertices > buffer->desc().dwNumVertices) {
+  if (!buffer || buffer->locked() || static_cast<uint64_t>(startVertex) + numVertices > buffer->desc().dwNumVertices) {
     return DDERR_INVALIDPARAMS;
   }
   return Submit(type, buffer->desc().dwFVF, buffer->data() + static_cast<size_t>(startVertex) * buffer->stride(),
@@ -563,8 +572,8 @@ HRESULT IDirect3DDevice7::DrawPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertex
 }
 
 HRESULT IDirect3DDevice7::DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuffer7* buffer,
-                                                 DWORD startVertex, DWORD numVertices, WORD* indices,
-                                                 DWORD numIndices, DWORD) {
+                                                 DWORD startVertex, DWORD numVertices, WORD* indices, DWORD numIndices,
+                                                 DWORD) {
   if (!buffer || !indices || buffer->locked() ||
       static_cast<uint64_t>(startVertex) + numVertices > buffer->desc().dwNumVertices) {
     return DDERR_INVALIDPARAMS;
@@ -600,7 +609,8 @@ HRESULT IDirect3DDevice7::ComputeSphereVisibility(D3DVECTOR* centers, D3DVALUE* 
     planes[4][i] = cz[i];          // front (near)
     planes[5][i] = cw[i] - cz[i];  // back (far)
   }
-  static const DWORD kUnion[6] = {D3DCLIP_LEFT, D3DCLIP_RIGHT, D3DCLIP_TOP, D3DCLIP_BOTTOM, D3DCLIP_FRONT, D3DCLIP_BACK};
+  static const DWORD kUnion[6] = {D3DCLIP_LEFT,   D3DCLIP_RIGHT, D3DCLIP_TOP,
+                                  D3DCLIP_BOTTOM, D3DCLIP_FRONT, D3DCLIP_BACK};
   for (DWORD s = 0; s < numSpheres; ++s) {
     DWORD result = 0;
     const D3DVECTOR& c = centers[s];

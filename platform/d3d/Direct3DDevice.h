@@ -101,7 +101,16 @@ struct LightSlot {
 constexpr DWORD kMaxDeviceLights = 64;
 
 // What kind of state a call changed (for recording).
-enum class StateKind { kRenderState, kTextureStageState, kTexture, kTransform, kMaterial, kLight, kLightEnable, kViewport };
+enum class StateKind {
+  kRenderState,
+  kTextureStageState,
+  kTexture,
+  kTransform,
+  kMaterial,
+  kLight,
+  kLightEnable,
+  kViewport
+};
 
 // Where the device's draws go, and the display it stands on.
 class DeviceRenderer : public Display {
@@ -166,8 +175,8 @@ class IDirect3DDevice7 : public IUnknown {
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD numVertices, DWORD flags);
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD numVertices, WORD* indices,
                                DWORD numIndices, DWORD flags);
-  HRESULT DrawPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuffer7* buffer, DWORD startVertex,
-                          DWORD numVertices, DWORD flags);
+  HRESULT DrawPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuffer7* buffer, DWORD startVertex, DWORD numVertices,
+                          DWORD flags);
   HRESULT DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuffer7* buffer, DWORD startVertex,
                                  DWORD numVertices, WORD* indices, DWORD numIndices, DWORD flags);
 
@@ -175,8 +184,7 @@ class IDirect3DDevice7 : public IUnknown {
   // which clip planes of the current world, view and projection it crosses
   // (D3DCLIP_* union bits) and which it lies wholly outside
   // (D3DSTATUS_CLIPINTERSECTION* bits).
-  HRESULT ComputeSphereVisibility(D3DVECTOR* centers, D3DVALUE* radii, DWORD numSpheres, DWORD flags,
-                                  DWORD* results);
+  HRESULT ComputeSphereVisibility(D3DVECTOR* centers, D3DVALUE* radii, DWORD numSpheres, DWORD flags, DWORD* results);
 
   // ---- Platform side ----
   DWORD renderState(int32_t state) const { return renderStates_[static_cast<size_t>(state)]; }

@@ -28,8 +28,9 @@ DDPIXELFORMAT Format(DWORD flags, DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a
 
 bool SameMasks(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
   return a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask &&
-         a.dwBBitMask == b.dwBBitMask && ((a.dwFlags & DDPF_ALPHAPIXELS) ? a.dwRGBAlphaBitMask : 0) ==
-                                             ((b.dwFlags & DDPF_ALPHAPIXELS) ? b.dwRGBAlphaBitMask : 0);
+         a.dwBBitMask == b.dwBBitMask &&
+         ((a.dwFlags & DDPF_ALPHAPIXELS) ? a.dwRGBAlphaBitMask : 0) ==
+             ((b.dwFlags & DDPF_ALPHAPIXELS) ? b.dwRGBAlphaBitMask : 0);
 }
 
 uint8_t Widen(uint32_t pixel, uint32_t mask) {
@@ -237,9 +238,7 @@ HRESULT MemorySurface::GetDDInterface(void** directDraw) {
 
 uint32_t MemorySurface::PixelGeneration() const { return top_->generation_; }
 
-int32_t MemorySurface::LevelCount() const {
-  return top_ == this ? static_cast<int32_t>(levels_.size()) + 1 : 1;
-}
+int32_t MemorySurface::LevelCount() const { return top_ == this ? static_cast<int32_t>(levels_.size()) + 1 : 1; }
 
 bool MemorySurface::LevelRgba(int32_t level, int32_t* width, int32_t* height, std::vector<uint8_t>* rgba) const {
   const MemorySurface* s = this;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/d3d/D3DTypes.h"
-#include "platform/kit/gl/GlRenderer.h"
+#include "platform/kit/gl/TextureSource.h"
 
 class IDirectDraw7;
 

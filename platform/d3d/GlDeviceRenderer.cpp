@@ -49,12 +49,18 @@ kitgl::GlLight ToGl(const D3DLIGHT7& l) {
 
 kitgl::GlPrimitive PrimitiveOf(D3DPRIMITIVETYPE t) {
   switch (t) {
-    case D3DPT_POINTLIST: return kitgl::GlPrimitive::kPoints;
-    case D3DPT_LINELIST: return kitgl::GlPrimitive::kLines;
-    case D3DPT_LINESTRIP: return kitgl::GlPrimitive::kLineStrip;
-    case D3DPT_TRIANGLESTRIP: return kitgl::GlPrimitive::kTriangleStrip;
-    case D3DPT_TRIANGLEFAN: return kitgl::GlPrimitive::kTriangleFan;
-    default: return kitgl::GlPrimitive::kTriangles;
+    case D3DPT_POINTLIST:
+      return kitgl::GlPrimitive::kPoints;
+    case D3DPT_LINELIST:
+      return kitgl::GlPrimitive::kLines;
+    case D3DPT_LINESTRIP:
+      return kitgl::GlPrimitive::kLineStrip;
+    case D3DPT_TRIANGLESTRIP:
+      return kitgl::GlPrimitive::kTriangleStrip;
+    case D3DPT_TRIANGLEFAN:
+      return kitgl::GlPrimitive::kTriangleFan;
+    default:
+      return kitgl::GlPrimitive::kTriangles;
   }
 }
 
@@ -67,7 +73,8 @@ void BoundDraw(const IDirect3DDevice7& device, const DrawCall& call, float* cent
   for (DWORD i = 0; i < call.numVertices; ++i) {
     float p[3];
     std::memcpy(p, call.vertices + static_cast<size_t>(i) * call.stride, sizeof p);
-    float q[3] = {p[0] * w._11 + p[1] * w._21 + p[2] * w._31 + w._41, p[0] * w._12 + p[1] * w._22 + p[2] * w._32 + w._42,
+    float q[3] = {p[0] * w._11 + p[1] * w._21 + p[2] * w._31 + w._41,
+                  p[0] * w._12 + p[1] * w._22 + p[2] * w._32 + w._42,
                   p[0] * w._13 + p[1] * w._23 + p[2] * w._33 + w._43};
     for (int k = 0; k < 3; ++k) {
       lo[k] = std::min(lo[k], q[k]);

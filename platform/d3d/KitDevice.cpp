@@ -124,10 +124,16 @@ class RasterSurface : public IDirectDrawSurface7 {
     DDPIXELFORMAT& f = desc->ddpfPixelFormat;
     f.dwSize = sizeof f;
     switch (raster_->format & rwRASTERFORMATPIXELFORMATMASK) {
-      case rwRASTERFORMAT1555: f = PixelFormat1555(); break;
-      case rwRASTERFORMAT4444: f = PixelFormat4444(); break;
+      case rwRASTERFORMAT1555:
+        f = PixelFormat1555();
+        break;
+      case rwRASTERFORMAT4444:
+        f = PixelFormat4444();
+        break;
       case rwRASTERFORMAT565:
-      case rwRASTERFORMAT16: f = PixelFormat565(); break;
+      case rwRASTERFORMAT16:
+        f = PixelFormat565();
+        break;
       default:
         // Kit 32-bit rasters hold bytes R, G, B, A: as a little-endian word
         // red is the lowest byte.
@@ -179,8 +185,8 @@ RecordingDevice& KitRecordingDevice() {
 
 bool PrepareRasterSurfaces() {
   if (LinkOffset() >= 0) return true;
-  return RwRasterRegisterPlugin(sizeof(RasterSurface*), kRasterSurfacePluginId, ConstructLink, DestructLink,
-                                nullptr) >= 0;
+  return RwRasterRegisterPlugin(sizeof(RasterSurface*), kRasterSurfacePluginId, ConstructLink, DestructLink, nullptr) >=
+         0;
 }
 
 }  // namespace d3d
@@ -196,7 +202,8 @@ IDirectDrawSurface7* GetRasterSurface(RwRaster* raster) {
   if (offset < 0) {
     static bool told = false;
     if (!told) {
-      OutputDebugStringA("GetRasterSurface: rasters carry no surface link (made before the device); drawn untextured\n");
+      OutputDebugStringA(
+          "GetRasterSurface: rasters carry no surface link (made before the device); drawn untextured\n");
       told = true;
     }
     return nullptr;

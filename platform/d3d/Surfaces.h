@@ -48,8 +48,8 @@ class MemorySurface : public IDirectDrawSurface7 {
   DWORD stage_;
   std::vector<uint8_t> pixels_;
   bool locked_ = false;
-  ULONG refs_ = 1;            // the top's count serves the whole chain
-  uint32_t generation_ = 1;   // the top's count serves the whole chain
+  ULONG refs_ = 1;                                      // the top's count serves the whole chain
+  uint32_t generation_ = 1;                             // the top's count serves the whole chain
   std::vector<std::unique_ptr<MemorySurface>> levels_;  // levels 1.. (top only)
 };
 

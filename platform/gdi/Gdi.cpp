@@ -131,7 +131,8 @@ void Blend(uint8_t* pixel, COLORREF colour, uint32_t coverage) {
   const uint8_t want[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
   for (int k = 0; k < 3; ++k) {
     int32_t d = pixel[k];
-    pixel[k] = static_cast<uint8_t>(d + ((static_cast<int32_t>(want[k]) - d) * static_cast<int32_t>(coverage) + 127) / 255);
+    pixel[k] =
+        static_cast<uint8_t>(d + ((static_cast<int32_t>(want[k]) - d) * static_cast<int32_t>(coverage) + 127) / 255);
   }
   pixel[3] = 0;
 }
@@ -393,8 +394,8 @@ BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, c
       for (uint32_t col = 0; col < bm.width; ++col) {
         int64_t px = left + col;
         if (px < clipLeft || px >= clipRight) continue;
-        uint32_t coverage = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255u
-                                                               : src[col];
+        uint32_t coverage =
+            bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255u : src[col];
         if (coverage == 0) continue;
         Blend(dib->At(static_cast<int32_t>(px), static_cast<int32_t>(py)), d->state.textColour, coverage);
       }

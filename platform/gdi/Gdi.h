@@ -130,9 +130,9 @@ int32_t SetMapMode(HDC dc, int32_t mode);
 // the cell height (ascent + descent), 0 = a default of 12. Weights of 600 and
 // more choose the bold face; `italic` slants the glyphs. Null (with a
 // diagnostic) when the font file cannot be read.
-HFONT CreateFontW(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const WCHAR* faceName);
+HFONT CreateFontW(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const WCHAR* faceName);
 COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF SetBkColor(HDC dc, COLORREF colour);
 // TA_LEFT | TA_TOP only; GDI_ERROR for anything else.

@@ -258,27 +258,22 @@ void SkinVertices(const RpSkin* skin, const BoneRows* bones, const RwV3d* restVe
   for (RwInt32 i = 0; i < v; ++i) {
     const RwReal* w = &weights[i].w0;
     const RwUInt32 packed = indices[i];
-    Lane4 right = {0, 0, 0, 0}, up = right, at = right, pos = right;
-    bool any = false;
-    // Unrolled: most vertices use one or two bones, and an unweighted slot's
-    // index may name no bone at all.
-    auto add = [&](RwReal weight, RwUInt32 bone) {
-      const BoneRows& b = bones[bone];
-      right += b.right * weight;
-      up += b.up * weight;
-      at += b.at * weight;
-      pos += b.pos * weight;
-      any = true;
-    };
-    if (w[0] != 0) add(w[0], packed & 0xFF);
-    if (w[1] != 0) add(w[1], (packed >> 8) & 0xFF);
-    if (w[2] != 0) add(w[2], (packed >> 16) & 0xFF);
-    if (w[3] != 0) add(w[3], packed >> 24);
-    if (!any) {
+    if (w[0] == 0 && w[1] == 0 && w[2] == 0 && w[3] == 0) {
       // No bone moves this vertex: it stays where the model put it.
       positions[i] = restVerts[i];
       if (kNormals) normals[i] = restNormals[i];
       continue;
+    }
+    // Blend the weighted bones; an unweighted slot's index may name no bone.
+    Lane4 right = {0, 0, 0, 0}, up = right, at = right, pos = right;
+    for (int k = 0; k < 4; ++k) {
+      const RwReal weight = w[k];
+      if (weight == 0) continue;
+      const BoneRows& b = bones[(packed >> (8 * k)) & 0xFF];
+      right += b.right * weight;
+      up += b.up * weight;
+      at += b.at * weight;
+      pos += b.pos * weight;
     }
     const RwV3d& p = restVerts[i];
     const Lane4 out = right * p.x + up * p.y + at * p.z + pos;

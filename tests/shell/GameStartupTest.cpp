@@ -8,9 +8,11 @@
 #include "core/UtilityLayer.h"
 #include "core/shell/ErrorBox.h"
 #include "core/shell/GameStartup.h"
+#include "core/shell/PerformanceTimer.h"
 #include "core/shell/RenderingKitStartup.h"
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
+#include "platform/win32/Cursor.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
 #include "shell/ShellTestSupport.h"
@@ -182,6 +184,34 @@ TEST(ErrorBox, FormattingIsCutToTheBufferAndTheBoxClearsIt) {
   EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
   EXPECT_EQ(boxes[0].text.size(), kAppMessageBufferSize - 1);
   EXPECT_EQ(App_MessageBuffer[0], '\0');
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameStartup, CursorGoesToAPointOfTheClientArea) {
+  CreateWindowAsStartupDoes();
+  const float point[2] = {512.9f, 384.2f};
+  SetCursorClientPos(point);
+  POINT client{0, 0};
+  ClientToScreen(App_hWnd, &client);
+  POINT cursor{};
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x - client.x, 512);
+  EXPECT_EQ(cursor.y - client.y, 384);
+}
+
+TEST_F(GameStartup, PerformanceTimerCountsMilliseconds) {
+  PerformanceTimer::ticksPerMs = 0;
+  SetClockMs(7000);
+  // Before Init there is no frequency to divide by: the millisecond timer answers.
+  EXPECT_EQ(PerformanceTimer::GetMilliseconds(), 7000u);
+  PerformanceTimer::Init();
+  EXPECT_EQ(PerformanceTimer::ticksPerMs, 1000);
+  SetClockMs(123456);
+  EXPECT_EQ(PerformanceTimer::GetMilliseconds(), 123456u);
+  EXPECT_EQ(GetTimeMs(), 123456u);
 }
 
 }  // namespace

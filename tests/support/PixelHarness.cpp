@@ -55,8 +55,8 @@ bool PixelHarness::Open(std::string* whyNot) {
   wc.lpfnWndProc = QuietProc;
   wc.lpszClassName = kClassName;
   RegisterClassA(&wc);
-  window_ = CreateWindowExA(0, kClassName, "pixels", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
-                            nullptr);
+  window_ =
+      CreateWindowExA(0, kClassName, "pixels", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
   if (!window_) {
     *whyNot = "no window could be made";
     Close();

@@ -71,13 +71,13 @@ std::string Describe(const Rgba& c);
 }  // namespace pixel_testing
 
 // Opens the harness or skips the test, saying why.
-#define OPEN_PIXEL_HARNESS_OR_SKIP(harness)                                              \
-  do {                                                                                   \
-    std::string why_not_;                                                                \
+#define OPEN_PIXEL_HARNESS_OR_SKIP(harness)                                                   \
+  do {                                                                                        \
+    std::string why_not_;                                                                     \
     if (!(harness).Open(&why_not_)) GTEST_SKIP() << "no GL display to draw on: " << why_not_; \
   } while (0)
 
 // Expects the pixel at (x, y) to be near `want`.
-#define EXPECT_PIXEL_NEAR(harness, x, y, want, tolerance)                                      \
-  EXPECT_PRED3(::pixel_testing::Near, (harness).Pixel((x), (y)), (want), (tolerance))          \
+#define EXPECT_PIXEL_NEAR(harness, x, y, want, tolerance)                             \
+  EXPECT_PRED3(::pixel_testing::Near, (harness).Pixel((x), (y)), (want), (tolerance)) \
       << "pixel (" << (x) << ", " << (y) << ") is " << ::pixel_testing::Describe((harness).Pixel((x), (y)))

@@ -40,6 +40,8 @@ bool WriteInstall(const std::string& root) {
       WriteFolderLayout,
       WriteGameDatabase,
       WriteSounds,
+      WriteInterfaceBitmaps,
+      WriteVideos,
   };
   bool ok = true;
   for (Writer w : writers) ok = w(dir) && ok;

@@ -36,5 +36,12 @@ bool WriteGameDatabase(const InstallDir& dir);
 // ambience loops, the interface sounds, effects Snd001..Snd999 and every
 // voice of the sound player's table in each voice folder.
 bool WriteSounds(const InstallDir& dir);
+// The interface pictures and loader textures: the fade overlay, the mouse
+// cursor, a two-tile picture, a texture with a MASK companion and one with
+// _MIP level companions.
+bool WriteInterfaceBitmaps(const InstallDir& dir);
+// The videos in Videos\: the intro video Video0.avi and the ten outcome
+// videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
+bool WriteVideos(const InstallDir& dir);
 
 }  // namespace demodata

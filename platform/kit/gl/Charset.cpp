@@ -24,9 +24,8 @@ constexpr RwInt32 kGlyphTop = 4;
 constexpr size_t kBatch = 4096;
 
 // The kit states a print changes, saved and put back around it.
-constexpr RwRenderState kSaved[] = {rwRENDERSTATEVERTEXALPHAENABLE, rwRENDERSTATEZTESTENABLE,
-                                    rwRENDERSTATEZWRITEENABLE,      rwRENDERSTATETEXTUREFILTER,
-                                    rwRENDERSTATESRCBLEND,          rwRENDERSTATEDESTBLEND,
+constexpr RwRenderState kSaved[] = {rwRENDERSTATEVERTEXALPHAENABLE, rwRENDERSTATEZTESTENABLE, rwRENDERSTATEZWRITEENABLE,
+                                    rwRENDERSTATETEXTUREFILTER,     rwRENDERSTATESRCBLEND,    rwRENDERSTATEDESTBLEND,
                                     rwRENDERSTATETEXTUREADDRESS};
 
 void* AsState(uintptr_t v) { return reinterpret_cast<void*>(v); }
@@ -90,8 +89,8 @@ RtCharset* RtCharsetPrint(RtCharset* charset, const RwChar* string, RwInt32 x, R
       continue;
     }
     // Characters without a glyph show as blank cells.
-    RwInt32 cell = (ch >= kit::kCharsetFirst && ch < kit::kCharsetFirst + kit::kCharsetCount) ? ch - kit::kCharsetFirst
-                                                                                              : 0;
+    RwInt32 cell =
+        (ch >= kit::kCharsetFirst && ch < kit::kCharsetFirst + kit::kCharsetCount) ? ch - kit::kCharsetFirst : 0;
     RwReal u0 = static_cast<RwReal>((cell % kColumns) * kit::kCharsetCellWidth) / kRasterWidth;
     RwReal v0 = static_cast<RwReal>((cell / kColumns) * kit::kCharsetCellHeight) / kRasterHeight;
     RwReal u1 = u0 + static_cast<RwReal>(kit::kCharsetCellWidth) / kRasterWidth;

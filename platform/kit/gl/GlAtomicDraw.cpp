@@ -28,8 +28,10 @@ bool RasterHasAlpha(const RwRaster* raster) {
   switch (raster->format & rwRASTERFORMATPIXELFORMATMASK) {
     case rwRASTERFORMAT8888:
     case rwRASTERFORMAT1555:
-    case rwRASTERFORMAT4444: return true;
-    default: return false;
+    case rwRASTERFORMAT4444:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -30,12 +30,18 @@ uint32_t Argb(const RwRGBA& c) {
 
 kitgl::GlPrimitive KitPrimitive(int32_t type) {
   switch (type) {
-    case rwPRIMTYPELINELIST: return kitgl::GlPrimitive::kLines;
-    case rwPRIMTYPEPOLYLINE: return kitgl::GlPrimitive::kLineStrip;
-    case rwPRIMTYPETRISTRIP: return kitgl::GlPrimitive::kTriangleStrip;
-    case rwPRIMTYPETRIFAN: return kitgl::GlPrimitive::kTriangleFan;
-    case rwPRIMTYPEPOINTLIST: return kitgl::GlPrimitive::kPoints;
-    default: return kitgl::GlPrimitive::kTriangles;
+    case rwPRIMTYPELINELIST:
+      return kitgl::GlPrimitive::kLines;
+    case rwPRIMTYPEPOLYLINE:
+      return kitgl::GlPrimitive::kLineStrip;
+    case rwPRIMTYPETRISTRIP:
+      return kitgl::GlPrimitive::kTriangleStrip;
+    case rwPRIMTYPETRIFAN:
+      return kitgl::GlPrimitive::kTriangleFan;
+    case rwPRIMTYPEPOINTLIST:
+      return kitgl::GlPrimitive::kPoints;
+    default:
+      return kitgl::GlPrimitive::kTriangles;
   }
 }
 
@@ -47,10 +53,16 @@ void FilterToStage(int32_t filter, DWORD* min, DWORD* mag, DWORD* mip) {
   *mag = linear ? D3DTFG_LINEAR : D3DTFG_POINT;
   switch (filter) {
     case rwFILTERMIPNEAREST:
-    case rwFILTERLINEARMIPNEAREST: *mip = D3DTFP_POINT; break;
+    case rwFILTERLINEARMIPNEAREST:
+      *mip = D3DTFP_POINT;
+      break;
     case rwFILTERMIPLINEAR:
-    case rwFILTERLINEARMIPLINEAR: *mip = D3DTFP_LINEAR; break;
-    default: *mip = D3DTFP_NONE; break;
+    case rwFILTERLINEARMIPLINEAR:
+      *mip = D3DTFP_LINEAR;
+      break;
+    default:
+      *mip = D3DTFP_NONE;
+      break;
   }
 }
 
@@ -257,8 +269,12 @@ bool GlBackend::CameraBeginUpdate(RwCamera* camera) {
   device_->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &m);
   cameraRect_ = RasterRect(camera->frameBuffer);
   if (cameraRect_.w > 0 && cameraRect_.h > 0) {
-    D3DVIEWPORT7 vp{static_cast<DWORD>(cameraRect_.x), static_cast<DWORD>(cameraRect_.y),
-                    static_cast<DWORD>(cameraRect_.w), static_cast<DWORD>(cameraRect_.h), 0.0f, 1.0f};
+    D3DVIEWPORT7 vp{static_cast<DWORD>(cameraRect_.x),
+                    static_cast<DWORD>(cameraRect_.y),
+                    static_cast<DWORD>(cameraRect_.w),
+                    static_cast<DWORD>(cameraRect_.h),
+                    0.0f,
+                    1.0f};
     device_->SetViewport(&vp);
   }
   camera_ = camera;
@@ -300,15 +316,27 @@ void GlBackend::ApplyKitState(int32_t state, uintptr_t value) {
     case rwRENDERSTATETEXTURERASTER:
       device_->SetTexture(0, GetRasterSurface(reinterpret_cast<RwRaster*>(value)));
       break;
-    case rwRENDERSTATETEXTUREADDRESS: device_->SetTextureStageState(0, D3DTSS_ADDRESS, v); break;
-    case rwRENDERSTATETEXTUREADDRESSU: device_->SetTextureStageState(0, D3DTSS_ADDRESSU, v); break;
-    case rwRENDERSTATETEXTUREADDRESSV: device_->SetTextureStageState(0, D3DTSS_ADDRESSV, v); break;
+    case rwRENDERSTATETEXTUREADDRESS:
+      device_->SetTextureStageState(0, D3DTSS_ADDRESS, v);
+      break;
+    case rwRENDERSTATETEXTUREADDRESSU:
+      device_->SetTextureStageState(0, D3DTSS_ADDRESSU, v);
+      break;
+    case rwRENDERSTATETEXTUREADDRESSV:
+      device_->SetTextureStageState(0, D3DTSS_ADDRESSV, v);
+      break;
     case rwRENDERSTATETEXTUREPERSPECTIVE:
       device_->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, v ? TRUE : FALSE);
       break;
-    case rwRENDERSTATEZTESTENABLE: device_->SetRenderState(D3DRENDERSTATE_ZENABLE, v ? D3DZB_TRUE : D3DZB_FALSE); break;
-    case rwRENDERSTATESHADEMODE: device_->SetRenderState(D3DRENDERSTATE_SHADEMODE, v); break;
-    case rwRENDERSTATEZWRITEENABLE: device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, v ? TRUE : FALSE); break;
+    case rwRENDERSTATEZTESTENABLE:
+      device_->SetRenderState(D3DRENDERSTATE_ZENABLE, v ? D3DZB_TRUE : D3DZB_FALSE);
+      break;
+    case rwRENDERSTATESHADEMODE:
+      device_->SetRenderState(D3DRENDERSTATE_SHADEMODE, v);
+      break;
+    case rwRENDERSTATEZWRITEENABLE:
+      device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, v ? TRUE : FALSE);
+      break;
     case rwRENDERSTATETEXTUREFILTER: {
       DWORD min, mag, mip;
       FilterToStage(static_cast<int32_t>(v), &min, &mag, &mip);
@@ -318,21 +346,33 @@ void GlBackend::ApplyKitState(int32_t state, uintptr_t value) {
       break;
     }
     // The kit's blend factors carry Direct3D's numbers.
-    case rwRENDERSTATESRCBLEND: device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, v); break;
-    case rwRENDERSTATEDESTBLEND: device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, v); break;
+    case rwRENDERSTATESRCBLEND:
+      device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, v);
+      break;
+    case rwRENDERSTATEDESTBLEND:
+      device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, v);
+      break;
     case rwRENDERSTATEVERTEXALPHAENABLE:
       device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, v ? TRUE : FALSE);
       break;
-    case rwRENDERSTATEBORDERCOLOR: device_->SetTextureStageState(0, D3DTSS_BORDERCOLOR, v); break;
-    case rwRENDERSTATEFOGENABLE: device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, v ? TRUE : FALSE); break;
-    case rwRENDERSTATEFOGCOLOR: device_->SetRenderState(D3DRENDERSTATE_FOGCOLOR, v); break;
+    case rwRENDERSTATEBORDERCOLOR:
+      device_->SetTextureStageState(0, D3DTSS_BORDERCOLOR, v);
+      break;
+    case rwRENDERSTATEFOGENABLE:
+      device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, v ? TRUE : FALSE);
+      break;
+    case rwRENDERSTATEFOGCOLOR:
+      device_->SetRenderState(D3DRENDERSTATE_FOGCOLOR, v);
+      break;
     case rwRENDERSTATEFOGTYPE: {
       DWORD mode = v == rwFOGTYPEEXPONENTIAL ? D3DFOG_EXP : v == rwFOGTYPEEXPONENTIAL2 ? D3DFOG_EXP2 : D3DFOG_LINEAR;
       device_->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, mode);
       break;
     }
     // Same numbers: none, back (screen-clockwise), front.
-    case rwRENDERSTATECULLMODE: device_->SetRenderState(D3DRENDERSTATE_CULLMODE, v); break;
+    case rwRENDERSTATECULLMODE:
+      device_->SetRenderState(D3DRENDERSTATE_CULLMODE, v);
+      break;
     default:
       // Fog density, the fog table and the alpha primitive buffer change
       // nothing here: fog runs linearly from the camera's fog distance.
@@ -377,8 +417,8 @@ void GlBackend::KitFog(kitgl::GlDrawState* s) const {
   s->fogEnd = camera_->farPlane;
 }
 
-void GlBackend::Im2DDraw(int32_t primType, const RwIm2DVertex* vertices, int32_t numVertices,
-                         const uint16_t* indices, int32_t numIndices) {
+void GlBackend::Im2DDraw(int32_t primType, const RwIm2DVertex* vertices, int32_t numVertices, const uint16_t* indices,
+                         int32_t numIndices) {
   if (!device_ || !vertices || numVertices <= 0) return;
   Rect target = Target2D();
   const RwIm2DVertex* v = vertices;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/Backends.h"
 #include "platform/kit/RenderBackend.h"
 #include "platform/kit/gl/GlContext.h"
 #include "platform/kit/gl/GlRenderer.h"

@@ -78,8 +78,8 @@ bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vect
   rgba->resize(rows.size());
   size_t rowBytes = static_cast<size_t>(w) * 4;
   for (int32_t r = 0; r < h; ++r) {
-    std::memcpy(rgba->data() + static_cast<size_t>(r) * rowBytes, rows.data() + static_cast<size_t>(h - 1 - r) * rowBytes,
-                rowBytes);
+    std::memcpy(rgba->data() + static_cast<size_t>(r) * rowBytes,
+                rows.data() + static_cast<size_t>(h - 1 - r) * rowBytes, rowBytes);
   }
   return gl_.GetError() == GL_NO_ERROR;
 }

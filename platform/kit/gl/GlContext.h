@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kit/gl/GlFunctions.h"
+#include "platform/kit/gl/TextureSource.h"
 
 namespace kitgl {
 
@@ -55,24 +56,5 @@ class GlContext {
 
 // The live context, or null.
 GlContext* CurrentContext();
-
-// What a GL texture name belongs to; kept by every texture source (surfaces,
-// rasters) so a name from a closed context is never used or deleted.
-struct GlTextureName {
-  GLuint name = 0;
-  uint32_t epoch = 0;
-  uint32_t generation = 0;  // the source's pixel generation last uploaded
-  bool uploaded = false;
-  bool mipmapped = false;
-  // Sampler parameters last set on the texture object.
-  GLint minFilter = -1;
-  GLint magFilter = -1;
-  GLint wrapS = -1;
-  GLint wrapT = -1;
-  uint32_t border = 0;
-};
-
-// Deletes the name when it belongs to the live context; clears it either way.
-void ReleaseTextureName(GlTextureName* name);
 
 }  // namespace kitgl

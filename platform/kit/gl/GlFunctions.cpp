@@ -5,11 +5,11 @@
 namespace kitgl {
 
 bool GlFunctions::Load(const char** missing) {
-#define KITGL_LOAD(ret, name, args)                                                     \
-  name = reinterpret_cast<ret(*) args>(SDL_GL_GetProcAddress("gl" #name));              \
-  if (!name) {                                                                          \
-    if (missing) *missing = "gl" #name;                                                 \
-    return false;                                                                       \
+#define KITGL_LOAD(ret, name, args)                                        \
+  name = reinterpret_cast<ret(*) args>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!name) {                                                             \
+    if (missing) *missing = "gl" #name;                                    \
+    return false;                                                          \
   }
   KITGL_FUNCTIONS(KITGL_LOAD)
 #undef KITGL_LOAD

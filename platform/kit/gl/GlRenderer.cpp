@@ -11,8 +11,8 @@ namespace {
 // Direct3D values used below (the device's own header is not needed here).
 constexpr uint32_t kOpDisable = 1, kOpSelectArg1 = 2, kOpSelectArg2 = 3, kOpModulate = 4, kOpModulate2x = 5,
                    kOpModulate4x = 6, kOpAdd = 7, kOpAddSigned = 8, kOpAddSigned2x = 9, kOpSubtract = 10,
-                   kOpAddSmooth = 11, kOpBlendDiffuseAlpha = 12, kOpBlendTextureAlpha = 13,
-                   kOpBlendFactorAlpha = 14, kOpBlendTextureAlphaPm = 15, kOpBlendCurrentAlpha = 16;
+                   kOpAddSmooth = 11, kOpBlendDiffuseAlpha = 12, kOpBlendTextureAlpha = 13, kOpBlendFactorAlpha = 14,
+                   kOpBlendTextureAlphaPm = 15, kOpBlendCurrentAlpha = 16;
 constexpr uint32_t kArgDiffuse = 0, kArgCurrent = 1, kArgTexture = 2, kArgFactor = 3;
 constexpr uint32_t kArgComplement = 0x10, kArgAlphaReplicate = 0x20;
 
@@ -36,74 +36,119 @@ void ArgbToFloats(uint32_t argb, float* out) {
 
 GLenum CompareFunc(uint32_t f) {
   switch (f) {
-    case 1: return GL_NEVER;
-    case 2: return GL_LESS;
-    case 3: return GL_EQUAL;
-    case 4: return GL_LEQUAL;
-    case 5: return GL_GREATER;
-    case 6: return GL_NOTEQUAL;
-    case 7: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case 1:
+      return GL_NEVER;
+    case 2:
+      return GL_LESS;
+    case 3:
+      return GL_EQUAL;
+    case 4:
+      return GL_LEQUAL;
+    case 5:
+      return GL_GREATER;
+    case 6:
+      return GL_NOTEQUAL;
+    case 7:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum BlendFactor(uint32_t b) {
   switch (b) {
-    case 1: return GL_ZERO;
-    case 2: return GL_ONE;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_SRC_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_ALPHA;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_DST_COLOR;
-    case 10: return GL_ONE_MINUS_DST_COLOR;
-    case 11: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case 1:
+      return GL_ZERO;
+    case 2:
+      return GL_ONE;
+    case 3:
+      return GL_SRC_COLOR;
+    case 4:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case 5:
+      return GL_SRC_ALPHA;
+    case 6:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case 7:
+      return GL_DST_ALPHA;
+    case 8:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case 9:
+      return GL_DST_COLOR;
+    case 10:
+      return GL_ONE_MINUS_DST_COLOR;
+    case 11:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum Wrap(uint32_t address) {
   switch (address) {
-    case 2: return GL_MIRRORED_REPEAT;
-    case 3: return GL_CLAMP_TO_EDGE;
-    case 4: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
+    case 2:
+      return GL_MIRRORED_REPEAT;
+    case 3:
+      return GL_CLAMP_TO_EDGE;
+    case 4:
+      return GL_CLAMP_TO_BORDER;
+    default:
+      return GL_REPEAT;
   }
 }
 
 GLenum PrimitiveMode(GlPrimitive p) {
   switch (p) {
-    case GlPrimitive::kPoints: return GL_POINTS;
-    case GlPrimitive::kLines: return GL_LINES;
-    case GlPrimitive::kLineStrip: return GL_LINE_STRIP;
-    case GlPrimitive::kTriangles: return GL_TRIANGLES;
-    case GlPrimitive::kTriangleStrip: return GL_TRIANGLE_STRIP;
-    default: return GL_TRIANGLE_FAN;
+    case GlPrimitive::kPoints:
+      return GL_POINTS;
+    case GlPrimitive::kLines:
+      return GL_LINES;
+    case GlPrimitive::kLineStrip:
+      return GL_LINE_STRIP;
+    case GlPrimitive::kTriangles:
+      return GL_TRIANGLES;
+    case GlPrimitive::kTriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    default:
+      return GL_TRIANGLE_FAN;
   }
 }
 
 // Whole primitives only: a list's stray last vertices are not drawn.
 int32_t UsableCount(GlPrimitive p, int32_t n) {
   switch (p) {
-    case GlPrimitive::kLines: return n - n % 2;
-    case GlPrimitive::kTriangles: return n - n % 3;
-    case GlPrimitive::kLineStrip: return n >= 2 ? n : 0;
+    case GlPrimitive::kLines:
+      return n - n % 2;
+    case GlPrimitive::kTriangles:
+      return n - n % 3;
+    case GlPrimitive::kLineStrip:
+      return n >= 2 ? n : 0;
     case GlPrimitive::kTriangleStrip:
-    case GlPrimitive::kTriangleFan: return n >= 3 ? n : 0;
-    default: return n;
+    case GlPrimitive::kTriangleFan:
+      return n >= 3 ? n : 0;
+    default:
+      return n;
   }
 }
 
 // A GL combiner source and operand for a Direct3D stage argument.
 void Source(uint32_t arg, bool alpha, GLint* source, GLint* operand) {
   switch (arg & 0x0F) {
-    case kArgDiffuse: *source = GL_PRIMARY_COLOR; break;
-    case kArgTexture: *source = GL_TEXTURE; break;
-    case kArgFactor: *source = GL_CONSTANT; break;
-    case kArgCurrent: *source = GL_PREVIOUS; break;
-    default: *source = GL_PRIMARY_COLOR; break;  // specular: not kept apart
+    case kArgDiffuse:
+      *source = GL_PRIMARY_COLOR;
+      break;
+    case kArgTexture:
+      *source = GL_TEXTURE;
+      break;
+    case kArgFactor:
+      *source = GL_CONSTANT;
+      break;
+    case kArgCurrent:
+      *source = GL_PREVIOUS;
+      break;
+    default:
+      *source = GL_PRIMARY_COLOR;
+      break;  // specular: not kept apart
   }
   bool complement = (arg & kArgComplement) != 0;
   if (alpha || (arg & kArgAlphaReplicate)) {
@@ -122,28 +167,42 @@ struct Combine {
 
 Combine CombineFor(uint32_t op) {
   switch (op) {
-    case kOpSelectArg1: return {GL_REPLACE, 1, false, 0};
-    case kOpSelectArg2: return {GL_REPLACE, 1, false, 0};
-    case kOpModulate: return {GL_MODULATE, 1, false, 0};
-    case kOpModulate2x: return {GL_MODULATE, 2, false, 0};
-    case kOpModulate4x: return {GL_MODULATE, 4, false, 0};
+    case kOpSelectArg1:
+      return {GL_REPLACE, 1, false, 0};
+    case kOpSelectArg2:
+      return {GL_REPLACE, 1, false, 0};
+    case kOpModulate:
+      return {GL_MODULATE, 1, false, 0};
+    case kOpModulate2x:
+      return {GL_MODULATE, 2, false, 0};
+    case kOpModulate4x:
+      return {GL_MODULATE, 4, false, 0};
     case kOpAdd:
-    case kOpAddSmooth: return {GL_ADD, 1, false, 0};
-    case kOpAddSigned: return {GL_ADD_SIGNED, 1, false, 0};
-    case kOpAddSigned2x: return {GL_ADD_SIGNED, 2, false, 0};
-    case kOpSubtract: return {GL_SUBTRACT, 1, false, 0};
-    case kOpBlendDiffuseAlpha: return {GL_INTERPOLATE, 1, true, GL_PRIMARY_COLOR};
+    case kOpAddSmooth:
+      return {GL_ADD, 1, false, 0};
+    case kOpAddSigned:
+      return {GL_ADD_SIGNED, 1, false, 0};
+    case kOpAddSigned2x:
+      return {GL_ADD_SIGNED, 2, false, 0};
+    case kOpSubtract:
+      return {GL_SUBTRACT, 1, false, 0};
+    case kOpBlendDiffuseAlpha:
+      return {GL_INTERPOLATE, 1, true, GL_PRIMARY_COLOR};
     case kOpBlendTextureAlpha:
-    case kOpBlendTextureAlphaPm: return {GL_INTERPOLATE, 1, true, GL_TEXTURE};
-    case kOpBlendFactorAlpha: return {GL_INTERPOLATE, 1, true, GL_CONSTANT};
-    case kOpBlendCurrentAlpha: return {GL_INTERPOLATE, 1, true, GL_PREVIOUS};
-    default: return {GL_MODULATE, 1, false, 0};
+    case kOpBlendTextureAlphaPm:
+      return {GL_INTERPOLATE, 1, true, GL_TEXTURE};
+    case kOpBlendFactorAlpha:
+      return {GL_INTERPOLATE, 1, true, GL_CONSTANT};
+    case kOpBlendCurrentAlpha:
+      return {GL_INTERPOLATE, 1, true, GL_PREVIOUS};
+    default:
+      return {GL_MODULATE, 1, false, 0};
   }
 }
 
 bool SameCombine(const GlStage& a, const GlStage& b) {
-  return a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 && a.colorArg2 == b.colorArg2 &&
-         a.alphaOp == b.alphaOp && a.alphaArg1 == b.alphaArg1 && a.alphaArg2 == b.alphaArg2;
+  return a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 && a.colorArg2 == b.colorArg2 && a.alphaOp == b.alphaOp &&
+         a.alphaArg1 == b.alphaArg1 && a.alphaArg2 == b.alphaArg2;
 }
 
 }  // namespace
@@ -332,8 +391,8 @@ void GlRenderer::ApplyTransforms(const GlDrawState& s) {
     // half-way between them: shift by half a pixel.
     const float w = static_cast<float>(std::max(context_.width(), 1));
     const float h = static_cast<float>(std::max(targetH, 1));
-    const float ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2, 0, 1.0f / w - 1.0f, 1.0f - 1.0f / h,
-                             -1, 1};  // column-major
+    const float ortho[16] = {2.0f / w,        0,  0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2, 0, 1.0f / w - 1.0f,
+                             1.0f - 1.0f / h, -1, 1};  // column-major
     gl_.MatrixMode(GL_PROJECTION);
     gl_.LoadMatrixf(ortho);
     gl_.MatrixMode(GL_MODELVIEW);
@@ -541,10 +600,17 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
   if (colourMaterial) {
     GLenum mode = GL_DIFFUSE;
     switch (s.colorMaterial) {
-      case GlColorMaterial::kAmbientAndDiffuse: mode = GL_AMBIENT_AND_DIFFUSE; break;
-      case GlColorMaterial::kEmission: mode = GL_EMISSION; break;
-      case GlColorMaterial::kAmbient: mode = GL_AMBIENT; break;
-      default: break;
+      case GlColorMaterial::kAmbientAndDiffuse:
+        mode = GL_AMBIENT_AND_DIFFUSE;
+        break;
+      case GlColorMaterial::kEmission:
+        mode = GL_EMISSION;
+        break;
+      case GlColorMaterial::kAmbient:
+        mode = GL_AMBIENT;
+        break;
+      default:
+        break;
     }
     if (colorMaterialMode_ != static_cast<GLint>(mode)) {
       gl_.ColorMaterial(GL_FRONT_AND_BACK, mode);

@@ -14,23 +14,6 @@
 
 namespace kitgl {
 
-// Something that can be a texture: a DirectDraw surface or a kit raster.
-class GlTextureSource {
- public:
-  virtual ~GlTextureSource() = default;
-  // Changes whenever the pixels change; a new value means upload again.
-  virtual uint32_t PixelGeneration() const = 0;
-  // Levels stored (1 without mip levels).
-  virtual int32_t LevelCount() const = 0;
-  // Level `level` as RGBA bytes, rows from the top; false when it cannot be
-  // read (drawn untextured).
-  virtual bool LevelRgba(int32_t level, int32_t* width, int32_t* height, std::vector<uint8_t>* rgba) const = 0;
-  // GL makes the lower levels itself (the kit's automatic mip levels).
-  virtual bool AutoMipmaps() const { return false; }
-
-  GlTextureName glName;
-};
-
 // One texture stage, values as Direct3D's texture-stage states.
 struct GlStage {
   uint32_t colorOp = 1;  // D3DTOP_DISABLE
@@ -148,7 +131,6 @@ class GlRenderer {
   GlContext& context() { return context_; }
 
  private:
-  struct Applied;
   void ApplyRaster(const GlDrawState& s);
   void ApplyTransforms(const GlDrawState& s);
   void ApplyLighting(const GlDrawState& s);

@@ -47,7 +47,9 @@ int32_t ScreenY(float y) { return static_cast<int32_t>(384.0f - y * 384.0f / 5.2
 // A quad facing the camera in the plane z, from x0 to x1 (world), wound
 // counter-clockwise on the screen, u running with world x.
 std::vector<LitVertex> Quad(float x0, float y0, float x1, float y1, float z) {
-  return {{x0, y0, z, 0, 0, -1, 0, 1}, {x1, y0, z, 0, 0, -1, 1, 1}, {x1, y1, z, 0, 0, -1, 1, 0},
+  return {{x0, y0, z, 0, 0, -1, 0, 1},
+          {x1, y0, z, 0, 0, -1, 1, 1},
+          {x1, y1, z, 0, 0, -1, 1, 0},
           {x0, y1, z, 0, 0, -1, 0, 0}};
 }
 WORD kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -180,8 +182,7 @@ TEST_F(DevicePixels, DetailTextureAddsSignedOverTheModulatedBase) {
   // Stage 0: a 565 grey base times the diffuse colour; stage 1 adds the
   // detail texture's texel minus a half, from the second coordinate set.
   IDirectDrawSurface7* base = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat565(), {0x8410}));
-  IDirectDrawSurface7* detail =
-      Keep(MakeTexture(device_, 2, 1, d3d::PixelFormat8888(), {0xFFC0C0C0, 0xFF404040}));
+  IDirectDrawSurface7* detail = Keep(MakeTexture(device_, 2, 1, d3d::PixelFormat8888(), {0xFFC0C0C0, 0xFF404040}));
   device_->SetTexture(0, base);
   device_->SetTexture(1, detail);
   device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
@@ -212,8 +213,8 @@ TEST_F(DevicePixels, LineListDrawsOverEverythingWithDepthOff) {
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, wall.data(), 4, kQuadIndices, 6, 0);
   device_->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
   device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
-  LineVertex lines[4] = {{4, 1.02f, 0, 0xFFFF0000}, {-4, 1.02f, 0, 0xFFFF0000},
-                         {4, -1.02f, 0, 0xFF00FF00}, {-4, -1.02f, 0, 0xFF00FF00}};
+  LineVertex lines[4] = {
+      {4, 1.02f, 0, 0xFFFF0000}, {-4, 1.02f, 0, 0xFFFF0000}, {4, -1.02f, 0, 0xFF00FF00}, {-4, -1.02f, 0, 0xFF00FF00}};
   ASSERT_EQ(device_->DrawPrimitive(D3DPT_LINELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, lines, 4, 0), D3D_OK);
   Finish("device_lines");
   // At z = 0 the lines lie at y = +-1.02 world: rows 384 -+ 74.6.
@@ -346,11 +347,9 @@ TEST_F(DevicePixels, TableFogRunsInWorldUnits) {
   }
   device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
   Finish("device_fog");
-  EXPECT_PIXEL_NEAR(harness_, 512 - static_cast<int32_t>(1.2f * 512 / (0.7f * 4)), 384,
-                    (Rgba{255, 255, 255, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, 512 - static_cast<int32_t>(1.2f * 512 / (0.7f * 4)), 384, (Rgba{255, 255, 255, 255}), 3);
   EXPECT_PIXEL_NEAR(harness_, 512, 384, (Rgba{128, 128, 255, 255}), 4);
-  EXPECT_PIXEL_NEAR(harness_, 512 + static_cast<int32_t>(6.0f * 512 / (0.7f * 20)), 384, (Rgba{0, 0, 255, 255}),
-                    3);
+  EXPECT_PIXEL_NEAR(harness_, 512 + static_cast<int32_t>(6.0f * 512 / (0.7f * 20)), 384, (Rgba{0, 0, 255, 255}), 3);
 }
 
 TEST_F(DevicePixels, GammaControlIsAbsentOnAnOffscreenDisplay) {

@@ -39,13 +39,13 @@ TEST_F(DeviceState, NewDeviceHasDirect3DsDefaults) {
   struct Case {
     D3DRENDERSTATETYPE state;
     DWORD value;
-  } cases[] = {{D3DRENDERSTATE_ZENABLE, D3DZB_TRUE},         {D3DRENDERSTATE_ZWRITEENABLE, TRUE},
-               {D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID},     {D3DRENDERSTATE_CULLMODE, D3DCULL_CCW},
-               {D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE},      {D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO},
-               {D3DRENDERSTATE_ALPHABLENDENABLE, FALSE},     {D3DRENDERSTATE_ALPHATESTENABLE, FALSE},
-               {D3DRENDERSTATE_ALPHAFUNC, D3DCMP_ALWAYS},    {D3DRENDERSTATE_LIGHTING, TRUE},
-               {D3DRENDERSTATE_FOGENABLE, FALSE},            {D3DRENDERSTATE_AMBIENT, 0},
-               {D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL},     {D3DRENDERSTATE_COLORVERTEX, TRUE}};
+  } cases[] = {{D3DRENDERSTATE_ZENABLE, D3DZB_TRUE},      {D3DRENDERSTATE_ZWRITEENABLE, TRUE},
+               {D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID},  {D3DRENDERSTATE_CULLMODE, D3DCULL_CCW},
+               {D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE},   {D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO},
+               {D3DRENDERSTATE_ALPHABLENDENABLE, FALSE},  {D3DRENDERSTATE_ALPHATESTENABLE, FALSE},
+               {D3DRENDERSTATE_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRENDERSTATE_LIGHTING, TRUE},
+               {D3DRENDERSTATE_FOGENABLE, FALSE},         {D3DRENDERSTATE_AMBIENT, 0},
+               {D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL},  {D3DRENDERSTATE_COLORVERTEX, TRUE}};
   for (const Case& c : cases) EXPECT_EQ(Get(device_, c.state), c.value) << c.state;
   EXPECT_EQ(GetStage(device_, 0, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_MODULATE));
   EXPECT_EQ(GetStage(device_, 0, D3DTSS_ALPHAOP), static_cast<DWORD>(D3DTOP_SELECTARG1));
@@ -60,10 +60,9 @@ TEST_F(DeviceState, NewDeviceHasDirect3DsDefaults) {
 
 // The bracket the render passes put around themselves: save, set, restore.
 TEST_F(DeviceState, SaveSetRestoreBracketPutsEveryStateBack) {
-  const D3DRENDERSTATETYPE states[] = {D3DRENDERSTATE_SRCBLEND,     D3DRENDERSTATE_DESTBLEND,
-                                       D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_AMBIENT,
-                                       D3DRENDERSTATE_LIGHTING,     D3DRENDERSTATE_ZWRITEENABLE,
-                                       D3DRENDERSTATE_ZENABLE};
+  const D3DRENDERSTATETYPE states[] = {
+      D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND,    D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_AMBIENT,
+      D3DRENDERSTATE_LIGHTING, D3DRENDERSTATE_ZWRITEENABLE, D3DRENDERSTATE_ZENABLE};
   const D3DTEXTURESTAGESTATETYPE stageStates[] = {D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2, D3DTSS_ALPHAOP,
                                                   D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_COLOROP,
                                                   D3DTSS_MINFILTER, D3DTSS_MAGFILTER};
@@ -269,10 +268,12 @@ TEST(DeviceVertexLayout, StridesAndOffsetsOfTheGamesFormats) {
     EXPECT_EQ(l.normal, c.normal);
     EXPECT_EQ(l.diffuse, c.diffuse);
     EXPECT_EQ(l.texSets, c.sets);
-    if (c.sets) EXPECT_EQ(l.texOffset[0], c.firstTex);
+    if (c.sets) {
+      EXPECT_EQ(l.texOffset[0], c.firstTex);
+    }
   }
-  EXPECT_FALSE(d3d::LayoutOf(D3DFVF_NORMAL, nullptr));          // no position
-  EXPECT_FALSE(d3d::LayoutOf(0x006, nullptr));                  // blend weights
+  EXPECT_FALSE(d3d::LayoutOf(D3DFVF_NORMAL, nullptr));  // no position
+  EXPECT_FALSE(d3d::LayoutOf(0x006, nullptr));          // blend weights
   EXPECT_FALSE(d3d::LayoutOf(D3DFVF_XYZRHW | D3DFVF_NORMAL, nullptr));
 }
 

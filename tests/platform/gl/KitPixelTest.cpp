@@ -163,9 +163,38 @@ TEST_F(KitPixels, LitTexturedClumpsFadeIntoTheFog) {
   RenderWorld("kit_lit_fog");
   // Lit: 0.75 of the texture. Fog runs from 5 to 25 units.
   EXPECT_PIXEL_NEAR(harness_, ScreenX(0.6f, 3), 384, (Rgba{150, 75, 38, 255}), 3);
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(-2, 10), 384, (Rgba{112, 56, 92, 255}), 4);   // 75 % object
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(-5, 20), 384, (Rgba{38, 19, 201, 255}), 4);   // 25 % object
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(0.6f, 3), 200, kBackgroundRgba, 1);         // fog leaves the clear alone
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(-2, 10), 384, (Rgba{112, 56, 92, 255}), 4);  // 75 % object
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(-5, 20), 384, (Rgba{38, 19, 201, 255}), 4);  // 25 % object
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(0.6f, 3), 200, kBackgroundRgba, 1);          // fog leaves the clear alone
+}
+
+TEST_F(KitPixels, MipmappedTexturesAverageWhenFarAway) {
+  // A 64 x 64 checker of single black and white texels on a quad a few
+  // pixels across: with mip levels it reads as grey, point-sampled without.
+  const RwInt32 flags[2] = {rwRASTERTYPETEXTURE | rwRASTERFORMAT8888 | rwRASTERFORMATMIPMAP | rwRASTERFORMATAUTOMIPMAP,
+                            rwRASTERTYPETEXTURE | rwRASTERFORMAT8888};
+  for (int i = 0; i < 2; ++i) {
+    RwRaster* r = RwRasterCreate(64, 64, 0, flags[i]);
+    RwUInt8* p = RwRasterLock(r, 0, rwRASTERLOCKWRITE);
+    for (int k = 0; k < 64 * 64; ++k) {
+      RwUInt8 c = ((k % 64) + (k / 64)) % 2 ? 255 : 0;
+      p[k * 4] = p[k * 4 + 1] = p[k * 4 + 2] = c;
+      p[k * 4 + 3] = 255;
+    }
+    RwRasterUnlock(r);
+    RwTexture* t = RwTextureCreate(r);
+    RwTextureSetFilterMode(t, i == 0 ? rwFILTERLINEARMIPLINEAR : rwFILTERNEAREST);
+    textures_.push_back(t);
+    RpMaterial* m = Material({255, 255, 255, 255}, t);
+    AddClump(QuadGeometry(0.05f, rpGEOMETRYTEXTURED, m), {i == 0 ? 0.5f : -0.5f, 0, 0});
+    RpMaterialDestroy(m);
+  }
+  RenderWorld("kit_mipmaps");
+  Rgba mipped = harness_.Pixel(ScreenX(0.5f, 10), 384);
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(0.5f, 10), 384, (Rgba{128, 128, 128, 255}), 40);
+  Rgba sampled = harness_.Pixel(ScreenX(-0.5f, 10), 384);
+  EXPECT_TRUE(sampled.r < 20 || sampled.r > 235)
+      << pixel_testing::Describe(sampled) << " vs " << pixel_testing::Describe(mipped);
 }
 
 TEST_F(KitPixels, PrelitColoursAreModulatedByTheMaterialWhenUnlit) {

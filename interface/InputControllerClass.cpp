@@ -1,0 +1,123 @@
+#include "interface/InputControllerClass.h"
+
+#include <vector>
+
+#include "interface/DirectInputClass.h"
+
+InputControllerClass* TheInputController = nullptr;
+
+namespace {
+
+// Hits farther than this are never taken.
+constexpr float kFirstBestDistance = 1.0e10f;
+
+RwV3d Difference(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// The hit nearest to `from`, or null.
+const PickHit* Nearest(const std::vector<PickHit>& hits, const RwV3d& from) {
+  const PickHit* best = nullptr;
+  float bestDistance = kFirstBestDistance;
+  for (const PickHit& hit : hits) {
+    const RwV3d d = Difference(hit.point, from);
+    const float distance = RwV3dLength(&d);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = &hit;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+InputControllerClass::InputControllerClass(InputClass* /*input*/) : Updateable(kPriority, "InputController") {}
+
+void InputControllerClass::Update(float seconds) {
+  timeSinceUnitClick_ += seconds;
+  if (input_calls::DispatchInput(seconds)) return;
+  if (input_calls::OverlayMapShown()) return;
+  const int32_t screen = input_calls::CurrentScreenId();
+  if (screen != kBattleScreenId && screen != kScenarioMapScreenId) return;
+  if (input_calls::SessionPaused() && !input_calls::PauseControl()) return;
+  PickInWorld(seconds);
+}
+
+void InputControllerClass::PickInWorld(float seconds) {
+  if (!TheDirectInput) return;
+  const bool leftDown = TheDirectInput->IsMouseButtonDown(0);
+  const bool leftPressed = TheDirectInput->CountButtonPresses(0) > 0;
+
+  // The pick segment: the battle camera's ray through the cursor pixel,
+  // 1000 units long. Without a camera only a drag can still end.
+  RwV3d start{0.0f, 0.0f, 0.0f};
+  RwV3d end{0.0f, 0.0f, 0.0f};
+  bool segment = false;
+  if (RwCamera* camera = input_calls::BattleCamera()) {
+    RwLine ray;
+    const RwV2d pixel{static_cast<RwReal>(TheDirectInput->cursorX), static_cast<RwReal>(TheDirectInput->cursorY)};
+    if (RwCameraCalcPixelRay(camera, &ray, &pixel)) {
+      RwV3d direction = Difference(ray.end, ray.start);
+      if (RwV3dNormalize(&direction, &direction) > 0.0f) {
+        start = ray.start;
+        end = RwV3d{start.x + kPickLength * direction.x, start.y + kPickLength * direction.y,
+                    start.z + kPickLength * direction.z};
+        segment = true;
+      }
+    }
+  }
+
+  if (!leftDown && !dragging_ && !leftPressed) return;
+
+  std::vector<PickHit> hits;
+  // The ground: a press starts a drag; while dragging the box follows.
+  const bool followGround =
+      leftPressed || (dragging_ && input_calls::OrderEntryControllerExists() && !input_calls::OrderModeActive());
+  if (segment && followGround && input_calls::FindAgainstLineAll(start, end, kGroundMask, hits)) {
+    if (const PickHit* ground = Nearest(hits, start)) {
+      const RwV3d point = ground->point;
+      if (leftPressed && !dragging_) dragging_ = true;
+      if (dragging_) {
+        if (input_calls::SelectionRectangleHidden()) {
+          firstCorner_ = point;
+          input_calls::SelectionRectangleSetFirstCorner(point);
+          input_calls::SelectionRectangleShow();
+        }
+        secondCorner_ = point;
+        input_calls::SelectionRectangleSetSecondCorner(point);
+        input_calls::SelectionRectangleUpdate();
+      }
+    }
+  }
+
+  // The box ends when the button is up.
+  if (dragging_ && !leftDown) {
+    input_calls::SelectionRectangleHide();
+    input_calls::SelectGroupsInBox(firstCorner_, secondCorner_);
+    dragging_ = false;
+  }
+
+  // Units: the hit nearest to the far end of the segment.
+  if (segment && input_calls::FindAgainstLineAll(start, end, kUnitMask, hits)) {
+    const PickHit* unit = Nearest(hits, end);
+    if (unit && unit->type == kUnitType) ClickUnit(unit->object, seconds, unit->point);
+  }
+}
+
+void InputControllerClass::ClickUnit(const void* object, float /*seconds*/, const RwV3d& /*point*/) {
+  if (!TheDirectInput || TheDirectInput->CountButtonPresses(0) <= 0) return;
+  if (input_calls::CurrentScreenId() != kBattleScreenId) return;
+  soldier* unit = input_calls::SoldierOfCollisionBody(object);
+  if (unit && input_calls::IsLocalSide(unit)) {
+    SetPickedUnit(unit);
+    input_calls::HudSelectSoldier(unit);
+  }
+  timeSinceUnitClick_ = 0.0f;
+}
+
+void InputControllerClass::SetPickedUnit(soldier* unit) { pickedUnit_ = unit; }
+
+void InputControllerClass::FinishBoxSelect() {
+  if (!dragging_) return;
+  input_calls::SelectionRectangleHide();
+  dragging_ = false;
+}

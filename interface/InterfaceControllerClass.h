@@ -1,0 +1,81 @@
+#pragma once
+// InterfaceControllerClass: the one screen stack through which every screen,
+// panel and pop-up is shown. It keeps the shown windows in a doubly linked
+// stack of ScreenStackNode records, loads and unloads windows as they are
+// pushed and removed, walks them each frame (update and input from the top
+// down, drawing from the bottom up) and owns the shared black fade overlay.
+// It owns the nodes, not the windows: windows are static objects. The one
+// instance is TheScreenStack.
+#include <cstdint>
+
+#include "core/Updateable.h"
+#include "interface/GameWindowClass.h"
+
+// One entry of the stack.
+struct ScreenStackNode {
+  explicit ScreenStackNode(GameWindowClass* shown) : window(shown) {}
+  GameWindowClass* window = nullptr;
+  ScreenStackNode* above = nullptr;  // null for the top node
+  ScreenStackNode* below = nullptr;  // null for the bottom node
+};
+
+// The top node, null for an empty stack.
+extern ScreenStackNode* ScreenStackTop;
+
+// Which main screen loaded last: 5 multiplayer set-up, 6 host lobby, 7 client
+// lobby, 8 scenario selection, 9 briefing text, 10 scenario map, 11 strategic
+// map, 12 task force, 13 battle, 14 debriefing; 0 at start.
+extern int32_t CurrentScreenId;
+
+// The window Start pushes (the intro video screen); set by the screens'
+// subsystem before Start. NOT YET CONNECTED: the intro video screen is not
+// built; while this is null Start pushes nothing.
+extern GameWindowClass* TheIntroVideoScreen;
+
+// TODO(render list): also a Renderable of priority 10000 named
+// "InterfaceController" once the render list exists; until then the shell
+// calls Render after the battlefield and before the mouse cursor.
+class InterfaceControllerClass : public Updateable {
+ public:
+  static constexpr int32_t kUpdatePriority = 0;
+  static constexpr int32_t kRenderPriority = 10000;
+
+  InterfaceControllerClass();
+  ~InterfaceControllerClass() override;
+
+  void Push(GameWindowClass* window);
+  void Pop();
+  bool Remove(GameWindowClass* window);
+  void PopAll();
+  bool IsBusy() const { return busy != 0; }
+  void Start();
+  void Stop();
+  // Every window from the bottom to the top.
+  void Render();
+  // The Renderable query operation.
+  int32_t Query() const { return 0; }
+  void Update(float seconds) override;
+  bool DispatchInput(float seconds);
+  void CreateFadeBitmap();
+  void ReleaseFadeBitmap();
+
+  // The window shown on top, null for an empty stack.
+  GameWindowClass* TopWindow() const;
+  // Windows on the stack.
+  int32_t Count() const;
+
+  uint8_t busy = 0;
+
+ private:
+  // Unlinks and frees `node` after telling its window.
+  void RemoveNode(ScreenStackNode* node);
+  // The node of `window`, searching from the top; null when not shown.
+  static ScreenStackNode* FindNode(const GameWindowClass* window);
+  // Changes whenever a window is pushed or removed, so that the walks notice
+  // changes made by the windows they call.
+  uint32_t generation_ = 0;
+};
+
+// Created at start-up after the input objects and the environment system,
+// deleted near the end of shutdown.
+extern InterfaceControllerClass* TheScreenStack;
