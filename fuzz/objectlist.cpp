@@ -11,50 +11,15 @@
 #include "core/Object.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
+#include "tests/core/StreamTestClasses.h"
 
 namespace {
-
-// A record with a field of every form the stream knows.
-class FuzzRecord : public TQ_Util::Object {
- public:
-  int32_t number = 0;
-  uint8_t flag = 0;
-  String label;
-  int64_t turn = 0;
-  float weight = 0.0f;
-
-  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
-  bool Read(ObjectStream& s) override {
-    Object::Read(s);
-    s.ReadInt32(number);
-    s.ReadByte(flag);
-    s.ReadString(label);
-    s.ReadInt64(turn);
-    return s.ReadFloat(weight);
-  }
-  void Write(ObjectStream& s) const override {
-    Object::Write(s);
-    s.WriteInt32(number);
-    s.WriteByte(flag);
-    s.WriteString(label);
-    s.WriteInt64(turn);
-    s.WriteFloat(weight);
-  }
-  int32_t GetStreamSize() const override {
-    return Object::GetStreamSize() + 4 + 1 + 4 + static_cast<int32_t>(label.GetLength()) + 8 + 4;
-  }
-  static const ClassInfo* StaticClassInfo() {
-    static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "FuzzRecord");
-    return &info;
-  }
-  static TQ_Util::Object* CreateFromStream(ObjectStream& s) { return CreateAndRead<FuzzRecord>(s); }
-};
 
 // A record that carries a nested record by class name, the way orders carry
 // their selection.
 class FuzzHolder : public TQ_Util::Object {
  public:
-  FuzzRecord inner;
+  streamtest::Record inner;
 
   const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
   bool Read(ObjectStream& s) override {
@@ -89,8 +54,8 @@ void RoundTrip(ObjectStream& read) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::SetDebugOutputSink([](const char*) {});
-  RegisterAllClasses();
-  ClassRegistry::Register(FuzzRecord::StaticClassInfo(), &FuzzRecord::CreateFromStream);
+  // The stream tests' records: one with a field of every form, and a subclass.
+  streamtest::RegisterTestClasses();
   ClassRegistry::Register(FuzzHolder::StaticClassInfo(), &FuzzHolder::CreateFromStream);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,20 @@ bool Is565Picture(const DDPIXELFORMAT& f) {
   return f.dwRGBBitCount == 16 && f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0 && f.dwBBitMask == 0x1F;
 }
 
+// The QueryInterface answer of an object that is IUnknown and each of `own`:
+// itself with one more reference, or null and E_NOINTERFACE.
+template <class Self>
+HRESULT AnswerQuery(Self* self, REFIID iid, void** object, std::initializer_list<IID> own) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || std::find(own.begin(), own.end(), iid) != own.end()) {
+    *object = self;
+    self->AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
 class StreamSample : public IDirectDrawStreamSample {
  public:
   StreamSample(std::shared_ptr<Shared> shared, IDirectDrawSurface7* surface, const RECT& rect)
@@ -57,14 +72,7 @@ class StreamSample : public IDirectDrawStreamSample {
   }
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectDrawStreamSample) {
-      *object = this;
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerQuery(this, iid, object, {IID_IDirectDrawStreamSample});
   }
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
@@ -151,14 +159,7 @@ class VideoMediaStream : public IDirectDrawMediaStream {
   explicit VideoMediaStream(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IMediaStream || iid == IID_IDirectDrawMediaStream) {
-      *object = this;
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerQuery(this, iid, object, {IID_IMediaStream, IID_IDirectDrawMediaStream});
   }
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
@@ -220,14 +221,7 @@ class VideoMediaStream : public IDirectDrawMediaStream {
 class MultiMediaStream : public IAMMultiMediaStream {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IAMMultiMediaStream) {
-      *object = this;
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerQuery(this, iid, object, {IID_IAMMultiMediaStream});
   }
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {

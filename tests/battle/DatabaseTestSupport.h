@@ -4,6 +4,7 @@
 // the loaders produce.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,43 @@ class DatabaseTest : public ::testing::Test {
   void WriteBase(const std::string& name, const std::string& content) {
     dir_.Write("Data/Base/" + name, content);
     platform::ClearPathCache();
+  }
+
+  // One malformed-input case of a table loader: the file text ("" means no
+  // file at all), the rows the table must hold afterwards, a diagnostic that
+  // must have been logged (or null) and a message box that must have been
+  // shown once (or null: then no box at all).
+  struct BadFileCase {
+    const char* what;
+    std::string content;
+    int rows;
+    const char* log;
+    const char* box;
+  };
+
+  // Loads Data/Base/<file> once per case into fresh, empty tables through
+  // `load(file)` and checks the case against `rowCount()`.
+  template <class Load, class RowCount>
+  void ExpectBadFiles(const std::string& file, const std::vector<BadFileCase>& cases, Load load, RowCount rowCount) {
+    for (const BadFileCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      CreateEmptyTables();
+      messages.clear();
+      boxes.clear();
+      std::remove((dir_.path() + "/Data/Base/" + file).c_str());
+      if (!c.content.empty()) WriteBase(file, c.content);
+      platform::ClearPathCache();
+      load(file.c_str());
+      EXPECT_EQ(rowCount(), c.rows);
+      if (c.log) {
+        EXPECT_TRUE(Logged(c.log));
+      }
+      if (c.box) {
+        EXPECT_EQ(BoxesWith(c.box), 1);
+      } else {
+        EXPECT_TRUE(boxes.empty());
+      }
+    }
   }
 
   bool Logged(const std::string& part) const {

@@ -84,16 +84,9 @@ TEST_F(ElementTableTest, NamesOf24CharactersHaveNoTerminator) {
 }
 
 TEST_F(ElementTableTest, MalformedInputTable) {
-  struct Case {
-    const char* what;
-    std::string content;
-    int rows;
-    const char* log;
-    const char* box;
-  };
   std::vector<std::string> many = ElementFields("Many");
   while (many.size() < 200) many.push_back("1");
-  const Case cases[] = {
+  const std::vector<BadFileCase> cases = {
       {"wrong version", ElementText({Tabbed(ElementFields("A"))}, "4"), 1, nullptr,
        "Wrong version of elements_data_base data\\base\\3d_elements.txt"},
       {"blank lines", ElementText({"\n", "\t\r\n", Tabbed(ElementFields("A"))}), 1, nullptr, nullptr},
@@ -101,26 +94,7 @@ TEST_F(ElementTableTest, MalformedInputTable) {
       {"short row", ElementText({"Stub\t1\t2\n"}), 1, "short row", nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\3d_elements.txt"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CreateEmptyTables();
-    messages.clear();
-    boxes.clear();
-    std::remove((dir_.path() + "/Data/Base/3d_elements.txt").c_str());
-    if (!c.content.empty()) WriteBase("3d_elements.txt", c.content);
-    platform::ClearPathCache();
-    LoadElementTable("3d_elements.txt");
-    EXPECT_EQ(ElementRowCount, c.rows);
-    if (c.log) {
-      EXPECT_TRUE(Logged(c.log));
-    }
-    if (c.box) {
-      EXPECT_EQ(BoxesWith(c.box), 1);
-    }
-    if (!c.box) {
-      EXPECT_TRUE(boxes.empty());
-    }
-  }
+  ExpectBadFiles("3d_elements.txt", cases, LoadElementTable, [] { return ElementRowCount; });
 }
 
 TEST_F(ElementTableTest, RowsBeyond500AreRefused) {

@@ -224,13 +224,6 @@ TEST_F(GroupTableTest, UnclassifiedCodesGiveNationalityZeroAndADiagnostic) {
 }
 
 TEST_F(GroupTableTest, MalformedInputTable) {
-  struct Case {
-    const char* what;
-    std::string content;
-    int rows;
-    const char* log;
-    const char* box;
-  };
   GroupRowSpec good;
   GroupRowSpec badQuality;
   badQuality.id = 2;
@@ -243,7 +236,7 @@ TEST_F(GroupTableTest, MalformedInputTable) {
   longDescription.description = std::string(500, 'x');
   std::vector<std::string> noDescription = GroupFields(good);
   noDescription.pop_back();
-  const Case cases[] = {
+  const std::vector<BadFileCase> cases = {
       {"wrong version", TableText({GroupRow(good)}, "3"), 1, nullptr,
        "Wrong version of Group_data_base data\\base\\US_GROUPS.TXT"},
       {"quality 6", TableText({GroupRow(badQuality), GroupRow(good)}), 1, "quality outside 0-5", nullptr},
@@ -252,26 +245,7 @@ TEST_F(GroupTableTest, MalformedInputTable) {
       {"no description", TableText({Tabbed(noDescription)}), 1, "short row", nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\US_GROUPS.TXT"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CreateEmptyTables();
-    messages.clear();
-    boxes.clear();
-    std::remove((dir_.path() + "/Data/Base/US_GROUPS.TXT").c_str());
-    if (!c.content.empty()) WriteBase("US_GROUPS.TXT", c.content);
-    platform::ClearPathCache();
-    LoadGroupFile("US_GROUPS.TXT");
-    EXPECT_EQ(Group_data_base->count, c.rows);
-    if (c.log) {
-      EXPECT_TRUE(Logged(c.log));
-    }
-    if (c.box) {
-      EXPECT_EQ(BoxesWith(c.box), 1);
-    }
-    if (!c.box) {
-      EXPECT_TRUE(boxes.empty());
-    }
-  }
+  ExpectBadFiles("US_GROUPS.TXT", cases, LoadGroupFile, [] { return Group_data_base->count; });
 }
 
 TEST_F(GroupTableTest, RowsBeyondTheCapacityAreRefused) {

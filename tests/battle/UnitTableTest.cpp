@@ -148,19 +148,11 @@ TEST_F(UnitTableTest, WeaponIdsBecomeRowsWhenLinked) {
 
 // Malformed files and rows: the row (or file) is refused, a diagnostic or
 // box says so, loading goes on and nothing is written outside the table.
-struct BadUnitCase {
-  const char* what;
-  std::string content;  // null-like: empty means "no file"
-  int rows;
-  const char* log;
-  const char* box;
-};
-
 TEST_F(UnitTableTest, MalformedInputTable) {
   std::vector<std::string> tooMany = UnitFields("Many", 1001, 2);
   while (tooMany.size() < 161) tooMany.push_back("1");
   std::vector<std::string> tooLong = UnitFields(std::string(500, 'N'), 1001, 3);
-  const BadUnitCase cases[] = {
+  const std::vector<BadFileCase> cases = {
       {"wrong version", TableText({UnitRow("A", 1001, 1)}, "1"), 1, nullptr,
        "Wrong version of Unit_data_base data\\base\\US_UNITS.TXT"},
       {"too many fields", TableText({UnitRow("A", 1001, 1), Tabbed(tooMany)}), 1, "more than 160 fields", nullptr},
@@ -168,26 +160,7 @@ TEST_F(UnitTableTest, MalformedInputTable) {
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\US_UNITS.TXT"},
       {"header only", "title\n0\n", 0, nullptr, nullptr},
   };
-  for (const BadUnitCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    CreateEmptyTables();
-    messages.clear();
-    boxes.clear();
-    std::remove((dir_.path() + "/Data/Base/US_UNITS.TXT").c_str());
-    if (!c.content.empty()) WriteBase("US_UNITS.TXT", c.content);
-    platform::ClearPathCache();
-    LoadUnitFile("US_UNITS.TXT");
-    EXPECT_EQ(Unit_data_base->count, c.rows);
-    if (c.log) {
-      EXPECT_TRUE(Logged(c.log));
-    }
-    if (c.box) {
-      EXPECT_EQ(BoxesWith(c.box), 1);
-    }
-    if (!c.box) {
-      EXPECT_TRUE(boxes.empty());
-    }
-  }
+  ExpectBadFiles("US_UNITS.TXT", cases, LoadUnitFile, [] { return Unit_data_base->count; });
 }
 
 TEST_F(UnitTableTest, RowsBeyondTheCapacityAreRefused) {

@@ -79,13 +79,6 @@ TEST_F(VehicleTableTest, MountWeaponsAreLinked) {
 }
 
 TEST_F(VehicleTableTest, MalformedInputTable) {
-  struct Case {
-    const char* what;
-    std::string content;
-    int rows;
-    const char* log;
-    const char* box;
-  };
   std::vector<std::string> badClass = VehicleFields("Odd", 1001, 2);
   badClass[14] = "7";
   std::vector<std::string> negativeClass = VehicleFields("Odd", 1001, 3);
@@ -95,7 +88,7 @@ TEST_F(VehicleTableTest, MalformedInputTable) {
   std::vector<std::string> infinite = VehicleFields("Inf", 1001, 5);
   infinite[7] = "inf";
   infinite[8] = "1e99";
-  const Case cases[] = {
+  const std::vector<BadFileCase> cases = {
       {"wrong version", TableText({Tabbed(VehicleFields("A", 1001, 1))}, "9"), 1, nullptr,
        "Wrong version of Vehicle_data_base data\\base\\US_VEHICLE.TXT"},
       {"terrain class 7", TableText({Tabbed(badClass)}), 0, "terrain class outside 0-6", nullptr},
@@ -104,26 +97,7 @@ TEST_F(VehicleTableTest, MalformedInputTable) {
       {"non-finite floats", TableText({Tabbed(infinite)}), 1, nullptr, nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\US_VEHICLE.TXT"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CreateEmptyTables();
-    messages.clear();
-    boxes.clear();
-    std::remove((dir_.path() + "/Data/Base/US_VEHICLE.TXT").c_str());
-    if (!c.content.empty()) WriteBase("US_VEHICLE.TXT", c.content);
-    platform::ClearPathCache();
-    LoadVehicleFile("US_VEHICLE.TXT");
-    EXPECT_EQ(Vehicle_data_base->count, c.rows);
-    if (c.log) {
-      EXPECT_TRUE(Logged(c.log));
-    }
-    if (c.box) {
-      EXPECT_EQ(BoxesWith(c.box), 1);
-    }
-    if (!c.box) {
-      EXPECT_TRUE(boxes.empty());
-    }
-  }
+  ExpectBadFiles("US_VEHICLE.TXT", cases, LoadVehicleFile, [] { return Vehicle_data_base->count; });
 }
 
 TEST_F(VehicleTableTest, NonFiniteFloatsReadAsZero) {

@@ -92,15 +92,8 @@ TEST_F(WeaponTableTest, MoreThan500RowsShowOneBoxAndAreRefused) {
 }
 
 TEST_F(WeaponTableTest, MalformedInputTable) {
-  struct Case {
-    const char* what;
-    std::string content;
-    int rows;
-    const char* log;
-    const char* box;
-  };
   std::vector<std::string> longName = WeaponFields(std::string(520, 'L'), 1001, 7);
-  const Case cases[] = {
+  const std::vector<BadFileCase> cases = {
       // The weapon files share the unit files' version text.
       {"wrong version", TableText({WeaponRow("A", 1001, 1)}, "2"), 1, nullptr,
        "Wrong version of Unit_data_base data\\base\\US_WEAPONS.TXT"},
@@ -108,26 +101,7 @@ TEST_F(WeaponTableTest, MalformedInputTable) {
       {"short row", TableText({Tabbed({"Stub", "1001", "3"})}), 1, "short row", nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\US_WEAPONS.TXT"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CreateEmptyTables();
-    messages.clear();
-    boxes.clear();
-    std::remove((dir_.path() + "/Data/Base/US_WEAPONS.TXT").c_str());
-    if (!c.content.empty()) WriteBase("US_WEAPONS.TXT", c.content);
-    platform::ClearPathCache();
-    LoadWeaponFile("US_WEAPONS.TXT");
-    EXPECT_EQ(Weapon_data_base->count, c.rows);
-    if (c.log) {
-      EXPECT_TRUE(Logged(c.log));
-    }
-    if (c.box) {
-      EXPECT_EQ(BoxesWith(c.box), 1);
-    }
-    if (!c.box) {
-      EXPECT_TRUE(boxes.empty());
-    }
-  }
+  ExpectBadFiles("US_WEAPONS.TXT", cases, LoadWeaponFile, [] { return Weapon_data_base->count; });
 }
 
 }  // namespace

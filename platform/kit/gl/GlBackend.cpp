@@ -309,33 +309,73 @@ bool GlBackend::RasterPopContext(RwRaster* raster) {
   return true;
 }
 
+namespace {
+
+// Kit states that go straight to one device state: the value as it stands,
+// or as an on/off switch. The kit's blend factors and cull modes carry
+// Direct3D's numbers (cull: none, back (screen-clockwise), front).
+struct PassedRenderState {
+  int32_t kit;
+  D3DRENDERSTATETYPE device;
+  bool onOff;
+};
+constexpr PassedRenderState kPassedRenderStates[] = {
+    {rwRENDERSTATETEXTUREPERSPECTIVE, D3DRENDERSTATE_TEXTUREPERSPECTIVE, true},
+    {rwRENDERSTATESHADEMODE, D3DRENDERSTATE_SHADEMODE, false},
+    {rwRENDERSTATEZWRITEENABLE, D3DRENDERSTATE_ZWRITEENABLE, true},
+    {rwRENDERSTATESRCBLEND, D3DRENDERSTATE_SRCBLEND, false},
+    {rwRENDERSTATEDESTBLEND, D3DRENDERSTATE_DESTBLEND, false},
+    {rwRENDERSTATEVERTEXALPHAENABLE, D3DRENDERSTATE_ALPHABLENDENABLE, true},
+    {rwRENDERSTATEFOGENABLE, D3DRENDERSTATE_FOGENABLE, true},
+    {rwRENDERSTATEFOGCOLOR, D3DRENDERSTATE_FOGCOLOR, false},
+    {rwRENDERSTATECULLMODE, D3DRENDERSTATE_CULLMODE, false},
+};
+struct PassedStageState {
+  int32_t kit;
+  D3DTEXTURESTAGESTATETYPE stage;
+};
+constexpr PassedStageState kPassedStageStates[] = {
+    {rwRENDERSTATETEXTUREADDRESS, D3DTSS_ADDRESS},
+    {rwRENDERSTATETEXTUREADDRESSU, D3DTSS_ADDRESSU},
+    {rwRENDERSTATETEXTUREADDRESSV, D3DTSS_ADDRESSV},
+    {rwRENDERSTATEBORDERCOLOR, D3DTSS_BORDERCOLOR},
+};
+
+// Stage 0 of an immediate-mode draw: `texture` modulated by the vertex
+// colours, with the filters and addressing the device's stage 0 holds.
+void ImmediateStage(const IDirect3DDevice7& device, IDirectDrawSurface7* texture, kitgl::GlStage* st) {
+  st->colorOp = st->alphaOp = D3DTOP_MODULATE;
+  st->colorArg1 = st->alphaArg1 = D3DTA_TEXTURE;
+  st->colorArg2 = st->alphaArg2 = D3DTA_DIFFUSE;
+  st->minFilter = device.stageState(0, D3DTSS_MINFILTER);
+  st->magFilter = device.stageState(0, D3DTSS_MAGFILTER);
+  st->mipFilter = device.stageState(0, D3DTSS_MIPFILTER);
+  st->addressU = device.stageState(0, D3DTSS_ADDRESSU);
+  st->addressV = device.stageState(0, D3DTSS_ADDRESSV);
+  st->texture = texture;
+}
+
+}  // namespace
+
 void GlBackend::ApplyKitState(int32_t state, uintptr_t value) {
   if (!device_) return;
   DWORD v = static_cast<DWORD>(value);
+  for (const PassedRenderState& p : kPassedRenderStates) {
+    if (p.kit != state) continue;
+    device_->SetRenderState(p.device, p.onOff ? (v ? TRUE : FALSE) : v);
+    return;
+  }
+  for (const PassedStageState& p : kPassedStageStates) {
+    if (p.kit != state) continue;
+    device_->SetTextureStageState(0, p.stage, v);
+    return;
+  }
   switch (state) {
     case rwRENDERSTATETEXTURERASTER:
       device_->SetTexture(0, GetRasterSurface(reinterpret_cast<RwRaster*>(value)));
       break;
-    case rwRENDERSTATETEXTUREADDRESS:
-      device_->SetTextureStageState(0, D3DTSS_ADDRESS, v);
-      break;
-    case rwRENDERSTATETEXTUREADDRESSU:
-      device_->SetTextureStageState(0, D3DTSS_ADDRESSU, v);
-      break;
-    case rwRENDERSTATETEXTUREADDRESSV:
-      device_->SetTextureStageState(0, D3DTSS_ADDRESSV, v);
-      break;
-    case rwRENDERSTATETEXTUREPERSPECTIVE:
-      device_->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, v ? TRUE : FALSE);
-      break;
     case rwRENDERSTATEZTESTENABLE:
       device_->SetRenderState(D3DRENDERSTATE_ZENABLE, v ? D3DZB_TRUE : D3DZB_FALSE);
-      break;
-    case rwRENDERSTATESHADEMODE:
-      device_->SetRenderState(D3DRENDERSTATE_SHADEMODE, v);
-      break;
-    case rwRENDERSTATEZWRITEENABLE:
-      device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, v ? TRUE : FALSE);
       break;
     case rwRENDERSTATETEXTUREFILTER: {
       DWORD min, mag, mip;
@@ -345,34 +385,11 @@ void GlBackend::ApplyKitState(int32_t state, uintptr_t value) {
       device_->SetTextureStageState(0, D3DTSS_MIPFILTER, mip);
       break;
     }
-    // The kit's blend factors carry Direct3D's numbers.
-    case rwRENDERSTATESRCBLEND:
-      device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, v);
-      break;
-    case rwRENDERSTATEDESTBLEND:
-      device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, v);
-      break;
-    case rwRENDERSTATEVERTEXALPHAENABLE:
-      device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, v ? TRUE : FALSE);
-      break;
-    case rwRENDERSTATEBORDERCOLOR:
-      device_->SetTextureStageState(0, D3DTSS_BORDERCOLOR, v);
-      break;
-    case rwRENDERSTATEFOGENABLE:
-      device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, v ? TRUE : FALSE);
-      break;
-    case rwRENDERSTATEFOGCOLOR:
-      device_->SetRenderState(D3DRENDERSTATE_FOGCOLOR, v);
-      break;
     case rwRENDERSTATEFOGTYPE: {
       DWORD mode = v == rwFOGTYPEEXPONENTIAL ? D3DFOG_EXP : v == rwFOGTYPEEXPONENTIAL2 ? D3DFOG_EXP2 : D3DFOG_LINEAR;
       device_->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, mode);
       break;
     }
-    // Same numbers: none, back (screen-clockwise), front.
-    case rwRENDERSTATECULLMODE:
-      device_->SetRenderState(D3DRENDERSTATE_CULLMODE, v);
-      break;
     default:
       // Fog density, the fog table and the alpha primitive buffer change
       // nothing here: fog runs linearly from the camera's fog distance.
@@ -434,16 +451,7 @@ void GlBackend::Im2DDraw(int32_t primType, const RwIm2DVertex* vertices, int32_t
   kitgl::GlDrawState s;
   BaseState(&s, true);
   s.cull = D3DCULL_NONE;  // flat screen primitives have no back
-  kitgl::GlStage& st = s.stages[0];
-  st.colorOp = st.alphaOp = D3DTOP_MODULATE;
-  st.colorArg1 = st.alphaArg1 = D3DTA_TEXTURE;
-  st.colorArg2 = st.alphaArg2 = D3DTA_DIFFUSE;
-  st.minFilter = device_->stageState(0, D3DTSS_MINFILTER);
-  st.magFilter = device_->stageState(0, D3DTSS_MAGFILTER);
-  st.mipFilter = device_->stageState(0, D3DTSS_MIPFILTER);
-  st.addressU = device_->stageState(0, D3DTSS_ADDRESSU);
-  st.addressV = device_->stageState(0, D3DTSS_ADDRESSV);
-  st.texture = device_->texture(0);
+  ImmediateStage(*device_, device_->texture(0), &s.stages[0]);
 
   kitgl::GlVertexInput in;
   in.count = numVertices;
@@ -465,16 +473,7 @@ void GlBackend::Im3DDraw(int32_t primType, const RwIm3DVertex* vertices, int32_t
   BaseState(&s, false);
   KitFog(&s);
   if (ltm) MatrixToD3D(*ltm, s.world);
-  kitgl::GlStage& st = s.stages[0];
-  st.colorOp = st.alphaOp = D3DTOP_MODULATE;
-  st.colorArg1 = st.alphaArg1 = D3DTA_TEXTURE;
-  st.colorArg2 = st.alphaArg2 = D3DTA_DIFFUSE;
-  st.minFilter = device_->stageState(0, D3DTSS_MINFILTER);
-  st.magFilter = device_->stageState(0, D3DTSS_MAGFILTER);
-  st.mipFilter = device_->stageState(0, D3DTSS_MIPFILTER);
-  st.addressU = device_->stageState(0, D3DTSS_ADDRESSU);
-  st.addressV = device_->stageState(0, D3DTSS_ADDRESSV);
-  st.texture = (flags & rwIM3D_VERTEXUV) ? device_->texture(0) : nullptr;
+  ImmediateStage(*device_, (flags & rwIM3D_VERTEXUV) ? device_->texture(0) : nullptr, &s.stages[0]);
 
   kitgl::GlVertexInput in;
   in.count = numVertices;
