@@ -7,6 +7,7 @@
 #include "core/shell/RenderingKitStartup.h"
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
+#include "interface/Console.h"
 #include "platform/kit/NullBackend.h"
 
 namespace {
@@ -29,6 +30,7 @@ void BM_EmptyStep(benchmark::State& state) {
   RpWorldDestroy(GameKitWorld);
   GameKitWorld = nullptr;
   TheCamera.Destroy();
+  DestroyConsole();
   StopRenderingKit();
 }
 BENCHMARK(BM_EmptyStep)->Unit(benchmark::kMicrosecond);

@@ -31,6 +31,6 @@ function(tavo_tests folder)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${exe} demo_data)
   add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
-  set_tests_properties(${exe} PROPERTIES LABELS ${folder}
+  set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT 600
     ENVIRONMENT "TAVO_INSTALL_PATH=${TAVO_DEMO_DIR};TAVO_HEADLESS=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -67,27 +67,6 @@ void CreateOrderMarkers() {}
 void DeleteOrderMarkers() {}
 void DeleteMarkerObjects() {}
 
-// ---- Subsystem 8 ----
-void SetVideoFolder() {}
-void CreateDirectInput() {}
-void CreateInput() {}
-void CreateScreenStack() {}
-void StartScreenStack() {}
-void CreateConsole() {}
-void DeleteMouseCursor() {}
-void StopScreenStack() {}
-void DeleteInputObjects() {}
-void DestroyConsole() {}
-void DeleteScreenStack() {}
-void SampleFps() {}
-void EvictManagedTextures() {}
-void AddTypedChar(uint8_t) {}
-int32_t CurrentScreenId() { return 0; }
-bool ConsoleFpsSwitch() { return false; }
-bool ConsoleLosTestSwitch() { return false; }
-void RenderConsole() {}
-float MeasuredFps() { return 0; }
-
 // ---- Subsystem 9 ----
 void CreateOrderEntryController() {}
 void DeleteOrderEntryController() {}

@@ -20,7 +20,9 @@ namespace absent {
 
 // ---- Subsystem 2: battle model (the current scenario) ----
 
-// Shutdown step 4, while App_BattleActive: EndBattle().
+// Shutdown step 4, while App_BattleActive: EndBattle(). Besides its own work it
+// must end TheInputController's box drag and forget its picked unit
+// (FinishBoxSelect, SetPickedUnit(null)): both point into the battle.
 void EndBattle();
 // current_scenario exists and its ended flag is set.
 bool ScenarioEnded();
@@ -66,7 +68,8 @@ RwRGBA FogColour();
 // Render: the scene settings' 256-byte fog table; null without them.
 void* FogTable();
 // Render: the Renderables of negative priority, and those of priority 0 and
-// above (the screen stack at 10000 and the mouse cursor at 10001 last).
+// above up to the screen stack (10000) and the mouse cursor (10001), which
+// Render draws itself after this pass until they are in the render list.
 void RenderPassBeforeWorld();
 void RenderPassAfterWorld();
 // Render: DrawDeferredAtomics, when the tree alpha-sort setting is on.
@@ -158,49 +161,6 @@ void DeleteOrderMarkers();
 // UnloadBattleWorld, after the order-entry controller: delete
 // TheSoldierMarkers, TheMarkerElementController, TheMarkerFactory, in this order.
 void DeleteMarkerObjects();
-
-// ---- Subsystem 8: screen framework, input and audio ----
-
-// Start-up step 2: TQ_Util::Video::SetFolder("Videos\\").
-void SetVideoFolder();
-// Start-up step 15: TheDirectInput = new DirectInputClass; Initialize (result
-// not checked).
-void CreateDirectInput();
-// Start-up step 16: TheInput = new InputClass; Create (result not checked).
-void CreateInput();
-// Start-up step 20: TheScreenStack = new InterfaceControllerClass;
-// TheInputController = new InputControllerClass(TheInput);
-// TheMouseCursor = new MouseCursorClass.
-void CreateScreenStack();
-// Start-up step 26: InterfaceControllerClass::Start on TheScreenStack (the
-// intro video screen is pushed).
-void StartScreenStack();
-// StartRenderingKit: CreateConsole.
-void CreateConsole();
-// Shutdown steps 3, 6, 7, 16, 17: delete TheMouseCursor;
-// InterfaceControllerClass::Stop; delete TheDirectInput, TheInputController,
-// TheInput; DestroyConsole; delete TheScreenStack (each pointer set null).
-void DeleteMouseCursor();
-void StopScreenStack();
-void DeleteInputObjects();
-void DestroyConsole();
-void DeleteScreenStack();
-// UpdateFrame: SampleFps.
-void SampleFps();
-// WM_ACTIVATEAPP: TQ_Util::Texture::EvictManagedTextures.
-void EvictManagedTextures();
-// WM_CHAR: KeyboardState::AddTypedChar on TheInput's keyboard record.
-void AddTypedChar(uint8_t character);
-// CurrentScreenId: the id the current screen wrote when it loaded; 0 while
-// there are no screens.
-int32_t CurrentScreenId();
-// The developer console's switches "fps" and "lostest".
-bool ConsoleFpsSwitch();
-bool ConsoleLosTestSwitch();
-// ShellCamera::DrawConsole: RenderConsole.
-void RenderConsole();
-// The frame-rate line's first value: the frames per second SampleFps measured.
-float MeasuredFps();
 
 // ---- Subsystem 9: in-battle interface ----
 

@@ -7,6 +7,7 @@
 #include "core/FileHelpers.h"
 #include "core/shell/AbsentSubsystems.h"
 #include "core/shell/ShellGlobals.h"
+#include "interface/InputControllerClass.h"
 
 String App_WorldName;
 GridFrameRecord GridFrame;
@@ -33,6 +34,12 @@ void LoadBattleWorld(const char* path) {
 }
 
 bool UnloadBattleWorld() {
+  // The picked unit and a drag in progress point into the battle that goes
+  // with the world.
+  if (TheInputController) {
+    TheInputController->FinishBoxSelect();
+    TheInputController->SetPickedUnit(nullptr);
+  }
   absent::DeleteWaterAnim();
   absent::FreeRoundsInFlight();
   absent::DeleteOrderMarkers();

@@ -5,6 +5,8 @@
 #include "battle/ElementTable.h"
 #include "core/shell/AbsentSubsystems.h"
 #include "core/shell/ShellGlobals.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
 #include "platform/kit/Raster.h"
 
 namespace {
@@ -39,7 +41,7 @@ int DrawFpsLine(RwCamera* camera) {
   RtCharsetGetDesc(App_FpsCharset, &desc);
   const int32_t glyphWidth = desc.width;
   const int32_t rasterWidth = RwRasterGetWidth(RwCameraGetRaster(camera));
-  if (!absent::ConsoleFpsSwitch()) return 0;
+  if (ConsoleFpsShown == 0) return 0;
 
   char line[kFpsLineSize];
   int32_t length = -1;
@@ -53,7 +55,7 @@ int DrawFpsLine(RwCamera* camera) {
       word10 = record.words[10];
       GetElementName(record, name);
     }
-    length = FormatFpsLine(line, absent::MeasuredFps(), absent::PickedGroundHeight(), word10,
+    length = FormatFpsLine(line, SampledFps, absent::PickedGroundHeight(), word10,
                            static_cast<int32_t>((cellWord >> 8) & 0xFF), name);
   }
   g_notedBattleSeconds = App_BattleTimeMs / 1000;

@@ -9,6 +9,10 @@
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
 #include "core/shell/StepLog.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
+#include "interface/InterfaceControllerClass.h"
+#include "interface/MouseCursorClass.h"
 #include "platform/kit/RenderState.h"
 #include "platform/kit/World.h"
 #include "platform/win32/Debug.h"
@@ -28,7 +32,7 @@ void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 // The simulation part of the battle: only while a battle runs on a loaded world.
 void UpdateBattle() {
-  if ((g_spotTimer->Elapsed() >= g_spotTimer->period && absent::ScenarioStarted()) || absent::ConsoleLosTestSwitch()) {
+  if ((g_spotTimer->Elapsed() >= g_spotTimer->period && absent::ScenarioStarted()) || ConsoleLosTesting != 0) {
     absent::SpottingPass();
     g_spotTimer->period = kSpottingPeriodMs;
     g_spotTimer->Start();
@@ -62,7 +66,7 @@ int UpdateFrame(int32_t stepMs) {
   const bool stalled = absent::SessionStalled();
   const bool paused = absent::SessionPaused();
   if (!stalled && !paused) {
-    absent::SampleFps();
+    SampleFps();
     absent::UpdateOpponent();
     if (!absent::ScenarioEnded()) {
       absent::UpdateRoundsInFlight();
@@ -97,6 +101,9 @@ bool Render() {
       absent::DrawDeferredAtomicsWhenSorted();
     }
     absent::RenderPassAfterWorld();
+    // The last two of that pass: the screen stack, then the mouse cursor.
+    if (TheScreenStack) TheScreenStack->Render();
+    if (TheMouseCursor) TheMouseCursor->Render();
     TheCamera.DrawConsole();
     TheCamera.DrawStatistics();
     TheCamera.EndUpdate();

@@ -13,6 +13,13 @@
 #include "core/shell/ShellGlobals.h"
 #include "core/shell/StepLog.h"
 #include "interface/Audio.h"
+#include "interface/Console.h"
+#include "interface/DirectInputClass.h"
+#include "interface/InputClass.h"
+#include "interface/InputControllerClass.h"
+#include "interface/InterfaceControllerClass.h"
+#include "interface/MouseCursorClass.h"
+#include "interface/Video.h"
 #include "platform/crt/Random.h"
 #include "platform/kit/Random.h"
 #include "platform/win32/Com.h"
@@ -57,7 +64,7 @@ bool ReadInstallPath() {
 }
 
 bool SetVideoFolder() {
-  absent::SetVideoFolder();
+  TQ_Util::Video::SetFolder(String("Videos\\"));
   return true;
 }
 
@@ -142,13 +149,16 @@ bool InitPerformanceTimer() {
   return true;
 }
 
+// The devices report their own failures; the game runs on without them.
 bool CreateDirectInput() {
-  absent::CreateDirectInput();
+  TheDirectInput = new DirectInputClass(App_hInstance, App_hWnd);
+  TheDirectInput->Initialize();
   return true;
 }
 
 bool CreateInput() {
-  absent::CreateInput();
+  TheInput = new InputClass;
+  TheInput->Create();
   return true;
 }
 
@@ -165,7 +175,9 @@ bool ApplyTextureSearchPath() {
 }
 
 bool CreateScreenStack() {
-  absent::CreateScreenStack();
+  TheScreenStack = new InterfaceControllerClass;
+  TheInputController = new InputControllerClass(TheInput);
+  TheMouseCursor = new MouseCursorClass;
   return true;
 }
 
@@ -195,8 +207,10 @@ bool InitGameDataStep() {
   return true;
 }
 
+// Pushes the intro video screen, which the front-end screens provide
+// (TheIntroVideoScreen); until they do, the stack starts empty.
 bool StartScreenStack() {
-  absent::StartScreenStack();
+  if (TheScreenStack) TheScreenStack->Start();
   return true;
 }
 
@@ -256,7 +270,8 @@ bool ShutdownGameDataStep() {
 }
 
 bool DeleteMouseCursor() {
-  absent::DeleteMouseCursor();
+  delete TheMouseCursor;
+  TheMouseCursor = nullptr;
   return true;
 }
 
@@ -272,12 +287,17 @@ bool DestroyFpsCharset() {
 }
 
 bool StopScreenStack() {
-  absent::StopScreenStack();
+  if (TheScreenStack) TheScreenStack->Stop();
   return true;
 }
 
 bool DeleteInputObjects() {
-  absent::DeleteInputObjects();
+  delete TheDirectInput;
+  TheDirectInput = nullptr;
+  delete TheInputController;
+  TheInputController = nullptr;
+  delete TheInput;
+  TheInput = nullptr;
   return true;
 }
 
@@ -328,13 +348,14 @@ bool DestroyCamera() {
   return true;
 }
 
-bool DestroyConsole() {
-  absent::DestroyConsole();
+bool DestroyConsoleStep() {
+  DestroyConsole();
   return true;
 }
 
 bool DeleteScreenStack() {
-  absent::DeleteScreenStack();
+  delete TheScreenStack;
+  TheScreenStack = nullptr;
   return true;
 }
 
@@ -374,7 +395,7 @@ constexpr Step kShutdownSteps[] = {
     {"CleanupAllClumps", CleanupAllClumps},
     {"DestroyStartupWorld", DestroyStartupWorld},
     {"DestroyCamera", DestroyCamera},
-    {"DestroyConsole", DestroyConsole},
+    {"DestroyConsole", DestroyConsoleStep},
     {"DeleteScreenStack", DeleteScreenStack},
     {"StopRenderingKit", StopKit},
     {"DestroyWindow", DestroyMainWindow},

@@ -1,5 +1,6 @@
 #include "core/shell/MessageLoop.h"
 
+#include "core/Cp1252.h"
 #include "core/shell/AbsentSubsystems.h"
 #include "core/shell/FrameUpdate.h"
 #include "core/shell/PerformanceTimer.h"
@@ -7,7 +8,10 @@
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
 #include "core/shell/StepLog.h"
+#include "interface/InputClass.h"
+#include "interface/InterfaceControllerClass.h"
 #include "interface/SoundPlayer.h"
+#include "interface/Texture.h"
 #include "platform/kit/Frame.h"
 #include "platform/win32/Cursor.h"
 
@@ -32,7 +36,7 @@ void SetCameraFrameMatrix(const RwMatrix& matrix) {
 
 // The application comes back: textures, the saved camera position, music.
 void OnApplicationActivated() {
-  absent::EvictManagedTextures();
+  TQ_Util::Texture::EvictManagedTextures();
   if (RwFrame* frame = RwCameraGetFrame(TheCamera.GetRwCamera())) {
     // The orientation stays as deactivation left it; the camera's next update
     // rewrites it.
@@ -101,7 +105,7 @@ void SampleFrameTime() {
     App_FrameDeltaMs = 0;
     return;
   }
-  if (!absent::SessionPaused() && absent::CurrentScreenId() == kBattleScreenId) {
+  if (!absent::SessionPaused() && CurrentScreenId == kBattleScreenId) {
     App_BattleTimeMs += static_cast<uint32_t>(App_FrameDeltaMs);
   }
 }
@@ -170,7 +174,10 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
 
     case WM_CHAR:
-      absent::AddTypedChar(static_cast<uint8_t>(wParam));
+      // The window's characters are code page 1252 bytes.
+      if (TheInput && TheInput->GetKeyboardState()) {
+        TheInput->GetKeyboardState()->AddTypedChar(cp1252::ToUnicode(static_cast<uint8_t>(wParam)));
+      }
       break;
 
     case WM_SYSCOMMAND:

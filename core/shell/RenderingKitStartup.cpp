@@ -6,6 +6,8 @@
 #include "core/shell/AbsentSubsystems.h"
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
 #include "platform/kit/Collision.h"
 #include "platform/kit/FrameAnim.h"
 #include "platform/kit/HAnimHierarchy.h"
@@ -130,7 +132,12 @@ int StartRenderingKit(HWND window) {
   }
   TheCamera.SetFarClip(kCameraFarClip);
   TheCamera.SetNearClip(kCameraNearClip);
-  absent::CreateConsole();
+  CreateConsole();
+  // The console's "quit" ends the main loop; the other settings it reaches
+  // belong to subsystems that connect their own.
+  ConsoleHooks hooks;
+  hooks.quitFlag = &App_QuitFlag;
+  SetConsoleHooks(hooks);
   if (!CreateStartupWorld()) {
     StopRenderingKit();
     return 0;

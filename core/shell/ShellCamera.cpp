@@ -2,6 +2,7 @@
 
 #include "core/shell/AbsentSubsystems.h"
 #include "core/shell/FpsLine.h"
+#include "interface/Console.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/Frame.h"
 #include "platform/kit/World.h"
@@ -93,7 +94,7 @@ bool ShellCamera::ShowRaster(HWND window, int32_t flags) {
 
 bool ShellCamera::DrawConsole() {
   if (!created_ || !RwRasterPushContext(RwCameraGetRaster(camera_))) return false;
-  absent::RenderConsole();
+  RenderConsole();
   RwRasterPopContext();
   return true;
 }

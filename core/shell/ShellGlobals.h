@@ -2,8 +2,10 @@
 // The shell's globals: the state that program start-up, the message loop, the
 // frame and the battle-world load share with the rest of the game. One
 // instance each, plain globals; pointers own what they point to unless said
-// otherwise. The globals that belong to subsystems not built yet (input
-// objects, screen stack, environment handles, per-world objects) are named in
+// otherwise. The interface objects start-up makes (TheDirectInput, TheInput,
+// TheInputController, TheScreenStack, TheMouseCursor, TheConsole) are declared
+// by their own headers in interface/. The globals that belong to subsystems
+// not built yet (environment handles, per-world objects) are named in
 // AbsentSubsystems.h instead, next to the calls that will fill them.
 #include <cstdint>
 #include <string>

@@ -12,6 +12,13 @@
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
 #include "core/shell/StepLog.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
+#include "interface/DirectInputClass.h"
+#include "interface/InputClass.h"
+#include "interface/InputControllerClass.h"
+#include "interface/InterfaceControllerClass.h"
+#include "interface/MouseCursorClass.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
@@ -36,6 +43,27 @@ void ResetShellGlobals() {
   ResetMessageLoopState();
   ResetFrameUpdateState();
   ResetFpsLine();
+  ConsoleFpsShown = 0;
+  ConsoleLosTesting = 0;
+  ConsoleVisible = 0;
+  CurrentScreenId = 0;
+}
+
+// What a start-up that did not reach shutdown leaves of the interface.
+void DeleteInterfaceObjects() {
+  delete TheMouseCursor;
+  TheMouseCursor = nullptr;
+  if (TheScreenStack) TheScreenStack->Stop();
+  delete TheDirectInput;
+  TheDirectInput = nullptr;
+  delete TheInputController;
+  TheInputController = nullptr;
+  delete TheInput;
+  TheInput = nullptr;
+  delete TheScreenStack;
+  TheScreenStack = nullptr;
+  DestroyConsole();
+  SetConsoleHooks(ConsoleHooks{});
 }
 
 }  // namespace
@@ -58,6 +86,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   shell::SetStepListener(nullptr);
+  DeleteInterfaceObjects();
   if (App_hWnd) DestroyWindow(App_hWnd);
   UnregisterClassA("TAVOClass", nullptr);
   if (GameKitWorld) {

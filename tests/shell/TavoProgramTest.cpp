@@ -76,4 +76,41 @@ TEST(TavoProgram, CommandLineHostRunsToo) {
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
 }
 
+// The last line of the text that is not empty.
+std::string LastLine(const std::string& text) {
+  size_t end = text.find_last_not_of("\r\n");
+  if (end == std::string::npos) return "";
+  const size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+TEST(TavoProgram, ScriptedKeysAndTypingReachTheRunningGame) {
+  // An input script as a player would play it: F2, "quit" typed, Enter, and
+  // one line the script reader must refuse. The console takes no typed lines
+  // (commands reach it from the battle set-up), so the typing does not end the
+  // run; the step limit does, and bounds it.
+  testing_support::TempDir dir;
+  const std::string script = dir.path() + "/input.txt";
+  {
+    std::ofstream out(script);
+    out << "# F2, quit, Enter\n"
+           "2 key 0x3C down\n"
+           "3 key 0x3C up\n"
+           "4 text quit\n"
+           "5 key 0x1C down\n"
+           "6 key 0x1C up\n"
+           "7 key 999 down\n";
+  }
+  const ProgramRun run = RunProgram(
+      TAVO_EXECUTABLE, {},
+      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
+       std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=40", "TAVO_INPUT_SCRIPT=" + script});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The devices were made at start-up and read the script: its bad line was reported.
+  EXPECT_NE(run.output.find("Input script " + script + " line 7:"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("cannot be read"), std::string::npos) << run.output;
+  EXPECT_EQ(LastLine(run.output), "GameShutdown() - the game has shut down.") << run.output;
+}
+
 }  // namespace
