@@ -160,7 +160,7 @@ int32_t CreateConsole() {
   TheConsole = new Console(Console::kColumns, Console::kRows);
   TheConsole->CreateCharset();
   const RwInt32 version = RwEngineGetVersion();
-  ConsolePrintf("RenderWare V%d.%d%d started.\n", (version / 256) % 256, (version / 16) % 16, version % 16);
+  ConsolePrintf("Rendering kit V%d.%d%d started.\n", (version / 256) % 256, (version / 16) % 16, version % 16);
   BuildCommandNameList();
   return 1;
 }

@@ -82,7 +82,7 @@ extern int32_t ConsoleVisible;
 extern float SampledFps;
 
 // Makes the 80 x 16 window with its character set, prints the kit's version
-// ("RenderWare V%d.%d%d started.\n") and fills the completion list; 1, or 0
+// ("Rendering kit V%d.%d%d started.\n") and fills the completion list; 1, or 0
 // when the window cannot be made. A window whose character set the kit
 // cannot make keeps its text and draws nothing.
 int32_t CreateConsole();

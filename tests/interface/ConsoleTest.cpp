@@ -138,7 +138,7 @@ class ConsoleWindow : public ::testing::Test {
 };
 
 TEST_F(ConsoleWindow, CreationPrintsTheKitVersionAndFillsTheCompletionList) {
-  EXPECT_EQ(TheConsole->GetRowText(14), "RenderWare V3.10 started.");
+  EXPECT_EQ(TheConsole->GetRowText(14), "Rendering kit V3.10 started.");
   ConsolePrintf("save\t");
   EXPECT_EQ(TheConsole->GetRowText(15), "save_scen");
   EXPECT_EQ(CreateConsole(), 1);  // a second call keeps the one window

@@ -54,7 +54,7 @@ TEST_F(ShellInterface, StartupMakesTheObjectsAndShutdownReleasesThem) {
   EXPECT_EQ(std::string(TQ_Util::Video::GetFolder().GetNarrow()), "Videos\\");
   ASSERT_NE(TheConsole, nullptr);
   // The kit's version line is the console's first text.
-  EXPECT_NE(TheConsole->GetRowText(Console::kRows - 2).find("RenderWare V"), std::string::npos);
+  EXPECT_NE(TheConsole->GetRowText(Console::kRows - 2).find("Rendering kit V"), std::string::npos);
   ASSERT_NE(TheDirectInput, nullptr);
   EXPECT_TRUE(TheDirectInput->keyboardFound);
   ASSERT_NE(TheInput, nullptr);
