@@ -8,15 +8,37 @@ namespace TQ_Util {
 
 namespace {
 
-// NOT YET CONNECTED: the default fonts. Start-up is meant to take four shared
-// fonts of the face "Tahoma" from the font manager (TQ_Util::Font2::Get):
-// size 5, size 5 bold, size 20 and size 20 bold, in that order; shutdown
-// releases those that are set and stops the manager (Font2::ShutdownManager).
-// The font manager does not exist yet, so both steps do nothing for now.
-void TakeDefaultFonts() {}
-void ReleaseDefaultFonts() {}
+struct DefaultFontRow {
+  int32_t size;
+  int32_t styleFlags;
+};
+constexpr DefaultFontRow kDefaultFontRows[DefaultFontCount] = {{5, 0}, {5, 1}, {20, 0}, {20, 1}};
+
+FontManagerCalls g_fontManager;
+ObjectRef g_defaultFonts[DefaultFontCount];
+
+void TakeDefaultFonts() {
+  if (!g_fontManager.get) return;
+  const String face("Tahoma");
+  for (int32_t i = 0; i < DefaultFontCount; ++i) {
+    // The previous font there, if another, loses its reference.
+    g_defaultFonts[i].AssignPointer(g_fontManager.get(face, kDefaultFontRows[i].size, kDefaultFontRows[i].styleFlags));
+  }
+}
+
+void ReleaseDefaultFonts() {
+  for (ObjectRef& font : g_defaultFonts) font.Release();
+  if (g_fontManager.shutdownManager) g_fontManager.shutdownManager();
+}
 
 }  // namespace
+
+void SetFontManagerCalls(FontManagerCalls calls) { g_fontManager = calls; }
+
+Object* GetDefaultFont(int32_t which) {
+  if (which < 0 || which >= DefaultFontCount) return nullptr;
+  return g_defaultFonts[which].Get();
+}
 
 Random* Random::Instance = nullptr;
 

@@ -11,6 +11,7 @@
 
 Console* TheConsole = nullptr;
 int32_t ConsoleVisible = 0;
+int32_t ConsoleTyping = 0;
 float SampledFps = 0.0f;
 
 namespace {
@@ -69,6 +70,7 @@ void Console::Scroll() {
 
 void Console::NextRow() {
   cursorColumn_ = 0;
+  inputStart_ = 0;
   ++cursorRow_;
   while (cursorRow_ >= rows_) Scroll();
 }
@@ -98,6 +100,38 @@ void Console::WriteChar(uint8_t character) {
       Cell(cursorColumn_, cursorRow_) = character;
       if (++cursorColumn_ >= columns_) NextRow();
       return;
+  }
+}
+
+bool Console::TypeChar(uint8_t character, std::string* line) {
+  // Output printed since the line began may have moved the cursor before it.
+  if (inputStart_ > cursorColumn_) inputStart_ = cursorColumn_;
+  switch (character) {
+    case 10:
+    case 13:
+      if (line) {
+        line->clear();
+        for (int32_t column = inputStart_; column < cursorColumn_; ++column) {
+          const uint8_t cell = GetCell(column, cursorRow_);
+          *line += static_cast<char>(cell ? cell : ' ');
+        }
+      }
+      WriteChar('\n');
+      return true;
+    case 8:
+      if (cursorColumn_ > inputStart_) WriteChar(8);
+      return false;
+    case 9: {
+      // Completion or a tab stop, as long as the line stays on its row.
+      const int32_t column = cursorColumn_;
+      WriteChar(9);
+      if (cursorColumn_ < inputStart_ || cursorColumn_ >= columns_ - 1) cursorColumn_ = column;
+      return false;
+    }
+    default:
+      if (character < 32 || character == 127) return false;
+      if (cursorColumn_ < columns_ - 1) WriteChar(character);
+      return false;
   }
 }
 
@@ -189,6 +223,30 @@ void DestroyConsole() {
 
 void RenderConsole() {
   if (ConsoleVisible && TheConsole) TheConsole->Render();
+}
+
+void ToggleConsole() {
+  if (ConsoleTyping && ConsoleVisible) {
+    ConsoleTyping = 0;
+    ConsoleVisible = 0;
+    return;
+  }
+  ConsoleTyping = 1;
+  ConsoleVisible = 1;
+  if (TheConsole) TheConsole->BeginInput();
+}
+
+bool ConsoleHasKeyboard() { return ConsoleTyping && ConsoleVisible && TheConsole; }
+
+void ConsoleTypeText(const String& typed) {
+  if (!TheConsole || typed.IsEmpty()) return;
+  const std::string bytes = typed.GetNarrow();
+  std::string line;
+  for (const char c : bytes) {
+    // The command may print, and "quit" ends the loop after this frame;
+    // the rest of the typed text still goes to the window.
+    if (TheConsole && TheConsole->TypeChar(static_cast<uint8_t>(c), &line)) ExecuteConsoleCommand(line.c_str());
+  }
 }
 
 void ConsolePrintf(const char* format, ...) {

@@ -12,10 +12,19 @@
 // no list) moves to the next tab stop of 8; 10 and 13 end the row and start
 // the next; 127 is ignored; any other byte is stored and the cursor moves on,
 // wrapping at the last column. Moving below the last row scrolls the window.
+//
+// Typed entry: F2 shows and hides the window (ToggleConsole); while it is
+// shown that way it has the keyboard and the characters the player types go
+// to TypeChar instead of the screens: they are echoed on the cursor row,
+// backspace erases back to where the line began, Tab completes a command
+// name, and Enter runs the line with ExecuteConsoleCommand. A typed line
+// stays on one row (it never wraps), so it is read back from the grid as it
+// is shown, completions included.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/String.h"
 #include "platform/kit/gl/Charset.h"
 
 class Console {
@@ -38,6 +47,11 @@ class Console {
   bool CreateCharset();
 
   void WriteChar(uint8_t character);
+  // Starts a typed line at the cursor.
+  void BeginInput() { inputStart_ = cursorColumn_; }
+  // One typed byte (see above). True, with the line's text in `line`, when
+  // it was Enter; control bytes other than 8, 9, 10 and 13 are ignored.
+  bool TypeChar(uint8_t character, std::string* line);
   // A null-terminated array of names, in the order completion tries them;
   // borrowed, null for none.
   void SetCompletionList(const char* const* names) { completion_ = names; }
@@ -68,6 +82,7 @@ class Console {
   int32_t blinkPeriod_ = kBlinkPeriod;
   int32_t cursorColumn_ = 0;
   int32_t cursorRow_ = 0;
+  int32_t inputStart_ = 0;  // the typed line's first column on the cursor row
   int32_t columns_;
   int32_t rows_;
   RtCharset* charset_ = nullptr;
@@ -78,6 +93,9 @@ class Console {
 extern Console* TheConsole;
 // Drawn while not 0; the cover-cache build sets it for its duration.
 extern int32_t ConsoleVisible;
+// ToggleConsole's state: the window was shown with F2 and has the keyboard
+// while it is visible. Screens leave the keys alone while ConsoleHasKeyboard.
+extern int32_t ConsoleTyping;
 // Frames per second measured by SampleFps (0 until two samples were taken).
 extern float SampledFps;
 
@@ -97,6 +115,12 @@ void RenderConsole();
 // characters), each character then written to the window. Nothing without
 // a window.
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// F2: shows the window for typing, or hides it.
+void ToggleConsole();
+bool ConsoleHasKeyboard();
+// This frame's typed characters (code page 1252), each through TypeChar;
+// every finished line runs. Nothing without a window.
+void ConsoleTypeText(const String& typed);
 // Frames per second from the time between this call and the previous one
 // (the millisecond timer); two calls in the same millisecond keep the last value.
 void SampleFps();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "interface/Console.h"
 #include "interface/InputClass.h"
 #include "interface/InputHooks.h"
 #include "platform/win32/Cursor.h"
@@ -229,7 +230,8 @@ bool DirectInputClass::ReadKeyboard() {
 
 void DirectInputClass::HandleHotKeys(float seconds) {
   auto held = [this](uint8_t key) { return (keyState[key] & 0x80) != 0; };
-  const bool typing = input_calls::ChatLineOpen();
+  if (KeyboardState* keys = Keys(); keys && keys->WasPressed(DIK_F2)) ToggleConsole();
+  const bool typing = input_calls::ChatLineOpen() || ConsoleHasKeyboard();
   if (!typing) {
     // Held keys change the brightness continuously; down before up.
     if (held(DIK_MINUS) || held(DIK_SUBTRACT)) input_calls::SetGamma(DisplayGamma - seconds * kGammaPerSecond);

@@ -6,9 +6,9 @@
 // both devices' buffered events. The events become presses and releases of
 // TheInput's records; the key state, the mouse buttons, the cursor position
 // and the right-drag deltas are read directly by the screens, the camera and
-// the battle interface. After reading it runs the fixed hot keys (gamma,
-// Space, L). It owns the DirectInput object and the two devices. The one
-// instance is TheDirectInput.
+// the battle interface. After reading it runs the fixed hot keys (F2 for the
+// console, gamma, Space, L). It owns the DirectInput object and the two
+// devices. The one instance is TheDirectInput.
 //
 // The joystick is never read, so it is not opened: a joystick that is found
 // is listed and its instance kept, nothing more.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "interface/Console.h"
 #include "interface/DirectInputClass.h"
 
 InputControllerClass* TheInputController = nullptr;
@@ -34,6 +35,13 @@ InputControllerClass::InputControllerClass(InputClass* /*input*/) : Updateable(k
 
 void InputControllerClass::Update(float seconds) {
   timeSinceUnitClick_ += seconds;
+  // The console, while it has the keyboard, takes what was typed first.
+  if (ConsoleHasKeyboard() && TheInput) {
+    if (KeyboardState* keys = TheInput->GetKeyboardState()) {
+      ConsoleTypeText(keys->GetTypedText());
+      keys->ClearTypedText();
+    }
+  }
   if (input_calls::DispatchInput(seconds)) return;
   if (input_calls::OverlayMapShown()) return;
   const int32_t screen = input_calls::CurrentScreenId();

@@ -37,6 +37,8 @@ class KeyboardState {
   // its code page 1252 byte first).
   void AddTypedChar(WCHAR character);
   const String& GetTypedText() const { return typedText_; }
+  // The typed text was taken (by the console): nobody else sees it.
+  void ClearTypedText() { typedText_ = String(); }
   bool HasKeyEvent() const { return KeyEventFlag != 0; }
   // Clears every pressed-this-frame flag, the typed text and KeyEventFlag.
   void NewFrame();

@@ -14,6 +14,7 @@
 #include "platform/d3d/KitDevice.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
+#include "world/EnvironmentSystem.h"
 
 namespace {
 IDirect3DDevice7* g_testDevice = nullptr;
@@ -25,13 +26,9 @@ void SetDevice(IDirect3DDevice7* device) { g_testDevice = device; }
 
 namespace TQ_Util {
 
-// NOT YET CONNECTED: the environment system's EnvLib_Device (the world
-// subsystem keeps the kit's device from its initialisation on). Until it
-// exists the device is asked of the kit each time it is needed, which gives
-// the same device while the kit draws (and none outside its frame).
 IDirect3DDevice7* EnvironmentDevice() {
   if (g_testDevice) return g_testDevice;
-  return GetKitD3DDevice();
+  return EnvLib_Device;
 }
 
 namespace {

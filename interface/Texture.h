@@ -109,8 +109,9 @@ class Texture : public Object {
 };
 
 // The rendering kit's Direct3D 7 device as the environment system keeps it
-// for the texture and font managers and the bitmaps; null when there is
-// none (outside the kit's frame without a test device).
+// for the texture and font managers and the bitmaps (EnvLib_Device); null
+// before the environment system starts and after it stops, unless a test
+// set its own device.
 IDirect3DDevice7* EnvironmentDevice();
 
 }  // namespace TQ_Util

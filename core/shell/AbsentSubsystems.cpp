@@ -14,12 +14,10 @@ void RunScenarioAi() {}
 void DealInitialStances(int32_t (*)()) {}
 
 // ---- Subsystem 3 ----
-bool InitEnvironmentSystem(RwCamera*, RpWorld*) { return true; }
 void CopyEnvironmentHandlesAtStartup() {}
 void ApplyTextureSearchPath() {}
 void LoadMiniData() {}
 void AttachAtomicTextExtension() {}
-void ShutdownEnvironmentSystem() {}
 void FreeTreeModels() {}
 void ClearAllBuildings() {}
 void CleanupAllClumps() {}

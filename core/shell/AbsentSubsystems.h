@@ -43,9 +43,6 @@ void DealInitialStances(int32_t (*nextStance)());
 
 // ---- Subsystem 3: battlefield world and scenery ----
 
-// Start-up step 17: InitEnvironmentSystem({sky true, camera, world}).
-// True: start-up carries on.
-bool InitEnvironmentSystem(RwCamera* camera, RpWorld* world);
 // Start-up step 18: GetEnvironmentHandles, then App_SceneSettings,
 // App_TextureManager and App_TextureDevice take the scene settings, the
 // texture manager and its device.
@@ -57,8 +54,7 @@ void LoadMiniData();
 // StartRenderingKit: the program's atomic text extension, attached after the
 // kit's plug-ins (its result is not checked).
 void AttachAtomicTextExtension();
-// Shutdown steps 8, 9 and 13.
-void ShutdownEnvironmentSystem();
+// Shutdown steps 9 and 13.
 void FreeTreeModels();
 void ClearAllBuildings();
 void CleanupAllClumps();

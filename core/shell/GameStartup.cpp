@@ -15,6 +15,7 @@
 #include "interface/Audio.h"
 #include "interface/Console.h"
 #include "interface/DirectInputClass.h"
+#include "interface/Font2.h"
 #include "interface/InputClass.h"
 #include "interface/InputControllerClass.h"
 #include "interface/InterfaceControllerClass.h"
@@ -29,6 +30,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Window.h"
+#include "world/EnvironmentSystem.h"
 
 namespace {
 
@@ -162,7 +164,13 @@ bool CreateInput() {
   return true;
 }
 
-bool InitEnvironmentSystem() { return absent::InitEnvironmentSystem(TheCamera.GetRwCamera(), GameKitWorld); }
+bool StartEnvironmentSystem() {
+  EnvironmentSetup setup;
+  setup.sky = true;
+  setup.camera = TheCamera.GetRwCamera();
+  setup.world = GameKitWorld;
+  return InitEnvironmentSystem(&setup);
+}
 
 bool GetEnvironmentHandles() {
   absent::CopyEnvironmentHandlesAtStartup();
@@ -181,7 +189,13 @@ bool CreateScreenStack() {
   return true;
 }
 
+// The utility layer takes its default fonts from the interface's font manager.
+TQ_Util::Object* GetSharedFont(const String& face, int32_t size, int32_t styleFlags) {
+  return TQ_Util::Font2::Get(face, size, styleFlags);
+}
+
 bool InitUtilityLayer() {
+  TQ_Util::SetFontManagerCalls({&GetSharedFont, &TQ_Util::Font2::ShutdownManager});
   TQ_Util::Initialize();
   return true;
 }
@@ -243,7 +257,7 @@ constexpr Step kInitSteps[] = {
     {"PerformanceTimer::Init", InitPerformanceTimer},
     {"CreateDirectInput", CreateDirectInput},
     {"CreateInput", CreateInput},
-    {"InitEnvironmentSystem", InitEnvironmentSystem},
+    {"InitEnvironmentSystem", StartEnvironmentSystem},
     {"GetEnvironmentHandles", GetEnvironmentHandles},
     {"ApplyTextureSearchPath", ApplyTextureSearchPath},
     {"CreateScreenStack", CreateScreenStack},
@@ -301,10 +315,7 @@ bool DeleteInputObjects() {
   return true;
 }
 
-bool ShutdownEnvironmentSystem() {
-  absent::ShutdownEnvironmentSystem();
-  return true;
-}
+bool StopEnvironmentSystem() { return ShutdownEnvironmentSystem(); }
 
 bool FreeTreeModels() {
   absent::FreeTreeModels();
@@ -386,7 +397,7 @@ constexpr Step kShutdownSteps[] = {
     {"DestroyFpsCharset", DestroyFpsCharset},
     {"StopScreenStack", StopScreenStack},
     {"DeleteInputObjects", DeleteInputObjects},
-    {"ShutdownEnvironmentSystem", ShutdownEnvironmentSystem},
+    {"ShutdownEnvironmentSystem", StopEnvironmentSystem},
     {"FreeTreeModels", FreeTreeModels},
     {"ShutdownNetSystem", ShutdownNetSystem},
     {"TQ_Util::Shutdown", ShutdownUtilityLayer},

@@ -1,5 +1,7 @@
 #include "core/shell/MessageLoop.h"
 
+#include <cstdio>
+
 #include "core/Cp1252.h"
 #include "core/shell/AbsentSubsystems.h"
 #include "core/shell/FrameUpdate.h"
@@ -14,6 +16,7 @@
 #include "interface/Texture.h"
 #include "platform/kit/Frame.h"
 #include "platform/win32/Cursor.h"
+#include "platform/win32/Debug.h"
 
 namespace {
 
@@ -124,7 +127,13 @@ bool RunLoopPass() {
   Render();
 
   ++g_stepsRun;
-  if (App_QuitAfterSteps > 0 && g_stepsRun == App_QuitAfterSteps) PostQuitMessage(0);
+  if (App_QuitAfterSteps > 0 && g_stepsRun == App_QuitAfterSteps) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "Step limit of %lld reached, quitting.\n",
+                  static_cast<long long>(App_QuitAfterSteps));
+    OutputDebugStringA(line);
+    PostQuitMessage(0);
+  }
   return true;
 }
 
@@ -132,7 +141,7 @@ int RunMessageLoop() {
   MSG msg{};
   while (!App_QuitFlag) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
+      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
       continue;
@@ -143,7 +152,9 @@ int RunMessageLoop() {
     }
     RunLoopPass();
   }
-  return static_cast<int>(msg.wParam);
+  // Ended by the quit flag (the console, the closing screen): a clean end,
+  // whatever message came last.
+  return 0;
 }
 
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -20,8 +20,8 @@ inline constexpr int32_t kPhaseBattle = 4;
 // CurrentScreenId of the battle screen.
 inline constexpr int32_t kBattleScreenId = 13;
 
-// Runs until WM_QUIT or App_QuitFlag; returns the wParam of the last message
-// taken.
+// Runs until WM_QUIT or App_QuitFlag; returns WM_QUIT's wParam, or 0 when the
+// flag ended it.
 int RunMessageLoop();
 // One pass with an empty queue and a window that is not minimised: samples
 // the clock and, when a step is due, runs it. True when a step ran.

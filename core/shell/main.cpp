@@ -21,9 +21,8 @@ void ChooseDrawingBackend() {
   kit::UseGlBackend();
 }
 
-// Test hook: TAVO_QUIT_AFTER_STEPS=N makes the loop post WM_QUIT after N steps
-// (the console's "quit" takes no typed line, so a run without a display ends
-// this way). 0 when unset or not a positive number.
+// Test hook: TAVO_QUIT_AFTER_STEPS=N makes the loop post WM_QUIT after N steps,
+// which bounds a run without a display. 0 when unset or not a positive number.
 int64_t QuitAfterStepsFromEnvironment() {
   const char* text = std::getenv("TAVO_QUIT_AFTER_STEPS");
   if (!text || !*text) return 0;

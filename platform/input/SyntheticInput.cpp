@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/input/DikCodes.h"
 #include "platform/input/InputEventHub.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Debug.h"
@@ -166,12 +167,39 @@ void Diagnose(const std::string& path, size_t line, const std::string& why) {
   OutputDebugStringA(text.c_str());
 }
 
+// Backspace, Tab, Enter (both) and Escape type 8, 9, 13 and 27; other keys nothing.
+uint8_t TypedControlChar(uint8_t dik) {
+  switch (dik) {
+    case DIK_BACK:
+      return 8;
+    case DIK_TAB:
+      return 9;
+    case DIK_RETURN:
+    case DIK_NUMPADENTER:
+      return 13;
+    case DIK_ESCAPE:
+      return 27;
+    default:
+      return 0;
+  }
+}
+
 // Mutex held. Cursor and text go to the window layer (main window).
 void Perform(const ScriptEvent& e) {
   switch (e.action) {
-    case ScriptEvent::Action::kDevice:
+    case ScriptEvent::Action::kDevice: {
       internal::DeliverLocked(e.raw);
+      // The keys that type a control character do so, as the keyboard does.
+      const uint8_t typed = e.raw.kind == RawInputEvent::Kind::kKey && e.raw.down ? TypedControlChar(e.raw.key) : 0;
+      HWND window = typed ? platform::internal::GetMainWindow() : nullptr;
+      if (window) {
+        WindowEvent key;
+        key.type = WindowEvent::Type::kKey;
+        key.key = typed;
+        PushWindowEvent(window, key);
+      }
       return;
+    }
     case ScriptEvent::Action::kCursor: {
       POINT p{e.x, e.y};
       HWND window = platform::internal::GetMainWindow();

@@ -7,6 +7,8 @@
 //
 // Script: one event per line, "#" lines and blank lines skipped:
 //   <frame> key <DIK code> down|up     a key (code 0..255, decimal or 0x..)
+//                                      (Backspace, Tab, Enter and Escape also
+//                                      type their character, as a keyboard does)
 //   <frame> button <0..7> down|up      a mouse button
 //   <frame> motion <dx> <dy>           relative mouse motion
 //   <frame> wheel <delta>              wheel movement (120 a notch)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/UtilityLayer.h"
@@ -53,6 +54,63 @@ TEST(UtilityLayer, RandomInstanceLivesFromInitializeToShutdown) {
   EXPECT_EQ(TQ_Util::Random::Instance, nullptr);
   // A second shutdown has nothing left to release.
   EXPECT_TRUE(TQ_Util::Shutdown());
+}
+
+// A font manager that makes a counted object per request and notes what it
+// was asked; `failSize` makes the fonts of that size fail.
+struct FakeFont : TQ_Util::Object {
+  explicit FakeFont(std::string k) : key(std::move(k)) { ++alive; }
+  ~FakeFont() override { --alive; }
+  const ClassInfo* GetClassInfo() const override {
+    static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "FakeFont");
+    return &info;
+  }
+  std::string key;
+  static inline int alive = 0;
+};
+std::vector<std::string> requests;
+int32_t failSize = -1;
+int managerShutdowns = 0;
+
+TQ_Util::Object* GetFakeFont(const String& face, int32_t size, int32_t styleFlags) {
+  std::string key = std::string(face.GetNarrow()) + " " + std::to_string(size) + (styleFlags & 1 ? " bold" : "");
+  requests.push_back(key);
+  return size == failSize ? nullptr : new FakeFont(key);
+}
+
+class DefaultFonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    requests.clear();
+    failSize = -1;
+    managerShutdowns = 0;
+    TQ_Util::SetFontManagerCalls({&GetFakeFont, [] { ++managerShutdowns; }});
+  }
+  void TearDown() override { TQ_Util::SetFontManagerCalls({}); }
+};
+
+TEST_F(DefaultFonts, FourTahomaFontsInOrderHeldUntilShutdown) {
+  ASSERT_TRUE(TQ_Util::Initialize());
+  EXPECT_EQ(requests, (std::vector<std::string>{"Tahoma 5", "Tahoma 5 bold", "Tahoma 20", "Tahoma 20 bold"}));
+  EXPECT_EQ(FakeFont::alive, 4);
+  EXPECT_EQ(static_cast<FakeFont*>(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontLargeBold))->key, "Tahoma 20 bold");
+  EXPECT_EQ(TQ_Util::GetDefaultFont(4), nullptr);
+  EXPECT_EQ(TQ_Util::GetDefaultFont(-1), nullptr);
+  EXPECT_TRUE(TQ_Util::Shutdown());
+  EXPECT_EQ(FakeFont::alive, 0);
+  EXPECT_EQ(managerShutdowns, 1);
+  EXPECT_EQ(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontSmall), nullptr);
+}
+
+TEST_F(DefaultFonts, ShutdownAfterAFailedFontReleasesOnlyTheFontsThatAreSet) {
+  failSize = 5;
+  ASSERT_TRUE(TQ_Util::Initialize());
+  EXPECT_EQ(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontSmall), nullptr);
+  EXPECT_EQ(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontSmallBold), nullptr);
+  EXPECT_NE(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontLarge), nullptr);
+  EXPECT_EQ(FakeFont::alive, 2);
+  EXPECT_TRUE(TQ_Util::Shutdown());
+  EXPECT_EQ(FakeFont::alive, 0);
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ class ConsoleWindow : public ::testing::Test {
   void TearDown() override {
     DestroyConsole();
     ConsoleVisible = 0;
+    ConsoleTyping = 0;
     platform::ResetTestClock();
     platform::SetDebugOutputSink({});
   }
@@ -180,6 +181,37 @@ TEST_F(ConsoleWindow, DrawsNonEmptyCellsOnTheirGridAndABlinkingCursor) {
     blink += Draws() == 3 ? '#' : '.';
   }
   EXPECT_EQ(blink, "....######.....######..");
+}
+
+TEST_F(ConsoleWindow, TypedLinesAreEchoedEditedCompletedAndRunOnEnter) {
+  ToggleConsole();
+  EXPECT_TRUE(ConsoleHasKeyboard());
+  ConsolePrintf("> ");  // printed text before the line is not part of it
+  TheConsole->BeginInput();
+  // Backspace stops where the line began; control bytes are ignored.
+  ConsoleTypeText(String("\b\bfpx\x01\x1b\bs on"));
+  EXPECT_EQ(TheConsole->GetRowText(15), "> fps on");
+  ConsoleTypeText(String("\r"));
+  EXPECT_EQ(ConsoleFpsShown, 1);
+  EXPECT_EQ(TheConsole->GetRowText(14), "> fps on");
+
+  // Tab completes from the command names; the completed word runs.
+  ConsoleTypeText(String("lost\t on\n"));
+  EXPECT_EQ(TheConsole->GetRowText(14), "lostest on");
+  EXPECT_EQ(ConsoleLosTesting, 1);
+
+  // A line never wraps: the characters past the row's last cell are dropped.
+  ConsoleTypeText(String(std::string(200, 'w').c_str()));
+  EXPECT_EQ(TheConsole->GetRowText(15), std::string(79, 'w'));
+  ConsoleTypeText(String("\r"));
+  EXPECT_EQ(TheConsole->GetRowText(12), std::string(79, 'w'));
+  EXPECT_EQ(TheConsole->GetRowText(13) + TheConsole->GetRowText(14), "Unknown: <" + std::string(79, 'w') + ">");
+
+  ExecuteConsoleCommand("fps off");
+  ExecuteConsoleCommand("lostest off");
+  ToggleConsole();
+  EXPECT_FALSE(ConsoleHasKeyboard());
+  EXPECT_EQ(ConsoleVisible, 0);
 }
 
 TEST_F(ConsoleWindow, DestroyedConsoleIgnoresPrinting) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "InputTestSupport.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
 #include "interface/GameWindowClass.h"
 #include "interface/InputControllerClass.h"
 #include "interface/InterfaceControllerClass.h"
@@ -151,6 +153,34 @@ TEST_F(Routing, UpdatesAfterTheDevicesAndBeforeTheRecordsAreReset) {
   EXPECT_EQ(seen_[1], "bottom enter typed q");
   EXPECT_FALSE(Keys().WasPressed(DIK_RETURN));
   EXPECT_TRUE(Keys().GetTypedText().IsEmpty());
+}
+
+TEST_F(Routing, F2GivesTheTypedTextToTheConsoleUntilPressedAgain) {
+  ASSERT_EQ(CreateConsole(), 1);
+  InjectKey(DIK_F2, true);
+  Frame();
+  EXPECT_TRUE(ConsoleHasKeyboard());
+  EXPECT_EQ(ConsoleVisible, 1);
+  InjectKey(DIK_F2, false);
+  seen_.clear();
+  for (const char16_t c : u"fps on\r") {
+    if (c) Keys().AddTypedChar(c);
+  }
+  Frame();
+  EXPECT_EQ(ConsoleFpsShown, 1);  // the line ran
+  EXPECT_EQ(TheConsole->GetRowText(14), "fps on");
+  EXPECT_EQ(seen_, (std::vector<std::string>{"top", "bottom"}));  // the screens saw no typing
+
+  InjectKey(DIK_F2, true);
+  Frame();
+  EXPECT_FALSE(ConsoleHasKeyboard());
+  EXPECT_EQ(ConsoleVisible, 0);
+  seen_.clear();
+  Keys().AddTypedChar(u'x');
+  Frame();
+  EXPECT_EQ(seen_[0], "top typed x");
+  ExecuteConsoleCommand("fps off");
+  DestroyConsole();
 }
 
 TEST_F(Routing, TheTopWindowThatTakesTheInputEndsTheRouting) {

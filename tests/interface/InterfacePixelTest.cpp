@@ -10,6 +10,7 @@
 #include "platform/d3d/KitDevice.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
+#include "world/EnvironmentSystem.h"
 
 namespace {
 
@@ -65,9 +66,11 @@ TEST(InterfacePixels, KeyedPictureMaskedTextureAndText) {
   PixelHarness harness;
   OPEN_PIXEL_HARNESS_OR_SKIP(harness);
   texture_testing::ResetManager();
-  ASSERT_TRUE(harness.BeginFrame(kBackground));
-  IDirect3DDevice7* device = GetKitD3DDevice();
-  ASSERT_NE(device, nullptr);
+  // The environment system keeps the kit's device, so pictures, textures and
+  // fonts are made outside the frame, as screens make them when they load.
+  EnvironmentSetup setup{false, harness.camera(), harness.world()};
+  ASSERT_TRUE(InitEnvironmentSystem(&setup));
+  ASSERT_NE(EnvLib_Device, nullptr);
 
   // DemoPanel.bmp: 300 x 100, black 20 x 20 corner, red left half, blue
   // right half, a white line at x 280 (in the second tile).
@@ -75,16 +78,17 @@ TEST(InterfacePixels, KeyedPictureMaskedTextureAndText) {
   auto* picture = static_cast<Bitmap*>(panel.Get());
   ASSERT_TRUE(picture->loaded);
   picture->SetPositionRect(RECT{100, 100, 400, 200});
-  picture->Draw(0);
-
   // DemoGlow.bmp: orange, its mask opaque on the left half; drawn 2x.
   ObjectRef glow(Texture::Load("DemoGlow.bmp", TQ_Util::TextureFlagMask, ""));
   ASSERT_TRUE(glow);
-  DrawQuad(device, static_cast<Texture*>(glow.Get())->surface(), 500, 100, 628, 164);
-
   ObjectRef fontRef(Font2::Get("Tahoma", 20, 0));
   ASSERT_TRUE(fontRef);
   auto* font = static_cast<Font2*>(fontRef.Get());
+
+  ASSERT_TRUE(harness.BeginFrame(kBackground));
+  IDirect3DDevice7* device = EnvLib_Device;
+  picture->Draw(0);
+  DrawQuad(device, static_cast<Texture*>(glow.Get())->surface(), 500, 100, 628, 164);
   font->colour = 0xFFFFFF00;
   ASSERT_TRUE(font->DrawText("HELLO", 100, 300, 1.0f, 1.0f, 0));
   int32_t textWidth = 0;
@@ -134,7 +138,9 @@ TEST(InterfacePixels, KeyedPictureMaskedTextureAndText) {
   panel.Release();
   glow.Release();
   fontRef.Release();
+  Font2::ShutdownManager();
   texture_testing::ResetManager();
+  ShutdownEnvironmentSystem();
 }
 
 }  // namespace

@@ -127,7 +127,9 @@ TEST_F(VideoTest, UpdatesEvery35MsShowANewPictureEverySecondUpdate) {
     EXPECT_TRUE(video->Update()) << k + 1;
     EXPECT_EQ(BoxLeftOfLastDraw(), expected[k]) << "update " << k + 1;
     // A new picture drops the time beyond one frame (70 - 66.7 ms).
-    if (k % 2 == 1) EXPECT_EQ(video->playTime, 0) << k + 1;
+    if (k % 2 == 1) {
+      EXPECT_EQ(video->playTime, 0) << k + 1;
+    }
   }
   // The picture stays on screen between new ones: one draw per update from
   // the first picture on.
@@ -233,8 +235,8 @@ TEST_F(VideoTest, OverlongPathIsRefused) {
 
 TEST_F(VideoTest, NoDeviceNoVideo) {
   interface_device_testing::SetDevice(nullptr);
-  const bool kitDevice = TQ_Util::EnvironmentDevice() != nullptr;
-  if (!kitDevice) EXPECT_EQ(Video::Open("clip.avi"), nullptr);
+  ASSERT_EQ(TQ_Util::EnvironmentDevice(), nullptr);  // no environment system here
+  EXPECT_EQ(Video::Open("clip.avi"), nullptr);
   interface_device_testing::SetDevice(scope_.device());
 }
 

@@ -10,6 +10,7 @@
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
 #include "core/shell/StepLog.h"
+#include "platform/win32/Time.h"
 #include "shell/ShellTestSupport.h"
 
 namespace {
@@ -337,6 +338,20 @@ TEST_F(WindowProcedure, LoopEndsWhenTheQuitFlagIsSet) {
   App_QuitFlag = 1;
   EXPECT_EQ(RunMessageLoop(), 0);
   EXPECT_TRUE(steps_.empty());
+}
+
+TEST_F(WindowProcedure, QuitFlagSetWhileHandlingAMessageEndsTheLoopWithZero) {
+  // As when "quit" is typed and run on Enter: the last message taken is
+  // WM_CHAR 13 and the flag is set during the step that follows; the
+  // program still ends cleanly.
+  ShowWindow(App_hWnd, SW_SHOW);
+  platform::ResetMessageQueue();
+  PostMessageA(App_hWnd, WM_CHAR, 13, 0);
+  platform::SetTestClock([this] { return clockUs_ += 40000; });  // each reading 40 ms on
+  shell::SetStepListener([](const char* step) {
+    if (std::string(step) == "Render") App_QuitFlag = 1;
+  });
+  EXPECT_EQ(RunMessageLoop(), 0);
 }
 
 TEST_F(WindowProcedure, LoopDispatchesWindowMessagesBeforeItSteps) {

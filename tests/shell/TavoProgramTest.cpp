@@ -64,6 +64,7 @@ TEST(TavoProgram, RunsTwentyStepsHeadlessAndShutsDownInOrder) {
                                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
                                      std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=20"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Step limit of 20 reached, quitting."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Error in initialization!"), std::string::npos) << run.output;
 }
@@ -85,11 +86,10 @@ std::string LastLine(const std::string& text) {
                      end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-TEST(TavoProgram, ScriptedKeysAndTypingReachTheRunningGame) {
-  // An input script as a player would play it: F2, "quit" typed, Enter, and
-  // one line the script reader must refuse. The console takes no typed lines
-  // (commands reach it from the battle set-up), so the typing does not end the
-  // run; the step limit does, and bounds it.
+TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
+  // An input script as a player would play it: F2 opens the console, "quit"
+  // is typed and Enter runs it. One line the script reader must refuse. The
+  // step limit only bounds a run that would not end.
   testing_support::TempDir dir;
   const std::string script = dir.path() + "/input.txt";
   {
@@ -105,11 +105,12 @@ TEST(TavoProgram, ScriptedKeysAndTypingReachTheRunningGame) {
   const ProgramRun run = RunProgram(
       TAVO_EXECUTABLE, {},
       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-       std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=40", "TAVO_INPUT_SCRIPT=" + script});
+       std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=1000", "TAVO_INPUT_SCRIPT=" + script});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // The devices were made at start-up and read the script: its bad line was reported.
   EXPECT_NE(run.output.find("Input script " + script + " line 7:"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("cannot be read"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Step limit"), std::string::npos) << run.output;
   EXPECT_EQ(LastLine(run.output), "GameShutdown() - the game has shut down.") << run.output;
 }
 

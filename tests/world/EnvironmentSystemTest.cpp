@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/kit/Camera.h"
+#include "platform/kit/Engine.h"
+#include "platform/kit/Frame.h"
+#include "platform/kit/NullBackend.h"
+#include "platform/kit/Raster.h"
+#include "platform/win32/Debug.h"
+#include "world/EnvironmentSystem.h"
+
+namespace {
+
+class EnvironmentSystem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
+    kit::UseNullBackend();
+    ASSERT_TRUE(RwEngineInit(nullptr, 0));
+    RwEngineOpenParams params{nullptr};
+    ASSERT_TRUE(RwEngineOpen(&params));
+    ASSERT_TRUE(RwEngineStart());
+    camera_ = RwCameraCreate();
+    frame_ = RwFrameCreate();
+    RwCameraSetFrame(camera_, frame_);
+    raster_ = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
+    RwCameraSetRaster(camera_, raster_);
+  }
+  void TearDown() override {
+    ShutdownEnvironmentSystem();
+    RwCameraSetRaster(camera_, nullptr);
+    RwRasterDestroy(raster_);
+    RwCameraDestroy(camera_);
+    RwFrameDestroy(frame_);
+    RwEngineStop();
+    RwEngineClose();
+    RwEngineTerm();
+    platform::SetDebugOutputSink({});
+  }
+
+  std::string log_;
+  RwCamera* camera_ = nullptr;
+  RwFrame* frame_ = nullptr;
+  RwRaster* raster_ = nullptr;
+};
+
+TEST_F(EnvironmentSystem, KeepsTheKitsDeviceOutsideTheCameraUpdateUntilShutdown) {
+  RpWorld* world = reinterpret_cast<RpWorld*>(&log_);  // only kept, never used here
+  EnvironmentSetup setup{true, camera_, world};
+  ASSERT_TRUE(InitEnvironmentSystem(&setup));
+  EXPECT_EQ(EnvLib_Camera, camera_);
+  EXPECT_EQ(EnvLib_World, world);
+  EXPECT_NE(EnvLib_Device, nullptr);
+  EXPECT_EQ(RwCameraGetCurrentCamera(), nullptr);  // the update was ended
+  EXPECT_NE(log_.find("InitEnvironmentSystem() - Starting up system!\n"), std::string::npos);
+  EXPECT_NE(log_.find("Environment System, built "), std::string::npos);
+
+  SetViewerPosition(1.0f, 2.0f, 3.0f);
+  EXPECT_EQ(EnvLib_ViewerPosition[2], 3.0f);
+  EXPECT_TRUE(ShutdownEnvironmentSystem());
+  EXPECT_EQ(EnvLib_Device, nullptr);
+}
+
+TEST_F(EnvironmentSystem, FailsWithoutACameraTheKitCanUpdate) {
+  EnvironmentSetup none{true, nullptr, nullptr};
+  EXPECT_FALSE(InitEnvironmentSystem(&none));
+  EXPECT_FALSE(InitEnvironmentSystem(nullptr));
+  EXPECT_EQ(EnvLib_Device, nullptr);
+}
+
+}  // namespace
