@@ -1,13 +1,20 @@
 // The cost of one empty step of the program: UpdateFrame and Render with no
 // battle, through the null drawing back end (what the shell itself costs per
-// step, before any subsystem has work to do).
+// step, before any subsystem has work to do), and the same step of the whole
+// started game drawing through OpenGL on Mesa's software rasteriser
+// (offscreen: clearing and showing the 1024 x 768 frame).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
+#include "core/ClassRegistry.h"
 #include "core/shell/FrameUpdate.h"
+#include "core/shell/GameStartup.h"
 #include "core/shell/RenderingKitStartup.h"
 #include "core/shell/ShellCamera.h"
 #include "core/shell/ShellGlobals.h"
 #include "interface/Console.h"
+#include "platform/kit/Backends.h"
 #include "platform/kit/NullBackend.h"
 
 namespace {
@@ -34,5 +41,24 @@ void BM_EmptyStep(benchmark::State& state) {
   StopRenderingKit();
 }
 BENCHMARK(BM_EmptyStep)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyStepOffscreen(benchmark::State& state) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ::setenv("TAVO_HEADLESS", "1", 0);
+  ::setenv("TAVO_INSTALL_PATH", TAVO_DEMO_DIR, 0);
+  RegisterAllClasses();
+  kit::UseGlBackend();
+  if (GameInit() != 1) {
+    state.SkipWithError("the game did not start on OpenGL here");
+    return;
+  }
+  for (auto _ : state) {
+    UpdateFrame(35);
+    benchmark::DoNotOptimize(Render());
+  }
+  GameShutdown();
+}
+BENCHMARK(BM_EmptyStepOffscreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/PriorityList.h"
+
 int32_t UpdatePass = 0;
 
 namespace {
@@ -44,27 +46,7 @@ Updateable* Updateable::Head() { return g_head; }
 
 int32_t Updateable::LiveCount() { return g_liveCount; }
 
-void Updateable::InsertSorted() {
-  if (!g_head) {
-    g_head = this;
-    next_ = previous_ = nullptr;
-    return;
-  }
-  if (g_head->priority_ > priority_) {
-    next_ = g_head;
-    previous_ = nullptr;
-    g_head->previous_ = this;
-    g_head = this;
-    return;
-  }
-  // After every entry of lower or equal priority.
-  Updateable* after = g_head;
-  while (after->next_ && after->next_->priority_ <= priority_) after = after->next_;
-  next_ = after->next_;
-  previous_ = after;
-  if (next_) next_->previous_ = this;
-  after->next_ = this;
-}
+void Updateable::InsertSorted() { InsertByPriority(g_head, this); }
 
 void Updateable::Unlink() {
   for (Walk* walk = g_walk; walk; walk = walk->outer) {
@@ -75,13 +57,7 @@ void Updateable::Unlink() {
       walk->successor = next_;
     }
   }
-  if (previous_) {
-    previous_->next_ = next_;
-  } else if (g_head == this) {
-    g_head = next_;
-  }
-  if (next_) next_->previous_ = previous_;
-  next_ = previous_ = nullptr;
+  UnlinkFromList(g_head, this);
 }
 
 void UpdateAll(float seconds, int32_t pass) {

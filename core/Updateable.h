@@ -45,6 +45,10 @@ class Updateable {
   char name_[kNameSize];
 
   friend void UpdateAll(float seconds, int32_t pass);
+  template <class T>
+  friend void InsertByPriority(T*& head, T* node);
+  template <class T>
+  friend void UnlinkFromList(T*& head, T* node);
 };
 
 // The pass of the walk in progress or last run (0 or 1).

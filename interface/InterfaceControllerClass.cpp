@@ -44,7 +44,8 @@ void UnlinkNode(ScreenStackNode* node) {
 
 }  // namespace
 
-InterfaceControllerClass::InterfaceControllerClass() : Updateable(kUpdatePriority, "InterfaceController") {}
+InterfaceControllerClass::InterfaceControllerClass()
+    : Renderable(kRenderPriority, "InterfaceController"), Updateable(kUpdatePriority, "InterfaceController") {}
 
 InterfaceControllerClass::~InterfaceControllerClass() {
   PopAll();

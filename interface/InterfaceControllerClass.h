@@ -10,6 +10,7 @@
 
 #include "core/Updateable.h"
 #include "interface/GameWindowClass.h"
+#include "world/Renderable.h"
 
 // One entry of the stack.
 struct ScreenStackNode {
@@ -32,10 +33,9 @@ extern int32_t CurrentScreenId;
 // built; while this is null Start pushes nothing.
 extern GameWindowClass* TheIntroVideoScreen;
 
-// TODO(render list): also a Renderable of priority 10000 named
-// "InterfaceController" once the render list exists; until then the shell
-// calls Render after the battlefield and before the mouse cursor.
-class InterfaceControllerClass : public Updateable {
+// Drawn by the render list's second pass (priority 10000, after the
+// battlefield and before the mouse cursor); updated at priority 0.
+class InterfaceControllerClass : public Renderable, public Updateable {
  public:
   static constexpr int32_t kUpdatePriority = 0;
   static constexpr int32_t kRenderPriority = 10000;
@@ -51,9 +51,8 @@ class InterfaceControllerClass : public Updateable {
   void Start();
   void Stop();
   // Every window from the bottom to the top.
-  void Render();
-  // The Renderable query operation.
-  int32_t Query() const { return 0; }
+  void Render() override;
+  int32_t Query() override { return 0; }
   void Update(float seconds) override;
   bool DispatchInput(float seconds);
   void CreateFadeBitmap();

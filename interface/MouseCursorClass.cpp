@@ -6,7 +6,8 @@
 
 MouseCursorClass* TheMouseCursor = nullptr;
 
-MouseCursorClass::MouseCursorClass() : Updateable(kUpdatePriority, "MouseCursorClass") {
+MouseCursorClass::MouseCursorClass()
+    : Renderable(kRenderPriority, "MouseCursorClass"), Updateable(kUpdatePriority, "MouseCursorClass") {
   auto* picture = new TQ_Util::Bitmap(String("bayonet_cursor.bmp"), TQ_Util::TextureFlagColourKey, String());
   cursorBitmap.AssignPointer(picture);
   cursorWidth = picture->sourceRect.right - picture->sourceRect.left;

@@ -10,10 +10,10 @@
 #include "core/ObjectRef.h"
 #include "core/Updateable.h"
 #include "interface/Bitmap.h"
+#include "world/Renderable.h"
 
-// TODO(render list): also a Renderable of priority 10001 named
-// "MouseCursorClass" once the render list exists; its Render draws nothing.
-class MouseCursorClass : public Updateable {
+// In the render list at priority 10001, last of all; updated at priority 0.
+class MouseCursorClass : public Renderable, public Updateable {
  public:
   static constexpr int32_t kUpdatePriority = 0;
   static constexpr int32_t kRenderPriority = 10001;
@@ -24,8 +24,8 @@ class MouseCursorClass : public Updateable {
   // Places the picture at the cursor position of TheDirectInput.
   void Update(float seconds) override;
   // Draws nothing: the system pointer shows.
-  void Render() {}
-  int32_t Query() const { return 0; }
+  void Render() override {}
+  int32_t Query() override { return 0; }
 
   TQ_Util::Bitmap* GetCursorBitmap() const { return static_cast<TQ_Util::Bitmap*>(cursorBitmap.Get()); }
 

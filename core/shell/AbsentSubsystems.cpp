@@ -23,8 +23,6 @@ void ClearAllBuildings() {}
 void CleanupAllClumps() {}
 RwRGBA FogColour() { return RwRGBA{0, 0, 0, 255}; }
 void* FogTable() { return nullptr; }
-void RenderPassBeforeWorld() {}
-void RenderPassAfterWorld() {}
 void DrawDeferredAtomicsWhenSorted() {}
 void UpdateBattleCamera(float) {}
 void UpdateBattleScenery() {}

@@ -63,11 +63,6 @@ void CleanupAllClumps();
 RwRGBA FogColour();
 // Render: the scene settings' 256-byte fog table; null without them.
 void* FogTable();
-// Render: the Renderables of negative priority, and those of priority 0 and
-// above up to the screen stack (10000) and the mouse cursor (10001), which
-// Render draws itself after this pass until they are in the render list.
-void RenderPassBeforeWorld();
-void RenderPassAfterWorld();
 // Render: DrawDeferredAtomics, when the tree alpha-sort setting is on.
 void DrawDeferredAtomicsWhenSorted();
 // UpdateFrame step 4: CameraControllerClass::Update(seconds) on TheCamera, then

@@ -11,11 +11,10 @@
 #include "core/shell/StepLog.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
-#include "interface/InterfaceControllerClass.h"
-#include "interface/MouseCursorClass.h"
 #include "platform/kit/RenderState.h"
 #include "platform/kit/World.h"
 #include "platform/win32/Debug.h"
+#include "world/Renderable.h"
 
 namespace {
 
@@ -94,16 +93,13 @@ bool Render() {
     RwRenderStateSet(rwRENDERSTATEFOGTABLE, absent::FogTable());
     RwRenderStateSet(rwRENDERSTATEFOGCOLOR, StateValue(fogColour));
     RwRenderStateSet(rwRENDERSTATEFOGTYPE, StateValue(rwFOGTYPELINEAR));
-    absent::RenderPassBeforeWorld();
+    RenderPassBeforeWorld();
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
     if (GameKitWorld) {
       RpWorldRender(GameKitWorld);
       absent::DrawDeferredAtomicsWhenSorted();
     }
-    absent::RenderPassAfterWorld();
-    // The last two of that pass: the screen stack, then the mouse cursor.
-    if (TheScreenStack) TheScreenStack->Render();
-    if (TheMouseCursor) TheMouseCursor->Render();
+    RenderPassAfterWorld();  // ends with the screen stack and the mouse cursor
     TheCamera.DrawConsole();
     TheCamera.DrawStatistics();
     TheCamera.EndUpdate();

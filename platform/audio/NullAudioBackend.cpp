@@ -33,6 +33,7 @@ void NullAudioBackend::Close() {
       v.stopMs = now;
     }
   }
+  for (NullStreamPlay& p : streamPlays_) EndStream(p, now);
   open_ = false;
 }
 
@@ -103,6 +104,50 @@ bool NullAudioBackend::VoicePlaying(const NullVoice& v) const {
   if (v.loops == kLoopForever) return true;
   uint64_t length = uint64_t{v.durationMs} * (static_cast<uint64_t>(v.loops < 0 ? 0 : v.loops) + 1);
   return elapsed < length;
+}
+
+bool NullAudioBackend::GetStreamFormat(PcmFormat* format) {
+  if (!open_ || !format) return false;
+  *format = streamFormat;
+  return true;
+}
+
+uint32_t NullAudioBackend::StartStream(std::shared_ptr<const PcmStream> pcm, size_t fromFrame) {
+  if (!open_ || failStart || !pcm || !(pcm->format == streamFormat) || fromFrame >= pcm->FrameCount()) return 0;
+  const uint32_t now = timeGetTime();
+  for (NullStreamPlay& p : streamPlays_) EndStream(p, now);
+  NullStreamPlay play;
+  play.id = nextStreamId_++;
+  play.fromFrame = fromFrame;
+  play.startMs = now;
+  play.durationMs = static_cast<uint32_t>(uint64_t{pcm->FrameCount() - fromFrame} * 1000u /
+                                          static_cast<uint64_t>(pcm->format.samplesPerSecond));
+  play.pcm = std::move(pcm);
+  streamPlays_.push_back(std::move(play));
+  return streamPlays_.back().id;
+}
+
+void NullAudioBackend::StopStream(uint32_t play) {
+  for (NullStreamPlay& p : streamPlays_) {
+    if (p.id == play) EndStream(p, timeGetTime());
+  }
+}
+
+bool NullAudioBackend::IsStreamPlaying(uint32_t play) {
+  for (const NullStreamPlay& p : streamPlays_) {
+    if (p.id == play) return StreamPlaying(p);
+  }
+  return false;
+}
+
+bool NullAudioBackend::StreamPlaying(const NullStreamPlay& p) const {
+  return !p.stopped && timeGetTime() - p.startMs < p.durationMs;
+}
+
+void NullAudioBackend::EndStream(NullStreamPlay& p, uint32_t now) {
+  if (!StreamPlaying(p)) return;
+  p.stopped = true;
+  p.stopMs = now;
 }
 
 NullAudioBackend* UseNullAudioBackend() {

@@ -1,5 +1,6 @@
 // The sound back end that plays through SDL_mixer: every voice is one mixer
-// channel, volume on the channel, pan as a per-side attenuation.
+// channel, volume on the channel, pan as a per-side attenuation. The stream
+// (the video player's sound) has one more channel, outside the voices' group.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -22,6 +23,10 @@ constexpr int kOutputChunkFrames = 1024;
 // Enough for every sound the game plays at once (30) with room for voices
 // still fading out.
 constexpr int kMixChannels = 64;
+// The voices' channels are 0..kMixChannels-1, tagged as one group so that a
+// new voice never takes the stream's channel, the one after them.
+constexpr int kVoiceGroup = 1;
+constexpr int kStreamChannel = kMixChannels;
 
 // Hundredths of a decibel to an amplitude factor.
 double Gain(int32_t hundredthsDb) {
@@ -62,7 +67,8 @@ class SdlMixerBackend : public AudioBackend {
     rate_ = rate;
     format_ = format;
     channels_ = channels;
-    Mix_AllocateChannels(kMixChannels);
+    Mix_AllocateChannels(kMixChannels + 1);
+    Mix_GroupChannels(0, kMixChannels - 1, kVoiceGroup);
     owner_.assign(kMixChannels, 0);
     playingSound_.assign(kMixChannels, nullptr);
     voiceChannel_.clear();
@@ -73,6 +79,7 @@ class SdlMixerBackend : public AudioBackend {
 
   void Close() override {
     if (!open_) return;
+    EndStream();
     Mix_HaltChannel(-1);
     playingSound_.clear();
     owner_.clear();
@@ -119,7 +126,9 @@ class SdlMixerBackend : public AudioBackend {
   uint32_t Start(const std::shared_ptr<PreparedSound>& sound, int32_t loops, int32_t volume, int32_t pan) override {
     auto* s = dynamic_cast<SdlSound*>(sound.get());
     if (!open_ || !s || s->generation != generation_ || !s->chunk) return 0;
-    int channel = Mix_PlayChannel(-1, s->chunk, loops < 0 ? -1 : loops);
+    const int idle = Mix_GroupAvailable(kVoiceGroup);
+    if (idle < 0) return 0;
+    int channel = Mix_PlayChannel(idle, s->chunk, loops < 0 ? -1 : loops);
     if (channel < 0 || channel >= kMixChannels) {
       if (channel >= 0) Mix_HaltChannel(channel);
       return 0;
@@ -154,7 +163,60 @@ class SdlMixerBackend : public AudioBackend {
     return channel >= 0 && Mix_Playing(channel) != 0;
   }
 
+  bool GetStreamFormat(PcmFormat* format) override {
+    if (!open_ || !format || format_ != AUDIO_S16SYS) return false;
+    *format = PcmFormat{rate_, channels_};
+    return true;
+  }
+
+  uint32_t StartStream(std::shared_ptr<const PcmStream> pcm, size_t fromFrame) override {
+    PcmFormat format;
+    if (!pcm || !GetStreamFormat(&format) || !(pcm->format == format)) return 0;
+    const size_t frames = pcm->FrameCount();
+    if (fromFrame >= frames) return 0;
+    const size_t bytes = (frames - fromFrame) * static_cast<size_t>(format.channels) * sizeof(int16_t);
+    if (bytes > UINT32_MAX) return 0;
+    EndStream();
+    // The mixer only reads the samples; QuickLoad just does not say so.
+    auto* first = reinterpret_cast<Uint8*>(
+        const_cast<int16_t*>(pcm->samples.data() + fromFrame * static_cast<size_t>(format.channels)));
+    streamChunk_ = Mix_QuickLoad_RAW(first, static_cast<Uint32>(bytes));
+    if (!streamChunk_) {
+      Report("cannot prepare the stream", Mix_GetError());
+      return 0;
+    }
+    Mix_Volume(kStreamChannel, MIX_MAX_VOLUME);
+    if (Mix_PlayChannel(kStreamChannel, streamChunk_, 0) != kStreamChannel) {
+      Report("cannot play the stream", Mix_GetError());
+      EndStream();
+      return 0;
+    }
+    streamPcm_ = std::move(pcm);
+    streamId_ = nextStreamId_++;
+    if (nextStreamId_ == 0) nextStreamId_ = 1;
+    return streamId_;
+  }
+
+  void StopStream(uint32_t play) override {
+    if (open_ && play != 0 && play == streamId_) EndStream();
+  }
+
+  bool IsStreamPlaying(uint32_t play) override {
+    return open_ && play != 0 && play == streamId_ && Mix_Playing(kStreamChannel) != 0;
+  }
+
  private:
+  // Halts the stream's channel and lets go of its PCM.
+  void EndStream() {
+    if (streamChunk_) {
+      Mix_HaltChannel(kStreamChannel);
+      Mix_FreeChunk(streamChunk_);
+      streamChunk_ = nullptr;
+    }
+    streamPcm_.reset();
+    streamId_ = 0;
+  }
+
   int ChannelOf(uint32_t voice) const {
     if (!open_) return -1;
     auto it = voiceChannel_.find(voice);
@@ -186,6 +248,10 @@ class SdlMixerBackend : public AudioBackend {
   std::vector<uint32_t> owner_;                               // voice on each mixer channel
   std::vector<std::shared_ptr<PreparedSound>> playingSound_;  // kept alive while its channel may play
   std::unordered_map<uint32_t, int> voiceChannel_;
+  std::shared_ptr<const PcmStream> streamPcm_;  // kept while its chunk may play
+  Mix_Chunk* streamChunk_ = nullptr;
+  uint32_t streamId_ = 0;
+  uint32_t nextStreamId_ = 1;
 };
 
 }  // namespace

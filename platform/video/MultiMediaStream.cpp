@@ -1,12 +1,15 @@
 #include "platform/video/MultiMediaStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/video/VideoDecoder.h"
+#include "platform/video/VideoSound.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 
@@ -14,12 +17,45 @@ namespace {
 
 constexpr size_t kMaxPath = 260;
 
+constexpr int64_t kUnitsPerSecond = 10000000;  // 100 ns
+
 // What the streams and samples of one multimedia stream share: the file's
-// decoder and the running state. Kept alive by every object that uses it.
+// decoder, its sound and the running state. Kept alive by every object that
+// uses it.
+//
+// The sound is the audio renderer's: decoded whole when the file opens, in
+// the sound output's stream format, and started on the output's stream when
+// the stream runs, from the time of the picture it is at. It never paces the
+// pictures: the player's clock does, and the sound runs on at its own.
 struct Shared {
+  ~Shared() { StopSound(); }
+
+  // Starts the sound (again) from the current picture's time; silent when
+  // there is no sound or no output.
+  void StartSound() {
+    StopSound();
+    if (!sound || !audio::IsOutputOpen()) return;
+    const int64_t frameTime = decoder.frameTime();
+    if (picturesShown > 0 && frameTime > INT64_MAX / picturesShown) return;  // far past any sound
+    const int64_t at = picturesShown * frameTime;                            // 100 ns units
+    const int64_t rate = sound->format.samplesPerSecond;                     // at most a few 100,000: no overflow below
+    const int64_t frame = at / kUnitsPerSecond * rate + at % kUnitsPerSecond * rate / kUnitsPerSecond;
+    if (frame < 0 || static_cast<uint64_t>(frame) >= sound->FrameCount()) return;
+    soundPlay = audio::Backend().StartStream(sound, static_cast<size_t>(frame));
+    if (soundPlay == 0) OutputDebugStringA("Video: the sound output does not take the sound; playing silent\n");
+  }
+  void StopSound() {
+    if (soundPlay != 0 && audio::IsOutputOpen()) audio::Backend().StopStream(soundPlay);
+    soundPlay = 0;
+  }
+
   video::Decoder decoder;
   bool open = false;
   STREAM_STATE state = STREAMSTATE_STOP;
+  bool wantsSound = false;  // a primary audio stream with its default renderer was added
+  std::shared_ptr<const audio::PcmStream> sound;
+  uint32_t soundPlay = 0;     // the output's id of the sound playing, 0 for none
+  int64_t picturesShown = 0;  // since the start
 };
 
 // 16-bit game path to UTF-8 for the host file system. False when it has no
@@ -90,6 +126,7 @@ class StreamSample : public IDirectDrawStreamSample {
       case video::Decoder::Next::kError:
         return E_FAIL;
       case video::Decoder::Next::kPicture:
+        ++shared_->picturesShown;
         break;
     }
     return Present();
@@ -236,7 +273,7 @@ class MultiMediaStream : public IAMMultiMediaStream {
     return S_OK;
   }
 
-  HRESULT AddMediaStream(IUnknown* /*object*/, const MSPID* purpose, DWORD /*flags*/, IMediaStream** added) override {
+  HRESULT AddMediaStream(IUnknown* /*object*/, const MSPID* purpose, DWORD flags, IMediaStream** added) override {
     if (added) *added = nullptr;
     if (!initialised_ || !purpose) return E_INVALIDARG;
     if (*purpose == MSPID_PrimaryVideo) {
@@ -248,7 +285,13 @@ class MultiMediaStream : public IAMMultiMediaStream {
       }
       return S_OK;
     }
-    if (*purpose == MSPID_PrimaryAudio) return S_OK;  // no sound: accepted and ignored
+    if (*purpose == MSPID_PrimaryAudio) {
+      if (audioAdded_ || shared_->open) return E_INVALIDARG;
+      audioAdded_ = true;
+      // Without its default renderer the sound would go nowhere.
+      shared_->wantsSound = (flags & AMMSF_ADDDEFAULTRENDERER) != 0;
+      return S_OK;
+    }
     return E_INVALIDARG;
   }
 
@@ -260,8 +303,10 @@ class MultiMediaStream : public IAMMultiMediaStream {
       OutputDebugStringA("Video: file name missing or too long\n");
       return E_INVALIDARG;
     }
-    if (!shared_->decoder.Open(platform::ResolveGamePath(path))) return VFW_E_INVALID_FILE_FORMAT;
+    const std::string hostPath = platform::ResolveGamePath(path);
+    if (!shared_->decoder.Open(hostPath)) return VFW_E_INVALID_FILE_FORMAT;
     shared_->open = true;
+    if (shared_->wantsSound) LoadSound(hostPath);
     return S_OK;
   }
 
@@ -277,12 +322,22 @@ class MultiMediaStream : public IAMMultiMediaStream {
   HRESULT Seek(STREAM_TIME seekTime) override {
     if (!shared_->open) return MS_E_NOSTREAM;
     if (seekTime != 0) return E_NOTIMPL;
-    return shared_->decoder.Rewind() ? S_OK : E_FAIL;
+    if (!shared_->decoder.Rewind()) return E_FAIL;
+    shared_->picturesShown = 0;
+    if (shared_->state == STREAMSTATE_RUN) shared_->StartSound();
+    return S_OK;
   }
 
   HRESULT SetState(STREAM_STATE state) override {
+    if (state != STREAMSTATE_RUN && state != STREAMSTATE_STOP) return E_INVALIDARG;
     if (state == STREAMSTATE_RUN && !shared_->open) return MS_E_NOSTREAM;
+    const STREAM_STATE was = shared_->state;
     shared_->state = state;
+    if (state == STREAMSTATE_STOP) {
+      shared_->StopSound();
+    } else if (was != STREAMSTATE_RUN) {
+      shared_->StartSound();
+    }
     return S_OK;
   }
 
@@ -294,10 +349,25 @@ class MultiMediaStream : public IAMMultiMediaStream {
 
  private:
   ~MultiMediaStream() override {
+    // The sound ends with the stream, even while samples still hold on.
+    shared_->StopSound();
     if (video_) video_->Release();
   }
+
+  // Decodes the file's sound for the output as it is now; without an
+  // output, a sound or a decoder for it the video plays silent.
+  void LoadSound(const std::string& hostPath) {
+    audio::PcmFormat format;
+    if (!audio::IsOutputOpen() || !audio::Backend().GetStreamFormat(&format)) {
+      OutputDebugStringA(("Video: no sound output; " + hostPath + " plays silent\n").c_str());
+      return;
+    }
+    shared_->sound = video::DecodeVideoSound(hostPath, format);
+  }
+
   ULONG refs_ = 1;
   bool initialised_ = false;
+  bool audioAdded_ = false;
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   VideoMediaStream* video_ = nullptr;
 };

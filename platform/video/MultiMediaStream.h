@@ -3,12 +3,13 @@
 // stream opened for reading on one file, its primary video stream seen as a
 // DirectDraw media stream (format, time per frame), and a stream sample bound
 // to a rectangle of a DirectDraw surface whose Update puts the next picture
-// there. Decoding is done by libavformat/libavcodec and the pictures are
-// converted by libswscale; none of those show through this header.
+// there. A primary audio stream with its default renderer plays the file's
+// sound on the sound output while the stream runs. Decoding is done by
+// libavformat/libavcodec, the pictures are converted by libswscale and the
+// sound by libswresample; none of those show through this header.
 //
-// What it does not do: the audio stream is accepted and ignored (the video
-// plays without sound); only 32-bit (8888, X888) and 16-bit 565 surfaces take
-// pictures; samples update synchronously only.
+// What it does not do: only 32-bit (8888, X888) and 16-bit 565 surfaces take
+// pictures; samples update synchronously only; only seeking to the start.
 #include <cstdint>
 #include <memory>
 
@@ -86,14 +87,21 @@ class IAMMultiMediaStream : public IUnknown {
  public:
   virtual HRESULT Initialize(STREAM_TYPE type, DWORD flags, void* filterGraph) = 0;
   // The primary video stream (`object` the DirectDraw object pictures are
-  // for, may be null) or the primary audio stream (accepted; no sound).
+  // for, may be null) or the primary audio stream (`object` ignored; with
+  // AMMSF_ADDDEFAULTRENDERER the file's sound plays on the sound output,
+  // when one is open; no interface is returned for it). Each once, before
+  // the file is opened.
   virtual HRESULT AddMediaStream(IUnknown* object, const MSPID* purpose, DWORD flags, IMediaStream** added) = 0;
   // Opens the file (a game path with "\" in any case); fails without a
-  // readable video stream.
+  // readable video stream. The sound is decoded here, whole; a file without
+  // a sound that decodes, or no sound output, plays silent (a diagnostic,
+  // never a failure).
   virtual HRESULT OpenFile(const WCHAR* fileName, DWORD flags) = 0;
   virtual HRESULT GetMediaStream(const MSPID& purpose, IMediaStream** stream) = 0;
-  // Only 0 (the start) is supported.
+  // Only 0 (the start) is supported; a running stream's sound starts again.
   virtual HRESULT Seek(STREAM_TIME seekTime) = 0;
+  // Running starts the sound from the current picture's time; stopping (or
+  // releasing the stream) stops it.
   virtual HRESULT SetState(STREAM_STATE state) = 0;
   virtual HRESULT GetState(STREAM_STATE* state) = 0;
 };

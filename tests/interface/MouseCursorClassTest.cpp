@@ -29,8 +29,12 @@ TEST(MouseCursor, PictureFollowsTheMouseAtItsSize) {
     EXPECT_EQ(r.bottom, p.y + 24);
   }
   EXPECT_EQ(cursor.Query(), 0);
-  EXPECT_EQ(cursor.Priority(), 0);
-  EXPECT_STREQ(cursor.Name(), "MouseCursorClass");
+  const Updateable& updated = cursor;
+  const Renderable& drawn = cursor;
+  EXPECT_EQ(updated.Priority(), 0);
+  EXPECT_STREQ(updated.Name(), "MouseCursorClass");
+  EXPECT_EQ(drawn.Priority(), 10001);
+  EXPECT_STREQ(drawn.Name(), "MouseCursorClass");
 }
 
 TEST(MouseCursor, SystemPointerIsSwitchedOnWhenMadeAndWhenGone) {

@@ -5,9 +5,9 @@
 #include "platform/kit/Camera.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/Frame.h"
-#include "platform/kit/NullBackend.h"
 #include "platform/kit/Raster.h"
 #include "platform/win32/Debug.h"
+#include "tests/platform/kit/KitEngineSupport.h"
 #include "world/EnvironmentSystem.h"
 
 namespace {
@@ -16,11 +16,7 @@ class EnvironmentSystem : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
-    kit::UseNullBackend();
-    ASSERT_TRUE(RwEngineInit(nullptr, 0));
-    RwEngineOpenParams params{nullptr};
-    ASSERT_TRUE(RwEngineOpen(&params));
-    ASSERT_TRUE(RwEngineStart());
+    ASSERT_NE(kit_testing::StartNullEngine(), nullptr);
     camera_ = RwCameraCreate();
     frame_ = RwFrameCreate();
     RwCameraSetFrame(camera_, frame_);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/WaveBytes.h"
@@ -76,6 +78,81 @@ TEST_F(SdlMixerBackendTest, SoundsPreparedBeforeAReopenDoNotStart) {
   ASSERT_TRUE(backend_->Open());
   EXPECT_EQ(backend_->Start(sound, 0, 0, 0), 0u);
   EXPECT_EQ(backend_->Start(nullptr, 0, 0, 0), 0u);
+}
+
+// A stream of `seconds` of quiet PCM in the output's format: long enough
+// that it plays on through any test, however fast the dummy output runs.
+std::shared_ptr<audio::PcmStream> QuietStream(const audio::PcmFormat& format, int32_t seconds) {
+  auto pcm = std::make_shared<audio::PcmStream>();
+  pcm->format = format;
+  pcm->samples.assign(static_cast<size_t>(format.samplesPerSecond) * format.channels * seconds, 0);
+  for (size_t i = 0; i < pcm->samples.size(); ++i) pcm->samples[i] = static_cast<int16_t>((i / 50) % 2 ? 300 : -300);
+  return pcm;
+}
+
+TEST_F(SdlMixerBackendTest, StreamPlaysOnAChannelNoVoiceTakes) {
+  audio::PcmFormat format;
+  ASSERT_TRUE(backend_->GetStreamFormat(&format));
+  EXPECT_GT(format.samplesPerSecond, 0);
+  EXPECT_GT(format.channels, 0);
+  auto pcm = QuietStream(format, 30);
+  const uint32_t play = backend_->StartStream(pcm, 0);
+  ASSERT_NE(play, 0u);
+  EXPECT_TRUE(backend_->IsStreamPlaying(play));
+
+  // Every voice channel taken: the next voice finds none, and the stream
+  // plays on untouched.
+  std::shared_ptr<audio::PreparedSound> sound = backend_->Prepare(MakeWave(1, 8000, 8, 100));
+  ASSERT_NE(sound, nullptr);
+  std::vector<uint32_t> voices;
+  for (uint32_t voice; (voice = backend_->Start(sound, audio::kLoopForever, 0, 0)) != 0 && voices.size() < 100;) {
+    voices.push_back(voice);
+  }
+  EXPECT_EQ(voices.size(), 64u);
+  EXPECT_TRUE(backend_->IsStreamPlaying(play));
+  for (uint32_t voice : voices) EXPECT_TRUE(backend_->IsPlaying(voice));
+
+  // A new stream play replaces the old; stopping the old one then is ignored.
+  const uint32_t again = backend_->StartStream(pcm, pcm->FrameCount() / 2);
+  ASSERT_NE(again, 0u);
+  EXPECT_NE(again, play);
+  EXPECT_FALSE(backend_->IsStreamPlaying(play));
+  backend_->StopStream(play);
+  EXPECT_TRUE(backend_->IsStreamPlaying(again));
+  for (uint32_t voice : voices) EXPECT_TRUE(backend_->IsPlaying(voice));
+
+  // Stopping the stream leaves the voices alone, and the other way round.
+  backend_->Stop(voices[0], 0);
+  EXPECT_TRUE(backend_->IsStreamPlaying(again));
+  backend_->StopStream(again);
+  EXPECT_FALSE(backend_->IsStreamPlaying(again));
+  EXPECT_TRUE(backend_->IsPlaying(voices[1]));
+  // The PCM may go once the stream is stopped.
+  EXPECT_EQ(pcm.use_count(), 1);
+}
+
+TEST_F(SdlMixerBackendTest, StreamRefusesWhatItCannotPlay) {
+  audio::PcmFormat format;
+  ASSERT_TRUE(backend_->GetStreamFormat(&format));
+  auto pcm = QuietStream(format, 1);
+  audio::PcmFormat other = format;
+  other.samplesPerSecond += 1;
+  EXPECT_EQ(backend_->StartStream(nullptr, 0), 0u);
+  EXPECT_EQ(backend_->StartStream(QuietStream(other, 1), 0), 0u) << "not in the output's format";
+  EXPECT_EQ(backend_->StartStream(pcm, pcm->FrameCount()), 0u) << "nothing left to play";
+  EXPECT_EQ(backend_->StartStream(std::make_shared<audio::PcmStream>(audio::PcmStream{format, {}}), 0), 0u);
+  EXPECT_FALSE(backend_->IsStreamPlaying(0));
+  backend_->StopStream(12345);
+
+  // Closing ends the stream; a closed output takes none and has no format.
+  const uint32_t play = backend_->StartStream(QuietStream(format, 30), 0);
+  ASSERT_NE(play, 0u);
+  backend_->Close();
+  EXPECT_FALSE(backend_->IsStreamPlaying(play));
+  EXPECT_FALSE(backend_->GetStreamFormat(&format));
+  EXPECT_EQ(backend_->StartStream(pcm, 0), 0u);
+  ASSERT_TRUE(backend_->Open());
+  EXPECT_FALSE(backend_->IsStreamPlaying(play));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Test helper: brings the kit engine back to "terminated" whatever an earlier
-// test left, and selects a fresh null drawing back end.
+// test left, selects a fresh null drawing back end and starts the engine on it.
 #include "platform/kit/Engine.h"
 #include "platform/kit/NullBackend.h"
 
@@ -15,6 +15,14 @@ inline void ShutEngine() {
 inline kit::NullBackend* FreshNullBackend() {
   ShutEngine();
   return kit::UseNullBackend();
+}
+
+// A fresh null back end and the engine started on it (no window needed).
+inline kit::NullBackend* StartNullEngine() {
+  kit::NullBackend* backend = FreshNullBackend();
+  RwEngineOpenParams params{nullptr};
+  if (!RwEngineInit(nullptr, 0) || !RwEngineOpen(&params) || !RwEngineStart()) return nullptr;
+  return backend;
 }
 
 }  // namespace kit_testing

@@ -19,11 +19,8 @@ class KitNullBackend : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetDebugOutputSink([](const char*) {});
-    backend_ = kit_testing::FreshNullBackend();
-    ASSERT_TRUE(RwEngineInit(nullptr, 0));
-    RwEngineOpenParams params{nullptr};
-    ASSERT_TRUE(RwEngineOpen(&params));
-    ASSERT_TRUE(RwEngineStart());
+    backend_ = kit_testing::StartNullEngine();
+    ASSERT_NE(backend_, nullptr);
     camera_ = RwCameraCreate();
     frame_ = RwFrameCreate();
     RwCameraSetFrame(camera_, frame_);

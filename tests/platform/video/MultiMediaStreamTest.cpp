@@ -1,14 +1,19 @@
 // The multimedia-stream stand-in on generated .avi files: format and frame
 // time, pictures converted into 32- and 16-bit surfaces with known colours,
-// the end of the stream, rewinding, and missing, cut-short and damaged files.
+// the end of the stream, rewinding, and missing, cut-short and damaged files;
+// the sound started and stopped on the output's stream with the stream's
+// state, and videos that play silent.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/video/MultiMediaStream.h"
 #include "platform/win32/Debug.h"
+#include "platform/win32/Time.h"
 #include "support/TempDir.h"
 #include "tools/demodata/AviWriter.h"
 
@@ -20,6 +25,7 @@ using testing_support::TempDir;
 constexpr int32_t kWidth = 160;
 constexpr int32_t kHeight = 120;
 constexpr int32_t kFrames = 15;
+constexpr int32_t kRate = demodata::kDemoSoundRate;
 
 std::string AviText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -38,6 +44,25 @@ class MultiMediaStreamTest : public ::testing::Test {
     platform::SetDebugOutputSink(nullptr);
     Reset();
     if (dd_) dd_->Release();
+    if (output_) {
+      audio::ReleaseOutput();
+      audio::SetBackend(nullptr);
+      platform::ResetTestClock();
+    }
+  }
+
+  // Selects a null sound output taking PCM in `format`, opened when `open`;
+  // the clock stands still, so a sound plays until it is stopped.
+  audio::NullAudioBackend* UseSoundOutput(audio::PcmFormat format, bool open = true) {
+    output_ = audio::UseNullAudioBackend();
+    EXPECT_NE(output_, nullptr);
+    if (!output_) return nullptr;
+    output_->streamFormat = format;
+    platform::SetTestClock([] { return uint64_t{7000000}; });
+    if (open) {
+      EXPECT_TRUE(audio::AcquireOutput());
+    }
+    return output_;
   }
 
   // Lets go of the stream, its sample and the surface.
@@ -54,11 +79,11 @@ class MultiMediaStreamTest : public ::testing::Test {
 
   // Opens `file` (a game path) as the Part's player does; false when any
   // step fails.
-  bool Open(const char16_t* file) {
+  bool Open(const char16_t* file, DWORD audioFlags = AMMSF_ADDDEFAULTRENDERER) {
     if (CreateAMMultiMediaStream(&stream_) != S_OK) return false;
     if (stream_->Initialize(STREAMTYPE_READ, 0, nullptr) != S_OK) return false;
     if (stream_->AddMediaStream(dd_, &MSPID_PrimaryVideo, 0, nullptr) != S_OK) return false;
-    if (stream_->AddMediaStream(nullptr, &MSPID_PrimaryAudio, AMMSF_ADDDEFAULTRENDERER, nullptr) != S_OK) return false;
+    if (stream_->AddMediaStream(nullptr, &MSPID_PrimaryAudio, audioFlags, nullptr) != S_OK) return false;
     if (stream_->OpenFile(file, 0) != S_OK) return false;
     IMediaStream* media = nullptr;
     if (stream_->GetMediaStream(MSPID_PrimaryVideo, &media) != S_OK) return false;
@@ -125,6 +150,7 @@ class MultiMediaStreamTest : public ::testing::Test {
   IDirectDrawMediaStream* video_ = nullptr;
   IDirectDrawStreamSample* sample_ = nullptr;
   IDirectDrawSurface7* surface_ = nullptr;
+  audio::NullAudioBackend* output_ = nullptr;
 };
 
 TEST_F(MultiMediaStreamTest, ReportsSizeAndFrameTimeOfTheFile) {
@@ -264,6 +290,196 @@ TEST_F(MultiMediaStreamTest, FlippedBytesAnywhereAreRefusedOrEndCleanly) {
 TEST_F(MultiMediaStreamTest, OverlongPathIsRefused) {
   std::u16string name(300, u'a');
   EXPECT_FALSE(Open(name.c_str()));
+}
+
+// The sound of a video with sound.
+
+TEST_F(MultiMediaStreamTest, RunStopAndSeekStartAndStopTheSound) {
+  audio::NullAudioBackend* out = UseSoundOutput({kRate, 1});
+  ASSERT_NE(out, nullptr);
+  dir_.Write("Videos/tone.avi", AviText(demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10, kRate)));
+  ASSERT_TRUE(Open(u"Videos\\tone.avi"));
+  EXPECT_TRUE(out->streamPlays().empty()) << "opened, not running yet";
+  ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888()));
+
+  // The whole tone, as written, from its start.
+  ASSERT_EQ(out->streamPlays().size(), 1u);
+  const audio::NullStreamPlay first = *out->LastStreamPlay();
+  EXPECT_EQ(first.fromFrame, 0u);
+  ASSERT_NE(first.pcm, nullptr);
+  EXPECT_EQ(static_cast<int64_t>(first.pcm->FrameCount()), demodata::DemoToneLength(kRate, kFrames, 10));
+  EXPECT_EQ(first.pcm->samples[12], demodata::DemoToneSample(kRate, 12));
+  EXPECT_EQ(first.pcm->samples[20000], demodata::DemoToneSample(kRate, 20000));
+  EXPECT_TRUE(out->IsStreamPlaying(first.id));
+  EXPECT_EQ(stream_->SetState(STREAMSTATE_RUN), S_OK);
+  EXPECT_EQ(out->streamPlays().size(), 1u) << "running again does not restart the sound";
+
+  // Three pictures in, stopping stops the sound; running again starts it
+  // at the pictures' time (0.3 s).
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
+  ASSERT_EQ(stream_->SetState(STREAMSTATE_STOP), S_OK);
+  EXPECT_FALSE(out->IsStreamPlaying(first.id));
+  ASSERT_EQ(stream_->SetState(STREAMSTATE_RUN), S_OK);
+  ASSERT_EQ(out->streamPlays().size(), 2u);
+  const audio::NullStreamPlay resumed = *out->LastStreamPlay();
+  EXPECT_EQ(resumed.fromFrame, static_cast<size_t>(3 * kRate / 10));
+  EXPECT_EQ(resumed.pcm, first.pcm) << "decoded once, at opening";
+  EXPECT_TRUE(out->IsStreamPlaying(resumed.id));
+
+  // Back to the start while running: the sound starts again from 0.
+  ASSERT_EQ(stream_->Seek(0), S_OK);
+  EXPECT_FALSE(out->IsStreamPlaying(resumed.id));
+  ASSERT_EQ(out->streamPlays().size(), 3u);
+  EXPECT_EQ(out->LastStreamPlay()->fromFrame, 0u);
+  EXPECT_TRUE(out->IsStreamPlaying(out->LastStreamPlay()->id));
+
+  // The pictures are those of a video without sound.
+  HRESULT last = S_OK;
+  EXPECT_EQ(PlayToEnd(&last), kFrames);
+  EXPECT_EQ(last, MS_S_ENDOFSTREAM);
+
+  // Releasing the multimedia stream ends the sound, though the sample
+  // still holds on to the file.
+  const uint32_t playing = out->LastStreamPlay()->id;
+  video_->Release();
+  video_ = nullptr;
+  stream_->Release();
+  stream_ = nullptr;
+  EXPECT_FALSE(out->IsStreamPlaying(playing));
+  EXPECT_EQ(out->streamPlays().size(), 3u);
+}
+
+TEST_F(MultiMediaStreamTest, SoundIsMadeInTheOutputsFormat) {
+  audio::NullAudioBackend* out = UseSoundOutput({44100, 2});
+  ASSERT_NE(out, nullptr);
+  dir_.Write("Videos/tone.avi", AviText(demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10, kRate)));
+  ASSERT_TRUE(Open(u"Videos\\tone.avi"));
+  ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888()));
+  ASSERT_NE(out->LastStreamPlay(), nullptr);
+  const audio::PcmStream& pcm = *out->LastStreamPlay()->pcm;
+  EXPECT_EQ(pcm.format, (audio::PcmFormat{44100, 2}));
+  EXPECT_NEAR(static_cast<double>(pcm.FrameCount()), 2.0 * demodata::DemoToneLength(kRate, kFrames, 10), 64.0);
+  EXPECT_EQ(out->LastStreamPlay()->durationMs, pcm.FrameCount() * 1000 / 44100);
+}
+
+// Two videos share the output's one stream: the newer sound takes it, and
+// stopping the older video leaves the newer one's sound alone.
+TEST_F(MultiMediaStreamTest, AnotherVideoTakesTheSoundOver) {
+  audio::NullAudioBackend* out = UseSoundOutput({kRate, 1});
+  ASSERT_NE(out, nullptr);
+  dir_.Write("Videos/tone.avi", AviText(demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10, kRate)));
+  ASSERT_TRUE(Open(u"Videos\\tone.avi"));
+  IAMMultiMediaStream* other = nullptr;
+  ASSERT_EQ(CreateAMMultiMediaStream(&other), S_OK);
+  ASSERT_EQ(other->Initialize(STREAMTYPE_READ, 0, nullptr), S_OK);
+  ASSERT_EQ(other->AddMediaStream(nullptr, &MSPID_PrimaryAudio, AMMSF_ADDDEFAULTRENDERER, nullptr), S_OK);
+  EXPECT_EQ(other->AddMediaStream(nullptr, &MSPID_PrimaryAudio, AMMSF_ADDDEFAULTRENDERER, nullptr), E_INVALIDARG);
+  ASSERT_EQ(other->OpenFile(u"Videos\\tone.avi", 0), S_OK);
+
+  ASSERT_EQ(stream_->SetState(STREAMSTATE_RUN), S_OK);
+  const uint32_t mine = out->LastStreamPlay()->id;
+  ASSERT_EQ(other->SetState(STREAMSTATE_RUN), S_OK);
+  const uint32_t theirs = out->LastStreamPlay()->id;
+  EXPECT_FALSE(out->IsStreamPlaying(mine));
+  EXPECT_TRUE(out->IsStreamPlaying(theirs));
+  ASSERT_EQ(stream_->SetState(STREAMSTATE_STOP), S_OK);
+  EXPECT_TRUE(out->IsStreamPlaying(theirs));
+  other->Release();
+  EXPECT_FALSE(out->IsStreamPlaying(theirs));
+}
+
+// Each video plays all its pictures without sound, and says why.
+TEST_F(MultiMediaStreamTest, VideosWithoutAPlayableSoundPlaySilent) {
+  std::vector<uint8_t> unknownCodec = demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10, kRate);
+  const std::string text = AviText(unknownCodec);
+  const size_t formatTag = text.find("strf", text.find("auds")) + 8;
+  ASSERT_LT(formatTag, unknownCodec.size());
+  unknownCodec[formatTag] = 0x77;  // a sound format no decoder knows
+  unknownCodec[formatTag + 1] = 0x77;
+  dir_.Write("Videos/codec.avi", AviText(unknownCodec));
+  dir_.Write("Videos/tone.avi", AviText(demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10, kRate)));
+  struct Case {
+    const char* what;
+    const char16_t* file;
+    DWORD audioFlags;
+    bool outputOpen;
+    const char* diagnostic;  // null: none expected
+  } cases[] = {
+      {"no sound track", u"Videos\\clip.avi", AMMSF_ADDDEFAULTRENDERER, true, "has no sound"},
+      {"undecodable sound", u"Videos\\codec.avi", AMMSF_ADDDEFAULTRENDERER, true, "no decoder for the sound"},
+      {"no renderer", u"Videos\\tone.avi", 0, true, nullptr},
+      {"no sound output", u"Videos\\tone.avi", AMMSF_ADDDEFAULTRENDERER, false, "no sound output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    audio::ReleaseOutput();
+    audio::NullAudioBackend* out = UseSoundOutput({kRate, 1}, c.outputOpen);
+    ASSERT_NE(out, nullptr);
+    diagnostics_.clear();
+    ASSERT_TRUE(Open(c.file, c.audioFlags));
+    ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888()));
+    HRESULT last = S_OK;
+    EXPECT_EQ(PlayToEnd(&last), kFrames);
+    EXPECT_EQ(last, MS_S_ENDOFSTREAM);
+    ASSERT_EQ(stream_->Seek(0), S_OK);
+    EXPECT_TRUE(out->streamPlays().empty());
+    if (c.diagnostic) {
+      EXPECT_NE(diagnostics_.find(std::string("Video: ")), std::string::npos) << diagnostics_;
+      EXPECT_NE(diagnostics_.find(c.diagnostic), std::string::npos) << diagnostics_;
+    } else {
+      EXPECT_EQ(diagnostics_, "");
+    }
+  }
+}
+
+// A file cut short plays the pictures and the sound that are there.
+TEST_F(MultiMediaStreamTest, CutShortVideoPlaysWhatSoundIsThere) {
+  audio::NullAudioBackend* out = UseSoundOutput({kRate, 1});
+  ASSERT_NE(out, nullptr);
+  const std::vector<uint8_t> avi = demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10, kRate);
+  dir_.Write("Videos/cut.avi", AviText(avi).substr(0, avi.size() / 2));
+  ASSERT_TRUE(Open(u"Videos\\cut.avi"));
+  ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888()));
+  ASSERT_NE(out->LastStreamPlay(), nullptr);
+  EXPECT_LT(static_cast<int64_t>(out->LastStreamPlay()->pcm->FrameCount()),
+            demodata::DemoToneLength(kRate, kFrames, 10));
+  HRESULT last = S_OK;
+  const int32_t pictures = PlayToEnd(&last);
+  EXPECT_GT(pictures, 0);
+  EXPECT_LT(pictures, kFrames);
+  EXPECT_EQ(last, MS_S_ENDOFSTREAM);
+  // Running from past the end of the sound plays none.
+  ASSERT_EQ(stream_->SetState(STREAMSTATE_STOP), S_OK);
+  ASSERT_EQ(stream_->SetState(STREAMSTATE_RUN), S_OK);
+  EXPECT_FALSE(out->IsStreamPlaying(out->LastStreamPlay()->id));
+}
+
+// The same through SDL_mixer on its dummy driver: the sound goes onto the
+// mixer's stream channel while the video runs. (A fresh back end numbers its
+// stream plays from 1; the video is 20 s long, far longer than the test.)
+TEST_F(MultiMediaStreamTest, SoundPlaysThroughTheMixer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ASSERT_TRUE(audio::SetBackend(audio::CreateSdlMixerBackend()));
+  if (!audio::AcquireOutput()) {
+    audio::SetBackend(nullptr);
+    GTEST_SKIP() << "no SDL audio output, not even the dummy one";
+  }
+  dir_.Write("Videos/tone.avi", AviText(demodata::DemoVideoAvi(kWidth, kHeight, 20, 1, kRate)));
+  const bool opened = Open(u"Videos\\tone.avi") && Start(nullptr, d3d::PixelFormatX888());
+  EXPECT_TRUE(opened) << diagnostics_;
+  if (opened) {
+    EXPECT_TRUE(audio::Backend().IsStreamPlaying(1)) << diagnostics_;
+    ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
+    ASSERT_EQ(stream_->SetState(STREAMSTATE_STOP), S_OK);
+    EXPECT_FALSE(audio::Backend().IsStreamPlaying(1));
+    ASSERT_EQ(stream_->SetState(STREAMSTATE_RUN), S_OK);
+    EXPECT_TRUE(audio::Backend().IsStreamPlaying(2));
+    Reset();
+    EXPECT_FALSE(audio::Backend().IsStreamPlaying(2));
+  }
+  audio::ReleaseOutput();
+  audio::SetBackend(nullptr);
 }
 
 }  // namespace
