@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/NowhereRenderer.h"
 #include "core/ObjectRef.h"
 #include "interface/Font2.h"
 #include "interface/Texture.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-class NowhereRenderer : public d3d::DeviceRenderer {
- public:
-  int32_t Width() const override { return 1024; }
-  int32_t Height() const override { return 768; }
-  bool GammaSupported() const override { return false; }
-  bool SetGammaRamp(const DDGAMMARAMP&) override { return false; }
-  void Draw(const IDirect3DDevice7&, const d3d::DrawCall& call) override { vertices += call.numVertices; }
-  uint64_t vertices = 0;
-};
+using bench_support::NowhereRenderer;
 
 // Lines of text that fill the screen's width at the font's size.
 std::vector<String> ScreenLines(TQ_Util::Font2& font, float scale, int32_t* lineStep) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/NowhereRenderer.h"
 #include "core/ObjectRef.h"
 #include "interface/Texture.h"
 #include "interface/Video.h"
@@ -20,15 +21,7 @@
 
 namespace {
 
-class NowhereRenderer : public d3d::DeviceRenderer {
- public:
-  int32_t Width() const override { return 1024; }
-  int32_t Height() const override { return 768; }
-  bool GammaSupported() const override { return false; }
-  bool SetGammaRamp(const DDGAMMARAMP&) override { return false; }
-  void Draw(const IDirect3DDevice7&, const d3d::DrawCall& call) override { vertices += call.numVertices; }
-  uint64_t vertices = 0;
-};
+using bench_support::NowhereRenderer;
 
 // A 640 x 480 video of 60 pictures in a folder of its own, current while
 // the object lives.

@@ -525,6 +525,25 @@ uint32_t Texture::ConvertPixel(const PixelLayout& layout, int32_t flags, uint32_
   return colour;
 }
 
+namespace {
+
+// Stages the picture and, when asked for, its mask; a mask that cannot be
+// staged is dropped with its flag. False (and why) when the picture cannot
+// be read.
+bool StageImageAndMask(const String& resolved, String& resolvedMask, int32_t& flags, int32_t& width, int32_t& height) {
+  if (!LoadStaging(State().stagingImage, resolved, width, height)) {
+    Diagnostic(Severity::kError, "Texture Error: Failed to load file " + resolved + ".");
+    return false;
+  }
+  if ((flags & TextureFlagMask) && !StageMask(resolvedMask, width, height)) {
+    resolvedMask = String();
+    flags &= ~TextureFlagMask;
+  }
+  return true;
+}
+
+}  // namespace
+
 Texture* Texture::Load(const String& file, int32_t flags, const String& mask) {
   Initialise();
   String resolved = file;
@@ -546,14 +565,7 @@ Texture* Texture::Load(const String& file, int32_t flags, const String& mask) {
   }
   int32_t width = 0;
   int32_t height = 0;
-  if (!LoadStaging(State().stagingImage, resolved, width, height)) {
-    Diagnostic(Severity::kError, "Texture Error: Failed to load file " + resolved + ".");
-    return nullptr;
-  }
-  if ((flags & TextureFlagMask) && !StageMask(resolvedMask, width, height)) {
-    resolvedMask = String();
-    flags &= ~TextureFlagMask;
-  }
+  if (!StageImageAndMask(resolved, resolvedMask, flags, width, height)) return nullptr;
   // A request whose mip or mask bit was dropped above shares the texture an
   // earlier such request made, instead of loading another copy.
   if (Texture* existing = TextureManager::Find(resolved, flags, resolvedMask)) return existing;
@@ -591,14 +603,7 @@ Texture* Texture::LoadTile(const String& file, int32_t textureWidth, int32_t tex
   }
   int32_t width = 0;
   int32_t height = 0;
-  if (!LoadStaging(State().stagingImage, resolved, width, height)) {
-    Diagnostic(Severity::kError, "Texture Error: Failed to load file " + resolved + ".");
-    return nullptr;
-  }
-  if ((flags & TextureFlagMask) && !StageMask(resolvedMask, width, height)) {
-    resolvedMask = String();
-    flags &= ~TextureFlagMask;
-  }
+  if (!StageImageAndMask(resolved, resolvedMask, flags, width, height)) return nullptr;
   if (Texture* existing = TextureManager::Find(tileName, flags, resolvedMask)) return existing;
 
   IDirectDrawSurface7* surface = CreateTextureSurface(textureWidth, textureHeight, flags, 0, false);

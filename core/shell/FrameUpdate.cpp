@@ -11,6 +11,8 @@
 #include "core/shell/StepLog.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
+#include "platform/kit/Backends.h"
+#include "platform/kit/Raster.h"
 #include "platform/kit/RenderState.h"
 #include "platform/kit/World.h"
 #include "platform/win32/Debug.h"
@@ -103,6 +105,10 @@ bool Render() {
     TheCamera.DrawConsole();
     TheCamera.DrawStatistics();
     TheCamera.EndUpdate();
+  }
+  if (App_CaptureFrame) {
+    RwRaster* raster = TheCamera.GetRwCamera() ? RwCameraGetRaster(TheCamera.GetRwCamera()) : nullptr;
+    if (raster) kit::WriteFramePng(App_LastFramePath.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
   }
   return TheCamera.ShowRaster(App_hWnd, 0);
 }

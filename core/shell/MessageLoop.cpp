@@ -124,7 +124,10 @@ bool RunLoopPass() {
   App_StepAccumulatorMs = 0;
   shell::LogStep("UpdateNetSystem");
   absent::UpdateNetSystem();
+  App_CaptureFrame =
+      !App_LastFramePath.empty() && (App_QuitFlag || (App_QuitAfterSteps > 0 && g_stepsRun + 1 == App_QuitAfterSteps));
   Render();
+  App_CaptureFrame = false;
 
   ++g_stepsRun;
   if (App_QuitAfterSteps > 0 && g_stepsRun == App_QuitAfterSteps) {

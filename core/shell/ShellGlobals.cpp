@@ -13,6 +13,8 @@ RpWorld* GameKitWorld = nullptr;
 InitialScreen App_InitialScreen = InitialScreen::kMainMenu;
 std::string App_CommandLine;
 int64_t App_QuitAfterSteps = 0;
+std::string App_LastFramePath;
+bool App_CaptureFrame = false;
 
 bool App_WindowActive = true;
 bool App_Minimised = false;

@@ -48,6 +48,12 @@ extern std::string App_CommandLine;
 // Test hook: when above 0, the loop posts WM_QUIT after that many steps
 // (environment variable TAVO_QUIT_AFTER_STEPS, read by main).
 extern int64_t App_QuitAfterSteps;
+// Test hook: when not empty, the frame drawn as the game is about to end (the
+// quit flag set, or the step limit's last step) is written there as a PNG
+// (environment variable TAVO_LAST_FRAME_PNG, read by main). The loop sets
+// App_CaptureFrame for that frame's Render.
+extern std::string App_LastFramePath;
+extern bool App_CaptureFrame;
 
 // ---- Message loop and window activation ----
 

@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
   }
   App_CommandLine = commandLine;
   App_QuitAfterSteps = QuitAfterStepsFromEnvironment();
+  // Test hook: the last frame as a PNG (see App_LastFramePath).
+  if (const char* framePath = std::getenv("TAVO_LAST_FRAME_PNG")) App_LastFramePath = framePath;
   ChooseDrawingBackend();
 
   // Only the instance's identity matters: it names the window class's owner.

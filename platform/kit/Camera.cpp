@@ -92,26 +92,31 @@ RwCamera* RwCameraSetViewOffset(RwCamera* camera, const RwV2d* offset) {
 
 const RwV2d* RwCameraGetViewOffset(const RwCamera* camera) { return camera ? &camera->viewOffset : nullptr; }
 
-RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal nearClip) {
+namespace {
+
+// A clip plane's distance must be a positive, finite number.
+RwCamera* SetClipPlane(RwCamera* camera, RwReal distance, RwReal RwCamera::*plane, const char* refusal) {
   if (!camera) return nullptr;
-  if (!(nearClip > 0) || !std::isfinite(nearClip)) {
-    OutputDebugStringA("RwCameraSetNearClipPlane: refused a near clip that is not positive\n");
+  if (!(distance > 0) || !std::isfinite(distance)) {
+    OutputDebugStringA(refusal);
     return nullptr;
   }
-  camera->nearPlane = nearClip;
+  camera->*plane = distance;
   return camera;
+}
+
+}  // namespace
+
+RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal nearClip) {
+  return SetClipPlane(camera, nearClip, &RwCamera::nearPlane,
+                      "RwCameraSetNearClipPlane: refused a near clip that is not positive\n");
 }
 
 RwReal RwCameraGetNearClipPlane(const RwCamera* camera) { return camera ? camera->nearPlane : 0; }
 
 RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal farClip) {
-  if (!camera) return nullptr;
-  if (!(farClip > 0) || !std::isfinite(farClip)) {
-    OutputDebugStringA("RwCameraSetFarClipPlane: refused a far clip that is not positive\n");
-    return nullptr;
-  }
-  camera->farPlane = farClip;
-  return camera;
+  return SetClipPlane(camera, farClip, &RwCamera::farPlane,
+                      "RwCameraSetFarClipPlane: refused a far clip that is not positive\n");
 }
 
 RwReal RwCameraGetFarClipPlane(const RwCamera* camera) { return camera ? camera->farPlane : 0; }

@@ -34,7 +34,7 @@ struct Shared {
   // there is no sound or no output.
   void StartSound() {
     StopSound();
-    if (!sound || !audio::IsOutputOpen()) return;
+    if (!LoadSound() || !sound || !audio::IsOutputOpen()) return;
     const int64_t frameTime = decoder.frameTime();
     if (picturesShown > 0 && frameTime > INT64_MAX / picturesShown) return;  // far past any sound
     const int64_t at = picturesShown * frameTime;                            // 100 ns units
@@ -49,10 +49,30 @@ struct Shared {
     soundPlay = 0;
   }
 
+  // Decodes the file's sound for the output as it is now, once: without a
+  // sound or a decoder for it the video plays silent. While no output is
+  // open it waits (the game opens its sound output after the screens start,
+  // so the first video may be opened before it); false then.
+  bool LoadSound() {
+    if (!wantsSound || soundLoaded) return soundLoaded;
+    audio::PcmFormat format;
+    if (!audio::IsOutputOpen() || !audio::Backend().GetStreamFormat(&format)) return false;
+    soundLoaded = true;
+    sound = video::DecodeVideoSound(hostPath, format);
+    return true;
+  }
+  // Once a picture is shown: a sound whose output opened since the stream
+  // started running joins in at that picture.
+  void CatchUpSound() {
+    if (wantsSound && !soundLoaded && state == STREAMSTATE_RUN && LoadSound()) StartSound();
+  }
+
   video::Decoder decoder;
   bool open = false;
   STREAM_STATE state = STREAMSTATE_STOP;
-  bool wantsSound = false;  // a primary audio stream with its default renderer was added
+  std::string hostPath;
+  bool soundLoaded = false;  // the sound was decoded (or found missing)
+  bool wantsSound = false;   // a primary audio stream with its default renderer was added
   std::shared_ptr<const audio::PcmStream> sound;
   uint32_t soundPlay = 0;     // the output's id of the sound playing, 0 for none
   int64_t picturesShown = 0;  // since the start
@@ -127,6 +147,7 @@ class StreamSample : public IDirectDrawStreamSample {
         return E_FAIL;
       case video::Decoder::Next::kPicture:
         ++shared_->picturesShown;
+        shared_->CatchUpSound();
         break;
     }
     return Present();
@@ -306,7 +327,10 @@ class MultiMediaStream : public IAMMultiMediaStream {
     const std::string hostPath = platform::ResolveGamePath(path);
     if (!shared_->decoder.Open(hostPath)) return VFW_E_INVALID_FILE_FORMAT;
     shared_->open = true;
-    if (shared_->wantsSound) LoadSound(hostPath);
+    shared_->hostPath = hostPath;
+    if (shared_->wantsSound && !shared_->LoadSound()) {
+      OutputDebugStringA(("Video: no sound output yet; " + hostPath + " is silent until one opens\n").c_str());
+    }
     return S_OK;
   }
 
@@ -352,17 +376,6 @@ class MultiMediaStream : public IAMMultiMediaStream {
     // The sound ends with the stream, even while samples still hold on.
     shared_->StopSound();
     if (video_) video_->Release();
-  }
-
-  // Decodes the file's sound for the output as it is now; without an
-  // output, a sound or a decoder for it the video plays silent.
-  void LoadSound(const std::string& hostPath) {
-    audio::PcmFormat format;
-    if (!audio::IsOutputOpen() || !audio::Backend().GetStreamFormat(&format)) {
-      OutputDebugStringA(("Video: no sound output; " + hostPath + " plays silent\n").c_str());
-      return;
-    }
-    shared_->sound = video::DecodeVideoSound(hostPath, format);
   }
 
   ULONG refs_ = 1;

@@ -2,17 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/win32/CodePage1252.h"
+
 namespace platform {
 
 namespace {
-
-// Unicode code points of the cp1252 bytes 0x80..0x9F; 0 where the byte is
-// not assigned.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // Decodes one UTF-8 sequence at `pos`; returns false (and skips one byte) on
 // a malformed one.
@@ -58,16 +52,9 @@ std::string Utf8ToCp1252(std::string_view utf8) {
   while (pos < utf8.size()) {
     char32_t cp;
     if (!Decode(utf8, pos, cp)) continue;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    for (int i = 0; i < 32; ++i) {
-      if (kHighControls[i] == cp && cp != 0) {
-        out += static_cast<char>(0x80 + i);
-        break;
-      }
-    }
+    // The C1 controls (the code page's undefined bytes among them) are not typed.
+    uint8_t byte = 0;
+    if ((cp < 0x80 || cp >= 0xA0) && UnicodeToCp1252(cp, byte)) out += static_cast<char>(byte);
   }
   return out;
 }

@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -102,16 +104,28 @@ TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
            "6 key 0x1C up\n"
            "7 key 999 down\n";
   }
-  const ProgramRun run = RunProgram(
-      TAVO_EXECUTABLE, {},
-      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-       std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=1000", "TAVO_INPUT_SCRIPT=" + script});
+  // The last frame is kept for a person to look at.
+  const std::string frame = std::filesystem::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests" / "tavo-quit.png";
+  std::filesystem::create_directories(std::filesystem::path(frame).parent_path());
+  std::filesystem::remove(frame);
+  const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {},
+                                    {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
+                                     std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=1000",
+                                     "TAVO_INPUT_SCRIPT=" + script, "TAVO_LAST_FRAME_PNG=" + frame});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // The devices were made at start-up and read the script: its bad line was reported.
   EXPECT_NE(run.output.find("Input script " + script + " line 7:"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("cannot be read"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Step limit"), std::string::npos) << run.output;
   EXPECT_EQ(LastLine(run.output), "GameShutdown() - the game has shut down.") << run.output;
+  // Shut down in order: the audio first, then the rest, the kit last.
+  const size_t audio = run.output.find("Begin close_audio().");
+  const size_t down = run.output.find("GameShutdown() - the game has shut down.");
+  EXPECT_NE(audio, std::string::npos) << run.output;
+  EXPECT_LT(audio, down);
+  // The frame that ran "quit" shows the console over the black start-up world.
+  EXPECT_TRUE(std::filesystem::exists(frame)) << run.output;
+  std::printf("last frame written to %s\n", frame.c_str());
 }
 
 }  // namespace

@@ -349,6 +349,27 @@ TEST_F(MultiMediaStreamTest, RunStopAndSeekStartAndStopTheSound) {
   EXPECT_EQ(out->streamPlays().size(), 3u);
 }
 
+// The game opens its sound output after the first video has started: the
+// sound joins in at the next picture, from that picture's time.
+TEST_F(MultiMediaStreamTest, SoundJoinsWhenTheOutputOpensLater) {
+  audio::NullAudioBackend* out = UseSoundOutput({kRate, 1}, false);
+  ASSERT_NE(out, nullptr);
+  dir_.Write("Videos/tone.avi", AviText(demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10, kRate)));
+  ASSERT_TRUE(Open(u"Videos\\tone.avi"));
+  ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888()));
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
+  EXPECT_TRUE(out->streamPlays().empty());
+  EXPECT_NE(diagnostics_.find("no sound output yet"), std::string::npos) << diagnostics_;
+
+  ASSERT_TRUE(audio::AcquireOutput());
+  ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
+  ASSERT_EQ(out->streamPlays().size(), 1u);
+  EXPECT_EQ(out->LastStreamPlay()->fromFrame, static_cast<size_t>(3 * kRate / 10));
+  EXPECT_TRUE(out->IsStreamPlaying(out->LastStreamPlay()->id));
+  ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
+  EXPECT_EQ(out->streamPlays().size(), 1u) << "decoded and started once";
+}
+
 TEST_F(MultiMediaStreamTest, SoundIsMadeInTheOutputsFormat) {
   audio::NullAudioBackend* out = UseSoundOutput({44100, 2});
   ASSERT_NE(out, nullptr);

@@ -1,0 +1,37 @@
+#include <cstring>
+#include <vector>
+
+#include "platform/kit/Backends.h"
+#include "platform/kit/Image.h"
+#include "platform/kit/gl/GlBackend.h"
+#include "platform/win32/Debug.h"
+
+namespace kit {
+
+bool WriteFramePng(const char* path, int32_t width, int32_t height) {
+  GlBackend* backend = CurrentGlBackend();
+  std::vector<uint8_t> pixels;
+  if (!path || width <= 0 || height <= 0 || !backend || !backend->context() ||
+      !backend->context()->ReadPixels(0, 0, width, height, &pixels) ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    OutputDebugStringA("WriteFramePng: no frame to read\n");
+    return false;
+  }
+  RwImage* image = RwImageCreate(width, height, 32);
+  if (!image || !RwImageAllocatePixels(image)) {
+    if (image) RwImageDestroy(image);
+    return false;
+  }
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* out = image->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride);
+    std::memcpy(out, &pixels[static_cast<size_t>(y) * rowBytes], rowBytes);
+    for (int32_t x = 0; x < width; ++x) out[x * 4 + 3] = 255;  // the frame is opaque
+  }
+  const bool written = RtPNGImageWrite(image, path) != nullptr;
+  RwImageDestroy(image);
+  if (!written) OutputDebugStringA("WriteFramePng: the file could not be written\n");
+  return written;
+}
+
+}  // namespace kit
