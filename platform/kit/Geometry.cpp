@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/kit/RenderBackend.h"
 #include "platform/win32/Debug.h"
 
 namespace kit {
@@ -31,6 +32,11 @@ RwInt32 TexCoordSetsOf(RwUInt32 format) {
     }
   }
   return std::min(sets, rwMAXTEXTURECOORDS);
+}
+
+// Something drawn may change: the back end's copies are stale.
+void Edited(RpGeometry* geometry) {
+  if (geometry) ++geometry->editGeneration;
 }
 
 void SizeMorphTarget(RpGeometry* geometry, RpMorphTarget& target) {
@@ -74,6 +80,12 @@ RpGeometry* RpGeometryCreate(RwInt32 numVerts, RwInt32 numTriangles, RwUInt32 fo
 RwBool RpGeometryDestroy(RpGeometry* geometry) {
   if (!geometry) return FALSE;
   if (--geometry->refCount > 0) return TRUE;
+  // The back end drops what it keeps for drawing the geometry (it keeps
+  // nothing while the engine is closed).
+  kit::EngineState state = kit::GetEngineState();
+  if (state == kit::EngineState::kOpened || state == kit::EngineState::kStarted) {
+    kit::Backend().GeometryDestroyed(geometry);
+  }
   for (RpMaterial* m : geometry->materials) RpMaterialDestroy(m);
   geometry->materials.clear();
   kit::GeometryRegistry().Destroy(geometry);
@@ -85,10 +97,14 @@ RpGeometry* RpGeometryAddRef(RpGeometry* geometry) {
   return geometry;
 }
 
-RpGeometry* RpGeometryLock(RpGeometry* geometry, RwInt32) { return geometry; }
+RpGeometry* RpGeometryLock(RpGeometry* geometry, RwInt32) {
+  Edited(geometry);
+  return geometry;
+}
 
 RpGeometry* RpGeometryUnlock(RpGeometry* geometry) {
   if (geometry) ++geometry->sphereGeneration;
+  Edited(geometry);
   return geometry;
 }
 
@@ -99,6 +115,7 @@ RpGeometry* RpGeometrySetFlags(RpGeometry* geometry, RwUInt32 flags) {
   // The arrays were sized at creation and stay; the accessors hand out only
   // arrays that exist, so a flag set afterwards never exposes a missing one.
   geometry->flags = flags;
+  Edited(geometry);
   return geometry;
 }
 
@@ -110,16 +127,19 @@ RwInt32 RpGeometryGetNumMorphTargets(const RpGeometry* geometry) {
 RwInt32 RpGeometryGetNumTexCoordSets(const RpGeometry* geometry) { return geometry ? geometry->numTexCoordSets : 0; }
 
 RpTriangle* RpGeometryGetTriangles(RpGeometry* geometry) {
+  Edited(geometry);
   return geometry && !geometry->triangles.empty() ? geometry->triangles.data() : nullptr;
 }
 
 RwRGBA* RpGeometryGetPreLightColors(RpGeometry* geometry) {
+  Edited(geometry);
   return geometry && (geometry->flags & rpGEOMETRYPRELIT) && !geometry->preLitLum.empty() ? geometry->preLitLum.data()
                                                                                           : nullptr;
 }
 
 RwTexCoords* RpGeometryGetVertexTexCoords(RpGeometry* geometry, RwInt32 index) {
   if (!geometry || index < 1 || index > geometry->numTexCoordSets) return nullptr;
+  Edited(geometry);
   auto& set = geometry->texCoords[index - 1];
   return set.empty() ? nullptr : set.data();
 }
@@ -134,6 +154,7 @@ RwInt32 RpGeometryAddMorphTargets(RpGeometry* geometry, RwInt32 count) {
   for (size_t i = static_cast<size_t>(first); i < geometry->morphTargets.size(); ++i) {
     SizeMorphTarget(geometry, geometry->morphTargets[i]);
   }
+  Edited(geometry);
   return first;
 }
 
@@ -143,10 +164,12 @@ RpMorphTarget* RpGeometryGetMorphTarget(RpGeometry* geometry, RwInt32 index) {
 }
 
 RwV3d* RpMorphTargetGetVertices(RpMorphTarget* morphTarget) {
+  if (morphTarget) Edited(morphTarget->parentGeom);
   return morphTarget && !morphTarget->verts.empty() ? morphTarget->verts.data() : nullptr;
 }
 
 RwV3d* RpMorphTargetGetVertexNormals(RpMorphTarget* morphTarget) {
+  if (morphTarget) Edited(morphTarget->parentGeom);
   return morphTarget && !morphTarget->normals.empty() ? morphTarget->normals.data() : nullptr;
 }
 
@@ -191,6 +214,7 @@ RpMaterial* RpGeometryGetMaterial(const RpGeometry* geometry, RwInt32 index) {
 RwInt32 RpGeometryAddMaterial(RpGeometry* geometry, RpMaterial* material) {
   if (!geometry || !material || geometry->materials.size() >= 0x7FFF) return -1;
   geometry->materials.push_back(RpMaterialAddRef(material));
+  Edited(geometry);
   return static_cast<RwInt32>(geometry->materials.size() - 1);
 }
 
@@ -208,6 +232,7 @@ RpGeometry* RpGeometryTriangleSetVertexIndices(RpGeometry* geometry, RpTriangle*
   triangle->vertIndex[0] = v1;
   triangle->vertIndex[1] = v2;
   triangle->vertIndex[2] = v3;
+  Edited(geometry);
   return geometry;
 }
 
@@ -218,6 +243,7 @@ RpGeometry* RpGeometryTriangleSetMaterial(RpGeometry* geometry, RpTriangle* tria
                                                   : RpGeometryAddMaterial(geometry, material);
   if (index < 0) return nullptr;
   triangle->matIndex = static_cast<RwInt16>(index);
+  Edited(geometry);
   return geometry;
 }
 
@@ -239,6 +265,7 @@ RpGeometry* RpGeometryTransform(RpGeometry* geometry, const RwMatrix* matrix) {
     RpMorphTargetCalcBoundingSphere(&t, &t.boundingSphere);
   }
   ++geometry->sphereGeneration;
+  Edited(geometry);
   return geometry;
 }
 

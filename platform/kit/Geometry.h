@@ -69,6 +69,12 @@ struct RpGeometry {
   // Counts changes of the vertex positions, so atomics know their bounding
   // sphere is stale.
   RwUInt32 sphereGeneration = 0;
+  // Counts possible changes of anything drawn (vertex arrays, triangles,
+  // materials, flags): every editing call and every accessor that hands out
+  // a writable array counts one, so a drawing back end that keeps copies of
+  // the data knows to take them again. Code writing the members directly
+  // must end its edit with RpGeometryUnlock.
+  RwUInt32 editGeneration = 0;
 };
 
 using RpGeometryCallBack = RpGeometry* (*)(RpGeometry* geometry, void* data);
@@ -82,7 +88,8 @@ RpGeometry* RpGeometryCreate(RwInt32 numVerts, RwInt32 numTriangles, RwUInt32 fo
 RwBool RpGeometryDestroy(RpGeometry* geometry);
 RpGeometry* RpGeometryAddRef(RpGeometry* geometry);
 // Present for code written against the kit; vertex data here is always
-// writable. Unlock recounts the generation so atomics resync their spheres.
+// writable. Unlock recounts the generations so atomics resync their spheres
+// and the back end takes the edited data again.
 RpGeometry* RpGeometryLock(RpGeometry* geometry, RwInt32 lockMode);
 RpGeometry* RpGeometryUnlock(RpGeometry* geometry);
 

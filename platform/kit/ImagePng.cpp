@@ -2,6 +2,7 @@
 // which checks the file itself and reports errors instead of jumping.
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,14 @@
 namespace {
 
 constexpr png_uint_32 kMaxDimension = 8192;
+// Deflate expands its input at most 1032 times (a 258-byte match in two bits).
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The fewest bytes the pixel data of a width x height file can decompress to:
+// one filter byte a row and at least one bit a pixel.
+uint64_t LeastRawBytes(png_uint_32 width, png_uint_32 height) {
+  return static_cast<uint64_t>(height) * (1 + (static_cast<uint64_t>(width) + 7) / 8);
+}
 
 }  // namespace
 
@@ -30,6 +39,13 @@ RwImage* DecodePNG(const uint8_t* data, size_t size, const char* name) {
   }
   if (png.width == 0 || png.height == 0 || png.width > kMaxDimension || png.height > kMaxDimension) {
     ImageDiagnostic("PNG: unsupported size", name);
+    png_image_free(&png);
+    return nullptr;
+  }
+  // A few dozen bytes may state 8192 x 8192 pixels; refuse a file that cannot
+  // hold the pixels it states before their quarter gigabyte is allocated.
+  if (LeastRawBytes(png.width, png.height) > kMaxDeflateRatio * size) {
+    ImageDiagnostic("PNG: file too short for its size", name);
     png_image_free(&png);
     return nullptr;
   }

@@ -12,6 +12,7 @@
 struct RwCamera;
 struct RwRaster;
 struct RpAtomic;
+struct RpGeometry;
 struct RpWorld;
 struct RwIm2DVertex;
 struct RwIm3DVertex;
@@ -51,6 +52,10 @@ class RenderBackend {
   virtual void Im3DDraw(int32_t primType, const RwIm3DVertex* vertices, int32_t numVertices, const RwMatrix* ltm,
                         uint32_t flags, const uint16_t* indices, int32_t numIndices) = 0;
   virtual void Im3DEnd() = 0;
+
+  // A geometry is about to be freed: whatever the back end keeps for drawing
+  // it (copies in buffer objects) goes now.
+  virtual void GeometryDestroyed(RpGeometry* /*geometry*/) {}
 };
 
 // The back end in use. Defaults to the null one; RwEngineOpen keeps whatever

@@ -3,6 +3,7 @@
 // colours and textures, prelit colours, lighting and fog.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/d3d/GlDeviceRenderer.h"
@@ -106,41 +107,151 @@ void GlBackend::DrawAtomic(RpAtomic* atomic) {
   if (geometry) DrawGeometry(atomic, geometry);
 }
 
+void GlBackend::GeometryDestroyed(RpGeometry* geometry) {
+  auto it = geometries_.find(geometry);
+  if (it == geometries_.end()) return;
+  ReleaseCache(&it->second);
+  geometries_.erase(it);
+}
+
+void GlBackend::ReleaseCache(GeometryCache* cache) {
+  if (renderer_) {
+    renderer_->DeleteBuffer(cache->vertexBuffer);
+    renderer_->DeleteBuffer(cache->indexBuffer);
+  }
+  cache->vertexBuffer = cache->indexBuffer = 0;
+}
+
+void GlBackend::ReleaseCaches() {
+  for (auto& entry : geometries_) ReleaseCache(&entry.second);
+  geometries_.clear();
+}
+
+GlBackend::GeometryCache& GlBackend::CacheFor(RpGeometry* g) {
+  const size_t n = static_cast<size_t>(g->numVertices);
+  const RpMorphTarget& target = g->morphTargets[0];
+  const bool buffered = renderer_->bufferObjects();
+  const void* arrays[GeometryCache::kArrays] = {target.verts.data(),    target.normals.data(), g->preLitLum.data(),
+                                                g->texCoords[0].data(), g->triangles.data(),   g->materials.data()};
+  const size_t sizes[GeometryCache::kArrays] = {target.verts.size(),    target.normals.size(), g->preLitLum.size(),
+                                                g->texCoords[0].size(), g->triangles.size(),   g->materials.size()};
+  GeometryCache& c = geometries_[g];
+  if (c.editGeneration == g->editGeneration && c.flags == g->flags && c.numVertices == g->numVertices &&
+      c.numTexCoordSets == g->numTexCoordSets && c.buffered == buffered &&
+      std::equal(std::begin(arrays), std::end(arrays), std::begin(c.arrays)) &&
+      std::equal(std::begin(sizes), std::end(sizes), std::begin(c.sizes)) && !c.groups.empty()) {
+    return c;
+  }
+  c.editGeneration = g->editGeneration;
+  c.flags = g->flags;
+  c.numVertices = g->numVertices;
+  c.numTexCoordSets = g->numTexCoordSets;
+  std::copy(std::begin(arrays), std::end(arrays), std::begin(c.arrays));
+  std::copy(std::begin(sizes), std::end(sizes), std::begin(c.sizes));
+  c.buffered = buffered;
+
+  // Triangles by material.
+  const size_t materials = g->materials.size();
+  std::vector<std::vector<uint16_t>> byMaterial(materials);
+  for (const RpTriangle& t : g->triangles) {
+    if (t.matIndex < 0 || static_cast<size_t>(t.matIndex) >= materials) continue;
+    if (t.vertIndex[0] >= n || t.vertIndex[1] >= n || t.vertIndex[2] >= n) continue;
+    byMaterial[static_cast<size_t>(t.matIndex)].insert(byMaterial[static_cast<size_t>(t.matIndex)].end(),
+                                                       {t.vertIndex[0], t.vertIndex[1], t.vertIndex[2]});
+  }
+  c.indices.clear();
+  c.groups.assign(std::max<size_t>(materials, 1), GeometryCache::Group{});
+  for (size_t m = 0; m < materials; ++m) {
+    GeometryCache::Group& group = c.groups[m];
+    const std::vector<uint16_t>& list = byMaterial[m];
+    group.first = c.indices.size();
+    group.count = static_cast<int32_t>(list.size());
+    if (!list.empty()) {
+      auto [low, high] = std::minmax_element(list.begin(), list.end());
+      group.minIndex = *low;
+      group.maxIndex = *high;
+    }
+    c.indices.insert(c.indices.end(), list.begin(), list.end());
+  }
+
+  const RwRGBA* prelit = g->preLitLum.size() >= n && (g->flags & rpGEOMETRYPRELIT) ? g->preLitLum.data() : nullptr;
+  c.prelitAlpha = false;
+  for (size_t i = 0; prelit && i < n && !c.prelitAlpha; ++i) c.prelitAlpha = prelit[i].alpha < 255;
+
+  if (!buffered) {
+    ReleaseCache(&c);
+    return c;
+  }
+  // One vertex buffer: positions, then normals, prelit colours and the
+  // first texture-coordinate set where the geometry has them.
+  c.hasNormals = target.normals.size() >= n;
+  c.hasPrelit = g->preLitLum.size() >= n;
+  c.hasUv = g->numTexCoordSets >= 1 && g->texCoords[0].size() >= n;
+  size_t bytes = n * sizeof(RwV3d);
+  c.normalOffset = bytes;
+  if (c.hasNormals) bytes += n * sizeof(RwV3d);
+  c.prelitOffset = bytes;
+  if (c.hasPrelit) bytes += n * sizeof(RwRGBA);
+  c.uvOffset = bytes;
+  if (c.hasUv) bytes += n * sizeof(RwTexCoords);
+  upload_.resize(bytes);
+  std::memcpy(upload_.data(), target.verts.data(), n * sizeof(RwV3d));
+  if (c.hasNormals) std::memcpy(upload_.data() + c.normalOffset, target.normals.data(), n * sizeof(RwV3d));
+  if (c.hasPrelit) std::memcpy(upload_.data() + c.prelitOffset, g->preLitLum.data(), n * sizeof(RwRGBA));
+  if (c.hasUv) std::memcpy(upload_.data() + c.uvOffset, g->texCoords[0].data(), n * sizeof(RwTexCoords));
+  if (!c.vertexBuffer) c.vertexBuffer = renderer_->CreateBuffer();
+  if (!c.indexBuffer) c.indexBuffer = renderer_->CreateBuffer();
+  if (!c.vertexBuffer || !c.indexBuffer) {
+    // GL gave no names: draw from memory.
+    ReleaseCache(&c);
+    c.buffered = false;
+    return c;
+  }
+  renderer_->FillBuffer(c.vertexBuffer, false, bytes, upload_.data());
+  renderer_->FillBuffer(c.indexBuffer, true, c.indices.size() * sizeof(uint16_t), c.indices.data());
+  // GL holds the indices now.
+  c.indices.clear();
+  c.indices.shrink_to_fit();
+  return c;
+}
+
 void GlBackend::DrawGeometry(RpAtomic* atomic, RpGeometry* g) {
   const size_t n = static_cast<size_t>(g->numVertices);
   if (n == 0 || g->triangles.empty() || g->morphTargets.empty()) return;
   const RpMorphTarget& target = g->morphTargets[0];
   if (target.verts.size() < n) return;  // native or empty geometry: nothing to draw from
-  const RwV3d* positions = target.verts.data();
-  const RwV3d* normals = target.normals.size() >= n ? target.normals.data() : nullptr;
+  const GeometryCache& cache = CacheFor(g);
+  // Offsets into the vertex buffer, or the arrays in memory.
+  const bool buffered = cache.buffered;
+  auto field = [buffered](size_t offset, const void* memory) {
+    return buffered ? reinterpret_cast<const void*>(offset) : memory;
+  };
+  const uint32_t vbo = buffered ? cache.vertexBuffer : 0;
+
+  const void* positions = field(0, target.verts.data());
+  uint32_t positionBuffer = vbo;
+  const void* normals = target.normals.size() >= n ? field(cache.normalOffset, target.normals.data()) : nullptr;
+  uint32_t normalBuffer = vbo;
+  const bool hasNormals = target.normals.size() >= n;
   if (g == atomic->geometry && RpSkinGeometryGetSkin(g)) {
+    // Skinned vertices change every draw: they go from memory.
     skinPositions_.resize(n);
     skinNormals_.resize(n);
     // Without a hierarchy the bind pose is written: drawn unanimated.
-    RpSkinAtomicComputeVertices(atomic, skinPositions_.data(), normals ? skinNormals_.data() : nullptr);
+    RpSkinAtomicComputeVertices(atomic, skinPositions_.data(), hasNormals ? skinNormals_.data() : nullptr);
     positions = skinPositions_.data();
-    if (normals) normals = skinNormals_.data();
+    positionBuffer = 0;
+    if (hasNormals) {
+      normals = skinNormals_.data();
+      normalBuffer = 0;
+    }
   }
   const RwRGBA* prelit = g->preLitLum.size() >= n && (g->flags & rpGEOMETRYPRELIT) ? g->preLitLum.data() : nullptr;
-  const RwTexCoords* uv = g->numTexCoordSets >= 1 && g->texCoords[0].size() >= n ? g->texCoords[0].data() : nullptr;
+  const bool hasUv = g->numTexCoordSets >= 1 && g->texCoords[0].size() >= n;
   const bool lit = (g->flags & rpGEOMETRYLIGHT) != 0;
   const bool modulate = (g->flags & rpGEOMETRYMODULATEMATERIALCOLOR) != 0;
-
-  // Triangles by material; those naming a missing material or vertex are
-  // dropped (model files are outside input).
   const size_t materials = g->materials.size();
-  if (groups_.size() < materials) groups_.resize(materials);
-  for (size_t m = 0; m < materials; ++m) groups_[m].clear();
-  for (const RpTriangle& t : g->triangles) {
-    if (t.matIndex < 0 || static_cast<size_t>(t.matIndex) >= materials) continue;
-    if (t.vertIndex[0] >= n || t.vertIndex[1] >= n || t.vertIndex[2] >= n) continue;
-    std::vector<uint16_t>& group = groups_[static_cast<size_t>(t.matIndex)];
-    group.insert(group.end(), {t.vertIndex[0], t.vertIndex[1], t.vertIndex[2]});
-  }
-  bool prelitAlpha = false;
-  if (prelit) {
-    for (size_t i = 0; i < n && !prelitAlpha; ++i) prelitAlpha = prelit[i].alpha < 255;
-  }
+  const bool prelitAlpha = cache.prelitAlpha;
 
   kitgl::GlDrawState base;
   BaseState(&base, false);
@@ -153,11 +264,7 @@ void GlBackend::DrawGeometry(RpAtomic* atomic, RpGeometry* g) {
     // At most GL's 8 lights: directional ones first, then the point and
     // spot lights whose radius reaches the atomic, nearest first.
     const RwSphere* sphere = RpAtomicGetWorldBoundingSphere(atomic);
-    struct Near {
-      float distance;
-      size_t index;
-    };
-    std::vector<Near> positional;
+    positional_.clear();
     for (size_t i = 0; i < worldLights_.size(); ++i) {
       const KitLight& k = worldLights_[i];
       if (k.light.type == D3DLIGHT_DIRECTIONAL) {
@@ -168,19 +275,19 @@ void GlBackend::DrawGeometry(RpAtomic* atomic, RpGeometry* g) {
       float dy = k.light.position[1] - sphere->center.y;
       float dz = k.light.position[2] - sphere->center.z;
       float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-      if (distance - sphere->radius <= k.reach) positional.push_back({distance, i});
+      if (distance - sphere->radius <= k.reach) positional_.push_back({distance, i});
     }
-    std::stable_sort(positional.begin(), positional.end(),
-                     [](const Near& a, const Near& b) { return a.distance < b.distance; });
-    for (const Near& p : positional) {
+    std::stable_sort(positional_.begin(), positional_.end(),
+                     [](const NearLight& a, const NearLight& b) { return a.distance < b.distance; });
+    for (const NearLight& p : positional_) {
       if (base.numLights >= kitgl::kGlMaxLights) break;
       base.lights[base.numLights++] = worldLights_[p.index].light;
     }
   }
 
   for (size_t m = 0; m < materials; ++m) {
-    const std::vector<uint16_t>& indices = groups_[m];
-    if (indices.empty()) continue;
+    const GeometryCache::Group& group = cache.groups[m];
+    if (group.count == 0) continue;
     const RpMaterial* material = g->materials[m];
     if (!material) continue;
     kitgl::GlDrawState s = base;
@@ -209,13 +316,16 @@ void GlBackend::DrawGeometry(RpAtomic* atomic, RpGeometry* g) {
     kitgl::GlVertexInput in;
     in.count = static_cast<int32_t>(n);
     in.position = positions;
+    in.positionBuffer = positionBuffer;
     in.positionStride = sizeof(RwV3d);
-    if (normals) {
+    if (hasNormals) {
       in.normal = normals;
+      in.normalBuffer = normalBuffer;
       in.normalStride = sizeof(RwV3d);
     }
-    if (uv) {
-      in.texCoord[0] = uv;
+    if (hasUv) {
+      in.texCoord[0] = field(cache.uvOffset, g->texCoords[0].data());
+      in.texCoordBuffer[0] = vbo;
       in.texCoordStride[0] = sizeof(RwTexCoords);
       in.texCoordSize[0] = 2;
     }
@@ -226,12 +336,14 @@ void GlBackend::DrawGeometry(RpAtomic* atomic, RpGeometry* g) {
       Scale(colour, props.diffuse, alphaValue, s.matDiffuse);
       if (prelit) {
         // Prelit colours are light the vertex already has.
-        in.color = prelit;
+        in.color = field(cache.prelitOffset, prelit);
+        in.colorBuffer = vbo;
         in.colorStride = sizeof(RwRGBA);
         s.colorMaterial = kitgl::GlColorMaterial::kEmission;
       }
     } else if (prelit) {
-      const RwRGBA* colours = prelit;
+      in.color = field(cache.prelitOffset, prelit);
+      in.colorBuffer = vbo;
       if (colour.red != 255 || colour.green != 255 || colour.blue != 255 || colour.alpha != 255) {
         colours_.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -240,15 +352,25 @@ void GlBackend::DrawGeometry(RpAtomic* atomic, RpGeometry* g) {
                          static_cast<RwUInt8>(prelit[i].blue * colour.blue / 255),
                          static_cast<RwUInt8>(prelit[i].alpha * colour.alpha / 255)};
         }
-        colours = colours_.data();
+        in.color = colours_.data();
+        in.colorBuffer = 0;
       }
-      in.color = colours;
       in.colorStride = sizeof(RwRGBA);
     } else {
       in.constantColor = (static_cast<uint32_t>(colour.alpha) << 24) | (static_cast<uint32_t>(colour.red) << 16) |
                          (static_cast<uint32_t>(colour.green) << 8) | colour.blue;
     }
-    renderer_->Draw(s, in, kitgl::GlPrimitive::kTriangles, indices.data(), static_cast<int32_t>(indices.size()));
+    if (buffered) {
+      kitgl::GlIndexBuffer indices;
+      indices.buffer = cache.indexBuffer;
+      indices.offset = group.first * sizeof(uint16_t);
+      indices.count = group.count;
+      indices.minIndex = group.minIndex;
+      indices.maxIndex = group.maxIndex;
+      renderer_->Draw(s, in, kitgl::GlPrimitive::kTriangles, indices);
+    } else {
+      renderer_->Draw(s, in, kitgl::GlPrimitive::kTriangles, cache.indices.data() + group.first, group.count);
+    }
   }
 }
 

@@ -143,6 +143,7 @@ void GlBackend::Close() {
     device_->Release();
     device_ = nullptr;
   }
+  ReleaseCaches();  // while the context that owns the buffers is live
   deviceRenderer_.reset();
   renderer_.reset();
   context_.reset();

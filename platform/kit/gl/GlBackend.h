@@ -9,6 +9,7 @@
 // back end with kit::UseGlBackend().
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kit/Backends.h"
@@ -51,12 +52,17 @@ class GlBackend : public RenderBackend {
   void Im3DDraw(int32_t primType, const RwIm3DVertex* vertices, int32_t numVertices, const RwMatrix* ltm,
                 uint32_t flags, const uint16_t* indices, int32_t numIndices) override;
   void Im3DEnd() override;
+  void GeometryDestroyed(RpGeometry* geometry) override;
 
   // Open only: the context, the device drawing with it.
   kitgl::GlContext* context() const { return context_.get(); }
   IDirect3DDevice7* device() const { return device_; }
   // Why the last Open failed ("" after a good one).
   const std::string& openError() const { return openError_; }
+  // Open only: the renderer both draw through.
+  kitgl::GlRenderer* renderer() const { return renderer_.get(); }
+  // Geometries whose drawing data the back end keeps (tests).
+  size_t keptGeometries() const { return geometries_.size(); }
 
  private:
   struct Rect {
@@ -73,7 +79,43 @@ class GlBackend : public RenderBackend {
   // A draw state from the device's shared render states, for kit drawing.
   void BaseState(kitgl::GlDrawState* s, bool pretransformed) const;
   void KitFog(kitgl::GlDrawState* s) const;
+  // What is kept of a geometry between draws: its triangles' indices by
+  // material (those naming a missing material or vertex dropped) and, when
+  // the context has buffer objects, its vertex arrays and those indices in
+  // GL, so unchanged geometry is not handed to GL again at every draw.
+  // Taken again when the geometry was edited.
+  struct GeometryCache {
+    uint32_t editGeneration = 0;
+    uint32_t flags = 0;
+    int32_t numVertices = 0;
+    int32_t numTexCoordSets = 0;
+    // The arrays the copies came from: a moved or resized one is a change.
+    static constexpr int kArrays = 6;
+    const void* arrays[kArrays] = {};
+    size_t sizes[kArrays] = {};
+    bool buffered = false;
+    uint32_t vertexBuffer = 0;
+    uint32_t indexBuffer = 0;
+    size_t normalOffset = 0, prelitOffset = 0, uvOffset = 0;
+    bool hasNormals = false, hasPrelit = false, hasUv = false;
+    struct Group {
+      size_t first = 0;  // into the indices
+      int32_t count = 0;
+      uint16_t minIndex = 0;
+      uint16_t maxIndex = 0;
+    };
+    std::vector<Group> groups;      // one per material
+    std::vector<uint16_t> indices;  // in memory only without buffer objects
+    bool prelitAlpha = false;
+  };
+  struct NearLight {
+    float distance;
+    size_t index;
+  };
   void DrawGeometry(RpAtomic* atomic, RpGeometry* geometry);
+  GeometryCache& CacheFor(RpGeometry* geometry);
+  void ReleaseCache(GeometryCache* cache);
+  void ReleaseCaches();
 
   std::unique_ptr<kitgl::GlContext> context_;
   std::unique_ptr<kitgl::GlRenderer> renderer_;
@@ -96,7 +138,9 @@ class GlBackend : public RenderBackend {
   // Scratch for atomic drawing.
   std::vector<RwV3d> skinPositions_;
   std::vector<RwV3d> skinNormals_;
-  std::vector<std::vector<uint16_t>> groups_;
+  std::vector<NearLight> positional_;
+  std::unordered_map<const RpGeometry*, GeometryCache> geometries_;
+  std::vector<uint8_t> upload_;
   std::vector<RwRGBA> colours_;
   std::vector<RwIm2DVertex> shifted_;
 };

@@ -13,6 +13,12 @@ bool GlFunctions::Load(const char** missing) {
   }
   KITGL_FUNCTIONS(KITGL_LOAD)
 #undef KITGL_LOAD
+  bufferObjects = true;
+#define KITGL_LOAD_OPTIONAL(ret, name, args)                               \
+  name = reinterpret_cast<ret(*) args>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!name) bufferObjects = false;
+  KITGL_BUFFER_FUNCTIONS(KITGL_LOAD_OPTIONAL)
+#undef KITGL_LOAD_OPTIONAL
   return true;
 }
 

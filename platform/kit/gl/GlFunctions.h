@@ -68,13 +68,26 @@ namespace kitgl {
   X(void, Color4ub, (GLubyte r, GLubyte g, GLubyte b, GLubyte a))                                                      \
   X(void, Normal3f, (GLfloat x, GLfloat y, GLfloat z))
 
+// Buffer objects and ranged index draws: core since GL 1.5 and 1.2, but the
+// drawing works without them (vertex arrays from memory), so a context
+// lacking one of them still opens.
+#define KITGL_BUFFER_FUNCTIONS(X)                                                       \
+  X(void, GenBuffers, (GLsizei n, GLuint * names))                                      \
+  X(void, DeleteBuffers, (GLsizei n, const GLuint* names))                              \
+  X(void, BindBuffer, (GLenum target, GLuint name))                                     \
+  X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage)) \
+  X(void, DrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices))
+
 struct GlFunctions {
 #define KITGL_DECLARE(ret, name, args) ret(*name) args = nullptr;
   KITGL_FUNCTIONS(KITGL_DECLARE)
+  KITGL_BUFFER_FUNCTIONS(KITGL_DECLARE)
 #undef KITGL_DECLARE
   // Fills the table from the current context; false (with the missing name in
-  // *missing) when an entry point is absent.
+  // *missing) when an entry point is absent. The buffer-object entry points
+  // are optional: `bufferObjects` says whether all of them were found.
   bool Load(const char** missing);
+  bool bufferObjects = false;
 };
 
 }  // namespace kitgl

@@ -200,6 +200,9 @@ Combine CombineFor(uint32_t op) {
   }
 }
 
+// Buffer objects made and not yet deleted (every renderer; one context at a time).
+int32_t g_liveBuffers = 0;
+
 bool SameCombine(const GlStage& a, const GlStage& b) {
   return a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 && a.colorArg2 == b.colorArg2 && a.alphaOp == b.alphaOp &&
          a.alphaArg1 == b.alphaArg1 && a.alphaArg2 == b.alphaArg2;
@@ -224,7 +227,15 @@ void GlRenderer::Invalidate() {
     unitTextureKnown_[u] = false;
     unitCombineKnown_[u] = false;
     envColorKnown_[u] = false;
+    texCoordArray_[u] = -1;
   }
+  materialKnown_ = false;
+  matrixMode_ = -1;
+  projectionKnown_ = modelViewKnown_ = false;
+  activeUnit_ = clientUnit_ = -1;
+  vertexArray_ = normalArray_ = colorArray_ = -1;
+  currentColorKnown_ = currentNormalKnown_ = false;
+  arrayBufferKnown_ = elementBufferKnown_ = false;
   // Fixed for the context's whole life: screen-space winding as Direct3D
   // counts it (see ApplyRaster), one-sided lighting with a local viewer.
   gl_.FrontFace(GL_CCW);
@@ -326,8 +337,7 @@ void GlRenderer::ApplyLighting(const GlDrawState& s) {
               std::memcmp(lastLights_.lights, s.lights, sizeof(GlLight) * static_cast<size_t>(s.numLights)) == 0 &&
               std::memcmp(lastLights_.sceneAmbient, s.sceneAmbient, sizeof s.sceneAmbient) == 0;
   if (!same) {
-    gl_.MatrixMode(GL_MODELVIEW);
-    gl_.LoadMatrixf(s.view);  // lights are given in world space
+    LoadMatrix(GL_MODELVIEW, s.view, modelViewMatrix_, &modelViewKnown_);  // lights are given in world space
     gl_.LightModelfv(GL_LIGHT_MODEL_AMBIENT, s.sceneAmbient);
     for (int32_t i = 0; i < kGlMaxLights; ++i) {
       GLenum light = static_cast<GLenum>(GL_LIGHT0 + i);
@@ -374,11 +384,31 @@ void GlRenderer::ApplyLighting(const GlDrawState& s) {
   // The material (colour material off while it is set: GL would copy the
   // current colour into it).
   SetCap(GL_COLOR_MATERIAL, false, &colorMaterialOn_);
-  gl_.Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, s.matDiffuse);
-  gl_.Materialfv(GL_FRONT_AND_BACK, GL_AMBIENT, s.matAmbient);
-  gl_.Materialfv(GL_FRONT_AND_BACK, GL_SPECULAR, s.matSpecular);
-  gl_.Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, s.matEmissive);
-  gl_.Materialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(s.matPower, 0.0f, 128.0f));
+  float material[17];
+  std::memcpy(material, s.matDiffuse, sizeof s.matDiffuse);
+  std::memcpy(material + 4, s.matAmbient, sizeof s.matAmbient);
+  std::memcpy(material + 8, s.matSpecular, sizeof s.matSpecular);
+  std::memcpy(material + 12, s.matEmissive, sizeof s.matEmissive);
+  material[16] = std::clamp(s.matPower, 0.0f, 128.0f);
+  if (materialKnown_ && std::memcmp(material, material_, sizeof material) == 0) return;
+  gl_.Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
+  gl_.Materialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material + 4);
+  gl_.Materialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material + 8);
+  gl_.Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, material + 12);
+  gl_.Materialf(GL_FRONT_AND_BACK, GL_SHININESS, material[16]);
+  std::memcpy(material_, material, sizeof material);
+  materialKnown_ = true;
+}
+
+void GlRenderer::LoadMatrix(GLenum mode, const float* m, float* shadow, bool* known) {
+  if (*known && std::memcmp(m, shadow, sizeof(float) * 16) == 0) return;
+  if (matrixMode_ != static_cast<GLint>(mode)) {
+    gl_.MatrixMode(mode);
+    matrixMode_ = static_cast<GLint>(mode);
+  }
+  gl_.LoadMatrixf(m);
+  std::memcpy(shadow, m, sizeof(float) * 16);
+  *known = true;
 }
 
 void GlRenderer::ApplyTransforms(const GlDrawState& s) {
@@ -393,10 +423,9 @@ void GlRenderer::ApplyTransforms(const GlDrawState& s) {
     const float h = static_cast<float>(std::max(targetH, 1));
     const float ortho[16] = {2.0f / w,        0,  0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2, 0, 1.0f / w - 1.0f,
                              1.0f - 1.0f / h, -1, 1};  // column-major
-    gl_.MatrixMode(GL_PROJECTION);
-    gl_.LoadMatrixf(ortho);
-    gl_.MatrixMode(GL_MODELVIEW);
-    gl_.LoadIdentity();
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    LoadMatrix(GL_PROJECTION, ortho, projectionMatrix_, &projectionKnown_);
+    LoadMatrix(GL_MODELVIEW, kIdentity, modelViewMatrix_, &modelViewKnown_);
     vp[0] = 0;
     vp[1] = 0;
     vp[2] = context_.width();
@@ -410,10 +439,9 @@ void GlRenderer::ApplyTransforms(const GlDrawState& s) {
     Multiply(s.projection, kZFix, projection);
     float modelView[16];
     Multiply(s.world, s.view, modelView);
-    gl_.MatrixMode(GL_PROJECTION);
-    gl_.LoadMatrixf(projection);  // row-vector rows are GL's columns
-    gl_.MatrixMode(GL_MODELVIEW);
-    gl_.LoadMatrixf(modelView);
+    // Row-vector rows are GL's columns.
+    LoadMatrix(GL_PROJECTION, projection, projectionMatrix_, &projectionKnown_);
+    LoadMatrix(GL_MODELVIEW, modelView, modelViewMatrix_, &modelViewKnown_);
     vp[0] = s.viewportX;
     vp[1] = targetH - s.viewportY - s.viewportH;
     vp[2] = s.viewportW;
@@ -444,13 +472,17 @@ bool GlRenderer::BindTexture(int32_t unit, const GlStage& stage) {
   GlTextureSource* source = stage.texture;
   GlTextureName& n = source->glName;
   if (n.name && n.epoch != context_.epoch()) n = GlTextureName{};
+  bool fresh = false;
   if (!n.name) {
     gl_.GenTextures(1, &n.name);
     n.epoch = context_.epoch();
     n.uploaded = false;
+    // GL may hand out a deleted texture's name again; deleting unbound it,
+    // whatever the record of the unit says.
+    fresh = true;
   }
-  gl_.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-  if (!unitTextureKnown_[unit] || unitTexture_[unit] != n.name) {
+  SetActiveUnit(unit);
+  if (fresh || !unitTextureKnown_[unit] || unitTexture_[unit] != n.name) {
     gl_.BindTexture(GL_TEXTURE_2D, n.name);
     unitTexture_[unit] = n.name;
     unitTextureKnown_[unit] = true;
@@ -505,7 +537,7 @@ int32_t GlRenderer::ApplyStages(const GlDrawState& s) {
     const GlStage& stage = s.stages[unit];
     chainOpen = chainOpen && stage.colorOp != kOpDisable;
     bool on = chainOpen && stage.texture && BindTexture(unit, stage);
-    gl_.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    if (unitEnabled_[unit] != (on ? 1 : 0)) SetActiveUnit(unit);
     SetCap(GL_TEXTURE_2D, on, &unitEnabled_[unit]);
     if (!on) continue;
     used = unit + 1;
@@ -513,6 +545,7 @@ int32_t GlRenderer::ApplyStages(const GlDrawState& s) {
                       (stage.alphaArg1 & 0xF) == kArgFactor || (stage.alphaArg2 & 0xF) == kArgFactor ||
                       stage.colorOp == kOpBlendFactorAlpha || stage.alphaOp == kOpBlendFactorAlpha;
     if (usesFactor && (!envColorKnown_[unit] || envColor_[unit] != s.textureFactor)) {
+      SetActiveUnit(unit);
       float c[4];
       ArgbToFloats(s.textureFactor, c);
       gl_.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
@@ -520,6 +553,7 @@ int32_t GlRenderer::ApplyStages(const GlDrawState& s) {
       envColorKnown_[unit] = true;
     }
     if (unitCombineKnown_[unit] && SameCombine(unitCombine_[unit], stage)) continue;
+    SetActiveUnit(unit);
     gl_.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     for (int pass = 0; pass < 2; ++pass) {
       bool alpha = pass == 1;
@@ -554,18 +588,85 @@ int32_t GlRenderer::ApplyStages(const GlDrawState& s) {
   return used;
 }
 
-void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
-                      int32_t numIndices) {
-  int32_t count = UsableCount(primitive, indices ? numIndices : in.count);
-  if (count <= 0 || in.count <= 0 || !in.position) return;
+void GlRenderer::SetClientState(GLenum array, bool on, int8_t* cache) {
+  int8_t want = on ? 1 : 0;
+  if (*cache == want) return;
+  if (on) {
+    gl_.EnableClientState(array);
+  } else {
+    gl_.DisableClientState(array);
+  }
+  *cache = want;
+}
+
+void GlRenderer::BindArrayBuffer(uint32_t buffer) {
+  if (!gl_.bufferObjects || (arrayBufferKnown_ && arrayBuffer_ == buffer)) return;
+  gl_.BindBuffer(GL_ARRAY_BUFFER, buffer);
+  arrayBuffer_ = buffer;
+  arrayBufferKnown_ = true;
+}
+
+void GlRenderer::BindElementBuffer(uint32_t buffer) {
+  if (!gl_.bufferObjects || (elementBufferKnown_ && elementBuffer_ == buffer)) return;
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  elementBuffer_ = buffer;
+  elementBufferKnown_ = true;
+}
+
+void GlRenderer::SetActiveUnit(int32_t unit) {
+  if (activeUnit_ == unit) return;
+  gl_.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+  activeUnit_ = unit;
+}
+
+void GlRenderer::SetClientUnit(int32_t unit) {
+  if (clientUnit_ == unit) return;
+  gl_.ClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+  clientUnit_ = unit;
+}
+
+uint32_t GlRenderer::CreateBuffer() {
+  if (!bufferObjects()) return 0;
+  GLuint name = 0;
+  gl_.GenBuffers(1, &name);
+  if (name) ++g_liveBuffers;
+  return name;
+}
+
+void GlRenderer::FillBuffer(uint32_t buffer, bool indices, size_t bytes, const void* data) {
+  if (!buffer || !gl_.bufferObjects) return;
+  if (indices) {
+    BindElementBuffer(buffer);
+  } else {
+    BindArrayBuffer(buffer);
+  }
+  gl_.BufferData(indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data,
+                 GL_STATIC_DRAW);
+}
+
+void GlRenderer::DeleteBuffer(uint32_t buffer) {
+  if (!buffer || !gl_.bufferObjects) return;
+  GLuint name = buffer;
+  gl_.DeleteBuffers(1, &name);
+  --g_liveBuffers;
+  // Deleting unbinds it, and GL may give the name out again.
+  if (arrayBuffer_ == buffer) arrayBufferKnown_ = false;
+  if (elementBuffer_ == buffer) elementBufferKnown_ = false;
+}
+
+int32_t GlRenderer::LiveBuffers() { return g_liveBuffers; }
+
+bool GlRenderer::Prepare(const GlDrawState& s, const GlVertexInput& in) {
+  if (in.count <= 0 || (!in.position && !in.positionBuffer)) return false;
   ApplyRaster(s);
   ApplyLighting(s);
   ApplyTransforms(s);
   int32_t units = ApplyStages(s);
 
   // Positions.
-  gl_.EnableClientState(GL_VERTEX_ARRAY);
+  SetClientState(GL_VERTEX_ARRAY, true, &vertexArray_);
   if (s.pretransformed) {
+    if (!in.position || in.positionBuffer) return false;  // converted here: must be in memory
     // (x, y, z, 1/w) becomes (x w, y w, z w, w): the same point, with the w
     // GL needs for perspective-correct texturing.
     scratchPositions_.resize(static_cast<size_t>(in.count) * 4);
@@ -581,22 +682,30 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
       out[2] = v[2] * w;
       out[3] = w;
     }
+    BindArrayBuffer(0);
     gl_.VertexPointer(4, GL_FLOAT, 0, scratchPositions_.data());
   } else {
+    BindArrayBuffer(in.positionBuffer);
     gl_.VertexPointer(3, GL_FLOAT, in.positionStride, in.position);
   }
 
   bool lighting = s.lighting && !s.pretransformed;
-  if (lighting && in.normal) {
-    gl_.EnableClientState(GL_NORMAL_ARRAY);
+  if (lighting && (in.normal || in.normalBuffer)) {
+    SetClientState(GL_NORMAL_ARRAY, true, &normalArray_);
+    BindArrayBuffer(in.normalBuffer);
     gl_.NormalPointer(GL_FLOAT, in.normalStride, in.normal);
+    currentNormalKnown_ = false;  // undefined after a draw with the array
   } else {
-    gl_.DisableClientState(GL_NORMAL_ARRAY);
-    gl_.Normal3f(0, 0, 0);
+    SetClientState(GL_NORMAL_ARRAY, false, &normalArray_);
+    if (!currentNormalKnown_) {
+      gl_.Normal3f(0, 0, 0);
+      currentNormalKnown_ = true;
+    }
   }
 
   // Colours: per vertex, or one for all.
-  bool colourMaterial = lighting && in.color && s.colorMaterial != GlColorMaterial::kNone;
+  const bool hasColours = in.color || in.colorBuffer;
+  bool colourMaterial = lighting && hasColours && s.colorMaterial != GlColorMaterial::kNone;
   if (colourMaterial) {
     GLenum mode = GL_DIFFUSE;
     switch (s.colorMaterial) {
@@ -618,11 +727,14 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
     }
   }
   SetCap(GL_COLOR_MATERIAL, colourMaterial, &colorMaterialOn_);
-  if (in.color && (!lighting || colourMaterial)) {
-    gl_.EnableClientState(GL_COLOR_ARRAY);
+  if (hasColours && (!lighting || colourMaterial)) {
+    SetClientState(GL_COLOR_ARRAY, true, &colorArray_);
+    currentColorKnown_ = false;  // undefined after a draw with the array
     if (in.colorBgra && context_.bgraColours()) {
+      BindArrayBuffer(in.colorBuffer);
       gl_.ColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, in.colorStride, in.color);
     } else if (in.colorBgra) {
+      if (!in.color || in.colorBuffer) return false;  // converted here: must be in memory
       scratchColours_.resize(static_cast<size_t>(in.count) * 4);
       const auto* base = static_cast<const uint8_t*>(in.color);
       for (int32_t i = 0; i < in.count; ++i) {
@@ -633,40 +745,70 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
         out[2] = c[0];
         out[3] = c[3];
       }
+      BindArrayBuffer(0);
       gl_.ColorPointer(4, GL_UNSIGNED_BYTE, 0, scratchColours_.data());
     } else {
+      BindArrayBuffer(in.colorBuffer);
       gl_.ColorPointer(4, GL_UNSIGNED_BYTE, in.colorStride, in.color);
     }
   } else {
-    gl_.DisableClientState(GL_COLOR_ARRAY);
+    SetClientState(GL_COLOR_ARRAY, false, &colorArray_);
     uint32_t c = in.constantColor;
-    gl_.Color4ub(static_cast<GLubyte>(c >> 16), static_cast<GLubyte>(c >> 8), static_cast<GLubyte>(c),
-                 static_cast<GLubyte>(c >> 24));
+    if (!currentColorKnown_ || currentColor_ != c) {
+      gl_.Color4ub(static_cast<GLubyte>(c >> 16), static_cast<GLubyte>(c >> 8), static_cast<GLubyte>(c),
+                   static_cast<GLubyte>(c >> 24));
+      currentColor_ = c;
+      currentColorKnown_ = true;
+    }
   }
 
   // Texture coordinates: unit n reads the set its stage names.
   for (int32_t unit = 0; unit < kGlMaxStages; ++unit) {
-    gl_.ClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     uint32_t set = s.stages[unit].texCoordIndex & 0xFFFF;
-    if (unit < units && set < static_cast<uint32_t>(GlVertexInput::kMaxSets) && in.texCoord[set]) {
-      gl_.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    bool on = unit < units && set < static_cast<uint32_t>(GlVertexInput::kMaxSets) &&
+              (in.texCoord[set] || in.texCoordBuffer[set]);
+    if (on || texCoordArray_[unit] != 0) SetClientUnit(unit);
+    SetClientState(GL_TEXTURE_COORD_ARRAY, on, &texCoordArray_[unit]);
+    if (on) {
+      BindArrayBuffer(in.texCoordBuffer[set]);
       gl_.TexCoordPointer(in.texCoordSize[set] > 0 ? in.texCoordSize[set] : 2, GL_FLOAT, in.texCoordStride[set],
                           in.texCoord[set]);
-    } else {
-      gl_.DisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
   }
+  return true;
+}
 
+void GlRenderer::Finish() {
+  if (colorMaterialOn_ == 1) {
+    // GL wrote the vertex colours into the material; it is set anew next time.
+    SetCap(GL_COLOR_MATERIAL, false, &colorMaterialOn_);
+    materialKnown_ = false;
+  }
+}
+
+void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
+                      int32_t numIndices) {
+  int32_t count = UsableCount(primitive, indices ? numIndices : in.count);
+  if (count <= 0 || !Prepare(s, in)) return;
   GLenum mode = PrimitiveMode(primitive);
   if (indices) {
+    BindElementBuffer(0);
     gl_.DrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
   } else {
     gl_.DrawArrays(mode, 0, count);
   }
-  if (colourMaterial) {
-    // GL wrote the vertex colours into the material; it is set anew next time.
-    SetCap(GL_COLOR_MATERIAL, false, &colorMaterialOn_);
-  }
+  Finish();
+}
+
+void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
+                      const GlIndexBuffer& indices) {
+  int32_t count = UsableCount(primitive, indices.count);
+  if (count <= 0 || !indices.buffer || !gl_.bufferObjects || indices.maxIndex >= in.count || !Prepare(s, in)) return;
+  BindElementBuffer(indices.buffer);
+  // The range spares GL a pass over the indices to find which vertices they use.
+  gl_.DrawRangeElements(PrimitiveMode(primitive), indices.minIndex, indices.maxIndex, count, GL_UNSIGNED_SHORT,
+                        reinterpret_cast<const void*>(indices.offset));
+  Finish();
 }
 
 void GlRenderer::Clear(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth) {

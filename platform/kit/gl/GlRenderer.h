@@ -97,7 +97,10 @@ struct GlDrawState {
 };
 
 // Where the vertex fields are. Colours are 4 bytes: BGRA (Direct3D's ARGB
-// words) or RGBA (the kit's RwRGBA).
+// words) or RGBA (the kit's RwRGBA). A field may lie in a buffer object
+// (its ...Buffer not 0): its pointer is then a byte offset into that buffer.
+// Pretransformed positions, and BGRA colours the context cannot take, are
+// converted on the CPU, so those always come from memory.
 struct GlVertexInput {
   int32_t count = 0;
   const void* position = nullptr;
@@ -112,6 +115,20 @@ struct GlVertexInput {
   const void* texCoord[kMaxSets] = {};
   int32_t texCoordStride[kMaxSets] = {};
   int32_t texCoordSize[kMaxSets] = {};
+  uint32_t positionBuffer = 0;
+  uint32_t normalBuffer = 0;
+  uint32_t colorBuffer = 0;
+  uint32_t texCoordBuffer[kMaxSets] = {};
+};
+
+// 16-bit indices in a buffer object: `count` of them from byte `offset`, each
+// between `minIndex` and `maxIndex`.
+struct GlIndexBuffer {
+  uint32_t buffer = 0;
+  size_t offset = 0;
+  int32_t count = 0;
+  uint16_t minIndex = 0;
+  uint16_t maxIndex = 0;
 };
 
 enum class GlPrimitive : int32_t { kPoints, kLines, kLineStrip, kTriangles, kTriangleStrip, kTriangleFan };
@@ -123,6 +140,22 @@ class GlRenderer {
   // Draws `input` as the primitive (indexed when indices is not null).
   void Draw(const GlDrawState& state, const GlVertexInput& input, GlPrimitive primitive, const uint16_t* indices,
             int32_t numIndices);
+  // Draws `input` indexed by a buffer object's indices.
+  void Draw(const GlDrawState& state, const GlVertexInput& input, GlPrimitive primitive, const GlIndexBuffer& indices);
+
+  // Buffer objects (vertex or index data kept by GL), when the context has
+  // them; made, filled and deleted here so the record of what is bound stays
+  // true. CreateBuffer gives 0 without buffer objects.
+  bool bufferObjects() const { return gl_.bufferObjects && bufferObjectsAllowed_; }
+  // Tests turn buffer objects off to check the drawing from memory.
+  void AllowBufferObjects(bool allow) { bufferObjectsAllowed_ = allow; }
+  uint32_t CreateBuffer();
+  // Replaces the buffer's contents (index data when `indices`).
+  void FillBuffer(uint32_t buffer, bool indices, size_t bytes, const void* data);
+  void DeleteBuffer(uint32_t buffer);
+  // Buffer objects made and not yet deleted, over every renderer (tests
+  // check that nothing is left behind).
+  static int32_t LiveBuffers();
   // Clears the rectangle (frame-buffer pixels from the top-left) to the
   // colour (ARGB) and/or the depth 1.
   void Clear(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth);
@@ -137,6 +170,15 @@ class GlRenderer {
   int32_t ApplyStages(const GlDrawState& s);
   bool BindTexture(int32_t unit, const GlStage& stage);
   void SetCap(GLenum cap, bool on, int8_t* cache);
+  // Everything but the draw call itself; false when nothing is to be drawn.
+  bool Prepare(const GlDrawState& s, const GlVertexInput& in);
+  void Finish();
+  void SetClientState(GLenum array, bool on, int8_t* cache);
+  void BindArrayBuffer(uint32_t buffer);
+  void BindElementBuffer(uint32_t buffer);
+  void SetActiveUnit(int32_t unit);
+  void SetClientUnit(int32_t unit);
+  void LoadMatrix(GLenum mode, const float* m, float* shadow, bool* known);
 
   GlContext& context_;
   const GlFunctions& gl_;
@@ -160,6 +202,25 @@ class GlRenderer {
   bool unitCombineKnown_[kGlMaxStages] = {false, false};
   uint32_t envColor_[kGlMaxStages] = {0, 0};
   bool envColorKnown_[kGlMaxStages] = {false, false};
+  bool materialKnown_ = false;
+  float material_[17] = {};  // diffuse, ambient, specular, emission, power
+  GLint matrixMode_ = -1;
+  float projectionMatrix_[16] = {};
+  float modelViewMatrix_[16] = {};
+  bool projectionKnown_ = false;
+  bool modelViewKnown_ = false;
+  int32_t activeUnit_ = -1;
+  int32_t clientUnit_ = -1;
+  int8_t vertexArray_ = -1, normalArray_ = -1, colorArray_ = -1;
+  int8_t texCoordArray_[kGlMaxStages] = {-1, -1};
+  // The current colour (ARGB) and normal (0, 0, 0) GL holds for draws
+  // without those arrays; a draw with the array leaves them unknown.
+  bool currentColorKnown_ = false;
+  uint32_t currentColor_ = 0;
+  bool currentNormalKnown_ = false;
+  bool arrayBufferKnown_ = false, elementBufferKnown_ = false;
+  uint32_t arrayBuffer_ = 0, elementBuffer_ = 0;
+  bool bufferObjectsAllowed_ = true;
   std::vector<float> scratchPositions_;
   std::vector<uint8_t> scratchColours_;
   std::vector<uint8_t> scratchPixels_;

@@ -246,6 +246,33 @@ TEST_F(KitImage, BadPngFilesAreRefused) {
   EXPECT_EQ(kit::DecodePNG(nullptr, 0, "none.png"), nullptr);
 }
 
+// A file stating far more pixels than its bytes could ever decompress to is
+// refused before the pixels are allocated; an image that really compresses
+// that well is still read.
+TEST_F(KitImage, PngStatingMorePixelsThanItCanHoldIsRefused) {
+  // Signature, a header of 8192 x 8192 one-bit grey pixels, an empty data
+  // chunk's start: 41 bytes that once made the reader allocate 256 MB.
+  const std::vector<uint8_t> forged = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00,
+                                       0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00,
+                                       0x20, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x5a, 0xd1, 0xf7, 0xf4,
+                                       0x00, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54};
+  RwImage* out = kit::DecodePNG(forged.data(), forged.size(), "forged.png");
+  EXPECT_EQ(out, nullptr);
+  RwImageDestroy(out);
+  EXPECT_NE(diagnostics_.find("PNG: file too short for its size: forged.png"), std::string::npos) << diagnostics_;
+
+  RwImage* black = RwImageCreate(1024, 1024, 32);
+  ASSERT_NE(RwImageAllocatePixels(black), nullptr);
+  std::vector<uint8_t> small;
+  ASSERT_TRUE(kit::EncodePNG(black, small));
+  EXPECT_LT(small.size(), 1024u * 1024u / 8u);  // less than a bit a pixel
+  RwImage* back = kit::DecodePNG(small.data(), small.size(), "black.png");
+  ASSERT_NE(back, nullptr);
+  ExpectSamePixels(black, back);
+  RwImageDestroy(back);
+  RwImageDestroy(black);
+}
+
 TEST_F(KitImage, SearchPathFindsImagesInGameFoldersInAnyCase) {
   TempDir dir;
   ScopedCurrentDir cd(dir.path());
