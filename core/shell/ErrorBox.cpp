@@ -8,9 +8,13 @@
 char App_MessageBuffer[kAppMessageBufferSize];
 
 const char* FormatAppMessage(const char* format, ...) {
+  if (!format) {
+    App_MessageBuffer[0] = '\0';
+    return App_MessageBuffer;
+  }
   va_list args;
   va_start(args, format);
-  std::vsnprintf(App_MessageBuffer, sizeof(App_MessageBuffer), format ? format : "", args);
+  std::vsnprintf(App_MessageBuffer, sizeof(App_MessageBuffer), format, args);
   va_end(args);
   return App_MessageBuffer;
 }

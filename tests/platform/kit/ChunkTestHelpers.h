@@ -47,7 +47,7 @@ class Bytes {
     return *this;
   }
   Bytes& Text(const std::string& s) {  // the characters and a NUL
-    data.insert(data.end(), s.begin(), s.end());
+    for (const char c : s) data.push_back(static_cast<uint8_t>(c));
     data.push_back(0);
     return *this;
   }
