@@ -27,7 +27,6 @@ constexpr RwRGBA kBackground{40, 60, 80, 255};
 constexpr Rgba kBackgroundRgba{40, 60, 80, 255};
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
 
 // The harness's camera sits at (0, 0, -10) looking along +z (world +x on the
 // screen's left); the quads lie in z = 0.
