@@ -198,21 +198,25 @@ class SoundDecoding {
   // Runs `count` input frames (none to drain) through the resampler onto
   // the PCM, up to the size limit.
   bool Append(const uint8_t** input, int32_t count) {
-    const int room = swr_get_out_samples(r_.resampler, count);
+    int room = swr_get_out_samples(r_.resampler, count);
     if (room < 0) return false;
     if (room == 0) return true;
     const size_t channels = static_cast<size_t>(out_.channels);
     std::vector<int16_t>& samples = pcm_->samples;
     const size_t had = samples.size();
+    // Never more room than the size limit leaves: a damaged file may state
+    // a frame of any length.
+    const size_t limit = maxBytes_ / sizeof(int16_t) / channels * channels;
+    const size_t left = had < limit ? (limit - had) / channels : 0;
+    if (static_cast<size_t>(room) > left) {
+      full_ = true;
+      room = static_cast<int>(left);
+      if (room == 0) return true;
+    }
     samples.resize(had + static_cast<size_t>(room) * channels);
     auto* at = reinterpret_cast<uint8_t*>(samples.data() + had);
     const int made = swr_convert(r_.resampler, &at, room, input, count);
     samples.resize(had + static_cast<size_t>(made > 0 ? made : 0) * channels);
-    const size_t limit = maxBytes_ / sizeof(int16_t) / channels * channels;
-    if (samples.size() > limit) {
-      samples.resize(limit);
-      full_ = true;
-    }
     return made >= 0;
   }
 
