@@ -4,8 +4,8 @@
 // showing it adds its frame time with Advance every update and calls Update
 // once per render, after drawing its background: a new picture is taken
 // from the stream only when more than one frame time has gathered, and the
-// picture is drawn centred on the render target at its own size. The video
-// has no sound.
+// picture is drawn centred on the render target at its own size. Its sound
+// plays through the sound output while it runs.
 //
 // Owns its streams, its sample and the texture the sample's pictures go
 // into (the render target's pixels cannot be written directly).

@@ -88,14 +88,14 @@ class IAMMultiMediaStream : public IUnknown {
   virtual HRESULT Initialize(STREAM_TYPE type, DWORD flags, void* filterGraph) = 0;
   // The primary video stream (`object` the DirectDraw object pictures are
   // for, may be null) or the primary audio stream (`object` ignored; with
-  // AMMSF_ADDDEFAULTRENDERER the file's sound plays on the sound output,
-  // when one is open; no interface is returned for it). Each once, before
-  // the file is opened.
+  // AMMSF_ADDDEFAULTRENDERER the file's sound plays on the sound output;
+  // no interface is returned for it). Each once, before the file is opened.
   virtual HRESULT AddMediaStream(IUnknown* object, const MSPID* purpose, DWORD flags, IMediaStream** added) = 0;
   // Opens the file (a game path with "\" in any case); fails without a
-  // readable video stream. The sound is decoded here, whole; a file without
-  // a sound that decodes, or no sound output, plays silent (a diagnostic,
-  // never a failure).
+  // readable video stream. The sound is decoded here, whole (or, while no
+  // sound output is open, at the first picture after one opens); a file
+  // without a sound that decodes plays silent (a diagnostic, never a
+  // failure).
   virtual HRESULT OpenFile(const WCHAR* fileName, DWORD flags) = 0;
   virtual HRESULT GetMediaStream(const MSPID& purpose, IMediaStream** stream) = 0;
   // Only 0 (the start) is supported; a running stream's sound starts again.
