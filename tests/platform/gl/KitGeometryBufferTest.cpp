@@ -17,6 +17,7 @@
 #include "platform/kit/Texture.h"
 #include "platform/kit/gl/GlBackend.h"
 #include "support/PixelHarness.h"
+#include "tests/platform/gl/QuadGeometry.h"
 
 namespace {
 
@@ -53,28 +54,10 @@ RwTexture* RedGreenTexture() {
 // An unlit, prelit, textured quad of half-size 1 around the origin facing
 // the camera, every vertex sampling the texture's red column: drawn red.
 RpGeometry* Quad(RpMaterial* material) {
-  RpGeometry* g = RpGeometryCreate(
-      4, 2, rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYMODULATEMATERIALCOLOR);
-  RpMorphTarget* t = RpGeometryGetMorphTarget(g, 0);
-  RwV3d* v = RpMorphTargetGetVertices(t);
-  v[0] = {1, -1, 0};
-  v[1] = {-1, -1, 0};
-  v[2] = {-1, 1, 0};
-  v[3] = {1, 1, 0};
+  RpGeometry* g =
+      gl_testing::QuadGeometry(1.0f, rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYMODULATEMATERIALCOLOR, material);
   RwTexCoords* uv = RpGeometryGetVertexTexCoords(g, rwTEXTURECOORDINATEINDEX0);
-  RwRGBA* prelit = RpGeometryGetPreLightColors(g);
-  for (int i = 0; i < 4; ++i) {
-    uv[i] = {0.25f, 0.5f};
-    prelit[i] = {255, 255, 255, 255};
-  }
-  RpTriangle* tris = RpGeometryGetTriangles(g);
-  RpGeometryTriangleSetVertexIndices(g, &tris[0], 0, 1, 2);
-  RpGeometryTriangleSetVertexIndices(g, &tris[1], 0, 2, 3);
-  RpGeometryTriangleSetMaterial(g, &tris[0], material);
-  RpGeometryTriangleSetMaterial(g, &tris[1], material);
-  RwSphere sphere;
-  RpMorphTargetCalcBoundingSphere(t, &sphere);
-  RpMorphTargetSetBoundingSphere(t, &sphere);
+  for (int i = 0; i < 4; ++i) uv[i] = {0.25f, 0.5f};
   return g;
 }
 
