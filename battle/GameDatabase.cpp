@@ -39,7 +39,7 @@ int32_t LinkWeapon(const char* owner, int32_t ownerId, int32_t weaponId) {
 
 }  // namespace
 
-void InitGameData() {
+void CreateEmptyGameTables() {
   FreeTables();
   anim_data_base = new anim_record[kAnimRecordCount]();
   Unit_data_base = new UnitTable();
@@ -47,6 +47,10 @@ void InitGameData() {
   Vehicle_data_base = new VehicleTable();
   Group_data_base = new GroupTable();
   elements_data_base = new element_record[kElementTableCapacity]();
+}
+
+void InitGameData() {
+  CreateEmptyGameTables();
 
   // TODO(visuals): LoadRifleAnimationDurations() belongs here, before the
   // tables are loaded, once the unit visuals exist.

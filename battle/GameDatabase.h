@@ -21,7 +21,9 @@
 // (1001 -> 0, 12001 -> 11, 999 -> -1).
 constexpr int32_t IdClassIndex(int32_t id) { return id / 1000 - 1; }
 
-// Frees any existing tables, creates them empty and loads the database.
+// Frees any existing tables and creates them empty.
+void CreateEmptyGameTables();
+// CreateEmptyGameTables, then loads the database.
 void InitGameData();
 // Frees the tables; every table pointer is null afterwards.
 void ShutdownGameData();

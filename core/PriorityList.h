@@ -4,6 +4,17 @@
 // priorities in order of insertion. An entry type T has members next_,
 // previous_ (T*) and priority_ (int32_t) and befriends these two functions.
 
+#include <cstddef>
+#include <cstring>
+
+// An entry's name: at most N - 1 characters of `name` (null: empty), the
+// rest of the array zeros.
+template <size_t N>
+void CopyEntryName(char (&out)[N], const char* name) {
+  std::memset(out, 0, N);
+  if (name) std::strncpy(out, name, N - 1);
+}
+
 // Links `node` in behind every entry of lower or equal priority.
 template <class T>
 void InsertByPriority(T*& head, T* node) {

@@ -1,7 +1,5 @@
 #include "core/Updateable.h"
 
-#include <cstring>
-
 #include "core/PriorityList.h"
 
 int32_t UpdatePass = 0;
@@ -26,9 +24,7 @@ Walk* g_walk = nullptr;
 }  // namespace
 
 Updateable::Updateable(int32_t priority, const char* name) : priority_(priority) {
-  std::memset(name_, 0, sizeof(name_));
-  if (name) std::strncpy(name_, name, kNameSize);
-  name_[kNameSize - 1] = '\0';
+  CopyEntryName(name_, name);
   active = true;
   InsertSorted();
   early = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interface/ScreenVertex.h"
 #include "interface/Texture.h"
 #include "platform/d3d/Direct3DDevice.h"
 #include "platform/kit/RenderState.h"
@@ -12,15 +13,6 @@ namespace TQ_Util {
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-
-// Pre-transformed vertex with diffuse colour and one texture coordinate pair.
-struct ScreenVertex {
-  float x, y, z, rhw;
-  D3DCOLOR colour;
-  float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-constexpr DWORD kScreenVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // The one vertex template every picture fills anew for each tile: corners
 // top-left, top-right, bottom-left, bottom-right.

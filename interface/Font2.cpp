@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Cp1252.h"
+#include "interface/ScreenVertex.h"
 #include "interface/Texture.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win32/Debug.h"
@@ -14,14 +15,6 @@ namespace TQ_Util {
 
 namespace {
 
-// Pre-transformed vertex with diffuse colour and one texture coordinate pair.
-struct TextVertex {
-  float x, y, z, rhw;
-  D3DCOLOR colour;
-  float u, v;
-};
-static_assert(sizeof(TextVertex) == 28);
-constexpr DWORD kTextVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr float kGlyphDepth = 0.9f;
 constexpr float kPixelsPerInch = 120.0f;
 constexpr int32_t kPointsPerInch = 72;
@@ -239,7 +232,7 @@ bool Font2Manager::CreateVertexBuffer(Font2* font, IDirect3DDevice7* device) {
   D3DVERTEXBUFFERDESC desc{};
   desc.dwSize = sizeof desc;
   desc.dwCaps = D3DVBCAPS_WRITEONLY;
-  desc.dwFVF = kTextVertexFormat;
+  desc.dwFVF = kScreenVertexFormat;
   desc.dwNumVertices = Font2::kVertexCount;
   HRESULT result = direct3D->CreateVertexBuffer(&desc, &font->vertexBuffer_, 0);
   direct3D->Release();
@@ -467,7 +460,7 @@ bool Font2::DrawText(const String& text, int32_t x, int32_t y, float sx, float s
   DWORD bytes = 0;
   constexpr DWORD kLockFlags = DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_DISCARDCONTENTS;
   if (vertexBuffer_->Lock(kLockFlags, &memory, &bytes) == D3D_OK && memory) {
-    auto* vertices = static_cast<TextVertex*>(memory);
+    auto* vertices = static_cast<ScreenVertex*>(memory);
     DWORD count = 0;
     bool locked = true;
     for (char16_t c : text.View()) {
@@ -486,7 +479,7 @@ bool Font2::DrawText(const String& text, int32_t x, int32_t y, float sx, float s
         const float right = penX + w - 0.5f;
         const float bottom = penY + h - 0.5f;
         // Two triangles wound clockwise on the screen.
-        const TextVertex quad[6] = {
+        const ScreenVertex quad[6] = {
             {left, top, kGlyphDepth, 1.0f, colour, g.left, g.top},
             {right, top, kGlyphDepth, 1.0f, colour, g.right, g.top},
             {left, bottom, kGlyphDepth, 1.0f, colour, g.left, g.bottom},
@@ -503,7 +496,7 @@ bool Font2::DrawText(const String& text, int32_t x, int32_t y, float sx, float s
           memory = nullptr;
           locked = vertexBuffer_->Lock(kLockFlags, &memory, &bytes) == D3D_OK && memory;
           if (!locked) break;
-          vertices = static_cast<TextVertex*>(memory);
+          vertices = static_cast<ScreenVertex*>(memory);
         }
       }
       penX += w;

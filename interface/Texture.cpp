@@ -527,6 +527,23 @@ uint32_t Texture::ConvertPixel(const PixelLayout& layout, int32_t flags, uint32_
 
 namespace {
 
+// The picture file as found on disk; false (and why) when it is not found.
+bool FindPicture(const String& file, String& resolved) {
+  resolved = file;
+  if (Texture::FindTextureFile(resolved)) return true;
+  Diagnostic(Severity::kError, "Texture Error: Failed to locate file " + file + ".");
+  return false;
+}
+
+// The picture file and its mask's name (a mask that is not found drops the
+// mask flag); false when the picture is not found.
+bool Locate(const String& file, const String& mask, int32_t& flags, String& resolved, String& resolvedMask) {
+  Initialise();
+  if (!FindPicture(file, resolved)) return false;
+  ResolveMask(file, mask, flags, resolvedMask);
+  return true;
+}
+
 // Stages the picture and, when asked for, its mask; a mask that cannot be
 // staged is dropped with its flag. False (and why) when the picture cannot
 // be read.
@@ -545,14 +562,9 @@ bool StageImageAndMask(const String& resolved, String& resolvedMask, int32_t& fl
 }  // namespace
 
 Texture* Texture::Load(const String& file, int32_t flags, const String& mask) {
-  Initialise();
-  String resolved = file;
-  if (!FindTextureFile(resolved)) {
-    Diagnostic(Severity::kError, "Texture Error: Failed to locate file " + file + ".");
-    return nullptr;
-  }
+  String resolved;
   String resolvedMask;
-  ResolveMask(file, mask, flags, resolvedMask);
+  if (!Locate(file, mask, flags, resolved, resolvedMask)) return nullptr;
   if (Texture* existing = TextureManager::Find(resolved, flags, resolvedMask)) return existing;
 
   int32_t mipFiles = 0;
@@ -580,14 +592,9 @@ Texture* Texture::Load(const String& file, int32_t flags, const String& mask) {
 
 Texture* Texture::LoadTile(const String& file, int32_t textureWidth, int32_t textureHeight, const RECT& source,
                            int32_t flags, const String& mask) {
-  Initialise();
-  String resolved = file;
-  if (!FindTextureFile(resolved)) {
-    Diagnostic(Severity::kError, "Texture Error: Failed to locate file " + file + ".");
-    return nullptr;
-  }
+  String resolved;
   String resolvedMask;
-  ResolveMask(file, mask, flags, resolvedMask);
+  if (!Locate(file, mask, flags, resolved, resolvedMask)) return nullptr;
   if (!IsPowerOfTwo(textureWidth) || !IsPowerOfTwo(textureHeight) || textureWidth > kMaxTileSide ||
       textureHeight > kMaxTileSide) {
     Diagnostic(Severity::kError, "Texture Error: Tile size of " + resolved + " is not a power of two.");
@@ -614,11 +621,8 @@ Texture* Texture::LoadTile(const String& file, int32_t textureWidth, int32_t tex
 }
 
 bool Texture::GetImageSize(const String& file, int32_t& width, int32_t& height) {
-  String resolved = file;
-  if (!FindTextureFile(resolved)) {
-    Diagnostic(Severity::kError, "Texture Error: Failed to locate file " + file + ".");
-    return false;
-  }
+  String resolved;
+  if (!FindPicture(file, resolved)) return false;
   ManagerState& state = State();
   for (const ImageSize& known : state.imageSizes) {
     if (known.name == resolved) {

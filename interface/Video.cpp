@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "interface/ScreenVertex.h"
 #include "interface/Texture.h"
 #include "platform/d3d/Direct3DDevice.h"
 #include "platform/kit/RenderState.h"
@@ -15,14 +16,6 @@ namespace {
 String g_videoFolder;
 
 constexpr uint32_t kMaxPath = 260;
-
-struct ScreenVertex {
-  float x, y, z, rhw;
-  D3DCOLOR colour;
-  float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-constexpr DWORD kScreenVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 template <typename T>
 void ReleaseAndClear(T*& object) {

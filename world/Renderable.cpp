@@ -1,6 +1,5 @@
 #include "world/Renderable.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "core/PriorityList.h"
@@ -50,9 +49,7 @@ void RunPass(bool afterWorld) {
 }  // namespace
 
 Renderable::Renderable(int32_t priority, const char* name) : priority_(priority) {
-  std::memset(name_, 0, sizeof(name_));
-  if (name) std::strncpy(name_, name, kNameSize);
-  name_[kNameSize - 1] = '\0';
+  CopyEntryName(name_, name);
   enabled = true;
   ++g_liveCount;
   InsertByPriority(RenderableListHead, this);

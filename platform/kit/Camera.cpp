@@ -94,6 +94,17 @@ const RwV2d* RwCameraGetViewOffset(const RwCamera* camera) { return camera ? &ca
 
 namespace {
 
+// The camera's frame in the world, identity without a frame.
+RwMatrix CameraToWorld(RwCamera* camera) {
+  RwMatrix m;
+  if (RwFrame* frame = RwCameraGetFrame(camera)) {
+    m = *RwFrameGetLTM(frame);
+  } else {
+    RwMatrixSetIdentity(&m);
+  }
+  return m;
+}
+
 // A clip plane's distance must be a positive, finite number.
 RwCamera* SetClipPlane(RwCamera* camera, RwReal distance, RwReal RwCamera::*plane, const char* refusal) {
   if (!camera) return nullptr;
@@ -176,13 +187,7 @@ RwCamera* RwCameraGetCurrentCamera() { return g_currentCamera; }
 
 RwCamera* RwCameraUpdateFrustum(RwCamera* camera) {
   if (!camera) return nullptr;
-  RwMatrix m;
-  RwFrame* frame = RwCameraGetFrame(camera);
-  if (frame) {
-    m = *RwFrameGetLTM(frame);
-  } else {
-    RwMatrixSetIdentity(&m);
-  }
+  const RwMatrix m = CameraToWorld(camera);
   // Camera space: x along right, y along up, z along at (the view direction).
   const RwReal wx = camera->viewWindow.x;
   const RwReal wy = camera->viewWindow.y;
@@ -238,13 +243,7 @@ RwLine* RwCameraCalcPixelRay(RwCamera* camera, RwLine* line, const RwV2d* pixel)
     ends[0] = {sx * camera->nearPlane, sy * camera->nearPlane, camera->nearPlane};
     ends[1] = {sx * camera->farPlane, sy * camera->farPlane, camera->farPlane};
   }
-  RwMatrix m;
-  RwFrame* frame = RwCameraGetFrame(camera);
-  if (frame) {
-    m = *RwFrameGetLTM(frame);
-  } else {
-    RwMatrixSetIdentity(&m);
-  }
+  const RwMatrix m = CameraToWorld(camera);
   RwV3dTransformPoints(ends, ends, 2, &m);
   line->start = ends[0];
   line->end = ends[1];

@@ -64,15 +64,7 @@ class DatabaseTest : public ::testing::Test {
   }
 
   // The tables InitGameData creates, all empty.
-  static void CreateEmptyTables() {
-    ShutdownGameData();
-    anim_data_base = new anim_record[kAnimRecordCount]();
-    Unit_data_base = new UnitTable();
-    Weapon_data_base = new WeaponTable();
-    Vehicle_data_base = new VehicleTable();
-    Group_data_base = new GroupTable();
-    elements_data_base = new element_record[kElementTableCapacity]();
-  }
+  static void CreateEmptyTables() { CreateEmptyGameTables(); }
 
   // Writes Data/Base/<name>.
   void WriteBase(const std::string& name, const std::string& content) {
