@@ -52,6 +52,7 @@ void Decoder::Close() {
   streamIndex_ = -1;
   holdsPicture_ = false;
   draining_ = false;
+  readSinceOpen_ = false;
 }
 
 bool Decoder::Open(const std::string& hostPath) {
@@ -128,6 +129,7 @@ Decoder::Next Decoder::DecodeNext() {
       return Next::kError;
     }
     if (draining_) return Next::kEnd;
+    readSinceOpen_ = true;
     result = av_read_frame(format_, packet_);
     if (result < 0) {
       // The end of the file, or a file cut short: what is decoded so far
@@ -181,6 +183,7 @@ bool Decoder::Convert(uint8_t* pixels, int32_t pitch, int32_t width, int32_t hei
 
 bool Decoder::Rewind() {
   if (!format_ || !codec_) return false;
+  if (!readSinceOpen_) return true;
   if (av_seek_frame(format_, streamIndex_, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
       avformat_seek_file(format_, -1, INT64_MIN, 0, 0, 0) < 0) {
     Diagnostic("cannot go back to the start");

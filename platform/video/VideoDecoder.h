@@ -43,7 +43,9 @@ class Decoder {
   // `pixels` (rows `pitch` bytes apart). False when no picture is held or
   // the conversion cannot be set up.
   bool Convert(uint8_t* pixels, int32_t pitch, int32_t width, int32_t height, Layout layout);
-  // Back to the first picture.
+  // Back to the first picture. Nothing happens while nothing was read since
+  // opening: some containers give what the decoder needs (a palette) only
+  // with the first packet, and a seek would skip past it.
   bool Rewind();
 
  private:
@@ -61,6 +63,7 @@ class Decoder {
   int64_t frameTime_ = 0;
   bool draining_ = false;
   bool holdsPicture_ = false;
+  bool readSinceOpen_ = false;
 };
 
 }  // namespace video

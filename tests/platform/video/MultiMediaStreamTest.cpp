@@ -15,6 +15,7 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 #include "tools/demodata/AviWriter.h"
 
 namespace {
@@ -207,6 +208,40 @@ TEST_F(MultiMediaStreamTest, EndsAfterTheLastPictureAndRewinds) {
   EXPECT_EQ(sample_->Update(0, nullptr, nullptr, 0), MS_S_ENDOFSTREAM);
   ASSERT_EQ(stream_->Seek(0), S_OK);
   EXPECT_EQ(PlayToEnd(&last), kFrames);
+}
+
+// Raw 8-bit palette pictures as ffmpeg writes them: the container gives the
+// palette only with the first packet, so the rewind the player makes before
+// its first picture must not skip it. Every pixel of the first picture, and
+// of the first picture after a real rewind, is compared with ffmpeg's own
+// decode of the file.
+TEST_F(MultiMediaStreamTest, RawPalettePicturesKeepTheirPaletteThroughTheFirstRewind) {
+  const std::vector<uint8_t> file = testing_support::ReadTestData("raw_pal8.avi");
+  const std::vector<uint8_t> reference = testing_support::ReadTestData("raw_pal8.avi.bgra");
+  constexpr int32_t kW = 32, kH = 24;
+  ASSERT_EQ(reference.size(), static_cast<size_t>(kW * kH * 4));
+  dir_.Write("Videos/pal8.avi", AviText(file));
+  ASSERT_TRUE(Open(u"Videos\\pal8.avi"));
+  ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888(), kW, kH));  // Seek(0) first, as the player does
+  auto expectFirstPicture = [&] {
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < kH; ++y) {
+      for (int32_t x = 0; x < kW; ++x) {
+        const uint8_t* p = &reference[static_cast<size_t>((y * kW + x) * 4)];
+        const uint32_t want = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+        if (Pixel(x, y) != want && ++wrong <= 3) ADD_FAILURE() << x << "," << y << ": " << std::hex << Pixel(x, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  };
+  ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
+  expectFirstPicture();
+  HRESULT last = S_OK;
+  EXPECT_EQ(PlayToEnd(&last), 1);
+  EXPECT_EQ(last, MS_S_ENDOFSTREAM);
+  ASSERT_EQ(stream_->Seek(0), S_OK);
+  ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
+  expectFirstPicture();
 }
 
 TEST_F(MultiMediaStreamTest, StoppedStreamGivesNoPictures) {
