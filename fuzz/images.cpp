@@ -10,7 +10,8 @@
 //   bits 4-5 the raster format a decoded image is put into: the one the kit
 //            picks for it, or 565, 1555, 4444.
 // An image decoded in memory must write back and read again to the same
-// pixels, and come back unchanged from a raster of the format the kit picks.
+// pixels (a BMP's alpha aside, which its writer drops), and come back
+// unchanged from a raster of the format the kit picks.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,13 +84,20 @@ RwImage* Decode(bool png, const uint8_t* data, size_t size) {
   return png ? kit::DecodePNG(data, size, "fuzz.png") : kit::DecodeBMP(data, size, "fuzz.bmp");
 }
 
-bool SamePixels(const RwImage* a, const RwImage* b) {
+// Same size, depth, palette and pixels; with `opaqueB`, b is a's picture
+// with every alpha at 255.
+bool SamePixels(const RwImage* a, const RwImage* b, bool opaqueB = false) {
   if (a->width != b->width || a->height != b->height || a->depth != b->depth) return false;
   const size_t row = static_cast<size_t>(a->depth == 32 ? a->width * 4 : a->width);
   for (RwInt32 y = 0; y < a->height; ++y) {
-    if (std::memcmp(a->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(a->stride),
-                    b->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(b->stride), row) != 0) {
-      return false;
+    const RwUInt8* pa = a->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(a->stride);
+    const RwUInt8* pb = b->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(b->stride);
+    if (!opaqueB || a->depth != 32) {
+      if (std::memcmp(pa, pb, row) != 0) return false;
+      continue;
+    }
+    for (size_t i = 0; i < row; ++i) {
+      if (pb[i] != (i % 4 == 3 ? 255 : pa[i])) return false;
     }
   }
   return a->depth == 32 || std::memcmp(a->palette, b->palette, sizeof(RwRGBA) << a->depth) == 0;
@@ -99,7 +107,8 @@ void RoundTrip(bool png, const RwImage* image) {
   std::vector<uint8_t> bytes;
   if (!(png ? kit::EncodePNG(image, bytes) : kit::EncodeBMP(image, bytes))) std::abort();
   RwImage* again = Decode(png, bytes.data(), bytes.size());
-  if (!again || !SamePixels(image, again)) std::abort();
+  // The BMP writer drops alpha (masks are separate files).
+  if (!again || !SamePixels(image, again, !png)) std::abort();
   RwImageDestroy(again);
 }
 

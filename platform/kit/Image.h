@@ -78,7 +78,9 @@ RwImage* RwImageWrite(RwImage* image, const RwChar* imageName);
 
 // The kit's BMP and PNG readers and writers (file names are host or game
 // paths, resolved as given - the search path is RwImageRead's business).
-// The BMP reader takes uncompressed 4, 8, 24 and 32-bit files; the writer
+// The BMP reader (SDL's, behind our own header checks) takes 4 and 8-bit
+// palette files, uncompressed or run-length coded, 16-bit files, 24-bit
+// files and 32-bit files, uncompressed or with colour masks; the writer
 // writes 4/8-bit paletted files for depth 4/8 images and 24-bit files for
 // depth 32 (alpha dropped). The PNG writer writes RGBA.
 RwImage* RtBMPImageRead(const RwChar* imageName);

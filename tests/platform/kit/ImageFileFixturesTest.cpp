@@ -4,6 +4,7 @@
 // and stored beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,6 +106,109 @@ TEST_F(ImageFileFixtures, SixteenBitPngsMatchTheirReferenceDecode) {
     EXPECT_EQ(CountWrongPixels(image, reference), 0);
     RwImageDestroy(image);
   }
+}
+
+// BMPs as ImageMagick and ffmpeg write them: palette pictures run-length
+// coded (ImageMagick's default), 32 bits with colour masks and alpha, and 16
+// bits in 565 (colour masks) and 555 (no masks). 16-bit files are compared
+// at the bits they hold.
+TEST_F(ImageFileFixtures, CommonBmpsMatchTheirReferenceDecode) {
+  struct Case {
+    const char* name;
+    int32_t depth;
+    int32_t redBits, greenBits, blueBits;
+  } cases[] = {
+      {"rle8_im.bmp", 8, 8, 8, 8},
+      {"bitfields32_alpha_im.bmp", 32, 8, 8, 8},
+      {"rgb565_im.bmp", 32, 5, 6, 5},
+      {"rgb565_ffmpeg.bmp", 32, 5, 6, 5},
+      {"rgb555_ffmpeg.bmp", 32, 5, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    diagnostics_.clear();
+    RwImage* image = DecodeFixture(c.name);
+    ASSERT_NE(image, nullptr) << diagnostics_;
+    EXPECT_EQ(image->depth, c.depth);
+    EXPECT_EQ(CountWrongPixels(image, ReadReference(std::string(c.name) + ".rgba", false), c.redBits, c.greenBits,
+                               c.blueBits),
+              0);
+    RwImageDestroy(image);
+  }
+}
+
+// 16-bit channels spread over the whole 8-bit range: full intensity is 255.
+TEST_F(ImageFileFixtures, SixteenBitBmpChannelsReachFullIntensity) {
+  RwImage* image = DecodeFixture("rgb565_ffmpeg.bmp");
+  ASSERT_NE(image, nullptr) << diagnostics_;
+  int32_t brightest[3] = {0, 0, 0};
+  for (int32_t y = 0; y < image->height; ++y) {
+    for (int32_t x = 0; x < image->width; ++x) {
+      const Rgba p = PixelAt(image, x, y);
+      brightest[0] = std::max(brightest[0], p.r);
+      brightest[1] = std::max(brightest[1], p.g);
+      brightest[2] = std::max(brightest[2], p.b);
+    }
+  }
+  EXPECT_EQ(brightest[0], 255);
+  EXPECT_EQ(brightest[1], 255);
+  EXPECT_EQ(brightest[2], 255);
+  RwImageDestroy(image);
+}
+
+// A 4-bit run-length coded file made by hand (no common tool writes one):
+// 6 x 3 pixels, bottom row first, using coded runs, an absolute run with
+// its pad byte, a jump over pixels, ends of line and the end of the picture.
+TEST_F(ImageFileFixtures, FourBitRunLengthCodingFollowsTheFormat) {
+  const std::vector<uint8_t> pixelData = {
+      // bottom row (y = 2): 4 pixels alternating 1, 2; then 2 pixels of 3
+      0x04, 0x12, 0x02, 0x33, 0x00, 0x00,
+      // middle row (y = 1): absolute 5 pixels 4 5 6 7 8 (3 bytes, padded to 4), then a jump of 1 right, 0 up
+      0x00, 0x05, 0x45, 0x67, 0x80, 0x00, 0x00, 0x02, 0x01, 0x00, 0x00, 0x00,
+      // top row (y = 0): 6 pixels of 9, then the end of the picture
+      0x06, 0x99, 0x00, 0x01};
+  const uint32_t paletteEntries = 16;
+  const uint32_t offset = 14 + 40 + paletteEntries * 4;
+  std::vector<uint8_t> file(offset, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<uint32_t>(offset + pixelData.size()));
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, 6);
+  put32(22, 3);
+  file[26] = 1;
+  file[28] = 4;
+  put32(30, 2);  // run-length coded, 4 bits
+  put32(34, static_cast<uint32_t>(pixelData.size()));
+  put32(46, paletteEntries);
+  for (uint32_t i = 0; i < paletteEntries; ++i) {  // entry i: blue i, green 2i, red 3i
+    file[54 + i * 4 + 0] = static_cast<uint8_t>(i);
+    file[54 + i * 4 + 1] = static_cast<uint8_t>(2 * i);
+    file[54 + i * 4 + 2] = static_cast<uint8_t>(3 * i);
+  }
+  file.insert(file.end(), pixelData.begin(), pixelData.end());
+
+  RwImage* image = kit::DecodeBMP(file.data(), file.size(), "rle4.bmp");
+  ASSERT_NE(image, nullptr) << diagnostics_;
+  ASSERT_EQ(image->depth, 4);
+  ASSERT_EQ(image->width, 6);
+  ASSERT_EQ(image->height, 3);
+  // The pixel skipped by the jump keeps index 0.
+  const uint8_t expected[3][6] = {{9, 9, 9, 9, 9, 9}, {4, 5, 6, 7, 8, 0}, {1, 2, 1, 2, 3, 3}};
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 6; ++x) {
+      EXPECT_EQ(image->cpPixels[y * image->stride + x], expected[y][x]) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(image->palette[7].red, 21);
+  EXPECT_EQ(image->palette[7].green, 14);
+  EXPECT_EQ(image->palette[7].blue, 7);
+  EXPECT_EQ(image->palette[7].alpha, 255);
+  RwImageDestroy(image);
 }
 
 }  // namespace

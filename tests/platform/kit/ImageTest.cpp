@@ -156,6 +156,8 @@ TEST_F(KitImage, BadBmpFilesAreRefusedWithADiagnostic) {
   std::vector<uint8_t> badOffset = BmpBytes(2, 2, 24);
   badOffset[10] = 0xF0;
   badOffset[11] = 0xFF;
+  std::vector<uint8_t> outOfPalette = BmpBytes(2, 2, 8, 0, 2);
+  outOfPalette[54 + 2 * 4] = 5;  // the first pixel; two entries
   const Case cases[] = {
       {"empty", {}, "file too short"},
       {"not a bmp", notBmp, "not a BMP"},
@@ -163,9 +165,16 @@ TEST_F(KitImage, BadBmpFilesAreRefusedWithADiagnostic) {
       {"negative width", BmpBytes(-3, 2, 24), "zero or negative size"},
       {"zero height", BmpBytes(2, 0, 24), "zero or negative size"},
       {"huge", BmpBytes(100000, 1, 24), "too large"},
-      {"16 bits", BmpBytes(2, 2, 16), "bit depth"},
       {"1 bit", BmpBytes(8, 2, 1), "bit depth"},
-      {"rle", BmpBytes(2, 2, 8, 1), "compressed"},
+      {"2 bits", BmpBytes(8, 2, 2), "bit depth"},
+      {"rle without an end", BmpBytes(2, 2, 8, 1), "cannot decode"},
+      {"rle8 on 4 bits", BmpBytes(2, 2, 4, 1), "run-length coding of another bit depth"},
+      {"rle4 on 8 bits", BmpBytes(2, 2, 8, 2), "run-length coding of another bit depth"},
+      {"rle top-down", BmpBytes(2, -2, 8, 1), "cannot be top-down"},
+      {"masks on a palette", BmpBytes(2, 2, 8, 3), "colour masks on a palette file"},
+      {"masks cut off", BmpBytes(2, 2, 16, 3), "truncated colour masks"},
+      {"jpeg inside", BmpBytes(2, 2, 24, 4), "compression of this kind"},
+      {"index past the palette", outOfPalette, "cannot decode"},
       {"palette too big", BmpBytes(2, 2, 4, 0, 17), "palette"},
       {"truncated pixels", BmpBytes(4, 4, 24, 0, 0, 60), "truncated pixel"},
       {"truncated palette", BmpBytes(2, 2, 8, 0, 0, 100), "truncated palette"},
