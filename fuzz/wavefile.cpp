@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the .wav reader as the image of a sound file.
 // What it reads must describe itself truthfully (a format the reader takes,
-// whole frames, no more bytes than the file had); the sound then goes the way
+// whole frames, no more than four times the bytes the file had: 4-bit ADPCM
+// decodes to 16 bits); the sound then goes the way
 // a loaded one goes in the game: made ready and started on a null sound
 // output, and converted to the mixer's format on SDL's dummy output (no
 // sound card), started, turned down and stopped.
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if ((wave.channels != 1 && wave.channels != 2) || (wave.bitsPerSample != 8 && wave.bitsPerSample != 16) ||
       wave.samplesPerSecond < audio::kMinWaveRate || wave.samplesPerSecond > audio::kMaxWaveRate ||
-      wave.samples.empty() || wave.samples.size() % wave.BytesPerFrame() != 0 || wave.samples.size() > size ||
+      wave.samples.empty() || wave.samples.size() % wave.BytesPerFrame() != 0 || wave.samples.size() > 4 * size ||
       wave.FrameCount() == 0) {
     std::abort();
   }

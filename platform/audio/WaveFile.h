@@ -1,8 +1,10 @@
 #pragma once
 // Reading .wav files: the RIFF "WAVE" layout with a "fmt " chunk describing
-// plain PCM samples and a "data" chunk holding them. Every sound file of the
-// game is outside input, so the reader checks every size against the bytes
-// it has and says why it refuses a file.
+// the samples and a "data" chunk holding them. 8 and 16-bit PCM is taken as
+// it is; coded samples (ADPCM, A-law, mu-law, 24 and 32-bit integers,
+// floating point) are decoded by SDL into 16-bit PCM. Every sound file of
+// the game is outside input, so the reader checks every size against the
+// bytes it has and says why it refuses a file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +12,8 @@
 
 namespace audio {
 
-// The sound of one .wav file: its PCM samples as stored, with their format.
+// The sound of one .wav file: its PCM samples (as stored, or decoded to 16
+// bits), with their format.
 struct WaveData {
   std::string source;     // the file it came from, for diagnostics
   uint16_t channels = 0;  // 1 mono, 2 stereo (interleaved left, right)
@@ -30,10 +33,15 @@ inline constexpr uint32_t kMaxWaveRate = 192000;
 inline constexpr size_t kMaxWaveFileBytes = size_t{256} << 20;
 
 // Reads the image of a .wav file into *out (its `source` is left alone).
-// False, with a short reason in *error, for anything but 8- or 16-bit PCM in
-// one or two channels at 1,000 to 192,000 samples per second with at least
-// one whole frame of data present in full. Chunks other than "fmt " and
-// "data" are skipped; a trailing partial frame is dropped.
+// Takes one or two channels at 1,000 to 192,000 samples per second of 8, 16,
+// 24 or 32-bit integer PCM, 32-bit floating point, A-law, mu-law, MS ADPCM
+// or IMA ADPCM (also in the extensible header); all but 8 and 16-bit PCM
+// come out as 16-bit PCM. False, with a short reason in *error, for anything
+// else or without one whole frame of data. Chunks other than "fmt " and
+// "data" are skipped; a trailing partial frame is dropped. A data chunk
+// stating 0xFFFFFFFF bytes or more than the file holds (a file written to a
+// pipe) runs to the end of the file. A sound that would decode to more than
+// kMaxWaveFileBytes is refused.
 bool ParseWave(const uint8_t* bytes, size_t size, WaveData* out, std::string* error);
 
 enum class WaveLoad {

@@ -31,7 +31,7 @@ class AudioEngineTest : public ::testing::Test {
     dir_.Write("Data/Effects/long.wav", AsString(Wave(3000)));
     dir_.Write("Data/Effects/ClickA.wav", AsString(Wave(50)));
     std::vector<uint8_t> cut = Wave(100);
-    cut.resize(cut.size() - 7);
+    cut.resize(30);  // inside the format chunk
     dir_.Write("Data/Effects/truncated.wav", AsString(cut));
     dir_.Write("Data/Effects/corrupt.wav", std::string("RIFF\x10\0\0\0WAVEfmt \x02\0\0\0xx", 22));
     dir_.Write("Data/Effects/empty.wav", "");
@@ -343,7 +343,7 @@ TEST_F(AudioEngineTest, MissingTruncatedOrCorruptFilesAreRefusedByName) {
     const char* file;
     const char* reason;
   };
-  for (Case c : {Case{"missing.wav", "file not found"}, Case{"truncated.wav", "sound data cut short"},
+  for (Case c : {Case{"missing.wav", "file not found"}, Case{"truncated.wav", "format chunk cut short"},
                  Case{"corrupt.wav", "format chunk"}, Case{"empty.wav", "too short for a RIFF header"}}) {
     log_.clear();
     std::string path = std::string("Data\\Effects\\") + c.file;

@@ -30,7 +30,7 @@ class DirectMusicTest : public ::testing::Test {
     platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
     dir_.Write("Data/Effects/short.wav", AsString(Wave(100)));
     std::vector<uint8_t> cut = Wave(100);
-    cut.resize(cut.size() - 30);
+    cut.resize(30);  // inside the format chunk
     dir_.Write("Data/Effects/bad.wav", AsString(cut));
     loader_ = Create<IDirectMusicLoader8>(CLSID_DirectMusicLoader, IID_IDirectMusicLoader8);
     performance_ = Create<IDirectMusicPerformance8>(CLSID_DirectMusicPerformance, IID_IDirectMusicPerformance8);
@@ -106,7 +106,7 @@ TEST_F(DirectMusicTest, LoaderRefusesMissingAndMalformedFilesNamingThem) {
   EXPECT_NE(log_.find("none.wav\": file not found"), std::string::npos) << log_;
   EXPECT_EQ(Load("Data/Effects/bad.wav", &segment), DMUS_E_UNSUPPORTED_STREAM);
   EXPECT_EQ(segment, nullptr);
-  EXPECT_NE(log_.find("bad.wav\": sound data cut short"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("bad.wav\": format chunk cut short"), std::string::npos) << log_;
 
   void* object = nullptr;
   EXPECT_EQ(loader_->LoadObjectFromFile(CLSID_DirectMusicLoader, IID_IDirectMusicSegment8, u"x.wav", &object),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/audio/WaveBytes.h"
 #include "platform/audio/WaveFile.h"
 #include "support/TempDir.h"
@@ -99,10 +101,27 @@ std::vector<BadWave> BadWaves() {
   std::vector<uint8_t> shortFmt = FmtBody(1, 8000, 8);
   shortFmt.resize(14);
   cases.push_back({"short format", WithFmt(shortFmt, {1, 2}), "format chunk too short"});
-  cases.push_back({"compressed", WithFmt(FmtBody(1, 8000, 8, 2), {1, 2}), "not PCM samples"});
+  cases.push_back({"unknown coding", WithFmt(FmtBody(1, 8000, 8, 0x55), {1, 2}), "not a sound coding the reader takes"});
+  cases.push_back({"adpcm of 8 bits", WithFmt(FmtBody(1, 8000, 8, 2), {1, 2}), "not 4 bits per ADPCM sample"});
+  cases.push_back({"64-bit floats", WithFmt(FmtBody(1, 8000, 64, 3), std::vector<uint8_t>(8, 0)),
+                   "not 32-bit floating-point samples"});
+  cases.push_back({"16-bit a-law", WithFmt(FmtBody(1, 8000, 16, 6), {1, 2}), "not 8 bits per A-law or mu-law sample"});
+  {
+    // MS ADPCM without the coefficients its header must carry.
+    std::vector<uint8_t> fmt = FmtBody(1, 8000, 4, 2);
+    fmt[12] = 64;  // block size
+    cases.push_back({"adpcm without coefficients", WithFmt(fmt, std::vector<uint8_t>(64, 0)),
+                     "cannot decode the samples ("});
+  }
+  {
+    std::vector<uint8_t> fmt = FmtBody(1, 8000, 4, 0x11);
+    fmt[12] = 0;
+    cases.push_back({"adpcm blocks of 0 bytes", WithFmt(fmt, {1, 2}), "block size does not match"});
+  }
   cases.push_back({"three channels", WithFmt(FmtBody(3, 8000, 8), {1, 2, 3}), "not one or two channels"});
   cases.push_back({"no channels", WithFmt(FmtBody(0, 8000, 8), {1, 2}), "not one or two channels"});
-  cases.push_back({"24 bits", WithFmt(FmtBody(1, 8000, 24), {1, 2, 3}), "not 8 or 16 bits per sample"});
+  cases.push_back({"20 bits", WithFmt(FmtBody(1, 8000, 20), {1, 2, 3}), "not 8, 16, 24 or 32 bits per sample"});
+  cases.push_back({"24 bits, no whole frame", WithFmt(FmtBody(1, 8000, 24), {1, 2}), "no sound data"});
   cases.push_back({"rate 0", WithFmt(FmtBody(1, 0, 8), {1, 2}), "sample rate out of range"});
   cases.push_back({"rate too high", WithFmt(FmtBody(1, 400000, 8), {1, 2}), "sample rate out of range"});
   std::vector<uint8_t> badBlock = FmtBody(2, 8000, 16);
@@ -110,14 +129,11 @@ std::vector<BadWave> BadWaves() {
   cases.push_back({"block size", WithFmt(badBlock, {1, 2, 3, 4}), "block size does not match"});
   cases.push_back({"empty data", WithFmt(FmtBody(1, 8000, 8), {}), "no sound data"});
   cases.push_back({"less than a frame", WithFmt(FmtBody(2, 8000, 16), {1, 2, 3}), "no sound data"});
-  std::vector<uint8_t> truncated = good;
-  truncated.resize(truncated.size() - 10);
-  cases.push_back({"truncated data", truncated, "sound data cut short"});
   {
     std::vector<uint8_t> chunks;
-    PutChunk(chunks, "fmt ", FmtBody(1, 8000, 8));
-    PutChunk(chunks, "data", {1, 2, 3, 4}, 0xFFFFFFFFu);
-    cases.push_back({"data size beyond the file", Riff(chunks), "sound data cut short"});
+    PutChunk(chunks, "fmt ", FmtBody(1, 8000, 16));
+    PutChunk(chunks, "data", {1}, 0xFFFFFFFFu);
+    cases.push_back({"unknown data size, less than a frame", Riff(chunks), "no sound data"});
   }
   {
     std::vector<uint8_t> chunks;
@@ -137,18 +153,43 @@ TEST(WaveFile, RefusesMalformedFilesWithAReason) {
     audio::WaveData wave;
     std::string error;
     EXPECT_FALSE(Parse(c.bytes, &wave, &error)) << c.what;
-    EXPECT_EQ(error, c.reason) << c.what;
+    // SDL's refusals carry SDL's own words after ours.
+    EXPECT_EQ(error.substr(0, std::string(c.reason).size()), c.reason) << c.what << ": " << error;
     EXPECT_TRUE(wave.samples.empty()) << c.what;
   }
 }
 
-TEST(WaveFile, EveryCutOfAGoodFileIsRefusedCleanly) {
+// A file cut before its first whole frame is refused; one cut later plays
+// the whole frames it has, as a file written to a pipe does.
+TEST(WaveFile, EveryCutOfAGoodFileIsRefusedOrKeepsItsWholeFrames) {
   std::vector<uint8_t> good = Wave(5, 2, 8000, 16);
+  const size_t dataStart = good.size() - 160;  // 40 frames of 4 bytes
   for (size_t size = 0; size < good.size(); ++size) {
     audio::WaveData wave;
     std::string error;
-    EXPECT_FALSE(audio::ParseWave(good.data(), size, &wave, &error)) << size;
-    EXPECT_FALSE(error.empty());
+    const bool read = audio::ParseWave(good.data(), size, &wave, &error);
+    if (size < dataStart + 4) {
+      EXPECT_FALSE(read) << size;
+      EXPECT_FALSE(error.empty());
+    } else {
+      ASSERT_TRUE(read) << size << ": " << error;
+      EXPECT_EQ(wave.samples.size(), (size - dataStart) / 4 * 4) << size;
+      EXPECT_TRUE(std::equal(wave.samples.begin(), wave.samples.end(), good.begin() + dataStart)) << size;
+    }
+  }
+}
+
+// A data chunk stating 0xFFFFFFFF bytes, or more than the file has, was
+// written where the length was not known: it runs to the end of the file.
+TEST(WaveFile, DataOfUnknownOrTooLargeSizeRunsToTheEnd) {
+  for (uint32_t declared : {0xFFFFFFFFu, 0x7FFFF000u, 11u}) {
+    std::vector<uint8_t> chunks;
+    PutChunk(chunks, "fmt ", FmtBody(1, 8000, 8));
+    PutChunk(chunks, "data", {1, 2, 3, 4, 5}, declared);
+    audio::WaveData wave;
+    std::string error;
+    ASSERT_TRUE(Parse(Riff(chunks), &wave, &error)) << declared << ": " << error;
+    EXPECT_EQ(wave.samples, (std::vector<uint8_t>{1, 2, 3, 4, 5})) << declared;
   }
 }
 
