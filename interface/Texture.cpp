@@ -92,6 +92,31 @@ uint32_t Get32(const uint8_t* p) {
 }
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
+// What a bitmap header says the file is, for a refusal: "an 8-bit bitmap,
+// run-length coded (RLE8)", "a 32-bit bitmap with colour masks" ...
+std::string DescribeBitmap(uint32_t infoSize, uint16_t planes, uint16_t bitCount, uint32_t compression) {
+  if (infoSize < kInfoHeaderSize) return "a bitmap with an old " + std::to_string(infoSize) + "-byte header";
+  if (planes != 1) return "a bitmap of " + std::to_string(planes) + " planes";
+  const std::string depth = std::to_string(bitCount) + "-bit bitmap";
+  const std::string article = bitCount == 8 || bitCount == 11 || bitCount == 18 ? "an " : "a ";
+  switch (compression) {
+    case 0:
+      return "an uncompressed " + depth;
+    case 1:
+      return article + depth + ", run-length coded (RLE8)";
+    case 2:
+      return article + depth + ", run-length coded (RLE4)";
+    case 3:
+      return article + depth + " with colour masks";
+    case 4:
+      return article + depth + " holding a JPEG picture";
+    case 5:
+      return article + depth + " holding a PNG picture";
+    default:
+      return article + depth + " of compression type " + std::to_string(compression);
+  }
+}
+
 bool OpensForReading(const String& name) {
   std::string host = platform::ResolveGamePath(name.GetNarrow());
   std::error_code error;
@@ -435,8 +460,11 @@ bool Texture::ReadBmpFile(const String& file, uint32_t* pixels, int32_t& width, 
   } closer{f};
 
   uint8_t header[kFileHeaderSize + kInfoHeaderSize];
-  if (std::fread(header, 1, sizeof header, f) != sizeof header || header[0] != 'B' || header[1] != 'M') {
-    Diagnostic(Severity::kError, "Texture Error: File " + file + " is not a bitmap.");
+  const size_t got = std::fread(header, 1, sizeof header, f);
+  if (got != sizeof header || header[0] != 'B' || header[1] != 'M') {
+    const bool png = got >= 4 && std::memcmp(header, "\x89PNG", 4) == 0;
+    const char* what = png ? " is a PNG picture, not a bitmap" : " is not a bitmap";
+    Diagnostic(Severity::kError, "Texture Error: File " + file + what + "; it needs an uncompressed 24-bit bitmap.");
     return false;
   }
   const uint32_t pixelOffset = Get32(header + 10);
@@ -447,7 +475,9 @@ bool Texture::ReadBmpFile(const String& file, uint32_t* pixels, int32_t& width, 
   const uint16_t bitCount = Get16(header + 28);
   const uint32_t compression = Get32(header + 30);
   if (infoSize < kInfoHeaderSize || planes != 1 || bitCount != 24 || compression != 0) {
-    Diagnostic(Severity::kError, "Texture Error: File " + file + " is not an uncompressed 24-bit bitmap.");
+    const std::string what = DescribeBitmap(infoSize, planes, bitCount, compression);
+    Diagnostic(Severity::kError,
+               "Texture Error: File " + file + " is " + what.c_str() + "; it needs an uncompressed 24-bit bitmap.");
     return false;
   }
   if (w <= 0 || h == 0 || h == INT32_MIN) {

@@ -77,7 +77,9 @@ class Texture : public Object {
   static int32_t CountMipFiles(const String& file);
   // Reads an uncompressed 24-bit .bmp of at most 1024 x 768 into `pixels`
   // (kStagingPixels entries, 0x00RRGGBB, rows of the image's width from the
-  // top). False, with a diagnostic, for anything else or a short file.
+  // top). False, with a diagnostic, for anything else or a short file; the
+  // diagnostic says what the file is ("an 8-bit bitmap, run-length coded
+  // (RLE8)", "a PNG picture") and what the reader needs.
   static bool ReadBmpFile(const String& file, uint32_t* pixels, int32_t& width, int32_t& height);
 
   // A channel of a surface's pixel format: lowest set bit and bit count.

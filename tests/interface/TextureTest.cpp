@@ -10,6 +10,7 @@
 #include "core/ObjectRef.h"
 #include "interface/Texture.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -151,6 +152,10 @@ TEST_F(BmpReader, TheLargestPictureFitsTheStagingImage) {
   EXPECT_EQ(At(1023, 767), 0x123456u);
 }
 
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A refusal says what the file is and what the reader needs, for hand-made
+// headers and for pictures as ImageMagick writes them.
 TEST_F(BmpReader, BadFilesAreRefusedWithTheirReason) {
   struct Case {
     const char* name;
@@ -163,9 +168,25 @@ TEST_F(BmpReader, BadFilesAreRefusedWithTheirReason) {
       {"negwidth.bmp", BmpHeader(-4, 4) + std::string(64, '\0'), "has no valid size"},
       {"zeroheight.bmp", BmpHeader(4, 0), "has no valid size"},
       {"minheight.bmp", BmpHeader(4, INT32_MIN), "has no valid size"},
-      {"bits32.bmp", BmpHeader(1, 1, 32) + std::string(4, '\0'), "is not an uncompressed 24-bit bitmap"},
-      {"bits8.bmp", BmpHeader(1, 1, 8) + std::string(1024 + 4, '\0'), "is not an uncompressed 24-bit bitmap"},
-      {"rle.bmp", BmpHeader(1, 1, 24, 1) + std::string(4, '\0'), "is not an uncompressed 24-bit bitmap"},
+      {"bits32.bmp", BmpHeader(1, 1, 32) + std::string(4, '\0'),
+       "Texture Error: File bits32.bmp is an uncompressed 32-bit bitmap; it needs an uncompressed 24-bit bitmap.\n"},
+      {"bits8.bmp", BmpHeader(1, 1, 8) + std::string(1024 + 4, '\0'),
+       "is an uncompressed 8-bit bitmap; it needs an uncompressed 24-bit bitmap."},
+      {"rle8.bmp", BmpHeader(1, 1, 8, 1) + std::string(1024 + 4, '\0'),
+       "is an 8-bit bitmap, run-length coded (RLE8); it needs an uncompressed 24-bit bitmap."},
+      {"rle4.bmp", BmpHeader(1, 1, 4, 2) + std::string(64 + 4, '\0'),
+       "is a 4-bit bitmap, run-length coded (RLE4); it needs"},
+      {"masks.bmp", BmpHeader(1, 1, 32, 3) + std::string(16, '\0'), "is a 32-bit bitmap with colour masks; it needs"},
+      {"masks16.bmp", BmpHeader(1, 1, 16, 3) + std::string(16, '\0'), "is a 16-bit bitmap with colour masks; it needs"},
+      {"jpeg.bmp", BmpHeader(1, 1, 24, 4) + std::string(4, '\0'), "is a 24-bit bitmap holding a JPEG picture"},
+      {"odd.bmp", BmpHeader(1, 1, 24, 9) + std::string(4, '\0'), "is a 24-bit bitmap of compression type 9"},
+      {"im_rle8.bmp", Text(testing_support::ReadTestData("rle8_im.bmp")),
+       "Texture Error: File im_rle8.bmp is an 8-bit bitmap, run-length coded (RLE8); it needs an uncompressed "
+       "24-bit bitmap.\n"},
+      {"im_alpha.bmp", Text(testing_support::ReadTestData("bitfields32_alpha_im.bmp")),
+       "is a 32-bit bitmap with colour masks; it needs an uncompressed 24-bit bitmap."},
+      {"png.bmp", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(60, '\0'),
+       "Texture Error: File png.bmp is a PNG picture, not a bitmap; it needs an uncompressed 24-bit bitmap.\n"},
       {"short.bmp", BmpHeader(4, 4) + std::string(20, '\0'), "is shorter than its pixels"},
       {"header.bmp", std::string("BM\0\0", 4), "is not a bitmap"},
       {"empty.bmp", std::string(), "is not a bitmap"},
