@@ -31,10 +31,10 @@ TEST(WaveFileFixtures, CodedSoundsMatchTheirReferenceDecode) {
   // sox writes a pipe's data chunk as 0x7FFFF000 bytes long, ffmpeg as
   // 0xFFFFFFFF: both run to the end of the file.
   const Fixture fixtures[] = {
-      {"ms_adpcm_sox.wav", 1, 8000},    {"ima_adpcm_sox.wav", 1, 8000}, {"ms_adpcm_ffmpeg.wav", 2, 11025},
-      {"ima_adpcm_ffmpeg.wav", 2, 11025}, {"pcm24_sox.wav", 1, 8000},   {"pcm32_sox.wav", 1, 8000},
-      {"float32_sox.wav", 1, 8000},     {"alaw_sox.wav", 1, 8000},      {"mulaw_sox.wav", 1, 8000},
-      {"pipe_sox.wav", 1, 8000},        {"pipe_ffmpeg.wav", 1, 8000},
+      {"ms_adpcm_sox.wav", 1, 8000},      {"ima_adpcm_sox.wav", 1, 8000}, {"ms_adpcm_ffmpeg.wav", 2, 11025},
+      {"ima_adpcm_ffmpeg.wav", 2, 11025}, {"pcm24_sox.wav", 1, 8000},     {"pcm32_sox.wav", 1, 8000},
+      {"float32_sox.wav", 1, 8000},       {"alaw_sox.wav", 1, 8000},      {"mulaw_sox.wav", 1, 8000},
+      {"pipe_sox.wav", 1, 8000},          {"pipe_ffmpeg.wav", 1, 8000},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.name);

@@ -101,7 +101,8 @@ std::vector<BadWave> BadWaves() {
   std::vector<uint8_t> shortFmt = FmtBody(1, 8000, 8);
   shortFmt.resize(14);
   cases.push_back({"short format", WithFmt(shortFmt, {1, 2}), "format chunk too short"});
-  cases.push_back({"unknown coding", WithFmt(FmtBody(1, 8000, 8, 0x55), {1, 2}), "not a sound coding the reader takes"});
+  cases.push_back(
+      {"unknown coding", WithFmt(FmtBody(1, 8000, 8, 0x55), {1, 2}), "not a sound coding the reader takes"});
   cases.push_back({"adpcm of 8 bits", WithFmt(FmtBody(1, 8000, 8, 2), {1, 2}), "not 4 bits per ADPCM sample"});
   cases.push_back({"64-bit floats", WithFmt(FmtBody(1, 8000, 64, 3), std::vector<uint8_t>(8, 0)),
                    "not 32-bit floating-point samples"});
@@ -110,8 +111,8 @@ std::vector<BadWave> BadWaves() {
     // MS ADPCM without the coefficients its header must carry.
     std::vector<uint8_t> fmt = FmtBody(1, 8000, 4, 2);
     fmt[12] = 64;  // block size
-    cases.push_back({"adpcm without coefficients", WithFmt(fmt, std::vector<uint8_t>(64, 0)),
-                     "cannot decode the samples ("});
+    cases.push_back(
+        {"adpcm without coefficients", WithFmt(fmt, std::vector<uint8_t>(64, 0)), "cannot decode the samples ("});
   }
   {
     std::vector<uint8_t> fmt = FmtBody(1, 8000, 4, 0x11);

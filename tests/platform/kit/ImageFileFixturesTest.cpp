@@ -118,11 +118,8 @@ TEST_F(ImageFileFixtures, CommonBmpsMatchTheirReferenceDecode) {
     int32_t depth;
     int32_t redBits, greenBits, blueBits;
   } cases[] = {
-      {"rle8_im.bmp", 8, 8, 8, 8},
-      {"bitfields32_alpha_im.bmp", 32, 8, 8, 8},
-      {"rgb565_im.bmp", 32, 5, 6, 5},
-      {"rgb565_ffmpeg.bmp", 32, 5, 6, 5},
-      {"rgb555_ffmpeg.bmp", 32, 5, 5, 5},
+      {"rle8_im.bmp", 8, 8, 8, 8},        {"bitfields32_alpha_im.bmp", 32, 8, 8, 8}, {"rgb565_im.bmp", 32, 5, 6, 5},
+      {"rgb565_ffmpeg.bmp", 32, 5, 6, 5}, {"rgb555_ffmpeg.bmp", 32, 5, 5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
