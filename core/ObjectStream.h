@@ -82,13 +82,15 @@ class ObjectStream {
 
   // True once a read or write ran past the end of the data.
   bool HasFailed() const { return failed_; }
+  // Fails the stream as a read past the end does. A record whose fields
+  // contradict each other calls it, so that the reader drops the record.
+  void Fail();
   uint32_t GetCursor() const { return cursor_; }
   uint32_t GetSize() const { return size_; }
 
  private:
   bool Take(void* out, uint32_t count);
   void Put(const void* in, uint32_t count);
-  void Fail();
 
   std::vector<TQ_Util::Object*> objects_;
   std::unordered_set<const TQ_Util::Object*> listed_;

@@ -1,0 +1,205 @@
+#pragma once
+// full_group: one group of a battle (squad, gun crew, or vehicle with its
+// crew), the unit the player selects and orders. It links its teams and
+// soldiers, holds its position, order list, morale and strength and what it
+// knows of the enemy it fights. Groups live in group_table (280 slots); the
+// index is the identity. battle/README.md lists every field with its users.
+//
+// Serialisable ("full_group"): a saved battle keeps its version, group id,
+// own index and initial count (16 bytes); teams and members are not part of
+// it.
+#include <cstdint>
+
+#include "battle/AIGroupOrderList.h"
+#include "battle/NameRecord.h"
+#include "battle/Waypoint.h"
+#include "core/Object.h"
+#include "core/Stopwatch.h"
+#include "platform/kit/Math.h"
+
+class ObjectStream;
+class full_group;
+class soldier;
+struct team;
+struct vehicle;
+
+// Group states (`state`).
+inline constexpr int32_t kGroupInAction = 0;
+inline constexpr int32_t kGroupSurrendered = 2;
+inline constexpr int32_t kGroupVehicleLost = 3;
+inline constexpr int32_t kGroupDestroyed = 5;
+
+// One of the four spare records of a group: {0, 0, 0, 0, -1, -1, 0, false}.
+struct GroupSpareRecord {
+  int32_t words[4] = {0, 0, 0, 0};
+  int32_t links[2] = {-1, -1};
+  int32_t word = 0;
+  bool flag = false;
+};
+
+// The fields of a group, in one block so that the copy that keeps a group
+// after a battle takes them all at once.
+struct full_group_fields {
+  int32_t first_word = 2;
+  // The first word of the stream form as read; written as 0.
+  int32_t version = -1;
+  int32_t words_a[2] = {0, 0};
+  // Next group of the scenario's group list.
+  full_group* next_group = nullptr;
+  // Head of the team list (linked through the teams' next_in_group).
+  team* first_team = nullptr;
+  int32_t team_word = 0;
+  // Head of the member list (linked through the soldiers' next_in_group).
+  soldier* first_member = nullptr;
+  int32_t words_b[2] = {-1, -1};
+  // Own slot in group_table.
+  int32_t own_index = -1;
+  // Handed to each team; nothing else reads it.
+  int32_t team_handout = -1;
+  // Vehicle groups: the vehicle's slot in vehicle_table.
+  int32_t vehicle_index = -1;
+  int32_t vehicle_word = -1;
+  int32_t side = -1;
+  // The players-manager index of its owner.
+  int32_t owner_player = -1;
+  // 0 US, 1 British, 2 Canadian, 3 French, 4 German.
+  int32_t nationality = -1;
+  // The type's variant (0-7) and category (0-4).
+  int32_t variant = -1;
+  int32_t category = -1;
+  int32_t words_c[2] = {-1, -1};
+  int32_t word_d = 0;
+  bool flag_d = false;
+  // 1, 2 or 3 for vehicle groups.
+  int32_t vehicle_size_class = 0;
+  int32_t words_e[2] = {0, 0};
+  char text_f[28] = {};
+  int32_t words_f[4] = {};
+  // Filled by the group logic.
+  Waypoint path[kWaypointCapacity];
+  int32_t waypoint_count = 0;
+  RwV3d spare_point{0.0f, 0.0f, 0.0f};
+  // Mean of the team centres, on the ground.
+  RwV3d centre{0.0f, 0.0f, 0.0f};
+  // Where the teams are sent; also the deployment point.
+  RwV3d destination{0.0f, 0.0f, 0.0f};
+  // Set by the battle loader; copied into each team. x = -1.0: none.
+  RwV3d team_deployment_point{-1.0f, 0.0f, 0.0f};
+  bool centre_from_flagged_teams = true;
+  // The type's name (text), its row in the group table (`type index`, the
+  // id of the record) and the rest of the record.
+  NameRecord name_record;
+  int32_t group_id = -1;
+  // The group's vehicle.
+  vehicle* vehicle_record = nullptr;
+  // Read and written by soldier combat (behaviour's `attacked_watch`).
+  Stopwatch combat_timer{static_cast<uint32_t>(-1)};
+  int32_t team_count = 0;
+  int32_t member_count = 0;
+  int32_t count_word = 0;
+  // 0 in action, 2 surrendered, 3 vehicle lost, 5 destroyed; other values
+  // from the end-of-battle evaluation (behaviour's `out_of_action`).
+  int32_t state = kGroupInAction;
+  int32_t state_words[2] = {};
+  // After a reset the first 0 and the fourth to eighth -1.
+  int32_t state_list[15] = {};
+  int32_t initial_count = -1;
+  int32_t able_count = -1;
+  int32_t count_words[6] = {-1, -1, -1, -1, -1, -1};
+  // Current strength; 0 for a destroyed or surrendered group.
+  int32_t effective_strength = -1;
+  // Full strength.
+  int32_t base_strength = -1;
+  int32_t strength_permille = -1;
+  bool strength_flag = true;
+  bool can_attack = true;
+  bool can_fire_smoke = true;
+  bool can_move = true;
+  int32_t capability_word = 0;
+  bool capability_flag = false;
+  int32_t capability_last = 0;
+  bool record_flag = false;
+  int32_t record_words[3] = {};
+  GroupSpareRecord spare_records[4];
+  int32_t alert_words[3] = {};
+  // 3 while an able member is shown to the local player, else 0.
+  int32_t shown_alert = 0;
+  // 3 while a member is seen by the enemy, else 0.
+  int32_t seen_by_enemy_alert = 0;
+  int32_t enemy_words[3] = {};
+  int32_t enemy_list[30] = {};
+  int32_t enemy_tail[3] = {};
+  bool enemy_flag = false;
+  bool under_fire = false;
+  bool threat_flags[2] = {false, false};
+  int32_t threat_word = 0;
+  RwV3d threat_point{0.0f, 0.0f, 0.0f};
+  int32_t threat_point_word = 0;
+  // The team of the member's last attacker.
+  team* attacking_team = nullptr;
+  int32_t attack_words[2] = {0, 0};
+  // Radians; below 0 unset.
+  float threat_heading = -1.0f;
+  int32_t attacked_until_time = 0;
+  // The enemy group that attacked it (behaviour's `attacker`).
+  full_group* threat_group = nullptr;
+  // Game-clock time of the last attack on a member; the negative start lets
+  // the 60-second rally wait pass at once.
+  int32_t last_attacked_time = -60000;
+  int32_t tail_words[3] = {};
+  int16_t tail_shorts[5] = {};
+  bool tail_flags[2] = {false, false};
+  int32_t tail_word = 0;
+  bool tail_flag = false;
+  // The group's orders, flags and morale state (the morale mode is
+  // behaviour's group `state`).
+  AIGroupOrderList orders;
+
+  // ---- Fields only soldier behaviour and the visuals use ----
+  // 0, 1 or 2.
+  int32_t attacked = 0;
+  // Game-clock time of first contact.
+  int32_t contact_time = -60000;
+  // The point the group works toward, null none; owned by the behaviour.
+  const RwV3d* objective = nullptr;
+  // A member opened fire: the group stops re-issuing moves.
+  bool hold = false;
+  bool vehicles_done = false;
+  // Written by the soldier marks.
+  int32_t mark_counter = 0;
+};
+
+class full_group : public TQ_Util::Object, public full_group_fields {
+ public:
+  full_group() = default;
+  // Keeps a surviving group at the end of a battle: every field that is read
+  // is copied, except the links (null), the path (fresh, count 0), the
+  // combat timer (restarted, period -1), the seen-by-enemy alert (0), the
+  // attacked-until time (0) and the orders (a new, empty list).
+  full_group(const full_group& other);
+  full_group& operator=(const full_group&) = delete;
+  // Clears the order list; teams and members are not owned.
+  ~full_group() override { orders.Clear(); }
+
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  // The object part, then version, group id, own index and initial count.
+  // An own index outside the group table or an initial count outside
+  // -1..280 fails the read.
+  bool Read(ObjectStream& stream) override;
+  // The object part, then 0, group id, own index and initial count.
+  void Write(ObjectStream& stream) const override;
+  int32_t GetMemorySize() const override;
+  int32_t GetStreamSize() const override { return TQ_Util::Object::GetStreamSize() + kStreamBytes; }
+  // The XOR of the bytes Write produces.
+  uint8_t GetChecksum() const override;
+
+  static const ClassInfo* StaticClassInfo();
+  static TQ_Util::Object* CreateFromStream(ObjectStream& stream);
+  static int32_t RegisterClass();
+
+  static constexpr int32_t kStreamBytes = 16;
+
+ private:
+  template <typename Out>
+  void WriteFields(Out& out) const;
+};

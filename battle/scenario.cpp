@@ -1,0 +1,32 @@
+#include "battle/scenario.h"
+
+#include "core/ClassRegistry.h"
+#include "core/ObjectStream.h"
+
+ObjectRef current_scenario;
+
+bool scenario::Read(ObjectStream& stream) {
+  TQ_Util::Object::Read(stream);
+  stream.ReadInt32(format_word);
+  stream.ReadInt32(num_groups);
+  return !stream.HasFailed();
+}
+
+void scenario::Write(ObjectStream& stream) const {
+  TQ_Util::Object::Write(stream);
+  stream.WriteInt32(0);
+  stream.WriteInt32(num_groups);
+}
+
+int32_t scenario::GetMemorySize() const {
+  return TQ_Util::Object::GetMemorySize() + static_cast<int32_t>(sizeof(scenario) - sizeof(TQ_Util::Object));
+}
+
+const ClassInfo* scenario::StaticClassInfo() {
+  static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "scenario");
+  return &info;
+}
+
+TQ_Util::Object* scenario::CreateFromStream(ObjectStream& stream) { return CreateAndRead<scenario>(stream); }
+
+int32_t scenario::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }

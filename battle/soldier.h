@@ -1,0 +1,392 @@
+#pragma once
+// soldier: the battle record of one infantryman, or of the representative
+// through which a vehicle takes part in the battle (one per vehicle). It
+// lives in soldier_table (280 slots); its index there is its identity.
+//
+// The battle model, soldier behaviour and the visuals share this record;
+// battle/README.md lists every field with the code that writes and reads it.
+// Fields are named for their meaning. Only `facts` and `class_data` keep
+// word positions: they are copies of unit-table rows, read by word number.
+//
+// It is serialisable ("soldier"): a saved game carries the unit id, group,
+// name, class facts, battle tallies and medals (88 bytes + the name). A
+// vehicle's representative writes nothing.
+#include <cstdint>
+#include <vector>
+
+#include "battle/AIGroupOrderList.h"
+#include "battle/ActionEntry.h"
+#include "battle/SoldierAnimState.h"
+#include "battle/UnitTable.h"
+#include "battle/Waypoint.h"
+#include "battle/fire_record.h"
+#include "core/Object.h"
+#include "core/Stopwatch.h"
+#include "platform/kit/Math.h"
+
+class ObjectStream;
+class ClumpWrapperClass;
+struct RpSpline;
+
+// Conditions.
+inline constexpr int32_t kConditionFit = 1;
+inline constexpr int32_t kConditionWounded = 2;
+inline constexpr int32_t kConditionIncapacitated = 3;
+inline constexpr int32_t kConditionDead = 4;
+
+// Unit kinds: 0 infantry, 1-3 the representative of a vehicle.
+inline constexpr int32_t kUnitKindInfantry = 0;
+
+// Weapon slots: 0-2 carried weapons, 3 grenades, 4 close combat.
+inline constexpr int32_t kSoldierWeaponSlots = 5;
+inline constexpr int32_t kSoldierAmmoSlots = 4;
+inline constexpr int32_t kSoldierAmmoTypes = 5;
+inline constexpr int32_t kSoldierModels = 3;
+inline constexpr int32_t kSoldierNameLength = 25;
+inline constexpr int32_t kNoCell = -1000;
+// No sound channel.
+inline constexpr int32_t kNoEngineChannel = 30;
+
+// facts words of the stream form and the copy.
+inline constexpr int32_t kFactsClassFirst = 7;  // words 7-14: eight class facts
+inline constexpr int32_t kFactsClassCount = 8;
+inline constexpr int32_t kFactsUnitId = 23;
+inline constexpr int32_t kFactsRole = 24;
+inline constexpr int32_t kFactsTallyFirst = 27;  // words 27-31: battle tallies
+inline constexpr int32_t kFactsTallyCount = 5;
+inline constexpr int32_t kFactsMedalFirst = 34;  // words 34-39: medal counts
+inline constexpr int32_t kFactsMedalCount = 6;
+
+// One animation tick counter of the model.
+struct AnimTicks {
+  int32_t elapsed_ms = 0;
+  int32_t period_ms = 0;
+  int32_t index = 0;
+  int32_t count = 0;
+};
+
+// One entry of the path cells: cell x, cell z and the direction code from
+// the previous cell.
+struct PathCell {
+  int32_t x = 0;
+  int32_t z = 0;
+  int32_t direction = -1;
+};
+
+class soldier : public TQ_Util::Object {
+ public:
+  soldier();
+  // The clone that carries a soldier into the next battle or back to the
+  // player's force: identity, unit kind, class data, facts, weapon block,
+  // state block and target record come from the source; placement,
+  // animation state, timers, waypoints, actions, models and orders keep
+  // their construction values and every link stays null.
+  soldier(const soldier& other);
+  soldier& operator=(const soldier&) = delete;
+  ~soldier() override;
+
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  // The object part, then the stream form. A stream form that names a group
+  // outside the group table fails the read. The name is cut to 25
+  // characters. Afterwards `stream_format` is 0 and models_created false.
+  bool Read(ObjectStream& stream) override;
+  // Nothing at all for a vehicle's representative.
+  void Write(ObjectStream& stream) const override;
+  int32_t GetMemorySize() const override;
+  // 0 for a vehicle's representative (it writes nothing).
+  int32_t GetStreamSize() const override;
+  // The XOR of the bytes Write produces; 0 for a representative.
+  uint8_t GetChecksum() const override;
+
+  static const ClassInfo* StaticClassInfo();
+  static TQ_Util::Object* CreateFromStream(ObjectStream& stream);
+  static int32_t RegisterClass();
+
+  // A vehicle's representative (unit kind 1-3).
+  bool is_vehicle_unit() const { return unit_kind >= 1 && unit_kind <= 3; }
+  // The name in the facts copy (at most 25 characters).
+  String get_name() const;
+  // Writes the name into the name words of both facts and class data.
+  void set_name(const String& text);
+
+  // ---- Identity and membership ----
+  // Own slot in soldier_table.
+  int32_t index = -1;
+  // Its team, group and vehicle (crewman or representative); -1 none.
+  int32_t team = -1;
+  int32_t group = -1;
+  int32_t identity_word = -1;
+  int32_t vehicle = -1;
+  // `unit_data` word 8 of its class, set at battle set-up.
+  int32_t unit_class_code = -1;
+  int32_t side = -1;
+  int32_t owner_player = -1;
+  // Nationality 0-4: the list its name is drawn from.
+  int32_t name_list = -1;
+  int32_t variant = -1;
+  int32_t category = -1;
+
+  // ---- Placement ----
+  RwV3d position{0.0f, 0.0f, 0.0f};
+  // Where deploy_at left it.
+  RwV3d deployed_position{0.0f, 0.0f, 0.0f};
+  // Heading in radians, 0..2pi (behaviour's `heading`).
+  float facing = 0.0f;
+  int32_t placement_word = 0;
+  // Its terrain cell (behaviour's `cell`); 100 after the battle reset.
+  int32_t terrain_cell = 0;
+  // Low 7 bits of that cell's word.
+  int32_t terrain_type = 0;
+  // The cell last registered in the occupancy grid; -1000 after the reset.
+  int32_t registered_cell = 0;
+  // The cell marked in the occupancy grid: its destination's cell
+  // (behaviour's `destination_cell`); -1000 after the reset.
+  int32_t occupancy_cell = 0;
+  uint8_t placement_flags[2] = {0, 0};
+  // The first and third are 0 after the battle reset.
+  int32_t placement_words[3] = {0, 0, 0};
+  int32_t danger_cell = 0;
+  int32_t danger_sector = 0;
+  // A representative: the vehicle it stands for.
+  int32_t own_vehicle = -1;
+  int32_t own_vehicle_word = -1;
+  // 1 for a crewman mounted in its vehicle (behaviour's `mounted`).
+  int32_t crew_role = 0;
+  bool crew_flag = false;
+  // 0 infantry; 1-3 the representative of a vehicle (behaviour's
+  // `vehicle_kind`; the visuals' "unit kind" is anim_set).
+  int32_t unit_kind = kUnitKindInfantry;
+  int32_t unit_kind_word = 0;
+  // First member of the crew it belongs to.
+  soldier* crew_head = nullptr;
+
+  SoldierAnimState anim;
+
+  // Copies of its class's unit-table rows. The name words (0-6) of both hold
+  // the soldier's name.
+  unit_facts facts{};
+  unit_data class_data{};
+
+  // ---- List block ----
+  // Next soldier of each side's list (see side_lists).
+  soldier* next_in_side[2] = {nullptr, nullptr};
+  // Links the battle reset clears besides the side links.
+  int32_t list_words[6] = {0, 0, 0, 0, 0, 0};
+  soldier* next_in_team = nullptr;
+  // Next soldier of its group; for a representative the next crewman.
+  soldier* next_in_group = nullptr;
+  // Next soldier of the scenario's soldier list and of its draw list.
+  soldier* next_in_battle = nullptr;
+  soldier* next_drawn = nullptr;
+  // Its number within its team.
+  int32_t team_number = -1;
+  int32_t list_last_word = -1;
+
+  // Which of the three models is shown (0-2).
+  int32_t current_model = 0;
+  // `weapon_facts` words 8 and 7 of the weapon it carries: the animation set
+  // (0-19) and the model number.
+  int32_t anim_set = 0;
+  int32_t model_number = 0;
+
+  // ---- Weapon block ----
+  // Weapon instances of slots 0-2, -1 empty; slot 3 marker (1 after set-up)
+  // and slot 4 marker (0 after set-up).
+  int32_t weapon_slot[kSoldierWeaponSlots] = {0, 0, 0, 0, 0};
+  int32_t weapon_word = 0;
+  // Receives the stream's first word: -1, 0 once read from a stream.
+  int32_t stream_format = -1;
+  // True once the models are built; false after a read.
+  bool models_created = false;
+  // Spare magazines (slots 0-2) or rounds (slot 3) by ammunition type.
+  int32_t magazines[kSoldierAmmoSlots][kSoldierAmmoTypes] = {};
+  // Carried items, 0 after battle set-up.
+  int32_t carried_items[5] = {0, 0, 0, 0, 0};
+  // `unit_data` words 9-14 of its class, copied at battle set-up.
+  int32_t class_weapon_values[6] = {0, 0, 0, 0, 0, 0};
+  // Blocked-cell and leave-cell flags of placement.
+  bool blocked_cell = false;
+  bool leave_cell = false;
+  // False after the battle reset.
+  bool weapon_reset_flag = false;
+  // -1 after the battle reset.
+  int32_t weapon_reset_word = 0;
+  // 5 after the battle reset and after the team's weapon check.
+  int32_t weapon_check = 0;
+  // The scenario's four soldier factors, copied at the battle reset: the
+  // eye heights by stance (behaviour's `eye_height`).
+  float soldier_factors[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // Three records (0, 0, 0, -1, 0).
+  int32_t weapon_records[3][5] = {{0, 0, 0, -1, 0}, {0, 0, 0, -1, 0}, {0, 0, 0, -1, 0}};
+  fire_record fire;
+  Stopwatch weapon_watch{0};
+  // The slot and ammunition type weapon choice forces (behaviour's
+  // `forced_slot`, `forced_ammo`), and the slot used when nothing else
+  // decides (behaviour's `chosen_slot`); -1 none.
+  int32_t active_weapon_slot = -1;
+  int32_t active_ammo_type = -1;
+  int32_t default_weapon_slot = -1;
+
+  Stopwatch stopwatch{0};
+  // The point it was last warped to; not read.
+  RwV3d warp_point{0.0f, 0.0f, 0.0f};
+  // The point it is walking to (behaviour's `destination`).
+  RwV3d personal_destination{0.0f, 0.0f, 0.0f};
+  // The path its team handed over.
+  Waypoint waypoints[kWaypointCapacity];
+  int32_t waypoint_index = -1;
+  int32_t waypoint_count = -1;
+
+  // ---- State block ----
+  // 4 after the battle reset.
+  int32_t state_word = 0;
+  // The condition the model shows: 3 or 4 only once the fall or death has
+  // played. 1 after the battle reset.
+  int32_t shown_condition = 0;
+  int32_t condition = 0;
+  int32_t state_words[7] = {0, 0, 0, 0, 0, 0, 0};
+  // Stress level 0-6 (behaviour's `stress_level`); 2 after the reset.
+  int32_t morale_level = 0;
+  // MoraleFactor of the level times the morale base; 500 after the reset.
+  int32_t morale = 0;
+  // The third is the flag next_waypoint clears with the target.
+  int32_t morale_words[6] = {0, 0, 0, 0, 0, 0};
+  // Element values of its terrain type for its stance: concealment and
+  // protection.
+  int32_t stance_concealment = 0;
+  int32_t stance_protection = 0;
+  int32_t cell_column = 0;
+  int32_t cell_row = 0;
+  int32_t previous_cell_column = 0;
+  int32_t cell_word = 0;
+  // 0-7.
+  int32_t octant = 0;
+  int32_t octant_words[3] = {0, 0, 0};
+  float deployment_heading = 0.0f;
+  int32_t deployment_word = 0;
+  // Building it stands in, -1 none.
+  int32_t building = -1;
+  // Set when it surrenders or is taken at the end of the battle.
+  bool captured = false;
+  int32_t state_last = 0;
+
+  bool path_flag = false;
+  // The path spline it walks (behaviour's `has_path`); null for none.
+  RpSpline* path_buffer = nullptr;
+  // The last holds a float.
+  int32_t path_words[6] = {0, 0, 0, 0, 0, 0};
+  RwV3d last_placed_position{0.0f, 0.0f, 0.0f};
+  bool placed_flag = false;
+  std::vector<PathCell> path_cells;
+  int32_t path_cell_words[2] = {0, 0};
+  // The entry of the path cells reached (behaviour's `path_index`).
+  int32_t path_step = 0;
+
+  // ---- Spotting block ----
+  // Shown to the local player (behaviour's `visible`).
+  bool shown = false;
+  bool model_shown = false;
+  // Seen by the other side.
+  bool spotted = false;
+  // Milliseconds it stays shown after it was last spotted.
+  int32_t linger_time = -1;
+  // 3 while shown, else 0 (behaviour's `visibility_level`).
+  int32_t shown_state = -1;
+  // 1 while the other side sees it (behaviour's `seen_by_own_side`).
+  int32_t seen_by_enemy_state = -1;
+
+  // The first is the close-in flag.
+  bool close_in = false;
+  bool close_flags[2] = {false, false};
+  int32_t target_record[6] = {-1, -1, -1, 0, 0, 0};
+
+  // ---- Under-fire block ----
+  // Shooters firing at it.
+  int32_t under_fire_count = 0;
+  bool under_fire_flags[2] = {false, false};
+  int32_t under_fire_words[6] = {0, 0, 0, 0, 0, 0};
+  // The shooter whose fire pins it down.
+  soldier* suppressor = nullptr;
+  int32_t under_fire_last = 0;
+  Stopwatch under_fire_watch{0};
+
+  int32_t current_action = 0;
+  // The last five actions taken off the queue, newest first (behaviour's
+  // `action_history`).
+  ActionHistoryEntry target_memory[kActionHistoryLength];
+  int32_t previous_action = 0;
+  ActionEntry action_queue[kActionQueueLength];
+  // The pending-action queue (10 entries of five words) and ten words.
+  int32_t action_words[60] = {};
+
+  // Its three models; owned by the visuals.
+  ClumpWrapperClass* models[kSoldierModels] = {nullptr, nullptr, nullptr};
+  // The third is the think word (50 after the reset).
+  int32_t model_words[11] = {};
+
+  // Its own copy of its group's orders; the morale state holds its stress
+  // level as last set and its think timer.
+  AIGroupOrderList orders;
+  Stopwatch posture_timer{0};
+  // Paces its suppressive area fire (behaviour's `area_fire_watch`).
+  Stopwatch second_timer{0};
+
+  // ---- Fields only soldier behaviour and the visuals use ----
+  float wanted_heading = 0.0f;
+  int32_t status = 0;
+  // 6 once surrendered.
+  int32_t surrender_state = 0;
+  bool surrendered = false;
+  int32_t fate = 0;
+  int32_t hit_count = 0;
+  bool inactive = false;
+  // Closing in for close combat, and the close-combat flags.
+  bool closing = false;
+  bool close_combat_flags[3] = {false, false, false};
+  int32_t last_attacker = -1;
+  // 0 run, 1 walk, 2 crawl.
+  int32_t move_mode = 0;
+  int32_t search_radius = 0;
+  RwV3d cover_point{0.0f, 0.0f, 0.0f};
+  float group_heading = 0.0f;
+  float path_param = 0.0f;
+  float path_param_step = 0.0f;
+  float path_length = 0.0f;
+  int32_t path_cell_count = 0;
+  bool smoothed = false;
+  RwV3d path_start{0.0f, 0.0f, 0.0f};
+  int32_t last_cell_x = 0;
+  int32_t last_cell_z = 0;
+  bool occupied_flag = false;
+  // Load of one magazine by slot and ammunition type.
+  int32_t magazine_load[kSoldierAmmoSlots][kSoldierAmmoTypes] = {};
+  int32_t carried_item_loads[5] = {0, 0, 0, 0, 0};
+  // Fire pause in ms; negative means ready.
+  int32_t next_shot_ms = 0;
+  int32_t burst = 0;
+  bool engage = false;
+  int32_t engage_range = 0;
+  soldier* target_ptr = nullptr;
+  bool crew_cycle_active = false;
+  bool crew_hit = false;
+  int32_t rounds_ready = 0;
+  // The mount position it mans (mount x 4 + position), -1 none.
+  int32_t crew_position = -1;
+  int32_t danger = 0;
+  int32_t stress_factor = 0;
+  int32_t morale_copy = 0;
+  int32_t exposure = 0;
+  int32_t body_protection[3] = {0, 0, 0};
+  Stopwatch vehicle_search_watch{0};
+  Stopwatch resupply_watch{0};
+  AnimTicks anim_ticks[2];
+  int32_t engine_channel = kNoEngineChannel;
+  int32_t engine_sound_id = 0;
+  // 0-2, written by the soldier marks.
+  int32_t mark_frame = 0;
+
+ private:
+  // The stream form after the object part, for the stream and the checksum.
+  template <typename Out>
+  void WriteFields(Out& out) const;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// team: a fire team or a vehicle crew: a list of soldiers inside a group that
+// moves, deploys, takes orders and fires together. A vehicle team holds the
+// vehicle's representative and its crewmen and refers to the vehicle's
+// record. Teams live in team_table (280 slots); the index is the identity.
+// A plain record; battle/README.md lists every field with its users.
+#include <cstdint>
+
+#include "battle/AIGroupOrderList.h"
+#include "battle/NameRecord.h"
+#include "battle/Waypoint.h"
+#include "platform/kit/Math.h"
+
+class soldier;
+struct vehicle;
+
+inline constexpr int32_t kTeamMemberIndices = 60;
+inline constexpr int32_t kTeamOrderedMembers = 30;
+inline constexpr int32_t kTeamMemberSlots = 30;
+inline constexpr int32_t kTeamFireOrders = 3;
+// Fire-order kinds the team writes into its first entry.
+inline constexpr int32_t kFireOrderAfterMove = 13;
+inline constexpr int32_t kFireOrderAfterEngage = 14;
+
+// One entry of the team's fire orders. Empty: kind 0, position 0, team and
+// side -1, word 0, flag false.
+struct FireOrderEntry {
+  int32_t kind = 0;
+  RwV3d target_position{0.0f, 0.0f, 0.0f};
+  int32_t target_team = -1;
+  int32_t target_side = -1;
+  int32_t word = 0;
+  bool flag = false;
+};
+
+struct team {
+  // Construction defaults as below; member indices and member slots -1.
+  team() {
+    for (int32_t& member : member_indices) member = -1;
+    for (int32_t& slot : member_slots) slot = -1;
+  }
+  team(const team&) = delete;
+  team& operator=(const team&) = delete;
+
+  int32_t in_use = 1;
+  int32_t identity_word = -1;
+  // Own slot in team_table.
+  int32_t index = -1;
+  int32_t group = -1;
+  int32_t group_word = -1;
+  // Its vehicle, -1 for an infantry team.
+  int32_t vehicle = -1;
+  int32_t vehicle_word = -1;
+  int32_t side = -1;
+  int32_t owner_player = -1;
+  // Nationality 0-4 of its soldiers.
+  int32_t name_list = -1;
+  // Its group's variant and category.
+  int32_t variant = -1;
+  int32_t category = -1;
+  // -1 again after a reset.
+  int32_t identity_words[2] = {-1, -1};
+  int32_t kind_word = 0;
+  bool kind_flag = false;
+  // 0 infantry; the unit kind 1-3 of its vehicle's representative.
+  int32_t unit_kind = 0;
+  int32_t kind_words[2] = {0, 0};
+  uint8_t reserved[8] = {};
+  // The team's path, handed to its members.
+  Waypoint waypoints[kWaypointCapacity];
+  int32_t waypoint_count = 0;
+  // Next team of the scenario's team list and of its group's team list.
+  team* next_team = nullptr;
+  team* next_in_group = nullptr;
+  // Head of the member list (linked through the soldiers' next_in_team).
+  soldier* first_member = nullptr;
+  // `group_facts` words 20 and 21 (type class) of its group's type.
+  int32_t group_type_values[2] = {-1, -1};
+  // Some member has a valid slot-0 weapon.
+  bool weapon_flag = false;
+  bool flags[3] = {false, false, false};
+  int32_t words[8] = {};
+  // Heading toward the enemy at deployment; below 0 unset.
+  float enemy_heading = -1.0f;
+  int32_t heading_words[2] = {0, 0};
+  int32_t time_word = -60000;
+  int32_t time_words[3] = {0, 0, 0};
+  // Average position of its able members (x, ground height, z).
+  RwV3d centre{0.0f, 0.0f, 0.0f};
+  RwV3d deployment_point{0.0f, 0.0f, 0.0f};
+  // The group's team deployment point; x = -1.0: none.
+  RwV3d assigned_deployment_point{-1.0f, 0.0f, 0.0f};
+  // The centre was taken over able members.
+  bool centre_of_able_members = true;
+  // After a reset the third and the last five are 0.
+  int32_t centre_words[9] = {};
+  // Soldier indices in joining order.
+  int32_t member_indices[kTeamMemberIndices];
+  // Filled by order_members.
+  soldier* ordered_members[kTeamOrderedMembers] = {};
+  vehicle* vehicle_record = nullptr;
+  NameRecord name_record;
+  // 0 normal, 2 surrendered, 5 destroyed.
+  int32_t state = 0;
+  int32_t state_words[4] = {};
+  int32_t state_list[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  bool state_flags[4] = {true, true, true, true};
+  int32_t state_word = 0;
+  bool state_byte = false;
+  int32_t state_last = 0;
+  FireOrderEntry fire_orders[kTeamFireOrders];
+  // After a reset the first, second and fifth are 0 and the last two -1.
+  int32_t fire_words[9] = {};
+  int32_t member_slots[kTeamMemberSlots];
+  int32_t slot_words[12] = {};
+  // Smoke rounds the team may still fire.
+  int32_t smoke_rounds = 0;
+  int32_t smoke_words[6] = {};
+  int32_t member_count = 0;
+  int32_t count_words[2] = {};
+  // The team's copy of its group's orders.
+  AIGroupOrderList orders;
+};
