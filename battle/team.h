@@ -98,7 +98,7 @@ struct team {
   int32_t member_indices[kTeamMemberIndices];
   // Filled by order_members.
   soldier* ordered_members[kTeamOrderedMembers] = {};
-  vehicle* vehicle_record = nullptr;
+  struct vehicle* vehicle_record = nullptr;
   NameRecord name_record;
   // 0 normal, 2 surrendered, 5 destroyed.
   int32_t state = 0;
