@@ -11,8 +11,3 @@ void XorChecksum::WriteString(const String& text) {
     sum_ ^= byte;
   }
 }
-
-void XorChecksum::WriteObjectPart(const TQ_Util::Object& object) {
-  WriteString(object.GetClassInfo()->GetClassName());
-  WriteString(object.GetName());
-}

@@ -53,8 +53,9 @@ int32_t full_group::GetMemorySize() const {
 }
 
 uint8_t full_group::GetChecksum() const {
+  static const uint8_t classNameSum = XorChecksum::OfString(StaticClassInfo()->GetClassName());
   XorChecksum sum;
-  sum.WriteObjectPart(*this);
+  sum.WriteObjectPart(classNameSum, *this);
   WriteFields(sum);
   return sum.Get();
 }

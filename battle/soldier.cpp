@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "battle/UnitTables.h"
 #include "battle/XorChecksum.h"
@@ -143,7 +144,14 @@ void soldier::WriteFields(Out& out) const {
   out.WriteInt32(0);
   out.WriteInt32(facts.words[kFactsUnitId]);
   out.WriteInt32(group);
-  out.WriteString(get_name());
+  if constexpr (std::is_same_v<Out, XorChecksum>) {
+    // The name words already hold the bytes the stream would write.
+    char bytes[kNameBytes];
+    std::memcpy(bytes, facts.words, kNameBytes);
+    out.WriteBytes(bytes, static_cast<uint32_t>(strnlen(bytes, kNameBytes)));
+  } else {
+    out.WriteString(get_name());
+  }
   for (int32_t i = 0; i < kFactsClassCount; ++i) out.WriteInt32(facts.words[kFactsClassFirst + i]);
   for (int32_t i = 0; i < kFactsTallyCount; ++i) out.WriteInt32(facts.words[kFactsTallyFirst + i]);
   for (int32_t i = 0; i < kFactsMedalCount; ++i) out.WriteInt32(facts.words[kFactsMedalFirst + i]);
@@ -190,8 +198,9 @@ int32_t soldier::GetStreamSize() const {
 
 uint8_t soldier::GetChecksum() const {
   if (is_vehicle_unit()) return 0;
+  static const uint8_t classNameSum = XorChecksum::OfString(StaticClassInfo()->GetClassName());
   XorChecksum sum;
-  sum.WriteObjectPart(*this);
+  sum.WriteObjectPart(classNameSum, *this);
   WriteFields(sum);
   return sum.Get();
 }

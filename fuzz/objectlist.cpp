@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the object-list reader: first as a file image
 // (header check, then records from offset 8), then as a packet body (records
 // from offset 0). Whatever was read must write back and read again to the
-// same objects.
+// same objects. Besides the stream tests' records it reads the battle
+// records of saved battles and order events: "scenario", "full_group",
+// "soldier" and "SelectList".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "battle/BattleClasses.h"
 #include "core/ClassRegistry.h"
 #include "core/Object.h"
 #include "core/ObjectStream.h"
@@ -57,6 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The stream tests' records: one with a field of every form, and a subclass.
   streamtest::RegisterTestClasses();
   ClassRegistry::Register(FuzzHolder::StaticClassInfo(), &FuzzHolder::CreateFromStream);
+  RegisterBattleClasses();
   return 0;
 }
 

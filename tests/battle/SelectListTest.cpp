@@ -149,7 +149,8 @@ TEST_F(SelectListTest, CopyAssignAndAddAll) {
   EXPECT_EQ(c.GetNth(0), 3);
   EXPECT_EQ(c.GetCount(), 2);
   EXPECT_EQ(c.GetCurrentGroupIndex(), 6);
-  c = c;
+  SelectList& same = c;
+  c = same;  // assigning to itself changes nothing
   EXPECT_EQ(c.GetCount(), 2);
   SelectList d(1);
   d.AddAll(a);
