@@ -13,51 +13,41 @@ void AIGroupOrder::Reset() {
   target_group = -1;
 }
 
-bool AIGroupOrder::SetMoveOrder(int32_t orderKind, int32_t orderTurn, const RwV3d& point) {
+bool AIGroupOrder::Start(bool kindInRange, int32_t orderKind, int32_t orderTurn) {
   Reset();
-  if (IsMoveOrderKind(orderKind)) {
+  if (kindInRange) {
     kind = orderKind;
     turn = orderTurn;
-    arrival_point = point;
-    ordered_point = point;
     valid = true;
   }
   return valid;
 }
 
+bool AIGroupOrder::SetMoveOrder(int32_t orderKind, int32_t orderTurn, const RwV3d& point) {
+  if (Start(IsMoveOrderKind(orderKind), orderKind, orderTurn)) arrival_point = ordered_point = point;
+  return valid;
+}
+
 bool AIGroupOrder::SetPointOrder(int32_t orderKind, int32_t orderTurn, const RwV3d& point) {
-  Reset();
-  if (orderKind == kOrderFireSmoke || orderKind == kOrderFireAtPoint) {
-    kind = orderKind;
-    turn = orderTurn;
-    arrival_point = point;
-    ordered_point = point;
-    valid = true;
+  if (Start(orderKind == kOrderFireSmoke || orderKind == kOrderFireAtPoint, orderKind, orderTurn)) {
+    arrival_point = ordered_point = point;
   }
   return valid;
 }
 
 bool AIGroupOrder::SetGroupOrder(int32_t orderKind, int32_t orderTurn, int32_t group) {
-  Reset();
-  if (orderKind == kOrderFireSmoke || orderKind == kOrderAttackGroup) {
-    kind = orderKind;
-    turn = orderTurn;
+  if (Start(orderKind == kOrderFireSmoke || orderKind == kOrderAttackGroup, orderKind, orderTurn)) {
     target_group = group;
-    valid = true;
   }
   return valid;
 }
 
 bool AIGroupOrder::SetDefendOrder(int32_t orderKind, int32_t orderTurn, int32_t orderFacing, int32_t orderRadius,
                                   int32_t orderArc) {
-  Reset();
-  if (orderKind >= kOrderDefend && orderKind <= kOrderHide) {
-    kind = orderKind;
-    turn = orderTurn;
+  if (Start(orderKind >= kOrderDefend && orderKind <= kOrderHide, orderKind, orderTurn)) {
     facing = orderFacing;
     radius = orderRadius;
     arc = orderArc;
-    valid = true;
   }
   return valid;
 }

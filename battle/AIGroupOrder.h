@@ -67,4 +67,9 @@ struct AIGroupOrder {
   int32_t arc;
   // Kinds 6-7 made by the group setter: index of the target group.
   int32_t target_group;
+
+ private:
+  // Empties the record, then, when the kind is in the setter's range, makes
+  // it a valid order of that kind and turn. Returns the valid flag.
+  bool Start(bool kindInRange, int32_t orderKind, int32_t orderTurn);
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamSizeCheck.h"
 #include "StreamTestClasses.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
@@ -112,18 +113,7 @@ TEST_F(ObjectStreamTest, SerializeWritesExactlyTheTotalStreamSize) {
 }
 
 TEST_F(ObjectStreamTest, EveryRegisteredClassWritesItsStreamSize) {
-  // A factory given no data builds the class's default object.
-  for (const String& name : ClassRegistry::GetClassNames()) {
-    ObjectStream empty;
-    TQ_Util::Object* object = ClassRegistry::Find(name)(empty);
-    if (!object) continue;  // abstract
-    object->SetName(String("some name"));
-    ObjectStream out;
-    out.Add(object);
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(out.SerializeToBuffer(bytes)) << name.GetNarrow();
-    EXPECT_EQ(bytes.size(), static_cast<size_t>(object->GetStreamSize())) << name.GetNarrow();
-  }
+  streamtest::ExpectEveryRegisteredClassWritesItsStreamSize();
 }
 
 TEST_F(ObjectStreamTest, AClassWhoseWriteDisagreesWithItsSizeFailsCleanly) {
