@@ -25,3 +25,10 @@ struct NameRecord {
     }
   }
 };
+
+// The empty state of a team's or group's name record: name "Unknown", id -1,
+// the first member list -1, the word after the lists -1, the first, second
+// and fourth of the four words 0, the flag false and the last two words 0.
+// The word after the id, the second list and the third of the four words
+// keep their values.
+void reset_name_record(NameRecord& record);

@@ -199,6 +199,45 @@ class full_group : public TQ_Util::Object, public full_group_fields {
 
   static constexpr int32_t kStreamBytes = 16;
 
+  // Before set-up: the name record emptied ("Unknown", type index -1),
+  // state, member count and vehicle size class 0, the links null, and the
+  // unread words as a reset leaves them.
+  void reset_for_scenario();
+  // Appends the soldier to the end of the member list.
+  void add_member(int32_t soldierIndex);
+  // Appends the team to the end of the team list; the team takes the
+  // group's index, owner, side, nationality, variant, category and team
+  // deployment point.
+  void add_team(int32_t teamIndex);
+  // Builds the group's teams and soldiers from its type's row: teams by
+  // team digit in ascending order, a vehicle group's representative first
+  // in its first team, then each unit slot's soldier (taking the template
+  // group's members in turn as veterans when the template is of the same
+  // group id). False, with nothing built, for a group id the table does not
+  // hold, and false where a full table stops the set-up; unit slots of a
+  // team digit outside 0-8 are skipped. Otherwise the result of
+  // init_strength.
+  bool set_up_from_type(int32_t groupId, const full_group* templateGroup);
+  // Initial count and base strength, then the strength recount. True.
+  bool init_strength();
+  // The name of the group's type.
+  String get_type_name() const;
+  // The first member that is fit or wounded; null when none.
+  soldier* first_able_member() const;
+  // The same, not counting a vehicle's representative.
+  soldier* first_able_infantry() const;
+  // Not destroyed, and an able infantryman remains.
+  bool has_able_infantry() const;
+  // A point from this group's centre toward the target group's: 0.667 of
+  // the distance, at most 100 units, kept in the map and on the ground.
+  // False (point untouched) for a target outside the battle's groups, an
+  // empty slot, a target out of action, or centres closer than 10 units.
+  bool point_towards_group(int32_t targetGroup, RwV3d& point) const;
+  // Whether one of the teams can put smoke on the point; otherwise
+  // `shortfall` is the smallest range the teams lack (10,000 when none was
+  // measured).
+  bool can_fire_smoke_at(const RwV3d& point, int32_t& shortfall) const;
+
  private:
   template <typename Out>
   void WriteFields(Out& out) const;

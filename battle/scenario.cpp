@@ -22,6 +22,12 @@ int32_t scenario::GetMemorySize() const {
   return TQ_Util::Object::GetMemorySize() + static_cast<int32_t>(sizeof(scenario) - sizeof(TQ_Util::Object));
 }
 
+// Built with the battle model's unit creation.
+int32_t scenario::add_team() { return -1; }
+
+// Built with the battle model's unit creation.
+int32_t scenario::add_soldier(int32_t, bool) { return -1; }
+
 const ClassInfo* scenario::StaticClassInfo() {
   static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "scenario");
   return &info;

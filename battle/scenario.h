@@ -41,6 +41,14 @@ class scenario : public TQ_Util::Object {
 
   static constexpr int32_t kStreamBytes = 8;
 
+  // A new team in the first free slot of team_table; its index, or -1 when
+  // the table is full.
+  int32_t add_team();
+  // A new soldier of the unit id (a vehicle's representative for a vehicle
+  // id) in the first free slot of soldier_table; its index, or -1 when the
+  // table is full or the id names no row.
+  int32_t add_soldier(int32_t unitId, bool isVehicle);
+
   // Developer cursors (-2 none) and the cursor the developer keys step
   // (2 groups; the interface's selection level).
   int32_t debug_soldier = 0;

@@ -42,6 +42,22 @@ struct team {
   team(const team&) = delete;
   team& operator=(const team&) = delete;
 
+  // Creates the team's vehicle record for the vehicle id and binds the team
+  // and its crew to it.
+  void attach_vehicle(int32_t vehicleId);
+  // Soldier `soldierIndex` joins the team (and its group); with `equip` it is
+  // reset and equipped for the battle, taking a veteran's name and record
+  // when one of the same unit id is given.
+  void add_member(int32_t soldierIndex, bool equip, const soldier* veteran);
+  // Binds a vehicle team's members to its vehicle.
+  void bind_crew();
+  // Group-type values, weapon flag and every member's weapon check. True.
+  bool check_weapons();
+  // Whether the team can put smoke on the point (false without one);
+  // otherwise `shortfall` is the smallest range its candidates lack
+  // (10,000 when it has none).
+  bool smoke_in_range(const RwV3d* point, int32_t& shortfall);
+
   int32_t in_use = 1;
   int32_t identity_word = -1;
   // Own slot in team_table.
