@@ -40,10 +40,7 @@ void StoreNameBytes(int32_t* words, const String& text) {
 
 }  // namespace
 
-soldier::soldier() {
-  anim.Init();
-  for (ActionEntry& entry : action_queue) entry = ActionEntry();
-}
+soldier::soldier() { anim.Init(); }
 
 soldier::soldier(const soldier& other) : soldier() {
   SetName(other.GetName());
