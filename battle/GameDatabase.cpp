@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "behaviour/TerrainCellGrid.h"
 #include "platform/win32/Debug.h"
 
 namespace {
@@ -49,37 +50,17 @@ void CreateEmptyGameTables() {
   elements_data_base = new element_record[kElementTableCapacity]();
 }
 
-void InitGameData() {
-  CreateEmptyGameTables();
-
-  // TODO(visuals): LoadRifleAnimationDurations() belongs here, before the
-  // tables are loaded, once the unit visuals exist.
-
-  LoadGameDatabase();
-
-  // TODO(gamesystem): create the TQ_AI::AIOptionsC object, apply its
-  // defaults (SetDefaults) and make AI_Options point to it; then read
-  // options.sav into it (LoadOptions), once the options exist.
-  // TODO(world): SetTextureDetailPaths(options' texture-detail flag != 0)
-  // belongs here, once the texture manager exists.
-}
-
-void ShutdownGameData() {
+void FreeGameTables() {
   // Every pointer goes back to null, so nothing reads a freed table.
   FreeTables();
-  // TODO(gamesystem): write options.sav from the options object
-  // (SaveOptions), release the object and set AI_Options to null, once the
-  // options exist.
 }
 
 void LoadGameDatabase() {
   InitAnimationIdIndex();
   LoadAnimationFiles();
   ResetNameUse();
-  // TODO(behaviour): InitTerrainCellTables() belongs here; it sets up the
-  // terrain-cell neighbour tables and loads the element table itself. Until
-  // the soldier behaviour exists the element table is loaded directly.
-  LoadElementTable("3d_elements.txt");
+  // Sets up the terrain-cell neighbour tables and loads the element table.
+  InitTerrainCellTables();
   LoadUnitFile("US_UNITS.TXT");
   LoadUnitFile("GE_UNITS.TXT");
   LoadWeaponFile("US_WEAPONS.TXT");

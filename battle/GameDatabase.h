@@ -23,11 +23,11 @@ constexpr int32_t IdClassIndex(int32_t id) { return id / 1000 - 1; }
 
 // Frees any existing tables and creates them empty.
 void CreateEmptyGameTables();
-// CreateEmptyGameTables, then loads the database.
-void InitGameData();
 // Frees the tables; every table pointer is null afterwards.
-void ShutdownGameData();
+void FreeGameTables();
 // Reads every database file, in the fixed order two machines must share.
+// The program's game-data start-up (app/GameData.h) runs it between
+// creating the tables and reading the options.
 void LoadGameDatabase();
 // Turns the weapon, unit and vehicle ids that rows hold into row indices.
 void LinkDatabaseIds();

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ErrorBox.h"
 #include "core/FileHelpers.h"
 #include "platform/win32/Debug.h"
-#include "platform/win32/MessageBox.h"
 
 namespace {
 
@@ -106,11 +106,7 @@ void CopyTableText(char* dest, const char* text, int32_t maxChars, bool terminat
 std::string DatabasePath(const char* fileName) { return std::string("data\\base\\") + fileName; }
 
 void ShowTableError(const char* format, const std::string& path) {
-  // TODO(core): format into App_MessageBuffer and show it with ShowErrorBox
-  // once the shell provides them; this is the same box until then.
-  char message[1024];
-  std::snprintf(message, sizeof(message), format, path.c_str());
-  MessageBoxA(nullptr, message, "TAVO Application Error", MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
+  ShowErrorBox(FormatAppMessage(format, path.c_str()));
 }
 
 TableFileReader::TableFileReader(const char* caller)

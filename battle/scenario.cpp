@@ -28,6 +28,15 @@ int32_t scenario::add_team() { return -1; }
 // Built with the battle model's unit creation.
 int32_t scenario::add_soldier(int32_t, bool) { return -1; }
 
+// Stand-in until the battle scheduler is built: no soldier or group thinks.
+void scenario::run_ai() {}
+
+// Stand-in until the battle scheduler is built.
+void scenario::update_group_alerts() {}
+
+// Stand-in until the battle set-up is built.
+void scenario::place_teams() {}
+
 const ClassInfo* scenario::StaticClassInfo() {
   static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "scenario");
   return &info;

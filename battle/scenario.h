@@ -49,6 +49,13 @@ class scenario : public TQ_Util::Object {
   // table is full or the id names no row.
   int32_t add_soldier(int32_t unitId, bool isVehicle);
 
+  // The per-frame scheduler of soldier and group thinking.
+  void run_ai();
+  // Raises the groups' alerts after the spotting pass.
+  void update_group_alerts();
+  // Places the teams at their deployment points.
+  void place_teams();
+
   // Developer cursors (-2 none) and the cursor the developer keys step
   // (2 groups; the interface's selection level).
   int32_t debug_soldier = 0;

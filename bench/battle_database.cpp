@@ -169,14 +169,15 @@ void BM_LoadFullDatabase(benchmark::State& state) {
     return IDOK;
   });
   for (auto _ : state) {
-    InitGameData();
+    CreateEmptyGameTables();
+    LoadGameDatabase();
     benchmark::DoNotOptimize(Group_data_base->rows[0].words[kGroupUnitSlots]);
   }
   if (Unit_data_base->count != kUnitTableCapacity || Weapon_data_base->count != kWeaponTableCapacity ||
       Vehicle_data_base->count != kVehicleTableCapacity || Group_data_base->count != kGroupTableCapacity ||
       ElementRowCount != kElementTableCapacity || diagnostics != 0 || boxes != 0)
     state.SkipWithError("the full database did not load cleanly");
-  ShutdownGameData();
+  FreeGameTables();
   platform::SetDebugOutputSink(nullptr);
   platform::SetMessageBoxHook(nullptr);
 }

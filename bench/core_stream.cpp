@@ -8,7 +8,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Object.h"
 #include "core/ObjectStream.h"
-#include "tests/core/StreamTestClasses.h"
+#include "support/StreamTestClasses.h"
 
 namespace {
 

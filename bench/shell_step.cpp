@@ -1,5 +1,5 @@
 // The cost of one empty step of the program: UpdateFrame and Render with no
-// battle, through the null drawing back end (what the shell itself costs per
+// battle, through the null drawing back end (what the program itself costs per
 // step, before any subsystem has work to do), and the same step of the whole
 // started game drawing through OpenGL on Mesa's software rasteriser
 // (offscreen: clearing and showing the 1024 x 768 frame).
@@ -7,15 +7,17 @@
 
 #include <cstdlib>
 
-#include "core/ClassRegistry.h"
-#include "core/shell/FrameUpdate.h"
-#include "core/shell/GameStartup.h"
-#include "core/shell/RenderingKitStartup.h"
-#include "core/shell/ShellCamera.h"
-#include "core/shell/ShellGlobals.h"
+#include "app/AppGlobals.h"
+#include "app/ClassRegistration.h"
+#include "app/FrameUpdate.h"
+#include "app/GameStartup.h"
+#include "app/RenderingKitStartup.h"
+#include "core/AppWindow.h"
 #include "interface/Console.h"
 #include "platform/kit/Backends.h"
 #include "platform/kit/NullBackend.h"
+#include "world/CameraControllerClass.h"
+#include "world/GameKitWorld.h"
 
 namespace {
 

@@ -4,8 +4,11 @@
 // through the factory registered under that exact name.
 //
 // The map is built on first use and filled by the classes' RegisterClass
-// calls, which RegisterAllClasses makes in one place before the first stream
-// read. Registering a name twice keeps the first factory.
+// calls. Static libraries drop objects nothing refers to, so registration is
+// not left to static initialisers: each folder offers one function that
+// registers its own classes (RegisterCoreClasses here), and the program calls
+// them all in one place (RegisterAllClasses, app/ClassRegistration.h) before
+// the first stream read. Registering a name twice keeps the first factory.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -46,6 +49,5 @@ TQ_Util::Object* CreateAndRead(ObjectStream& stream) {
   return object;
 }
 
-// Registers every serialisable class the program has, once. Must run before
-// the first stream read; calling it again changes nothing.
-void RegisterAllClasses();
+// Registers the serialisable classes of core. Calling it again changes nothing.
+void RegisterCoreClasses();

@@ -3,14 +3,13 @@
 #include <climits>
 #include <string_view>
 
+#include "core/ErrorBox.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
-#include "platform/win32/MessageBox.h"
 
 namespace {
 
 constexpr int kAttempts = 3;
-constexpr const char* kErrorCaption = "TAVO Application Error";
 
 const file_helpers_testing::FileCalls kDefaultCalls = {&platform::OpenGameFile, &std::fwrite};
 file_helpers_testing::FileCalls g_calls = kDefaultCalls;
@@ -28,9 +27,7 @@ FILE* OpenFileRetry(const char* path, const char* mode) {
     if (FILE* file = g_calls.open(path, mode)) return file;
   }
   // Paths come from data files: the message is cut to the buffer, never past it.
-  char message[1024];
-  std::snprintf(message, sizeof(message), "Unable to open %s", path ? path : "");
-  MessageBoxA(nullptr, message, kErrorCaption, MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
+  ShowErrorBox(FormatAppMessage("Unable to open %s", path ? path : ""));
   return nullptr;
 }
 

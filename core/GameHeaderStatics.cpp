@@ -6,7 +6,7 @@
 #include "core/Object.h"
 #include "platform/winsock/Winsock.h"
 
-void RegisterAllClasses() { TQ_Util::Object::RegisterClass(); }
+void RegisterCoreClasses() { TQ_Util::Object::RegisterClass(); }
 
 String GetLocalIpAddress() {
   WSADATA data;

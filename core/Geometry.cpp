@@ -1,7 +1,10 @@
 #include "core/Geometry.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,6 +18,14 @@ constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
 
 float& At(float* m, int row, int column) { return m[row * 4 + column]; }
 float At(const float* m, int row, int column) { return m[row * 4 + column]; }
+
+// One difference of the ground plane, truncated toward zero to a whole
+// number; values beyond the int32 range (and NaN) count as the farthest.
+int64_t GroundDifference(float from, float to) {
+  float d = to - from;
+  if (!(std::fabs(d) < 2147483647.0f)) return INT32_MAX;
+  return std::llabs(static_cast<int64_t>(d));
+}
 
 // One element of a * b; every path of the multiplications sums in this order,
 // so they give identical results whatever aliases what.
@@ -67,6 +78,12 @@ float VectorHeading(const RwV3d& v) {
   // Rounding can land a heading just short of a full turn on 2pi itself.
   if (heading >= kTwoPi) heading -= kTwoPi;
   return heading;
+}
+
+int32_t ChebyshevDistance(const RwV3d& a, const RwV3d& b) {
+  const int64_t dx = GroundDifference(a.x, b.x);
+  const int64_t dz = GroundDifference(a.z, b.z);
+  return static_cast<int32_t>(std::min<int64_t>(std::max(dx, dz), INT32_MAX));
 }
 
 void RotateVectorHeading(RwV3d* out, const RwV3d& in, float angle) {

@@ -12,6 +12,8 @@
 // - A 4 x 4 matrix is 16 floats in row order, used with row vectors: a point
 //   (x, y, z, 1) is multiplied from the left; the translation is the fourth
 //   row (elements 12, 13, 14).
+#include <cstdint>
+
 #include "platform/kit/Math.h"
 
 inline constexpr float kPi = 3.14159265358979f;
@@ -19,6 +21,12 @@ inline constexpr float kTwoPi = 6.28318530717959f;
 
 // |a - b| <= 0.00001.
 bool FloatsNearlyEqual(float a, float b);
+
+// max(|ax - bx|, |az - bz|), each difference truncated toward zero to a whole
+// number first; the height is ignored. Differences beyond the int32 range
+// (and NaN) count as the farthest, INT32_MAX. The sound player's distances
+// and the soldier behaviour's ranges are both measured so.
+int32_t ChebyshevDistance(const RwV3d& a, const RwV3d& b);
 
 // ---- Directions ----
 

@@ -21,22 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     backend = kit::UseNullBackend();
     CreateConsole();
     // Every command that reaches another part of the game finds it missing;
-    // "quit" sets this flag.
-    static int32_t quitFlag = 0;
+    // "quit" sets App_QuitFlag, which nothing reads here.
     static uint8_t globeActive = 0;
     static float globeScale = 1.0f;
     static float grassClip = 3600.0f;
     static int32_t waterFrames = 100;
     static int32_t waterDivider = 2;
-    ConsoleHooks hooks;
-    hooks.quitFlag = &quitFlag;
+    ConsoleWorldSettingHooks hooks;
     hooks.weatherGlobeActive = &globeActive;
     hooks.weatherGlobeScale = &globeScale;
     hooks.grassClipDistanceSq = &grassClip;
     hooks.waterFrameCount = &waterFrames;
     hooks.waterFrameDivider = &waterDivider;
     CurrentScreenId = 13;  // the battle screen: the replay and sound commands run too
-    SetConsoleHooks(hooks);
+    SetConsoleWorldSettingHooks(hooks);
     return true;
   }();
   (void)ready;

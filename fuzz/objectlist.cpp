@@ -14,7 +14,7 @@
 #include "core/Object.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
-#include "tests/core/StreamTestClasses.h"
+#include "support/StreamTestClasses.h"
 
 namespace {
 

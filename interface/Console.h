@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "core/String.h"
-#include "platform/kit/gl/Charset.h"
+#include "platform/kit/Charset.h"
 
 class Console {
  public:

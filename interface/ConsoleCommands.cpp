@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/AppWindow.h"
 #include "interface/Console.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/SoundPlayer.h"
@@ -19,9 +20,12 @@ int32_t ConsolePathDisplayMode = 0;
 
 namespace {
 
-ConsoleHooks hooks;
+ConsoleOptionHooks g_options;
+ConsoleBattleFileHooks g_battleFiles;
+ConsoleReplayHooks g_replays;
+ConsoleNetworkHooks g_network;
+ConsoleWorldSettingHooks g_worldSettings;
 
-constexpr int32_t kBattleScreenId = 13;
 constexpr int32_t kDeploymentPhase = 3;
 constexpr int32_t kBattlePhase = 4;
 constexpr int32_t kFirstPositionalChannel = 1;
@@ -126,52 +130,52 @@ void Fps(const char* arguments) {
 }
 
 void GroupRing(const char* arguments) {
-  if (!hooks.groupRing || !hooks.setGroupRing) return NotConnected("gring");
+  if (!g_options.groupRing || !g_options.setGroupRing) return NotConnected("gring");
   if (!arguments) {
-    ConsolePrintf("GroupRing: %s\n", hooks.groupRing() ? "On" : "OFF");
+    ConsolePrintf("GroupRing: %s\n", g_options.groupRing() ? "On" : "OFF");
     return;
   }
-  hooks.setGroupRing(IsOn(arguments));
+  g_options.setGroupRing(IsOn(arguments));
 }
 
 void SaveScenario(const char* arguments) {
   if (FirstWord(arguments).empty()) return;
   std::string name;
   if (!ReadFileName(arguments, &name)) return;
-  if (!hooks.saveScenario) return NotConnected("save_scen");
-  hooks.saveScenario(name.c_str());
+  if (!g_battleFiles.saveScenario) return NotConnected("save_scen");
+  g_battleFiles.saveScenario(name.c_str());
 }
 
 void LoadReplay(const char* arguments) {
   if (!OnBattleScreen()) return;
-  if (!hooks.loadReplay) return NotConnected("loadreplay");
+  if (!g_replays.loadReplay) return NotConnected("loadreplay");
   std::string file;
   if (FirstWord(arguments).empty()) {
     ConsolePrintf("Failed to load replay.\n");
     return;
   }
   if (!ReadFileName(arguments, &file)) return;
-  ConsolePrintf(hooks.loadReplay(file.c_str()) ? "Replay loaded.\n" : "Failed to load replay.\n");
+  ConsolePrintf(g_replays.loadReplay(file.c_str()) ? "Replay loaded.\n" : "Failed to load replay.\n");
 }
 
 void SaveReplay(const char* arguments) {
   if (!OnBattleScreen()) return;
-  if (!hooks.saveReplay) return NotConnected("savereplay");
+  if (!g_replays.saveReplay) return NotConnected("savereplay");
   std::string file;
   if (FirstWord(arguments).empty()) {
     ConsolePrintf("Failed to save replay.\n");
     return;
   }
   if (!ReadFileName(arguments, &file)) return;
-  ConsolePrintf(hooks.saveReplay(file.c_str()) ? "Replay saved.\n" : "Failed to save replay.\n");
+  ConsolePrintf(g_replays.saveReplay(file.c_str()) ? "Replay saved.\n" : "Failed to save replay.\n");
 }
 
 void RunReplay(const char*) {
   if (!OnBattleScreen()) return;
-  if (!hooks.copyReplayToQueue || !hooks.resetReplayClock) return NotConnected("runreplay");
-  hooks.copyReplayToQueue(kDeploymentPhase);
-  if (hooks.copyReplayToQueue(kBattlePhase)) {
-    hooks.resetReplayClock();
+  if (!g_replays.copyReplayToQueue || !g_replays.resetReplayClock) return NotConnected("runreplay");
+  g_replays.copyReplayToQueue(kDeploymentPhase);
+  if (g_replays.copyReplayToQueue(kBattlePhase)) {
+    g_replays.resetReplayClock();
     ConsolePrintf("Replay running.\n");
   } else {
     ConsolePrintf("Failed to run replay.\n");
@@ -195,31 +199,31 @@ void SoundTest(const char* arguments) {
 
 // The number it may carry is not used.
 void OpenTcpIp(const char*) {
-  if (!hooks.isSessionActive || !hooks.startTransport) return NotConnected("opentcpip");
-  if (hooks.isSessionActive()) {
+  if (!g_network.isSessionActive || !g_network.startTransport) return NotConnected("opentcpip");
+  if (g_network.isSessionActive()) {
     ConsolePrintf("A connection was already open. Try closeconnection.\n");
     return;
   }
-  ConsolePrintf(hooks.startTransport() ? "TCPIP connection open.\n" : "Failed to open TCPIP connection.\n");
+  ConsolePrintf(g_network.startTransport() ? "TCPIP connection open.\n" : "Failed to open TCPIP connection.\n");
 }
 
 void CloseConnection(const char*) {
-  if (!hooks.isSessionActive || !hooks.disconnect) return NotConnected("closeconnection");
-  if (!hooks.isSessionActive()) {
+  if (!g_network.isSessionActive || !g_network.disconnect) return NotConnected("closeconnection");
+  if (!g_network.isSessionActive()) {
     ConsolePrintf("There was no open connection.\n");
     return;
   }
-  hooks.disconnect();
+  g_network.disconnect();
   ConsolePrintf("Connection closed.\n");
 }
 
 void CreateSession(const char*) {
-  if (!hooks.isSessionActive || !hooks.hostSession) return NotConnected("createsession");
-  if (!hooks.isSessionActive()) {
+  if (!g_network.isSessionActive || !g_network.hostSession) return NotConnected("createsession");
+  if (!g_network.isSessionActive()) {
     ConsolePrintf("There is no open connection. Try opentcpip or openipx.\n");
     return;
   }
-  ConsolePrintf(hooks.hostSession() ? "Session created.\n" : "Failed to create session.\n");
+  ConsolePrintf(g_network.hostSession() ? "Session created.\n" : "Failed to create session.\n");
 }
 
 // The terrain skirt display object it would switch is made by nothing, so
@@ -235,25 +239,25 @@ void LosTest(const char* arguments) {
 }
 
 void GlobeActive(const char* arguments) {
-  if (!hooks.weatherGlobeActive) return NotConnected("gactive");
+  if (!g_worldSettings.weatherGlobeActive) return NotConnected("gactive");
   if (!arguments) {
-    ConsolePrintf("WeatherGlobe: %s\n", OnOff(*hooks.weatherGlobeActive));
+    ConsolePrintf("WeatherGlobe: %s\n", OnOff(*g_worldSettings.weatherGlobeActive));
     return;
   }
-  *hooks.weatherGlobeActive = IsOn(arguments);
+  *g_worldSettings.weatherGlobeActive = IsOn(arguments);
 }
 
 void GlobeSize(const char* arguments) {
-  if (!hooks.weatherGlobeScale) return NotConnected("gsize");
+  if (!g_worldSettings.weatherGlobeScale) return NotConnected("gsize");
   float value = 0.5f;
   const Read read = ReadFloat(arguments, &value);
   if (read == Read::kBad) return;
   if (read == Read::kNone) {
-    ConsolePrintf("Globe Scale = %f \n", static_cast<double>(*hooks.weatherGlobeScale));
+    ConsolePrintf("Globe Scale = %f \n", static_cast<double>(*g_worldSettings.weatherGlobeScale));
     return;
   }
   if (value >= 0.01f && value <= 50.0f) {
-    *hooks.weatherGlobeScale = value;
+    *g_worldSettings.weatherGlobeScale = value;
     ConsolePrintf("Globe Scale = %f \n", static_cast<double>(value));
   } else {
     ConsolePrintf("Value entered not in 0.01 to 50.00 range\n");
@@ -261,35 +265,35 @@ void GlobeSize(const char* arguments) {
 }
 
 void FrameCount(const char* arguments) {
-  if (!hooks.waterFrameCount) return NotConnected("fc");
+  if (!g_worldSettings.waterFrameCount) return NotConnected("fc");
   int32_t value = 0;
   const Read read = ReadInt(arguments, &value);
   if (read == Read::kBad) return;
   if (read == Read::kNone) {
-    ConsolePrintf("FRAME_NUMBER = %d \n", *hooks.waterFrameCount);
+    ConsolePrintf("FRAME_NUMBER = %d \n", *g_worldSettings.waterFrameCount);
     return;
   }
   if (value >= 1 && value <= 100) {
-    *hooks.waterFrameCount = value;
+    *g_worldSettings.waterFrameCount = value;
   } else {
-    *hooks.waterFrameCount = 11;
+    *g_worldSettings.waterFrameCount = 11;
     ConsolePrintf("Number has to be between 1 and 100 \n");
   }
 }
 
 void FrameDivide(const char* arguments) {
-  if (!hooks.waterFrameDivider) return NotConnected("dv");
+  if (!g_worldSettings.waterFrameDivider) return NotConnected("dv");
   int32_t value = 0;
   const Read read = ReadInt(arguments, &value);
   if (read == Read::kBad) return;
   if (read == Read::kNone) {
-    ConsolePrintf("FRAME_DIVIDE = %d \n", *hooks.waterFrameDivider);
+    ConsolePrintf("FRAME_DIVIDE = %d \n", *g_worldSettings.waterFrameDivider);
     return;
   }
   if (value >= 1 && value <= 12) {
-    *hooks.waterFrameDivider = value;
+    *g_worldSettings.waterFrameDivider = value;
   } else {
-    *hooks.waterFrameDivider = 1;
+    *g_worldSettings.waterFrameDivider = 1;
     ConsolePrintf("Number has to be between 1 and 12 \n");
   }
 }
@@ -303,16 +307,17 @@ void ShowPaths(const char* arguments) {
 }
 
 void GrassClip(const char* arguments) {
-  if (!hooks.grassClipDistanceSq) return NotConnected("gclip");
+  if (!g_worldSettings.grassClipDistanceSq) return NotConnected("gclip");
   float value = 1.0f;
   const Read read = ReadFloat(arguments, &value);
   if (read == Read::kBad) return;
   if (read == Read::kNone) {
-    ConsolePrintf("Grass being cliped at %f  meters\n", std::sqrt(static_cast<double>(*hooks.grassClipDistanceSq)));
+    ConsolePrintf("Grass being cliped at %f  meters\n",
+                  std::sqrt(static_cast<double>(*g_worldSettings.grassClipDistanceSq)));
     return;
   }
   if (value >= 20.0f && value <= 150.0f) {
-    *hooks.grassClipDistanceSq = value * value;
+    *g_worldSettings.grassClipDistanceSq = value * value;
   } else {
     ConsolePrintf("Value entered not in 20.00 to 150.00 range\n");
   }
@@ -342,10 +347,7 @@ void WhichPaths(const char* arguments) {
   }
 }
 
-void Quit(const char*) {
-  if (!hooks.quitFlag) return NotConnected("quit");
-  *hooks.quitFlag = 1;
-}
+void Quit(const char*) { App_QuitFlag = 1; }
 
 }  // namespace
 
@@ -397,4 +399,8 @@ void ExecuteConsoleCommand(const char* line) {
   ConsolePrintf("Unknown: <%s>\n", word.c_str());
 }
 
-void SetConsoleHooks(ConsoleHooks newHooks) { hooks = std::move(newHooks); }
+void SetConsoleOptionHooks(const ConsoleOptionHooks& hooks) { g_options = hooks; }
+void SetConsoleBattleFileHooks(const ConsoleBattleFileHooks& hooks) { g_battleFiles = hooks; }
+void SetConsoleReplayHooks(const ConsoleReplayHooks& hooks) { g_replays = hooks; }
+void SetConsoleNetworkHooks(const ConsoleNetworkHooks& hooks) { g_network = hooks; }
+void SetConsoleWorldSettingHooks(const ConsoleWorldSettingHooks& hooks) { g_worldSettings = hooks; }

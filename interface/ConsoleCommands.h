@@ -8,12 +8,10 @@
 // is not a bare name prints "Bad file name: <name>", and none of them
 // changes anything.
 //
-// The settings that only the console switches live here. Settings and
-// services of subsystems that are not built yet are reached through
-// ConsoleHooks; while one is missing, its command prints
-// "Not connected: <command>" and changes nothing.
+// The settings that only the console switches live here; "quit" sets
+// App_QuitFlag, which ends the main loop. Settings and services of the
+// folders above are reached through the hook sets below.
 #include <cstdint>
-#include <functional>
 
 struct ConsoleCommand {
   const char* name;
@@ -39,34 +37,53 @@ extern int32_t ConsoleLosTesting;       // "lostest": line-of-sight testing
 extern uint8_t ConsoleShowPaths;        // "dsp": paths are shown
 extern int32_t ConsolePathDisplayMode;  // "wts": 0 selected unit, 1 selected groups, 2 every path
 
-// NOT YET CONNECTED: what the commands call in other subsystems. Each member
-// stands for the one call or setting named beside it.
-struct ConsoleHooks {
-  std::function<bool()> groupRing;  // the option GroupRing (AI_Options)
-  std::function<void(bool on)> setGroupRing;
+// What the commands call in the folders above the interface, one small hook
+// set per need, each with its own setter; the program (app/) fills them at
+// start-up from what exists. A member left null means its owner is missing:
+// its command prints "Not connected: <command>" and changes nothing.
+
+// The options object (AI_Options).
+struct ConsoleOptionHooks {
+  bool (*groupRing)() = nullptr;  // the option GroupRing
+  void (*setGroupRing)(bool on) = nullptr;
+};
+void SetConsoleOptionHooks(const ConsoleOptionHooks& hooks);
+
+// The battle's files.
+struct ConsoleBattleFileHooks {
   // scenario_file::save_scn(name): the custom-battle state file under
   // "game\save\custombattles\". Given a bare file name only.
-  std::function<void(const char* name)> saveScenario;
-  // TQ_Net::Replay::Load / Save (file): the session's replay list. Given a
-  // bare file name only.
-  std::function<bool(const char* file)> loadReplay;
-  std::function<bool(const char* file)> saveReplay;
+  void (*saveScenario)(const char* name) = nullptr;
+};
+void SetConsoleBattleFileHooks(const ConsoleBattleFileHooks& hooks);
+
+// The session's replay list.
+struct ConsoleReplayHooks {
+  // TQ_Net::Replay::Load / Save (file). Given a bare file name only.
+  bool (*loadReplay)(const char* file) = nullptr;
+  bool (*saveReplay)(const char* file) = nullptr;
   // TQ_Net::Replay::CopyToQueue(the session's event queue of phase 3 or 4).
-  std::function<bool(int32_t phase)> copyReplayToQueue;
+  bool (*copyReplayToQueue)(int32_t phase) = nullptr;
   // The session's turn counter and clocks back to their start ("runreplay").
-  std::function<void()> resetReplayClock;
-  std::function<bool()> isSessionActive;  // dp_is_session_active
-  std::function<bool()> startTransport;   // dp_startup(the session's connection record)
-  std::function<void()> disconnect;       // TQ_Net::Session::Disconnect
-  std::function<bool()> hostSession;      // TQ_Net::Session::Host
-  // Settings owned by the battlefield world.
+  void (*resetReplayClock)() = nullptr;
+};
+void SetConsoleReplayHooks(const ConsoleReplayHooks& hooks);
+
+// The network link.
+struct ConsoleNetworkHooks {
+  bool (*isSessionActive)() = nullptr;  // dp_is_session_active
+  bool (*startTransport)() = nullptr;   // dp_startup(the session's connection record)
+  void (*disconnect)() = nullptr;       // TQ_Net::Session::Disconnect
+  bool (*hostSession)() = nullptr;      // TQ_Net::Session::Host
+};
+void SetConsoleNetworkHooks(const ConsoleNetworkHooks& hooks);
+
+// Settings owned by the battlefield world.
+struct ConsoleWorldSettingHooks {
   uint8_t* weatherGlobeActive = nullptr;
   float* weatherGlobeScale = nullptr;
   float* grassClipDistanceSq = nullptr;
   int32_t* waterFrameCount = nullptr;
   int32_t* waterFrameDivider = nullptr;
-  // App_QuitFlag: "quit" sets it, which ends the main loop.
-  int32_t* quitFlag = nullptr;
 };
-
-void SetConsoleHooks(ConsoleHooks hooks);
+void SetConsoleWorldSettingHooks(const ConsoleWorldSettingHooks& hooks);

@@ -184,7 +184,7 @@ bool DirectInputClass::ReadMouse() {
     }
   }
 
-  if (buttons && buttons->IsDown(1) && input_calls::BattleOrMapScreenLoaded()) {
+  if (buttons && buttons->IsDown(1) && GetBattleScreenHooks().battleOrMapScreenLoaded()) {
     // A jump of 300 pixels or more in one frame is no drag.
     const int64_t dx = static_cast<int64_t>(dragReferenceX) - cursor.x;
     const int64_t dy = static_cast<int64_t>(dragReferenceY) - cursor.y;
@@ -231,13 +231,13 @@ bool DirectInputClass::ReadKeyboard() {
 void DirectInputClass::HandleHotKeys(float seconds) {
   auto held = [this](uint8_t key) { return (keyState[key] & 0x80) != 0; };
   if (KeyboardState* keys = Keys(); keys && keys->WasPressed(DIK_F2)) ToggleConsole();
-  const bool typing = input_calls::ChatLineOpen() || ConsoleHasKeyboard();
+  const bool typing = GetBattleScreenHooks().chatLineOpen() || ConsoleHasKeyboard();
   if (!typing) {
     // Held keys change the brightness continuously; down before up.
-    if (held(DIK_MINUS) || held(DIK_SUBTRACT)) input_calls::SetGamma(DisplayGamma - seconds * kGammaPerSecond);
-    if (held(DIK_EQUALS) || held(DIK_ADD)) input_calls::SetGamma(DisplayGamma + seconds * kGammaPerSecond);
+    if (held(DIK_MINUS) || held(DIK_SUBTRACT)) GetGammaHooks().setGamma(DisplayGamma - seconds * kGammaPerSecond);
+    if (held(DIK_EQUALS) || held(DIK_ADD)) GetGammaHooks().setGamma(DisplayGamma + seconds * kGammaPerSecond);
   }
-  if (input_calls::CurrentScreenId() != kBattleScreenId) return;
+  if (CurrentScreenId != kBattleScreenId) return;
 
   // Space shows every group's order markers while it is held; its release
   // hides them also while typing.

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/Updateable.h"
+#include "interface/CurrentScreenId.h"
 #include "platform/input/DirectInput.h"
 #include "platform/win32/Types.h"
 
@@ -27,8 +28,6 @@ class DirectInputClass : public Updateable {
  public:
   static constexpr int32_t kPriority = -6000;
   static constexpr DWORD kEventBufferSize = 32;  // events read per device per frame
-  static constexpr int32_t kBattleScreenId = 13;
-  static constexpr int32_t kScenarioMapScreenId = 10;
   static constexpr float kGammaPerSecond = 0.13f;
   static constexpr float kDragScale = 0.14285715f;  // one seventh
   static constexpr int32_t kDragJumpLimit = 300;    // pixels in one frame

@@ -4,6 +4,7 @@
 
 #include "interface/Console.h"
 #include "interface/DirectInputClass.h"
+#include "interface/InterfaceControllerClass.h"
 
 InputControllerClass* TheInputController = nullptr;
 
@@ -42,11 +43,11 @@ void InputControllerClass::Update(float seconds) {
       keys->ClearTypedText();
     }
   }
-  if (input_calls::DispatchInput(seconds)) return;
-  if (input_calls::OverlayMapShown()) return;
-  const int32_t screen = input_calls::CurrentScreenId();
+  if ((TheScreenStack && TheScreenStack->DispatchInput(seconds))) return;
+  if (GetBattleScreenHooks().overlayMapShown()) return;
+  const int32_t screen = CurrentScreenId;
   if (screen != kBattleScreenId && screen != kScenarioMapScreenId) return;
-  if (input_calls::SessionPaused() && !input_calls::PauseControl()) return;
+  if (GetPauseHooks().sessionPaused() && !GetPauseHooks().pauseControl()) return;
   PickInWorld(seconds);
 }
 
@@ -60,7 +61,7 @@ void InputControllerClass::PickInWorld(float seconds) {
   RwV3d start{0.0f, 0.0f, 0.0f};
   RwV3d end{0.0f, 0.0f, 0.0f};
   bool segment = false;
-  if (RwCamera* camera = input_calls::BattleCamera()) {
+  if (RwCamera* camera = GetWorldPickHooks().battleCamera()) {
     RwLine ray;
     const RwV2d pixel{static_cast<RwReal>(TheDirectInput->cursorX), static_cast<RwReal>(TheDirectInput->cursorY)};
     if (RwCameraCalcPixelRay(camera, &ray, &pixel)) {
@@ -78,34 +79,34 @@ void InputControllerClass::PickInWorld(float seconds) {
 
   std::vector<PickHit> hits;
   // The ground: a press starts a drag; while dragging the box follows.
-  const bool followGround =
-      leftPressed || (dragging_ && input_calls::OrderEntryControllerExists() && !input_calls::OrderModeActive());
-  if (segment && followGround && input_calls::FindAgainstLineAll(start, end, kGroundMask, hits)) {
+  const bool followGround = leftPressed || (dragging_ && GetUnitSelectionHooks().orderEntryControllerExists() &&
+                                            !GetUnitSelectionHooks().orderModeActive());
+  if (segment && followGround && GetWorldPickHooks().findAgainstLineAll(start, end, kGroundMask, hits)) {
     if (const PickHit* ground = Nearest(hits, start)) {
       const RwV3d point = ground->point;
       if (leftPressed && !dragging_) dragging_ = true;
       if (dragging_) {
-        if (input_calls::SelectionRectangleHidden()) {
+        if (GetSelectionRectangleHooks().hidden()) {
           firstCorner_ = point;
-          input_calls::SelectionRectangleSetFirstCorner(point);
-          input_calls::SelectionRectangleShow();
+          GetSelectionRectangleHooks().setFirstCorner(point);
+          GetSelectionRectangleHooks().show();
         }
         secondCorner_ = point;
-        input_calls::SelectionRectangleSetSecondCorner(point);
-        input_calls::SelectionRectangleUpdate();
+        GetSelectionRectangleHooks().setSecondCorner(point);
+        GetSelectionRectangleHooks().update();
       }
     }
   }
 
   // The box ends when the button is up.
   if (dragging_ && !leftDown) {
-    input_calls::SelectionRectangleHide();
-    input_calls::SelectGroupsInBox(firstCorner_, secondCorner_);
+    GetSelectionRectangleHooks().hide();
+    GetUnitSelectionHooks().selectGroupsInBox(firstCorner_, secondCorner_);
     dragging_ = false;
   }
 
   // Units: the hit nearest to the far end of the segment.
-  if (segment && input_calls::FindAgainstLineAll(start, end, kUnitMask, hits)) {
+  if (segment && GetWorldPickHooks().findAgainstLineAll(start, end, kUnitMask, hits)) {
     const PickHit* unit = Nearest(hits, end);
     if (unit && unit->type == kUnitType) ClickUnit(unit->object, seconds, unit->point);
   }
@@ -113,11 +114,11 @@ void InputControllerClass::PickInWorld(float seconds) {
 
 void InputControllerClass::ClickUnit(const void* object, float /*seconds*/, const RwV3d& /*point*/) {
   if (!TheDirectInput || TheDirectInput->CountButtonPresses(0) <= 0) return;
-  if (input_calls::CurrentScreenId() != kBattleScreenId) return;
-  soldier* unit = input_calls::SoldierOfCollisionBody(object);
-  if (unit && input_calls::IsLocalSide(unit)) {
+  if (CurrentScreenId != kBattleScreenId) return;
+  soldier* unit = GetUnitSelectionHooks().soldierOfCollisionBody(object);
+  if (unit && GetUnitSelectionHooks().isLocalSide(unit)) {
     SetPickedUnit(unit);
-    input_calls::HudSelectSoldier(unit);
+    GetUnitSelectionHooks().hudSelectSoldier(unit);
   }
   timeSinceUnitClick_ = 0.0f;
 }
@@ -126,6 +127,6 @@ void InputControllerClass::SetPickedUnit(soldier* unit) { pickedUnit_ = unit; }
 
 void InputControllerClass::FinishBoxSelect() {
   if (!dragging_) return;
-  input_calls::SelectionRectangleHide();
+  GetSelectionRectangleHooks().hide();
   dragging_ = false;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/Updateable.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/InputClass.h"
 #include "interface/InputHooks.h"
 #include "platform/kit/Math.h"
@@ -18,8 +19,6 @@
 class InputControllerClass : public Updateable {
  public:
   static constexpr int32_t kPriority = -5000;
-  static constexpr int32_t kBattleScreenId = 13;
-  static constexpr int32_t kScenarioMapScreenId = 10;
   static constexpr int32_t kGroundMask = 1;
   static constexpr int32_t kUnitMask = 8;
   static constexpr int32_t kUnitType = 8;

@@ -119,8 +119,8 @@ void InterfaceControllerClass::PopAll() {
 void InterfaceControllerClass::Start() {
   busy = 1;
   CreateFadeBitmap();
-  // NOT YET CONNECTED: the intro video screen belongs to the front-end
-  // screens; Push ignores a null window until they set it.
+  // Push ignores a null window: without front-end screens the stack starts
+  // empty.
   Push(TheIntroVideoScreen);
   busy = 0;
 }

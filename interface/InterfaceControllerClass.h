@@ -8,9 +8,10 @@
 // instance is TheScreenStack.
 #include <cstdint>
 
+#include "core/Renderable.h"
 #include "core/Updateable.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/GameWindowClass.h"
-#include "world/Renderable.h"
 
 // One entry of the stack.
 struct ScreenStackNode {
@@ -23,14 +24,9 @@ struct ScreenStackNode {
 // The top node, null for an empty stack.
 extern ScreenStackNode* ScreenStackTop;
 
-// Which main screen loaded last: 5 multiplayer set-up, 6 host lobby, 7 client
-// lobby, 8 scenario selection, 9 briefing text, 10 scenario map, 11 strategic
-// map, 12 task force, 13 battle, 14 debriefing; 0 at start.
-extern int32_t CurrentScreenId;
-
-// The window Start pushes (the intro video screen); set by the screens'
-// subsystem before Start. NOT YET CONNECTED: the intro video screen is not
-// built; while this is null Start pushes nothing.
+// The window Start pushes (the intro video screen of the front-end screens,
+// which sit above the interface); the program sets it before Start. While it
+// is null Start pushes nothing.
 extern GameWindowClass* TheIntroVideoScreen;
 
 // Drawn by the render list's second pass (priority 10000, after the

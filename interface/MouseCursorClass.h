@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "core/ObjectRef.h"
+#include "core/Renderable.h"
 #include "core/Updateable.h"
 #include "interface/Bitmap.h"
-#include "world/Renderable.h"
 
 // In the render list at priority 10001, last of all; updated at priority 0.
 class MouseCursorClass : public Renderable, public Updateable {

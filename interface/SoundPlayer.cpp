@@ -51,24 +51,8 @@ struct VoiceTable {
 };
 constexpr VoiceTable kVoiceTable;
 
-SoundPlayerHooks hooks;
-
-// ---- Reads of other subsystems ----
-// NOT YET CONNECTED: the battle container (current_scenario's running flag),
-// the battle camera (TheCamera: GetPosition, GetOrientation), the screen
-// stack (CurrentScreenId) and the options object (AI_Options) do not exist
-// yet. Each is read here and only here, through the hook that whoever
-// builds it sets (SoundPlayer::SetHooks); replace each line by the direct
-// read once its subsystem is in.
-
-bool BattleRunning() { return hooks.battleRunning ? hooks.battleRunning() : false; }
-RwV3d CameraPosition() { return hooks.cameraPosition ? hooks.cameraPosition() : RwV3d{0.0f, 0.0f, 0.0f}; }
-float CameraYaw() { return hooks.cameraYaw ? hooks.cameraYaw() : 0.0f; }
-int32_t CurrentScreen() { return hooks.currentScreenId ? hooks.currentScreenId() : 0; }
-bool MusicOn() { return hooks.musicOn ? hooks.musicOn() : true; }
-int32_t Ambience() { return hooks.ambience ? hooks.ambience() : 1; }
-bool FrenchVoicesInFrench() { return hooks.frenchVoicesInFrench ? hooks.frenchVoicesInFrench() : true; }
-bool GermanVoicesInGerman() { return hooks.germanVoicesInGerman ? hooks.germanVoicesInGerman() : false; }
+SoundListenerHooks g_listener;
+SoundOptionHooks g_options;
 
 // The voice recordings are picked by a generator of their own: a voice may
 // play on one machine of a network game and not on the other, and a draw
@@ -78,23 +62,6 @@ uint32_t voiceSeed = 0x2545F491u;
 uint32_t DrawVoiceVariant() {
   voiceSeed = voiceSeed * 1103515245u + 12345u;
   return (voiceSeed >> 16) & 0x7FFFu;
-}
-
-// One difference of the ground plane, truncated toward zero to a whole
-// number; values beyond the int32 range (and NaN) count as the farthest.
-int64_t GroundDifference(float from, float to) {
-  float d = to - from;
-  if (!(std::fabs(d) < 2147483647.0f)) return INT32_MAX;
-  return std::llabs(static_cast<int64_t>(d));
-}
-
-// NOT YET CONNECTED: the behaviour's ChebyshevDistance (point a, point b).
-// Until that subsystem exists, the same rule lives here: the larger of the
-// whole-number differences in x and in z, height ignored.
-int32_t ChebyshevDistance(const RwV3d& a, const RwV3d& b) {
-  int64_t dx = GroundDifference(a.x, b.x);
-  int64_t dz = GroundDifference(a.z, b.z);
-  return static_cast<int32_t>(std::min<int64_t>(std::max(dx, dz), INT32_MAX));
 }
 
 }  // namespace
@@ -107,8 +74,8 @@ bool SoundPlayer::GetSoundFileName(int32_t number, int32_t nationality, std::str
   } else {
     if (nationality < 0 || nationality >= kNationalities) return false;
     bool native = true;
-    if (nationality == kFrench) native = FrenchVoicesInFrench();
-    if (nationality == kGerman) native = GermanVoicesInGerman();
+    if (nationality == kFrench) native = g_options.frenchVoicesInFrench();
+    if (nationality == kGerman) native = g_options.germanVoicesInGerman();
     std::snprintf(name, sizeof(name), "\\Voice\\%s%s\\%d.wav", kVoiceFolders[nationality], native ? "" : "Eng", number);
   }
   if (file) *file = name;
@@ -121,23 +88,23 @@ int32_t SoundPlayer::GetVoiceSoundNumber(int32_t voiceId, int32_t variant) {
 }
 
 int32_t SoundPlayer::PlaySound(int32_t number, const RwV3d& position, bool loop, bool steal, int32_t nationality) {
-  if (!BattleRunning()) return kNoChannel;
+  if (!g_listener.battleRunning()) return kNoChannel;
   std::string file;
   if (!GetSoundFileName(number, nationality, &file)) return -1;
-  int32_t distance = ChebyshevDistance(CameraPosition(), position);
+  int32_t distance = ChebyshevDistance(g_listener.cameraPosition(), position);
   int32_t pan = PanForPosition(position);
   return play_sound_3d(file.c_str(), distance, pan, loop ? 1 : 0, steal ? 1 : 0);
 }
 
 int32_t SoundPlayer::PlayVoice(int32_t voiceId, int32_t nationality, const RwV3d& position, bool loop) {
-  if (!BattleRunning()) return 0;
+  if (!g_listener.battleRunning()) return 0;
   if (voiceId < 0 || voiceId >= kVoiceCount) return -1;
   uint32_t variant = DrawVoiceVariant() % kVariants;
   return PlaySound(kVoiceTable.numbers[voiceId][variant], position, loop, true, nationality);
 }
 
 int32_t SoundPlayer::UpdateSound(int32_t channel, const RwV3d& position, bool playing) {
-  return update_sound_3d(channel, ChebyshevDistance(CameraPosition(), position), PanForPosition(position),
+  return update_sound_3d(channel, ChebyshevDistance(g_listener.cameraPosition(), position), PanForPosition(position),
                          playing ? 1 : 0);
 }
 
@@ -152,11 +119,11 @@ bool SoundPlayer::IsPlaying(int32_t channel) {
 }
 
 int32_t SoundPlayer::PanForPosition(const RwV3d& position) {
-  RwV3d camera = CameraPosition();
+  RwV3d camera = g_listener.cameraPosition();
   RwV3d v{camera.x - position.x, camera.y - position.y, camera.z - position.z};
   RwV3d direction;
   RwV3dNormalize(&direction, &v);
-  float a = CameraYaw() - VectorHeading(direction);
+  float a = g_listener.cameraYaw() - VectorHeading(direction);
   if (!std::isfinite(a)) return 0;
   if (std::fabs(a) > kLargeAngle) a = std::fmod(a, kFullTurn);
   while (a > kFullTurn) a -= kFullTurn;
@@ -180,13 +147,14 @@ void SoundPlayer::StopAll() {
 
 void SoundPlayer::PlayActivationMusic() {
   stop_music();
-  if (CurrentScreen() == kBattleScreenId) {
-    int32_t ambience = Ambience();
+  if (CurrentScreenId == kBattleScreenId) {
+    int32_t ambience = g_options.ambience();
     if (ambience == 0) play_music("birds.wav");
     if (ambience == 1) play_music("amb_gunshotsnobirds(lower).wav");
     return;
   }
-  if (MusicOn()) play_music("music0.wav");
+  if (g_options.musicOn()) play_music("music0.wav");
 }
 
-void SoundPlayer::SetHooks(SoundPlayerHooks newHooks) { hooks = std::move(newHooks); }
+void SetSoundListenerHooks(const SoundListenerHooks& hooks) { g_listener = hooks; }
+void SetSoundOptionHooks(const SoundOptionHooks& hooks) { g_options = hooks; }

@@ -13,25 +13,34 @@
 // 1000..12205 voices "\Voice\" + the nationality's folder + "\" + number +
 // ".wav" (the engine joins them to "Data\Effects" with one more "\").
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "interface/CurrentScreenId.h"
 #include "platform/kit/Math.h"
 
-// What the sound player reads of subsystems that are connected to it from
-// outside: the battle container, the battle camera, the screen stack and the
-// options. Each member stands for the one read named beside it; while a
-// member is empty the sound player takes the value given there.
-struct SoundPlayerHooks {
-  std::function<bool()> battleRunning;         // current_scenario's running flag; empty: no battle runs
-  std::function<RwV3d()> cameraPosition;       // TheCamera->GetPosition(); empty: (0, 0, 0)
-  std::function<float()> cameraYaw;            // yaw of TheCamera->GetOrientation(); empty: 0
-  std::function<int32_t()> currentScreenId;    // CurrentScreenId; empty: 0
-  std::function<bool()> musicOn;               // AI_Options MusicOn; empty: its default, true
-  std::function<int32_t()> ambience;           // AI_Options Ambience; empty: its default, 1
-  std::function<bool()> frenchVoicesInFrench;  // AI_Options FrenchVoicesInFrench; empty: its default, true
-  std::function<bool()> germanVoicesInGerman;  // AI_Options GermanVoicesInGerman; empty: its default, false
+// What the sound player reads in the folders above the interface, two small
+// hook sets with their own setters; the program (app/) fills them at start-up
+// from what exists. Each member starts as a stand-in with the value given.
+
+// Where the listener is: the battle and its camera.
+struct SoundListenerHooks {
+  // current_scenario's running flag; stand-in: no battle runs.
+  bool (*battleRunning)() = [] { return false; };
+  // TheCamera's position; stand-in: (0, 0, 0).
+  RwV3d (*cameraPosition)() = [] { return RwV3d{0.0f, 0.0f, 0.0f}; };
+  // The yaw of TheCamera's orientation; stand-in: 0.
+  float (*cameraYaw)() = [] { return 0.0f; };
 };
+void SetSoundListenerHooks(const SoundListenerHooks& hooks);
+
+// The options object (AI_Options); each stand-in is the option's default.
+struct SoundOptionHooks {
+  bool (*musicOn)() = [] { return true; };
+  int32_t (*ambience)() = [] { return int32_t{1}; };
+  bool (*frenchVoicesInFrench)() = [] { return true; };
+  bool (*germanVoicesInGerman)() = [] { return false; };
+};
+void SetSoundOptionHooks(const SoundOptionHooks& hooks);
 
 class SoundPlayer {
  public:
@@ -40,7 +49,6 @@ class SoundPlayer {
   static constexpr int32_t kFirstVoiceSound = 1000;
   static constexpr int32_t kLastSound = 12205;
   static constexpr int32_t kVoiceCount = 47;
-  static constexpr int32_t kBattleScreenId = 13;
 
   // Plays sound `number` at `position`: the channel (1..23), 30 when nothing
   // was played (no battle running, too far without loop, no free channel),
@@ -73,9 +81,6 @@ class SoundPlayer {
   // The sound number of a voice's recording (variant 0..2); 0 for none or
   // out of range.
   static int32_t GetVoiceSoundNumber(int32_t voiceId, int32_t variant);
-
-  // Connects the reads above (see SoundPlayerHooks); empty hooks disconnect.
-  static void SetHooks(SoundPlayerHooks hooks);
 };
 
 // The one sound player while a world is loaded; null otherwise.

@@ -14,11 +14,13 @@
 #include "platform/d3d/KitDevice.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
-#include "world/EnvironmentSystem.h"
 
 namespace {
 IDirect3DDevice7* g_testDevice = nullptr;
+EnvironmentDeviceHooks g_deviceHooks;
 }  // namespace
+
+void SetEnvironmentDeviceHooks(const EnvironmentDeviceHooks& hooks) { g_deviceHooks = hooks; }
 
 namespace interface_device_testing {
 void SetDevice(IDirect3DDevice7* device) { g_testDevice = device; }
@@ -28,7 +30,7 @@ namespace TQ_Util {
 
 IDirect3DDevice7* EnvironmentDevice() {
   if (g_testDevice) return g_testDevice;
-  return EnvLib_Device;
+  return g_deviceHooks.device();
 }
 
 namespace {
@@ -416,9 +418,8 @@ bool Texture::FindTextureFile(String& name) {
   // Names come from data files too: nothing outside the install directory.
   if (!platform::IsSafeRelativeGamePath(name.GetNarrow())) return false;
   if (OpensForReading(name)) return true;
-  // NOT YET CONNECTED: the options object's texture-detail setting is read
-  // here; both of its settings search TexturePathsHigh, so the search does
-  // not depend on it.
+  // Both settings of the options' texture detail search TexturePathsHigh,
+  // so the search does not ask the options.
   for (const String& folder : TexturePathsHigh) {
     String candidate = folder + name;
     if (OpensForReading(candidate)) {

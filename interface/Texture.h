@@ -118,6 +118,13 @@ IDirect3DDevice7* EnvironmentDevice();
 
 }  // namespace TQ_Util
 
+// The environment system owns the device and sits above the interface: the
+// program (app/) fills this hook set at start-up. Stand-in: no device.
+struct EnvironmentDeviceHooks {
+  IDirect3DDevice7* (*device)() = [] { return static_cast<IDirect3DDevice7*>(nullptr); };
+};
+void SetEnvironmentDeviceHooks(const EnvironmentDeviceHooks& hooks);
+
 namespace interface_device_testing {
 // Makes EnvironmentDevice answer `device` (null: back to the kit's).
 void SetDevice(IDirect3DDevice7* device);

@@ -9,6 +9,7 @@ RpWorld* EnvLib_World = nullptr;
 IDirect3DDevice7* EnvLib_Device = nullptr;
 RwCamera* EnvLib_Camera = nullptr;
 float EnvLib_ViewerPosition[3] = {0.0f, 0.0f, 0.0f};
+SceneSettingsClass* EnvLib_SceneSettings = nullptr;
 
 bool InitEnvironmentSystem(const EnvironmentSetup* setup) {
   if (!setup) return false;
@@ -39,4 +40,16 @@ void SetViewerPosition(float x, float y, float z) {
   EnvLib_ViewerPosition[0] = x;
   EnvLib_ViewerPosition[1] = y;
   EnvLib_ViewerPosition[2] = z;
+}
+
+// Stand-in until world files are read: the environment stays empty.
+bool LoadEnvironment(const char*) { return false; }
+
+// Stand-in until world files are read: there is nothing to empty.
+bool UnloadEnvironment() { return true; }
+
+// Stand-in until the singletons are built: none exists yet.
+EnvironmentHandles* GetEnvironmentHandles(EnvironmentHandles* handles) {
+  if (handles) *handles = EnvironmentHandles{};
+  return handles;
 }

@@ -57,13 +57,13 @@ class DatabaseTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    ShutdownGameData();
+    FreeGameTables();
     platform::SetDebugOutputSink(nullptr);
     platform::SetMessageBoxHook(nullptr);
     platform::ClearPathCache();
   }
 
-  // The tables InitGameData creates, all empty.
+  // The tables the game-data start-up creates, all empty.
   static void CreateEmptyTables() { CreateEmptyGameTables(); }
 
   // Writes Data/Base/<name>.

@@ -35,10 +35,11 @@ class DemoDatabaseTest : public ::testing::Test {
       boxes.push_back(box.text);
       return IDOK;
     });
-    InitGameData();
+    CreateEmptyGameTables();
+    LoadGameDatabase();
   }
   void TearDown() override {
-    ShutdownGameData();
+    FreeGameTables();
     platform::SetDebugOutputSink(nullptr);
     platform::SetMessageBoxHook(nullptr);
   }
@@ -246,7 +247,8 @@ TEST_F(DemoDatabaseTest, LoadingAgainGivesTheSameTables) {
   auto groups = std::make_unique<GroupTable>(*Group_data_base);
   std::vector<anim_record> anims(anim_data_base, anim_data_base + kAnimRecordCount);
   std::vector<int32_t> index(AnimIdIndex, AnimIdIndex + kAnimRecordCount);
-  InitGameData();
+  CreateEmptyGameTables();
+  LoadGameDatabase();
   EXPECT_EQ(std::memcmp(units.get(), Unit_data_base, sizeof(UnitTable)), 0);
   EXPECT_EQ(std::memcmp(weapons.get(), Weapon_data_base, sizeof(WeaponTable)), 0);
   EXPECT_EQ(std::memcmp(vehicles.get(), Vehicle_data_base, sizeof(VehicleTable)), 0);
@@ -256,7 +258,7 @@ TEST_F(DemoDatabaseTest, LoadingAgainGivesTheSameTables) {
 }
 
 TEST_F(DemoDatabaseTest, ShutdownLeavesNoTable) {
-  ShutdownGameData();
+  FreeGameTables();
   EXPECT_EQ(anim_data_base, nullptr);
   EXPECT_EQ(elements_data_base, nullptr);
   EXPECT_EQ(Unit_data_base, nullptr);

@@ -42,10 +42,10 @@ TEST(GameHeaderStatics, TexturePathsOfBothDetailLevels) {
 }
 
 TEST(GameHeaderStatics, RegisteringAllClassesTwiceChangesNothing) {
-  RegisterAllClasses();
+  RegisterCoreClasses();
   int32_t count = ClassRegistry::GetCount();
   EXPECT_NE(ClassRegistry::Find(String("Object")), nullptr);
-  RegisterAllClasses();
+  RegisterCoreClasses();
   EXPECT_EQ(ClassRegistry::GetCount(), count);
 }
 

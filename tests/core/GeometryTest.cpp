@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -244,6 +245,19 @@ TEST(Geometry, SmallHelpers) {
   RwV3d v = {2, 4, 8};
   Vec3Divide(&v, 4);
   ExpectVec(v, 0.5f, 1, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChebyshevDistance, LargerWholeGroundDifferenceHeightIgnored) {
+  EXPECT_EQ(ChebyshevDistance(RwV3d{0, 0, 0}, RwV3d{3.9f, 100, -2.5f}), 3);
+  EXPECT_EQ(ChebyshevDistance(RwV3d{1, 0, 1}, RwV3d{1, -50, 8.99f}), 7);
+  EXPECT_EQ(ChebyshevDistance(RwV3d{0, 0, 0}, RwV3d{0.5f, 0, -0.9f}), 0);
+  // Beyond the int32 range, and NaN, count as the farthest.
+  EXPECT_EQ(ChebyshevDistance(RwV3d{0, 0, 0}, RwV3d{3e9f, 0, 0}), INT32_MAX);
+  EXPECT_EQ(ChebyshevDistance(RwV3d{0, 0, 0}, RwV3d{0, 0, std::nanf("")}), INT32_MAX);
 }
 
 }  // namespace

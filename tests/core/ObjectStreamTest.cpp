@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "StreamSizeCheck.h"
-#include "StreamTestClasses.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
+#include "support/StreamTestClasses.h"
 #include "support/TempDir.h"
 
 namespace {

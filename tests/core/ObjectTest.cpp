@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "StreamTestClasses.h"
 #include "core/ClassRegistry.h"
 #include "core/Object.h"
 #include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
+#include "support/StreamTestClasses.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ TEST(ClassRegistry, FirstRegistrationWinsAndNamesAreCaseSensitive) {
 }
 
 TEST(ClassRegistry, AbstractBaseIsRegisteredWithANullResultFactory) {
-  RegisterAllClasses();
+  RegisterCoreClasses();
   ObjectFactory factory = ClassRegistry::Find(String("Object"));
   ASSERT_NE(factory, nullptr);
   ObjectStream stream;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppWindow.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
 #include "interface/InterfaceControllerClass.h"
@@ -21,51 +22,70 @@ class ConsoleCommandsTest : public ::testing::Test {
     ConsoleLosTesting = 0;
     ConsoleShowPaths = 0;
     ConsolePathDisplayMode = 0;
+    App_QuitFlag = 0;
     CurrentScreenId = 13;
     Connect();
   }
   void TearDown() override {
-    SetConsoleHooks(ConsoleHooks{});
+    Disconnect();
+    App_QuitFlag = 0;
     CurrentScreenId = 0;
     DestroyConsole();
     platform::SetDebugOutputSink({});
   }
 
   void Connect() {
-    ConsoleHooks h;
-    h.groupRing = [this] { return groupRing_; };
-    h.setGroupRing = [this](bool on) { groupRing_ = on; };
-    h.saveScenario = [this](const char* name) { calls_.push_back(std::string("save_scn ") + name); };
-    h.loadReplay = [this](const char* file) {
-      calls_.push_back(std::string("load ") + file);
-      return replayWorks_;
+    self_ = this;
+    ConsoleOptionHooks options;
+    options.groupRing = [] { return self_->groupRing_; };
+    options.setGroupRing = [](bool on) { self_->groupRing_ = on; };
+    SetConsoleOptionHooks(options);
+    ConsoleBattleFileHooks files;
+    files.saveScenario = [](const char* name) { self_->calls_.push_back(std::string("save_scn ") + name); };
+    SetConsoleBattleFileHooks(files);
+    ConsoleReplayHooks replays;
+    replays.loadReplay = [](const char* file) {
+      self_->calls_.push_back(std::string("load ") + file);
+      return self_->replayWorks_;
     };
-    h.saveReplay = [this](const char* file) {
-      calls_.push_back(std::string("save ") + file);
-      return replayWorks_;
+    replays.saveReplay = [](const char* file) {
+      self_->calls_.push_back(std::string("save ") + file);
+      return self_->replayWorks_;
     };
-    h.copyReplayToQueue = [this](int32_t phase) {
-      calls_.push_back("copy " + std::to_string(phase));
-      return phase == 3 || replayWorks_;
+    replays.copyReplayToQueue = [](int32_t phase) {
+      self_->calls_.push_back("copy " + std::to_string(phase));
+      return phase == 3 || self_->replayWorks_;
     };
-    h.resetReplayClock = [this] { calls_.push_back("reset"); };
-    h.isSessionActive = [this] { return linkActive_; };
-    h.startTransport = [this] {
-      calls_.push_back("dp_startup");
-      return transportWorks_;
+    replays.resetReplayClock = [] { self_->calls_.push_back("reset"); };
+    SetConsoleReplayHooks(replays);
+    ConsoleNetworkHooks network;
+    network.isSessionActive = [] { return self_->linkActive_; };
+    network.startTransport = [] {
+      self_->calls_.push_back("dp_startup");
+      return self_->transportWorks_;
     };
-    h.disconnect = [this] { calls_.push_back("disconnect"); };
-    h.hostSession = [this] {
-      calls_.push_back("host");
-      return transportWorks_;
+    network.disconnect = [] { self_->calls_.push_back("disconnect"); };
+    network.hostSession = [] {
+      self_->calls_.push_back("host");
+      return self_->transportWorks_;
     };
-    h.weatherGlobeActive = &globeActive_;
-    h.weatherGlobeScale = &globeScale_;
-    h.grassClipDistanceSq = &grassClipSq_;
-    h.waterFrameCount = &frameCount_;
-    h.waterFrameDivider = &frameDivider_;
-    h.quitFlag = &quitFlag_;
-    SetConsoleHooks(h);
+    SetConsoleNetworkHooks(network);
+    ConsoleWorldSettingHooks world;
+    world.weatherGlobeActive = &globeActive_;
+    world.weatherGlobeScale = &globeScale_;
+    world.grassClipDistanceSq = &grassClipSq_;
+    world.waterFrameCount = &frameCount_;
+    world.waterFrameDivider = &frameDivider_;
+    SetConsoleWorldSettingHooks(world);
+  }
+
+  // Every hook set back to missing.
+  static void Disconnect() {
+    SetConsoleOptionHooks({});
+    SetConsoleBattleFileHooks({});
+    SetConsoleReplayHooks({});
+    SetConsoleNetworkHooks({});
+    SetConsoleWorldSettingHooks({});
   }
 
   // Runs a line on an empty window and returns what it printed, one "\n"
@@ -92,7 +112,8 @@ class ConsoleCommandsTest : public ::testing::Test {
   float grassClipSq_ = 3600.0f;
   int32_t frameCount_ = 100;
   int32_t frameDivider_ = 2;
-  int32_t quitFlag_ = 0;
+  // The hook sets are plain function pointers: they reach the test through this.
+  static inline ConsoleCommandsTest* self_ = nullptr;
   std::vector<std::string> calls_;
 };
 
@@ -313,20 +334,19 @@ TEST_F(ConsoleCommandsTest, SkirtDoesNothingAndQuitSetsTheFlag) {
   EXPECT_EQ(Run("skirt"), "");
   EXPECT_EQ(Run("skirt on"), "");
   EXPECT_EQ(Run("quit"), "");
-  EXPECT_EQ(quitFlag_, 1);
+  EXPECT_EQ(App_QuitFlag, 1);
 }
 
 TEST_F(ConsoleCommandsTest, CommandsOfMissingSubsystemsSaySoAndChangeNothing) {
-  SetConsoleHooks(ConsoleHooks{});
+  Disconnect();
   CurrentScreenId = 0;
   const char* lines[] = {"gring on", "save_scen x", "opentcpip", "closeconnection", "createsession", "gactive",
-                         "gsize 2",  "fc 5",        "dv 5",      "gclip 30",        "quit"};
+                         "gsize 2",  "fc 5",        "dv 5",      "gclip 30"};
   for (const char* line : lines) {
     std::string word(line, std::strcspn(line, " "));
     EXPECT_EQ(Run(line), "Not connected: <" + word + ">\n") << line;
   }
   EXPECT_EQ(Run("loadreplay r"), "");  // not the battle screen
-  EXPECT_EQ(quitFlag_, 0);
   EXPECT_EQ(frameCount_, 100);
   EXPECT_EQ(Run("fps on"), "");  // the console's own switches still work
   EXPECT_EQ(ConsoleFpsShown, 1);

@@ -62,10 +62,11 @@ TEST_F(NoDevices, MissingDevicesAreSkippedAndNeverRead) {
   EXPECT_TRUE(initialized_);
   EXPECT_EQ(TheDirectInput->keyboard, nullptr);
   EXPECT_EQ(TheDirectInput->mouse, nullptr);
-  int gammaCalls = 0;
-  InputHooks hooks;
-  hooks.setGamma = [&](float) { ++gammaCalls; };
-  SetInputHooks(hooks);
+  static int gammaCalls;
+  gammaCalls = 0;
+  GammaHooks hooks;
+  hooks.setGamma = [](float) { ++gammaCalls; };
+  SetGammaHooks(hooks);
   InjectKey(DIK_MINUS, true);
   Frame();
   EXPECT_EQ(gammaCalls, 0);  // no hot keys without a keyboard or a mouse
@@ -144,11 +145,12 @@ class RightDrag : public InputObjects {
  protected:
   void SetUp() override {
     InputObjects::SetUp();
-    InputHooks hooks;
-    hooks.battleOrMapScreenLoaded = [this] { return battleLoaded_; };
-    SetInputHooks(hooks);
+    battleLoaded_ = true;
+    BattleScreenHooks hooks;
+    hooks.battleOrMapScreenLoaded = [] { return battleLoaded_; };
+    SetBattleScreenHooks(hooks);
   }
-  bool battleLoaded_ = true;
+  static inline bool battleLoaded_ = true;
 };
 
 TEST_F(RightDrag, DeltasAreASeventhOfTheMovementAndBigJumpsCountZero) {
@@ -213,14 +215,18 @@ class HotKeys : public InputObjects {
   void SetUp() override {
     InputObjects::SetUp();
     CurrentScreenId = 13;
-    InputHooks hooks;
-    hooks.chatLineOpen = [this] { return typing_; };
+    typing_ = false;
+    gammaCalls_.clear();
+    BattleScreenHooks screens;
+    screens.chatLineOpen = [] { return typing_; };
+    SetBattleScreenHooks(screens);
     // SetGamma as the world will do it: clamp, store, (apply).
-    hooks.setGamma = [this](float value) {
+    GammaHooks gamma;
+    gamma.setGamma = [](float value) {
       gammaCalls_.push_back(value);
       DisplayGamma = std::clamp(value, 0.0f, 0.999f);
     };
-    SetInputHooks(hooks);
+    SetGammaHooks(gamma);
   }
   void Tap(uint8_t key) {
     InjectKey(key, true);
@@ -228,8 +234,8 @@ class HotKeys : public InputObjects {
     InjectKey(key, false);
     Frame();
   }
-  bool typing_ = false;
-  std::vector<float> gammaCalls_;
+  static inline bool typing_ = false;
+  static inline std::vector<float> gammaCalls_;
 };
 
 TEST_F(HotKeys, LSwitchesTheViewDistanceOncePerPress) {

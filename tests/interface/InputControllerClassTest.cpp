@@ -19,6 +19,7 @@
 namespace {
 
 using input_testing::InputObjects;
+using input_testing::ResetInputHooks;
 using platform::input::InjectKey;
 using platform::input::InjectMouseButton;
 
@@ -73,46 +74,55 @@ class Routing : public InputObjects {
     TheScreenStack->Push(&bottom_);
     TheScreenStack->Push(&top_);
     CurrentScreenId = 13;
-    InputHooks hooks;
-    hooks.overlayMapShown = [this] { return overlay_; };
-    hooks.sessionPaused = [this] { return paused_; };
-    hooks.pauseControl = [this] { return pauseControl_; };
-    hooks.battleCamera = [this] { return camera_; };
-    hooks.findAgainstLineAll = [this](const RwV3d& start, const RwV3d& end, int32_t mask, std::vector<PickHit>& hits) {
-      segments_.push_back({start, end});
-      hits = mask == 1 ? ground_ : units_;
+    self_ = this;
+    BattleScreenHooks screens;
+    screens.overlayMapShown = [] { return self_->overlay_; };
+    SetBattleScreenHooks(screens);
+    PauseHooks pause;
+    pause.sessionPaused = [] { return self_->paused_; };
+    pause.pauseControl = [] { return self_->pauseControl_; };
+    SetPauseHooks(pause);
+    WorldPickHooks pick;
+    pick.battleCamera = [] { return self_->camera_; };
+    pick.findAgainstLineAll = [](const RwV3d& start, const RwV3d& end, int32_t mask, std::vector<PickHit>& hits) {
+      self_->segments_.push_back({start, end});
+      hits = mask == 1 ? self_->ground_ : self_->units_;
       return !hits.empty();
     };
-    hooks.selectionRectangleHidden = [this] { return rectangleHidden_; };
-    hooks.selectionRectangleSetFirstCorner = [this](const RwV3d& p) { calls_.push_back("first " + Text(p)); };
-    hooks.selectionRectangleShow = [this] {
-      rectangleHidden_ = false;
-      calls_.push_back("show");
+    SetWorldPickHooks(pick);
+    SelectionRectangleHooks rectangle;
+    rectangle.hidden = [] { return self_->rectangleHidden_; };
+    rectangle.setFirstCorner = [](const RwV3d& p) { self_->calls_.push_back("first " + Text(p)); };
+    rectangle.show = [] {
+      self_->rectangleHidden_ = false;
+      self_->calls_.push_back("show");
     };
-    hooks.selectionRectangleSetSecondCorner = [this](const RwV3d& p) { calls_.push_back("second " + Text(p)); };
-    hooks.selectionRectangleUpdate = [this] { calls_.push_back("update"); };
-    hooks.selectionRectangleHide = [this] {
-      rectangleHidden_ = true;
-      calls_.push_back("hide");
+    rectangle.setSecondCorner = [](const RwV3d& p) { self_->calls_.push_back("second " + Text(p)); };
+    rectangle.update = [] { self_->calls_.push_back("update"); };
+    rectangle.hide = [] {
+      self_->rectangleHidden_ = true;
+      self_->calls_.push_back("hide");
     };
-    hooks.orderEntryControllerExists = [this] { return orderEntry_; };
-    hooks.orderModeActive = [this] { return orderMode_; };
-    hooks.selectGroupsInBox = [this](const RwV3d& a, const RwV3d& b) {
-      calls_.push_back("select " + Text(a) + " " + Text(b));
+    SetSelectionRectangleHooks(rectangle);
+    UnitSelectionHooks selection;
+    selection.orderEntryControllerExists = [] { return self_->orderEntry_; };
+    selection.orderModeActive = [] { return self_->orderMode_; };
+    selection.selectGroupsInBox = [](const RwV3d& a, const RwV3d& b) {
+      self_->calls_.push_back("select " + Text(a) + " " + Text(b));
     };
-    hooks.soldierOfCollisionBody = [](const void* body) -> soldier* {
+    selection.soldierOfCollisionBody = [](const void* body) -> soldier* {
       if (body == &kOwnBody) return kOwnSoldier;
       if (body == &kEnemyBody) return kEnemySoldier;
       return nullptr;
     };
-    hooks.isLocalSide = [](const soldier* s) { return s == kOwnSoldier; };
-    hooks.hudSelectSoldier = [this](const soldier*) { calls_.push_back("hud select"); };
-    SetInputHooks(hooks);
+    selection.isLocalSide = [](const soldier* s) { return s == kOwnSoldier; };
+    selection.hudSelectSoldier = [](const soldier*) { self_->calls_.push_back("hud select"); };
+    SetUnitSelectionHooks(selection);
   }
   void TearDown() override {
     delete TheScreenStack;
     TheScreenStack = nullptr;
-    SetInputHooks(InputHooks{});
+    ResetInputHooks();
     RwCameraSetRaster(camera_, nullptr);
     RwRasterDestroy(raster_);
     RwCameraDestroy(camera_);
@@ -124,6 +134,8 @@ class Routing : public InputObjects {
     return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.z));
   }
 
+  // The hook sets are plain function pointers: they reach the test through this.
+  static inline Routing* self_ = nullptr;
   RwCamera* camera_ = nullptr;
   RwFrame* frame_ = nullptr;
   RwRaster* raster_ = nullptr;
@@ -301,7 +313,7 @@ TEST_F(Routing, ADragEndsEvenWithoutACamera) {
   InjectMouseButton(0, true);
   Frame();
   ASSERT_TRUE(TheInputController->IsDragging());
-  SetInputHooks(InputHooks{});
+  ResetInputHooks();
   InjectMouseButton(0, false);
   Frame();
   EXPECT_FALSE(TheInputController->IsDragging());

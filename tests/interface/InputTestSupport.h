@@ -24,6 +24,16 @@ inline LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Every hook set of the input objects back to its stand-ins.
+inline void ResetInputHooks() {
+  SetBattleScreenHooks({});
+  SetPauseHooks({});
+  SetGammaHooks({});
+  SetWorldPickHooks({});
+  SetSelectionRectangleHooks({});
+  SetUnitSelectionHooks({});
+}
+
 class InputObjects : public ::testing::Test {
  protected:
   static constexpr int kLeft = 100;
@@ -42,7 +52,7 @@ class InputObjects : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     platform::ResetMessageQueue();
     SetUpAttachedDevices();
-    SetInputHooks(InputHooks{});
+    ResetInputHooks();
     CurrentScreenId = 0;
     DisplayGamma = 0.5f;
     ShowAllOrderMarkers = 0;
@@ -62,7 +72,7 @@ class InputObjects : public ::testing::Test {
     TheDirectInput = nullptr;
     TheInputController = nullptr;
     TheInput = nullptr;
-    SetInputHooks(InputHooks{});
+    ResetInputHooks();
     CurrentScreenId = 0;
     DestroyWindow(window_);
     UnregisterClassA("InputTestWindow", nullptr);

@@ -10,7 +10,6 @@
 #include "platform/d3d/KitDevice.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
-#include "world/EnvironmentSystem.h"
 
 namespace {
 
@@ -66,11 +65,12 @@ TEST(InterfacePixels, KeyedPictureMaskedTextureAndText) {
   PixelHarness harness;
   OPEN_PIXEL_HARNESS_OR_SKIP(harness);
   texture_testing::ResetManager();
-  // The environment system keeps the kit's device, so pictures, textures and
-  // fonts are made outside the frame, as screens make them when they load.
-  EnvironmentSetup setup{false, harness.camera(), harness.world()};
-  ASSERT_TRUE(InitEnvironmentSystem(&setup));
-  ASSERT_NE(EnvLib_Device, nullptr);
+  // The environment system keeps the kit's device for the interface, so
+  // pictures, textures and fonts are made outside the frame, as screens make
+  // them when they load; here the harness hands it over.
+  IDirect3DDevice7* device = harness.device();
+  ASSERT_NE(device, nullptr);
+  interface_device_testing::SetDevice(device);
 
   // DemoPanel.bmp: 300 x 100, black 20 x 20 corner, red left half, blue
   // right half, a white line at x 280 (in the second tile).
@@ -86,7 +86,6 @@ TEST(InterfacePixels, KeyedPictureMaskedTextureAndText) {
   auto* font = static_cast<Font2*>(fontRef.Get());
 
   ASSERT_TRUE(harness.BeginFrame(kBackground));
-  IDirect3DDevice7* device = EnvLib_Device;
   picture->Draw(0);
   DrawQuad(device, static_cast<Texture*>(glow.Get())->surface(), 500, 100, 628, 164);
   font->colour = 0xFFFFFF00;
@@ -140,7 +139,7 @@ TEST(InterfacePixels, KeyedPictureMaskedTextureAndText) {
   fontRef.Release();
   Font2::ShutdownManager();
   texture_testing::ResetManager();
-  ShutdownEnvironmentSystem();
+  interface_device_testing::SetDevice(nullptr);
 }
 
 }  // namespace

@@ -28,21 +28,26 @@ class SoundPlayerTest : public ::testing::Test {
     ASSERT_NE(backend_, nullptr);
     platform::SetTestClock([this] { return uint64_t{nowMs_} * 1000; });
     platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
-    SoundPlayerHooks hooks;
-    hooks.battleRunning = [this] { return running_; };
-    hooks.cameraPosition = [this] { return camera_; };
-    hooks.cameraYaw = [this] { return yaw_; };
-    hooks.currentScreenId = [this] { return screen_; };
-    hooks.musicOn = [this] { return musicOn_; };
-    hooks.ambience = [this] { return ambience_; };
-    hooks.frenchVoicesInFrench = [this] { return french_; };
-    hooks.germanVoicesInGerman = [this] { return german_; };
-    SoundPlayer::SetHooks(hooks);
+    self_ = this;
+    CurrentScreenId = kBattleScreenId;
+    SoundListenerHooks listener;
+    listener.battleRunning = [] { return self_->running_; };
+    listener.cameraPosition = [] { return self_->camera_; };
+    listener.cameraYaw = [] { return self_->yaw_; };
+    SetSoundListenerHooks(listener);
+    SoundOptionHooks options;
+    options.musicOn = [] { return self_->musicOn_; };
+    options.ambience = [] { return self_->ambience_; };
+    options.frenchVoicesInFrench = [] { return self_->french_; };
+    options.germanVoicesInGerman = [] { return self_->german_; };
+    SetSoundOptionHooks(options);
     ASSERT_EQ(open_audio(nullptr, 24, "Data\\Music", "Data\\Effects", nullptr, 1), 1) << log_;
   }
   void TearDown() override {
     close_audio();
-    SoundPlayer::SetHooks({});
+    SetSoundListenerHooks({});
+    SetSoundOptionHooks({});
+    CurrentScreenId = 0;
     platform::SetDebugOutputSink({});
     platform::ResetTestClock();
     audio::SetBackend(nullptr);
@@ -58,6 +63,8 @@ class SoundPlayerTest : public ::testing::Test {
     return player_.PanForPosition(RwV3d{0.0f, 0.0f, 10.0f});
   }
 
+  // The hook sets are plain function pointers: they reach the test through this.
+  static inline SoundPlayerTest* self_ = nullptr;
   testing_support::ScopedCurrentDir cd_{TAVO_DEMO_DIR};
   audio::NullAudioBackend* backend_ = nullptr;
   SoundPlayer player_;
@@ -66,7 +73,6 @@ class SoundPlayerTest : public ::testing::Test {
   bool running_ = true;
   RwV3d camera_{100.0f, 20.0f, 100.0f};
   float yaw_ = 0.0f;
-  int32_t screen_ = SoundPlayer::kBattleScreenId;
   bool musicOn_ = true;
   int32_t ambience_ = 1;
   bool french_ = true;
@@ -188,7 +194,7 @@ TEST_F(SoundPlayerTest, NothingPlaysWhileNoBattleRuns) {
   EXPECT_EQ(player_.PlayVoice(1, 0, camera_, false), 0);
   EXPECT_TRUE(backend_->voices().empty());
   // Without any connection no battle runs either.
-  SoundPlayer::SetHooks({});
+  SetSoundListenerHooks({});
   EXPECT_EQ(player_.PlaySound(7, camera_, false, false, -1), SoundPlayer::kNoChannel);
 }
 
@@ -296,7 +302,7 @@ TEST_F(SoundPlayerTest, ActivationMusicDependsOnTheScreenAndTheOptions) {
       {10, 1, false, nullptr},
   };
   for (const Case& c : cases) {
-    screen_ = c.screen;
+    CurrentScreenId = c.screen;
     ambience_ = c.ambience;
     musicOn_ = c.musicOn;
     SoundPlayer::StopAll();
@@ -330,9 +336,9 @@ TEST_F(SoundPlayerTest, LosingTheFocusInBattleStopsAllAndRegainingItBringsBackOn
 }
 
 TEST(SoundPlayerWithoutAudio, EveryOperationIsHarmlessWhileTheEngineIsClosed) {
-  SoundPlayerHooks hooks;
+  SoundListenerHooks hooks;
   hooks.battleRunning = [] { return true; };
-  SoundPlayer::SetHooks(hooks);
+  SetSoundListenerHooks(hooks);
   SoundPlayer player;
   RwV3d here{0.0f, 0.0f, 0.0f};
   EXPECT_EQ(player.PlaySound(7, here, false, false, -1), 0);
@@ -342,7 +348,7 @@ TEST(SoundPlayerWithoutAudio, EveryOperationIsHarmlessWhileTheEngineIsClosed) {
   EXPECT_FALSE(player.IsPlaying(1));
   SoundPlayer::StopAll();
   SoundPlayer::PlayActivationMusic();
-  SoundPlayer::SetHooks({});
+  SetSoundListenerHooks({});
 }
 
 // The demo install carries every file the sound player and the engine can ask for.
@@ -364,11 +370,13 @@ TEST(SoundDemoData, EverySoundTheGameNamesExistsAndReads) {
     ASSERT_TRUE(SoundPlayer::GetSoundFileName(n, -1, &file));
     EXPECT_TRUE(reads("Data\\Effects\\" + file)) << file;
   }
-  for (bool native : {false, true}) {
-    SoundPlayerHooks hooks;
-    hooks.frenchVoicesInFrench = [native] { return native; };
-    hooks.germanVoicesInGerman = [native] { return native; };
-    SoundPlayer::SetHooks(hooks);
+  static bool native;
+  for (bool nativeVoices : {false, true}) {
+    native = nativeVoices;
+    SoundOptionHooks hooks;
+    hooks.frenchVoicesInFrench = [] { return native; };
+    hooks.germanVoicesInGerman = [] { return native; };
+    SetSoundOptionHooks(hooks);
     for (int32_t id = 1; id < SoundPlayer::kVoiceCount; ++id) {
       for (int32_t variant = 0; variant < 3; ++variant) {
         for (int32_t nationality = 0; nationality < 5; ++nationality) {
@@ -378,7 +386,7 @@ TEST(SoundDemoData, EverySoundTheGameNamesExistsAndReads) {
       }
     }
   }
-  SoundPlayer::SetHooks({});
+  SetSoundOptionHooks({});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/kit/gl/Charset.h"
+#include "platform/kit/Charset.h"
 
 #include <algorithm>
 #include <cstdint>

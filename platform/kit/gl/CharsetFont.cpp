@@ -1,7 +1,7 @@
 // The glyphs of the kit's raster character set: 5 x 7 dot-matrix shapes of
 // our own for the printable ASCII characters, one row a byte, bit 4 the
 // leftmost column.
-#include "platform/kit/gl/Charset.h"
+#include "platform/kit/Charset.h"
 
 namespace kit {
 

@@ -2,8 +2,8 @@
 // hands to the drawing back end (one batch of quads, states put back).
 #include <gtest/gtest.h>
 
+#include "platform/kit/Charset.h"
 #include "platform/kit/RenderState.h"
-#include "platform/kit/gl/Charset.h"
 #include "tests/platform/kit/KitEngineSupport.h"
 
 namespace {

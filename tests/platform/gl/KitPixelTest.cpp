@@ -8,6 +8,7 @@
 
 #include "platform/d3d/KitDevice.h"
 #include "platform/kit/Atomic.h"
+#include "platform/kit/Charset.h"
 #include "platform/kit/Clump.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/Geometry.h"
@@ -19,7 +20,6 @@
 #include "platform/kit/RenderState.h"
 #include "platform/kit/Skin.h"
 #include "platform/kit/Texture.h"
-#include "platform/kit/gl/Charset.h"
 #include "support/PixelHarness.h"
 #include "tests/platform/gl/QuadGeometry.h"
 

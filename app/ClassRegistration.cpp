@@ -1,0 +1,5 @@
+#include "app/ClassRegistration.h"
+
+#include "core/ClassRegistry.h"
+
+void RegisterAllClasses() { RegisterCoreClasses(); }

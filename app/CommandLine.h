@@ -1,0 +1,33 @@
+#pragma once
+// The command line's say in which screen follows the intro videos: "host"
+// anywhere in the line (program path included, case-sensitive) opens the host
+// lobby, else "client" the join screen, else the main menu. The player name is
+// the text after the last '-'; for "client" the host address is the text
+// after the '-' before it. The line is outside input: both texts are cut to
+// their buffers.
+#include <cstdint>
+
+#include "app/AppGlobals.h"
+
+// Buffer sizes, terminating 0 included.
+inline constexpr int32_t kCommandLineNameSize = 32;
+inline constexpr int32_t kCommandLineAddressSize = 16;
+
+// The host lobby's own address.
+inline constexpr const char* kCommandLineHostAddress = "127.0.0.1";
+
+struct CommandLineChoice {
+  InitialScreen screen = InitialScreen::kMainMenu;
+  char name[kCommandLineNameSize] = {};        // empty when the line has no '-'
+  char address[kCommandLineAddressSize] = {};  // the host's (client) or our own (host)
+  // Client mode found a host address to join; without one the join screen
+  // opens without joining by itself.
+  bool hasAddress = false;
+};
+
+// Reads the 8-bit command line (null: empty). Works on its own copy.
+CommandLineChoice ReadCommandLine(const char* line);
+
+// Start-up's step: reads App_CommandLine, sets App_InitialScreen and hands
+// the name and address to the lobby screens. Returns the choice.
+CommandLineChoice ParseCommandLine();

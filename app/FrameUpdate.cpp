@@ -1,0 +1,158 @@
+#include "app/FrameUpdate.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "app/AppGlobals.h"
+#include "app/StepLog.h"
+#include "battle/scenario.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/OccupancyGrid.h"
+#include "behaviour/RoundsInFlight.h"
+#include "behaviour/TimedEventTable.h"
+#include "core/AppBattleState.h"
+#include "core/AppStep.h"
+#include "core/AppWindow.h"
+#include "core/Stopwatch.h"
+#include "core/Updateable.h"
+#include "gamesystem/AIOptionsC.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
+#include "net/Session.h"
+#include "opponent/CMapManager.h"
+#include "opponent/CPlayerManager.h"
+#include "platform/kit/Backends.h"
+#include "platform/kit/Raster.h"
+#include "platform/kit/RenderState.h"
+#include "platform/kit/World.h"
+#include "platform/win32/Debug.h"
+#include "world/Buildings.h"
+#include "world/CameraControllerClass.h"
+#include "world/DeferredAtomics.h"
+#include "world/EnvironmentSystem.h"
+#include "world/ExplosionDebris.h"
+#include "world/GameKitWorld.h"
+#include "world/GameWorldHandles.h"
+#include "world/RenderPasses.h"
+#include "world/SceneSettingsClass.h"
+#include "world/VictoryFlags.h"
+
+namespace {
+
+// Both start with period 0 on the first step, so the first spotting pass and
+// the first occupancy refresh of the run come at the first step in which a
+// battle has started. They are never reset between battles.
+std::optional<Stopwatch> g_spotTimer;
+std::optional<Stopwatch> g_occupancyTimer;
+
+void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
+
+bool SessionStalled() { return Net_Session && Net_Session->stalled; }
+bool SessionPaused() { return Net_Session && Net_Session->paused; }
+
+// The spotting pass: every soldier's spotted flag cleared; then spot_enemies
+// for each soldier that can look; then the groups' alerts.
+void SpottingPass() {
+  // The soldier walks come with the soldier records.
+  GetCurrentScenario()->update_group_alerts();
+}
+
+// The simulation part of the battle: only while a battle runs on a loaded
+// world, which always has a scenario.
+void UpdateBattle() {
+  scenario* battle = GetCurrentScenario();
+  if (!battle) return;
+  if ((g_spotTimer->Elapsed() >= g_spotTimer->period && battle->started) || ConsoleLosTesting != 0) {
+    SpottingPass();
+    g_spotTimer->period = kSpottingPeriodMs;
+    g_spotTimer->Start();
+  }
+  if (g_occupancyTimer->Elapsed() >= g_occupancyTimer->period && battle->started) {
+    if (TheOccupancyGrid) TheOccupancyGrid->Refresh();
+    g_occupancyTimer->period = kOccupancyPeriodMs;
+    g_occupancyTimer->Start();
+  }
+  // soldier::frame_update for every soldier of the list comes with the
+  // soldier records.
+  UpdateBuildingCutaway();
+  // The local player's side comes with the players manager; the flags do not
+  // read it.
+  VictoryFlags::Update(0);
+  ExplosionDebris::Update();
+  TimedEventTable::Update();
+  battle->run_ai();
+}
+
+}  // namespace
+
+void ResetFrameUpdateState() {
+  g_spotTimer.reset();
+  g_occupancyTimer.reset();
+}
+
+int UpdateFrame(int32_t stepMs) {
+  app::LogStep("UpdateFrame");
+  if (!g_spotTimer) g_spotTimer.emplace(0);
+  if (!g_occupancyTimer) g_occupancyTimer.emplace(0);
+  App_StepMs = stepMs;
+  App_StepSeconds = static_cast<float>(stepMs) * 0.001f;
+
+  const bool stalled = SessionStalled();
+  const bool paused = SessionPaused();
+  if (!stalled && !paused) {
+    SampleFps();
+    TheMapManager->Update();
+    ThePlayerManager->Update();
+    if (!(GetCurrentScenario() && GetCurrentScenario()->ended)) {
+      UpdateRoundsInFlight();
+      if (TheDangerMap) TheDangerMap->Decay();
+      if (App_BattleActive && App_WorldLoaded) UpdateBattle();
+    }
+  }
+
+  UpdateAll(App_StepSeconds, 0);
+  const bool cameraDuringPause = AI_Options && AI_Options->PauseControl;
+  if (!stalled && (cameraDuringPause || !paused)) {
+    TheCamera.Update(App_StepSeconds);
+    const RwV3d* position = TheCamera.GetPosition();
+    SetViewerPosition(position->x, position->y, position->z);
+  }
+  UpdateAll(App_StepSeconds, 1);
+  return 1;
+}
+
+bool Render() {
+  app::LogStep("Render");
+  // Black until a world's scene settings give the fog colour.
+  RwRGBA fog{0, 0, 0, 255};
+  if (App_SceneSettings) {
+    fog = RwRGBA{static_cast<RwUInt8>(App_SceneSettings->fogColour[0]),
+                 static_cast<RwUInt8>(App_SceneSettings->fogColour[1]),
+                 static_cast<RwUInt8>(App_SceneSettings->fogColour[2]), 255};
+  }
+  if (!TheCamera.Clear(fog)) OutputDebugStringA("Render() - RwCameraClear failed!\n");
+
+  if (TheCamera.BeginUpdate()) {
+    const uintptr_t fogColour = 0xFF000000u | (static_cast<uint32_t>(fog.red) << 16) |
+                                (static_cast<uint32_t>(fog.green) << 8) | static_cast<uint32_t>(fog.blue);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, StateValue(1));
+    RwRenderStateSet(rwRENDERSTATEFOGTABLE, App_SceneSettings ? App_SceneSettings->fogTable : nullptr);
+    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, StateValue(fogColour));
+    RwRenderStateSet(rwRENDERSTATEFOGTYPE, StateValue(rwFOGTYPELINEAR));
+    RenderPassBeforeWorld();
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
+    if (GameKitWorld) {
+      RpWorldRender(GameKitWorld);
+      if (SeeThroughSortEnabled) DrawDeferredAtomics();
+    }
+    RenderPassAfterWorld();  // ends with the screen stack and the mouse cursor
+    TheCamera.DrawConsole();
+    TheCamera.DrawStatistics();
+    TheCamera.EndUpdate();
+  }
+  if (App_CaptureFrame) {
+    RwRaster* raster = TheCamera.GetRwCamera() ? RwCameraGetRaster(TheCamera.GetRwCamera()) : nullptr;
+    if (raster) kit::WriteFramePng(App_LastFramePath.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
+  }
+  return TheCamera.ShowRaster(App_hWnd, 0);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// One fixed step of the program: UpdateFrame drives, in a fixed order, every
+// per-step piece of the battle simulation, then the Updateable list in its two
+// passes with the battle camera between them; Render clears the screen to the
+// fog colour and draws the frame in the order the render passes, the kit world
+// and the overlays need. The lock-step battle is the same on both machines
+// only if each runs the same updates in the same order with the same step.
+#include <cstdint>
+
+// Battle-time periods of the spotting pass and the occupancy refresh.
+inline constexpr uint32_t kSpottingPeriodMs = 500;
+inline constexpr uint32_t kOccupancyPeriodMs = 9300;
+
+// Runs one step of `stepMs` milliseconds. Always 1.
+int UpdateFrame(int32_t stepMs);
+// Draws one frame and presents it; the result of presenting.
+bool Render();
+
+// The spotting and occupancy stopwatches back as at program start (tests).
+void ResetFrameUpdateState();

@@ -1,0 +1,29 @@
+#include "app/GameData.h"
+
+#include "battle/GameDatabase.h"
+#include "gamesystem/AIOptionsC.h"
+#include "visuals/RifleAnimations.h"
+#include "world/TexturePathTable.h"
+
+void InitGameData() {
+  CreateEmptyGameTables();
+  LoadRifleAnimationDurations();
+  LoadGameDatabase();
+
+  // The previous options object goes when a new one takes its place.
+  auto* options = new TQ_AI::AIOptionsC();
+  options->SetDefaults();
+  if (AI_Options != options) delete AI_Options;
+  AI_Options = options;
+  LoadOptions(AI_Options);
+  SetTextureDetailPaths(AI_Options->HighDetailTextures);
+}
+
+void ShutdownGameData() {
+  FreeGameTables();
+  if (AI_Options) {
+    SaveOptions(AI_Options);
+    delete AI_Options;
+    AI_Options = nullptr;
+  }
+}

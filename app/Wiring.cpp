@@ -1,0 +1,63 @@
+#include "app/Wiring.h"
+
+#include "app/BattleWorld.h"
+#include "app/FpsLine.h"
+#include "battle/BattleWorldHooks.h"
+#include "battle/scenario.h"
+#include "battleui/OrderEntryController.h"
+#include "gamesystem/AIOptionsC.h"
+#include "interface/InputHooks.h"
+#include "interface/SoundPlayer.h"
+#include "interface/Texture.h"
+#include "net/Session.h"
+#include "world/CameraClass.h"
+#include "world/CameraControllerClass.h"
+#include "world/EnvironmentSystem.h"
+
+namespace {
+
+void ConnectWorldHooks() {
+  CameraStatisticsHooks statistics;
+  statistics.drawFrameRateLine = [](RwCamera* camera) { return DrawFpsLine(camera); };
+  SetCameraStatisticsHooks(statistics);
+}
+
+void ConnectBattleHooks() {
+  BattleWorldHooks world;
+  world.loadBattleWorld = [](const char* path) { LoadBattleWorld(path); };
+  world.unloadBattleWorld = [] { return UnloadBattleWorld(); };
+  SetBattleWorldHooks(world);
+}
+
+void ConnectInterfaceHooks() {
+  EnvironmentDeviceHooks device;
+  device.device = [] { return EnvLib_Device; };
+  SetEnvironmentDeviceHooks(device);
+
+  PauseHooks pause;
+  pause.sessionPaused = [] { return Net_Session && Net_Session->paused; };
+  pause.pauseControl = [] { return AI_Options && AI_Options->PauseControl; };
+  SetPauseHooks(pause);
+
+  WorldPickHooks pick;
+  pick.battleCamera = [] { return TheCamera.GetRwCamera(); };
+  SetWorldPickHooks(pick);
+
+  UnitSelectionHooks selection;
+  selection.orderEntryControllerExists = [] { return TheOrderEntryController != nullptr; };
+  selection.orderModeActive = [] { return TheOrderEntryController && TheOrderEntryController->mode != 0; };
+  SetUnitSelectionHooks(selection);
+
+  SoundListenerHooks listener;
+  listener.battleRunning = [] { return GetCurrentScenario() && GetCurrentScenario()->running; };
+  listener.cameraPosition = [] { return *TheCamera.GetPosition(); };
+  SetSoundListenerHooks(listener);
+}
+
+}  // namespace
+
+void ConnectHooks() {
+  ConnectWorldHooks();
+  ConnectBattleHooks();
+  ConnectInterfaceHooks();
+}

@@ -1,0 +1,3 @@
+#include "battleui/OrderEntryController.h"
+
+OrderEntryController* TheOrderEntryController = nullptr;

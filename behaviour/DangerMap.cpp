@@ -1,0 +1,6 @@
+#include "behaviour/DangerMap.h"
+
+DangerMap* TheDangerMap = nullptr;
+
+// Stand-in until the soldier behaviour is built.
+void DangerMap::Decay() {}

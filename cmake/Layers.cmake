@@ -1,0 +1,73 @@
+# The order of the game's layers, bottom to top, kept here and nowhere else.
+# A folder includes headers of its own layer and of the layers below it only,
+# and each layer's library links only the one below it; the program on top
+# (app) is included by nothing. The layering test (tests/layering) checks
+# the tree against this same list. The order follows the order of building: the battle records,
+# soldier behaviour and simulation-side visuals stand on the world, the
+# session on them, the computer opponent on the session, the battle
+# interface on all of these, the game system on the battle interface, the
+# front-end screens on the game system.
+set(TAVO_LAYERS platform core interface world battle net opponent battleui gamesystem screens app)
+
+# The battle records (battle/), soldier behaviour (behaviour/) and the
+# simulation-side visuals (visuals/: the animation clock soldier behaviour
+# waits on, the effect pools the simulation tick drives, grenade flight time)
+# call each other throughout - a soldier's frame update plays his
+# animations, rounds in flight become grenade arcs, smoke and fire mark the
+# terrain cells - so they build one library, `battle`, and may include each
+# other freely. Every other layer is one folder of its own name.
+set(TAVO_LAYER_FOLDERS_battle battle behaviour visuals)
+
+# The folders of a layer.
+function(tavo_layer_folders layer out)
+  if(DEFINED TAVO_LAYER_FOLDERS_${layer})
+    set(${out} ${TAVO_LAYER_FOLDERS_${layer}} PARENT_SCOPE)
+  else()
+    set(${out} ${layer} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Every layer above platform builds one static library, named after the
+# layer, from the .cpp files its folders hold (so adding a file never means
+# editing a build script), and links the layer below it. The platform layer
+# has its own rules (platform/CMakeLists.txt): it alone sees SDL, OpenGL,
+# libav, FreeType and libpng. app also builds the program, from app/main.cpp.
+function(tavo_game_layers)
+  set(below "")
+  foreach(layer ${TAVO_LAYERS})
+    if(NOT layer STREQUAL "platform")
+      tavo_layer_folders(${layer} folders)
+      set(srcs "")
+      foreach(folder ${folders})
+        file(GLOB_RECURSE folder_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+        list(APPEND srcs ${folder_srcs})
+      endforeach()
+      list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/app/main.cpp)
+      add_library(${layer} STATIC ${srcs})
+      target_include_directories(${layer} PUBLIC ${PROJECT_SOURCE_DIR})
+      target_link_libraries(${layer} PUBLIC ${below})
+    endif()
+    set(below ${layer})
+  endforeach()
+
+  add_executable(tavo ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(tavo PRIVATE app)
+  set_target_properties(tavo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(tavo demo_data)
+endfunction()
+
+# The order as the layering check (tools/layercheck) takes it: one argument
+# per layer, bottom to top, "<layer>=<folder>,<folder>" for a layer of
+# several folders.
+function(tavo_layering_arguments out)
+  set(args "")
+  foreach(layer ${TAVO_LAYERS})
+    if(DEFINED TAVO_LAYER_FOLDERS_${layer})
+      string(REPLACE ";" "," folders "${TAVO_LAYER_FOLDERS_${layer}}")
+      list(APPEND args "${layer}=${folders}")
+    else()
+      list(APPEND args "${layer}")
+    endif()
+  endforeach()
+  set(${out} ${args} PARENT_SCOPE)
+endfunction()

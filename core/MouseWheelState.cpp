@@ -1,0 +1,3 @@
+#include "core/MouseWheelState.h"
+
+MouseWheelStateRecord MouseWheelState;

@@ -1,0 +1,23 @@
+#pragma once
+// The one options object: the player's settings and the set-up of the game
+// being chosen or played, stored in options.sav.
+namespace TQ_AI {
+
+class AIOptionsC {
+ public:
+  // Fills the defaults.
+  void SetDefaults();
+
+  bool PauseControl = true;         // camera, picking and order keys stay usable in a pause
+  bool HighDetailTextures = false;  // the texture search paths are the high-detail folders
+};
+
+}  // namespace TQ_AI
+
+// The options object; null before the game data starts and after it stops.
+extern TQ_AI::AIOptionsC* AI_Options;
+
+// Reads options.sav into the object.
+void LoadOptions(TQ_AI::AIOptionsC* options);
+// Writes the object to options.sav.
+void SaveOptions(TQ_AI::AIOptionsC* options);

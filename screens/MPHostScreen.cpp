@@ -1,0 +1,4 @@
+#include "screens/MPHostScreen.h"
+
+// Stand-in until the lobby screens are built.
+void MPHostScreen::SetCommandLineHost(const char*, const char*) {}

@@ -1,0 +1,139 @@
+#include "app/AppTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/AppGlobals.h"
+#include "app/FpsLine.h"
+#include "app/FrameUpdate.h"
+#include "app/GameData.h"
+#include "app/MessageLoop.h"
+#include "app/RenderingKitStartup.h"
+#include "app/StepLog.h"
+#include "core/AppBattleState.h"
+#include "core/AppStep.h"
+#include "core/AppWindow.h"
+#include "core/MouseWheelState.h"
+#include "core/UtilityLayer.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
+#include "interface/DirectInputClass.h"
+#include "interface/InputClass.h"
+#include "interface/InputControllerClass.h"
+#include "interface/InterfaceControllerClass.h"
+#include "interface/MouseCursorClass.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Time.h"
+#include "platform/win32/Window.h"
+#include "world/CameraControllerClass.h"
+#include "world/GameKitWorld.h"
+
+namespace {
+
+void ResetProgramGlobals() {
+  App_hWnd = nullptr;
+  App_ScreenWidth = 1024;
+  App_ScreenHeight = 768;
+  App_FullScreen = 0;
+  App_QuitFlag = 0;
+  App_QuitAfterSteps = 0;
+  App_StartSeed = 0;
+  App_InitialScreen = InitialScreen::kMainMenu;
+  App_CommandLine = "tavo";
+  App_StepMs = 0;
+  App_StepSeconds = 0;
+  App_BattleActive = false;
+  App_WorldLoaded = false;
+  App_RevealAll = false;
+  ResetMessageLoopState();
+  ResetFrameUpdateState();
+  ResetFpsLine();
+  ConsoleFpsShown = 0;
+  ConsoleLosTesting = 0;
+  ConsoleVisible = 0;
+  CurrentScreenId = 0;
+}
+
+// What a start-up that did not reach shutdown leaves of the interface.
+void DeleteInterfaceObjects() {
+  delete TheMouseCursor;
+  TheMouseCursor = nullptr;
+  if (TheScreenStack) TheScreenStack->Stop();
+  delete TheDirectInput;
+  TheDirectInput = nullptr;
+  delete TheInputController;
+  TheInputController = nullptr;
+  delete TheInput;
+  TheInput = nullptr;
+  delete TheScreenStack;
+  TheScreenStack = nullptr;
+  DestroyConsole();
+}
+
+}  // namespace
+
+void AppTest::SetUp() {
+  keepDir_ = std::make_unique<testing_support::ScopedCurrentDir>(std::filesystem::current_path().string());
+  StopRenderingKit();
+  platform::SetWindowVideoEnabled(false);
+  platform::ResetMessageQueue();
+  backend_ = kit::UseNullBackend();
+  platform::SetMessageBoxHook([this](const platform::MessageBoxRecord& box) {
+    boxes_.push_back(box);
+    return IDOK;
+  });
+  platform::SetDebugOutputSink([this](const char* text) { debug_.emplace_back(text ? text : ""); });
+  app::SetStepListener([this](const char* step) { steps_.emplace_back(step); });
+  platform::SetTestClock([this] { return clockUs_; });
+  ResetProgramGlobals();
+}
+
+void AppTest::TearDown() {
+  app::SetStepListener(nullptr);
+  DeleteInterfaceObjects();
+  if (App_hWnd) DestroyWindow(App_hWnd);
+  UnregisterClassA("TAVOClass", nullptr);
+  if (GameKitWorld) {
+    RemoveCameraFromWorld(GameKitWorld, TheCamera.GetRwCamera());
+    RpWorldDestroy(GameKitWorld);
+    GameKitWorld = nullptr;
+  }
+  TheCamera.SetWorld(nullptr);
+  TheCamera.Destroy();
+  StopRenderingKit();
+  ShutdownGameData();
+  TQ_Util::Shutdown();
+  ResetProgramGlobals();
+  kit::SetBackend(nullptr);
+  platform::ResetTestClock();
+  platform::SetDebugOutputSink(nullptr);
+  platform::SetMessageBoxHook(nullptr);
+  platform::ResetMessageQueue();
+  platform::SetWindowVideoEnabled(true);
+  keepDir_.reset();
+}
+
+void AppTest::StartKit() { ASSERT_EQ(StartRenderingKit(nullptr), 1); }
+
+void AppTest::CreateWindowAsStartupDoes() {
+  WNDCLASSA windowClass{};
+  windowClass.style = CS_BYTEALIGNWINDOW;
+  windowClass.lpfnWndProc = WndProc;
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = "TAVOClass";
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  App_hWnd = CreateWindowExA(WS_EX_TOPMOST, "TAVOClass", "TAVO", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 1024, 768,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(App_hWnd, nullptr);
+}
+
+void AppTest::UseDemoInstallDirectory() {
+  if (!std::getenv("TAVO_INSTALL_PATH")) setenv("TAVO_INSTALL_PATH", TAVO_DEMO_DIR, 1);
+}
+
+bool AppTest::Saw(const std::string& debugText) const {
+  for (const std::string& line : debug_) {
+    if (line.find(debugText) != std::string::npos) return true;
+  }
+  return false;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A fixture that puts the program and the platform pieces it drives into a
+// known state for one test: the null drawing back end, windows without a
+// display, a clock the test sets, message boxes, diagnostics and the program's
+// step log recorded. TearDown undoes whatever start-up left behind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kit/NullBackend.h"
+#include "platform/win32/MessageBox.h"
+#include "support/TempDir.h"
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The test clock, in milliseconds.
+  void SetClockMs(uint64_t ms) { clockUs_ = ms * 1000; }
+  uint64_t ClockMs() const { return clockUs_ / 1000; }
+  void AdvanceClockMs(uint64_t ms) { clockUs_ += ms * 1000; }
+
+  // Starts the kit as start-up does, on no window (the null back end needs none).
+  void StartKit();
+  // Registers the window class and creates the main window as start-up does.
+  void CreateWindowAsStartupDoes();
+  // Points TAVO_INSTALL_PATH at the demo install directory when it is unset.
+  static void UseDemoInstallDirectory();
+
+  bool Saw(const std::string& debugText) const;
+
+  kit::NullBackend* backend_ = nullptr;
+  std::vector<platform::MessageBoxRecord> boxes_;
+  std::vector<std::string> steps_;
+  std::vector<std::string> debug_;
+  uint64_t clockUs_ = 0;
+  std::unique_ptr<testing_support::ScopedCurrentDir> keepDir_;
+};

@@ -1,0 +1,114 @@
+// The game started in this process on the OpenGL back end (offscreen), the
+// console opened with F2 and the frame-rate line switched on by typing, and
+// the frame read back: the console's text is drawn white over the top-left
+// corner of the black start-up frame. The frame is left as a PNG under the
+// build directory for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/AppTestSupport.h"
+#include "app/GameStartup.h"
+#include "app/MessageLoop.h"
+#include "core/AppBattleState.h"
+#include "core/AppStep.h"
+#include "core/AppWindow.h"
+#include "core/MouseWheelState.h"
+#include "interface/Console.h"
+#include "interface/ConsoleCommands.h"
+#include "platform/input/DikCodes.h"
+#include "platform/input/SyntheticInput.h"
+#include "platform/kit/Backends.h"
+#include "platform/win32/Window.h"
+#include "support/PixelHarness.h"
+#include "world/GameKitWorld.h"
+
+namespace {
+
+using pixel_testing::PixelHarness;
+using pixel_testing::Rgba;
+
+class ShellPixels : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    UseDemoInstallDirectory();
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::SetWindowVideoEnabled(true);
+    kit::UseGlBackend();
+  }
+
+  // One step of the loop 35 ms on, after the window's messages are handled.
+  int Step() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    AdvanceClockMs(35);
+    return RunLoopPass() ? 1 : 0;
+  }
+  // Text typed on the keyboard (WM_CHAR to the main window).
+  static void Type(const char* text) {
+    platform::WindowEvent typed;
+    typed.type = platform::WindowEvent::Type::kText;
+    typed.text = text;
+    platform::PushWindowEvent(App_hWnd, typed);
+  }
+
+  // Cells of the console's rows [firstRow, lastRow] with a lit (near white) pixel.
+  int LitPixels(const PixelHarness& frame, int32_t firstRow, int32_t lastRow) const {
+    int lit = 0;
+    for (int32_t y = firstRow * Console::kCellHeight; y < (lastRow + 1) * Console::kCellHeight; ++y) {
+      for (int32_t x = 0; x < Console::kColumns * Console::kCellWidth; ++x) {
+        const Rgba p = frame.Pixel(x, y);
+        lit += p.r > 200 && p.g > 200 && p.b > 200;
+      }
+    }
+    return lit;
+  }
+};
+
+TEST_F(ShellPixels, ConsoleTextIsDrawnOverTheFrame) {
+  if (GameInit() != 1) {
+    GTEST_SKIP() << "the game could not start on the GL back end here ("
+                 << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
+  }
+  // The player opens the console with F2 and types two lines.
+  SetClockMs(1000);
+  RunLoopPass();  // starts the time measure
+  platform::input::InjectKey(DIK_F2, true);
+  int steps = Step();
+  platform::input::InjectKey(DIK_F2, false);
+  ASSERT_TRUE(ConsoleHasKeyboard());
+  Type("fps on\r");
+  steps += Step();
+  Type("fps\r");
+  steps += Step();
+  ASSERT_EQ(ConsoleFpsShown, 1);
+  // The kit's version line, the two typed lines, "fps: on", the cursor's row.
+  const int32_t lastRow = Console::kRows - 1;
+  ASSERT_EQ(TheConsole->GetRowText(lastRow - 3), "fps on");
+  ASSERT_EQ(TheConsole->GetRowText(lastRow - 1), "fps: on");
+  for (int i = 0; i < 4; ++i) steps += Step();
+  EXPECT_EQ(steps, 7);
+
+  PixelHarness frame;
+  ASSERT_TRUE(frame.ReadBack());
+  const std::string png = frame.WritePng("shell-console-fps");
+  EXPECT_FALSE(png.empty());
+  std::printf("frame written to %s\n", png.c_str());
+
+  // The four text rows have lit pixels; the rows above them are empty and
+  // the rest of the frame is the black of the empty start-up world.
+  for (int32_t row = lastRow - 4; row < lastRow; ++row) EXPECT_GT(LitPixels(frame, row, row), 20) << row;
+  EXPECT_EQ(LitPixels(frame, 0, lastRow - 5), 0);
+  EXPECT_PIXEL_NEAR(frame, 900, 600, (Rgba{0, 0, 0, 255}), 8);
+  EXPECT_PIXEL_NEAR(frame, 512, 100, (Rgba{0, 0, 0, 255}), 8);
+
+  EXPECT_TRUE(GameShutdown());
+}
+
+}  // namespace

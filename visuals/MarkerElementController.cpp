@@ -1,0 +1,3 @@
+#include "visuals/MarkerElementController.h"
+
+MarkerElementController* TheMarkerElementController = nullptr;

@@ -1,0 +1,3 @@
+#include "visuals/MarkerFactory.h"
+
+MarkerFactory* TheMarkerFactory = nullptr;

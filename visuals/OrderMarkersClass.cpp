@@ -1,0 +1,3 @@
+#include "visuals/OrderMarkersClass.h"
+
+OrderMarkersClass* TheOrderMarkers = nullptr;

@@ -1,0 +1,3 @@
+#include "visuals/SoldierDataGraphicsController.h"
+
+SoldierDataGraphicsController* TheSoldierMarkers = nullptr;

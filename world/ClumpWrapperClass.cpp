@@ -1,0 +1,4 @@
+#include "world/ClumpWrapperClass.h"
+
+// Stand-in until placed models are built: the list is always empty.
+void CleanupAllClumps() {}

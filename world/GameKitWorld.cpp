@@ -1,0 +1,3 @@
+#include "world/GameKitWorld.h"
+
+RpWorld* GameKitWorld = nullptr;
