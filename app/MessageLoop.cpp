@@ -105,12 +105,27 @@ void SampleFrameTime() {
   }
 }
 
+int32_t CurrentStepMs() {
+  // Without a session the step is the default one.
+  return Net_Session ? StepLengthMs(Net_Session->phase, Net_Session->turnLength) : kDefaultStepMs;
+}
+
+int32_t IdleWaitMs() {
+  const int32_t step = CurrentStepMs();
+  // Inactive: nothing happens until a message activates the window again.
+  if (!App_WindowActive) return step;
+  // The step is due once the accumulator reaches it. The clock counts whole
+  // milliseconds, so the wait ends one millisecond early and the passes find
+  // the step in the millisecond it falls due, as without waiting.
+  const int64_t left = static_cast<int64_t>(step) - App_StepAccumulatorMs;
+  return left > 1 ? static_cast<int32_t>(left - 1) : 0;
+}
+
 bool RunLoopPass() {
   SampleFrameTime();
   if (App_FrameDeltaMs == 0) return false;
   App_StepAccumulatorMs += TakeElapsedMs();
-  // Without a session the step is the default one.
-  const int32_t step = Net_Session ? StepLengthMs(Net_Session->phase, Net_Session->turnLength) : kDefaultStepMs;
+  const int32_t step = CurrentStepMs();
   if (App_StepAccumulatorMs < step) return false;
 
   UpdateFrame(step);
@@ -146,7 +161,12 @@ int RunMessageLoop() {
       WaitMessage();
       continue;
     }
-    RunLoopPass();
+    if (RunLoopPass()) continue;
+    // Nothing was due: sleep until a message comes or the next step is near,
+    // rather than spin a whole core between steps.
+    if (const int32_t wait = IdleWaitMs(); wait > 0) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
+    }
   }
   // Ended by the quit flag (the console, the closing screen): a clean end,
   // whatever message came last.

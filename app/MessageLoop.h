@@ -7,7 +7,8 @@
 // 35 ms, or the session's turn length in the deployment and battle phases;
 // time beyond one step is dropped, never caught up. While the window is
 // inactive or minimised nothing is updated or drawn, and the time spent so
-// arrives at the first active pass, which runs a single step.
+// arrives at the first active pass, which runs a single step. Between steps
+// the loop sleeps until a message comes or the next step is near.
 #include <cstdint>
 
 #include "platform/win32/Window.h"
@@ -24,6 +25,14 @@ int RunMessageLoop();
 // One pass with an empty queue and a window that is not minimised: samples
 // the clock and, when a step is due, runs it. True when a step ran.
 bool RunLoopPass();
+// The step length now: the session's turn length in the deployment and
+// battle phases, else 35 ms.
+int32_t CurrentStepMs();
+// After a pass that ran no step: how long the loop may sleep (waking early
+// for any message) without running the next step later than it would by
+// polling - until one millisecond before the step falls due, or a step's
+// length while the window is inactive. 0: do not sleep.
+int32_t IdleWaitMs();
 // previous = App_LastSampleMs; App_LastSampleMs = GetTimeMs(); the delta goes
 // to App_FrameDeltaMs, which is 0 while minimised or inactive. The battle
 // screen's unpaused time grows by the delta. The loop then takes the elapsed

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hooks.grassClipDistanceSq = &grassClip;
     hooks.waterFrameCount = &waterFrames;
     hooks.waterFrameDivider = &waterDivider;
-    CurrentScreenId = 13;  // the battle screen: the replay and sound commands run too
+    CurrentScreenId = kBattleScreenId;  // the replay and sound commands run too
     SetConsoleWorldSettingHooks(hooks);
     return true;
   }();

@@ -50,39 +50,24 @@ std::string FirstWord(const char* arguments) {
   return std::string(start, end);
 }
 
-// What a numeric argument held.
-enum class Read { kNone, kNumber, kBad };
-
-void NotANumber(const std::string& word) { ConsolePrintf("Not a number: <%s>\n", word.c_str()); }
-
-// The first word read whole as a decimal integer in the int32 range.
-Read ReadInt(const char* arguments, int32_t* value) {
-  const std::string word = FirstWord(arguments);
-  if (word.empty()) return Read::kNone;
-  errno = 0;
+// Numbers are read as the scan formats "%d" and "%f" read them: leading
+// blanks skipped, then as much of the text as makes a number ("3x" reads 3,
+// "1.5" reads 1 as an integer). When nothing can be read the value keeps
+// what it held - the command's starting value - and the command goes on with
+// it. Integers beyond the int32 range read as its nearest end.
+void ScanInt(const char* arguments, int32_t* value) {
+  if (!arguments) return;
   char* end = nullptr;
-  const long long v = std::strtoll(word.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) {
-    NotANumber(word);
-    return Read::kBad;
-  }
-  *value = static_cast<int32_t>(v);
-  return Read::kNumber;
+  const long long v = std::strtoll(arguments, &end, 10);
+  if (end == arguments) return;
+  *value = static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
-// The first word read whole as a finite decimal number.
-Read ReadFloat(const char* arguments, float* value) {
-  const std::string word = FirstWord(arguments);
-  if (word.empty()) return Read::kNone;
-  errno = 0;
+void ScanFloat(const char* arguments, float* value) {
+  if (!arguments) return;
   char* end = nullptr;
-  const float v = std::strtof(word.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) {
-    NotANumber(word);
-    return Read::kBad;
-  }
-  *value = v;
-  return Read::kNumber;
+  const float v = std::strtof(arguments, &end);
+  if (end != arguments) *value = v;
 }
 
 // A file name without folder, drive or parent ("..") parts: the command's
@@ -185,7 +170,7 @@ void RunReplay(const char*) {
 void SoundTest(const char* arguments) {
   if (!OnBattleScreen() || !arguments) return;
   int32_t value = -1;
-  if (ReadInt(arguments, &value) == Read::kBad) return;
+  ScanInt(arguments, &value);
   if (value < 0 || value > 1) {
     ConsolePrintf("arg needs to be 0 to 1\n");
     return;
@@ -249,13 +234,12 @@ void GlobeActive(const char* arguments) {
 
 void GlobeSize(const char* arguments) {
   if (!g_worldSettings.weatherGlobeScale) return NotConnected("gsize");
-  float value = 0.5f;
-  const Read read = ReadFloat(arguments, &value);
-  if (read == Read::kBad) return;
-  if (read == Read::kNone) {
+  if (!arguments) {
     ConsolePrintf("Globe Scale = %f \n", static_cast<double>(*g_worldSettings.weatherGlobeScale));
     return;
   }
+  float value = 0.5f;
+  ScanFloat(arguments, &value);
   if (value >= 0.01f && value <= 50.0f) {
     *g_worldSettings.weatherGlobeScale = value;
     ConsolePrintf("Globe Scale = %f \n", static_cast<double>(value));
@@ -266,13 +250,12 @@ void GlobeSize(const char* arguments) {
 
 void FrameCount(const char* arguments) {
   if (!g_worldSettings.waterFrameCount) return NotConnected("fc");
-  int32_t value = 0;
-  const Read read = ReadInt(arguments, &value);
-  if (read == Read::kBad) return;
-  if (read == Read::kNone) {
+  if (!arguments) {
     ConsolePrintf("FRAME_NUMBER = %d \n", *g_worldSettings.waterFrameCount);
     return;
   }
+  int32_t value = 0;
+  ScanInt(arguments, &value);
   if (value >= 1 && value <= 100) {
     *g_worldSettings.waterFrameCount = value;
   } else {
@@ -283,13 +266,12 @@ void FrameCount(const char* arguments) {
 
 void FrameDivide(const char* arguments) {
   if (!g_worldSettings.waterFrameDivider) return NotConnected("dv");
-  int32_t value = 0;
-  const Read read = ReadInt(arguments, &value);
-  if (read == Read::kBad) return;
-  if (read == Read::kNone) {
+  if (!arguments) {
     ConsolePrintf("FRAME_DIVIDE = %d \n", *g_worldSettings.waterFrameDivider);
     return;
   }
+  int32_t value = 0;
+  ScanInt(arguments, &value);
   if (value >= 1 && value <= 12) {
     *g_worldSettings.waterFrameDivider = value;
   } else {
@@ -308,14 +290,13 @@ void ShowPaths(const char* arguments) {
 
 void GrassClip(const char* arguments) {
   if (!g_worldSettings.grassClipDistanceSq) return NotConnected("gclip");
-  float value = 1.0f;
-  const Read read = ReadFloat(arguments, &value);
-  if (read == Read::kBad) return;
-  if (read == Read::kNone) {
+  if (!arguments) {
     ConsolePrintf("Grass being cliped at %f  meters\n",
                   std::sqrt(static_cast<double>(*g_worldSettings.grassClipDistanceSq)));
     return;
   }
+  float value = 1.0f;
+  ScanFloat(arguments, &value);
   if (value >= 20.0f && value <= 150.0f) {
     *g_worldSettings.grassClipDistanceSq = value * value;
   } else {
@@ -324,10 +305,10 @@ void GrassClip(const char* arguments) {
 }
 
 void WhichPaths(const char* arguments) {
-  int32_t value = 0;
-  const Read read = ReadInt(arguments, &value);
-  if (read == Read::kBad) return;
-  if (read == Read::kNumber) {
+  if (arguments) {
+    // An argument that reads as no number keeps the mode as it is.
+    int32_t value = ConsolePathDisplayMode;
+    ScanInt(arguments, &value);
     if (value > 2 || value < 0) {
       ConsolePrintf("Value entered has to be a 0 , 1 , 2\n");
       return;

@@ -3,10 +3,11 @@
 // display and test settings, handle replays and open the network link, and
 // ExecuteConsoleCommand, which runs one command line. Lines come from the
 // battle set-up's console lines (a data file), so every line is outside
-// input: a word that names no command prints "Unknown: <word>", a number
-// that does not read as one prints "Not a number: <word>", a file name that
-// is not a bare name prints "Bad file name: <name>", and none of them
-// changes anything.
+// input: a word that names no command prints "Unknown: <word>" and a file
+// name that is not a bare name prints "Bad file name: <name>", and neither
+// changes anything. Numbers read as the scan formats "%d" and "%f" read them
+// ("3x" is 3); an argument that holds no number leaves the command its
+// starting value, which the battles' default console lines rely on.
 //
 // The settings that only the console switches live here; "quit" sets
 // App_QuitFlag, which ends the main loop. Settings and services of the

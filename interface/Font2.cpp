@@ -103,7 +103,9 @@ class Font2Manager {
     return count;
   }
 
-  // Steps 4 to 10 of making a font; false (with the diagnostic) on failure.
+  // The making of a font once its entry exists: the glyph texture, the
+  // rasterised glyphs and the vertex buffer; false (with the diagnostic) on
+  // failure.
   static bool Build(Font2* font, IDirect3DDevice7* device);
 
  private:

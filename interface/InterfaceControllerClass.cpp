@@ -93,12 +93,16 @@ void InterfaceControllerClass::Push(GameWindowClass* window) {
 }
 
 void InterfaceControllerClass::RemoveNode(ScreenStackNode* node) {
+  // A window that removes itself again from its OnRemove or Unload finds its
+  // node already on its way out.
+  if (node->removing) return;
+  node->removing = true;
   GameWindowClass* window = node->window;
+  window->OnRemove();
+  if (!window->keepLoaded) window->Unload();
   UnlinkNode(node);
   delete node;
   ++generation_;
-  window->OnRemove();
-  if (!window->keepLoaded) window->Unload();
 }
 
 void InterfaceControllerClass::Pop() {
@@ -113,7 +117,8 @@ bool InterfaceControllerClass::Remove(GameWindowClass* window) {
 }
 
 void InterfaceControllerClass::PopAll() {
-  while (ScreenStackTop) Pop();
+  // Stops at a node already being removed: its removal unlinks it.
+  while (ScreenStackTop && !ScreenStackTop->removing) Pop();
 }
 
 void InterfaceControllerClass::Start() {

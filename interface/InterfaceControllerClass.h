@@ -19,6 +19,8 @@ struct ScreenStackNode {
   GameWindowClass* window = nullptr;
   ScreenStackNode* above = nullptr;  // null for the top node
   ScreenStackNode* below = nullptr;  // null for the bottom node
+  // Set while its window's OnRemove and Unload run, before it is unlinked.
+  bool removing = false;
 };
 
 // The top node, null for an empty stack.

@@ -191,7 +191,7 @@ bool StageMask(const String& mask, int32_t width, int32_t height) {
   return true;
 }
 
-// Resolves the mask of a request (step 3 of a load): the file's MASK
+// Resolves the mask of a request, as a load does before reading: the file's MASK
 // companion for an empty name; a mask that cannot be found is dropped along
 // with the mask flag.
 void ResolveMask(const String& file, const String& mask, int32_t& flags, String& resolved) {

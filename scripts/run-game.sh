@@ -9,8 +9,9 @@ bash scripts/setup-debian.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)"
 
-export TAVO_INSTALL_PATH="$PWD/build/demo"
-if [ -x build/tavo ]; then
-  exec build/tavo "$@"
+if [ ! -x build/tavo ]; then
+  echo "run-game.sh: the build made no program build/tavo" >&2
+  exit 1
 fi
-echo "Demo data written to $TAVO_INSTALL_PATH"
+export TAVO_INSTALL_PATH="$PWD/build/demo"
+exec build/tavo "$@"

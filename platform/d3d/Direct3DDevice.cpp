@@ -234,14 +234,6 @@ HRESULT IDirect3DDevice7::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG IDirect3DDevice7::AddRef() { return ++refs_; }
-
-ULONG IDirect3DDevice7::Release() {
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
-
 void IDirect3DDevice7::Notify(d3d::StateKind kind, int32_t a, int32_t b, DWORD value) {
   renderer_->StateChanged(*this, kind, a, b, value);
 }
@@ -647,7 +639,10 @@ HRESULT IDirect3D7::QueryInterface(REFIID iid, void** object) {
 
 ULONG IDirect3D7::AddRef() { return device_->AddRef(); }
 ULONG IDirect3D7::Release() { return device_->Release(); }
-HRESULT IDirect3D7::EvictManagedTextures() { return D3D_OK; }
+HRESULT IDirect3D7::EvictManagedTextures() {
+  if (IDirectDraw7* directDraw = device_->directDraw()) directDraw->EvictManagedSurfaces();
+  return D3D_OK;
+}
 
 HRESULT IDirect3D7::CreateVertexBuffer(D3DVERTEXBUFFERDESC* desc, IDirect3DVertexBuffer7** buffer, DWORD) {
   if (!desc || !buffer || desc->dwSize != sizeof(D3DVERTEXBUFFERDESC)) return DDERR_INVALIDPARAMS;
@@ -675,14 +670,6 @@ HRESULT IDirect3DVertexBuffer7::QueryInterface(REFIID iid, void** object) {
     return S_OK;
   }
   return E_NOINTERFACE;
-}
-
-ULONG IDirect3DVertexBuffer7::AddRef() { return ++refs_; }
-
-ULONG IDirect3DVertexBuffer7::Release() {
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT IDirect3DVertexBuffer7::Lock(DWORD, void** data, DWORD* size) {

@@ -20,11 +20,9 @@ class IDirect3D7;
 
 // Vertices in memory the device owns, locked for writing and drawn with
 // DrawPrimitiveVB / DrawIndexedPrimitiveVB.
-class IDirect3DVertexBuffer7 : public IUnknown {
+class IDirect3DVertexBuffer7 : public CountedUnknown<IUnknown> {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   // Whole buffer; DDLOCK_DISCARDCONTENTS is accepted (the memory is reused).
   HRESULT Lock(DWORD flags, void** data, DWORD* size);
   HRESULT Unlock();
@@ -40,7 +38,6 @@ class IDirect3DVertexBuffer7 : public IUnknown {
   friend class IDirect3D7;
   IDirect3DVertexBuffer7(const D3DVERTEXBUFFERDESC& desc, DWORD stride);
   ~IDirect3DVertexBuffer7() override = default;
-  ULONG refs_ = 1;
   D3DVERTEXBUFFERDESC desc_;
   DWORD stride_;
   std::vector<uint8_t> data_;
@@ -55,7 +52,8 @@ class IDirect3D7 : public IUnknown {
   ULONG Release() override;
   // Buffers of 1 to 65,536 vertices in a supported format.
   HRESULT CreateVertexBuffer(D3DVERTEXBUFFERDESC* desc, IDirect3DVertexBuffer7** buffer, DWORD flags);
-  // Texture memory is not scarce here: nothing to evict.
+  // Drops the device's copies of the managed textures; each is uploaded
+  // again from its pixels when next drawn.
   HRESULT EvictManagedTextures();
 
  private:
@@ -123,15 +121,13 @@ class DeviceRenderer : public Display {
 
 }  // namespace d3d
 
-class IDirect3DDevice7 : public IUnknown {
+class IDirect3DDevice7 : public CountedUnknown<IUnknown> {
  public:
   // The device draws through `renderer` (not owned; must outlive it).
   explicit IDirect3DDevice7(d3d::DeviceRenderer* renderer);
   ~IDirect3DDevice7() override;
 
   HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   HRESULT GetCaps(D3DDEVICEDESC7* desc);
   // 16-bit 565, 1555 and 4444, then 32-bit 8888, in this order.
@@ -210,7 +206,6 @@ class IDirect3DDevice7 : public IUnknown {
                  DWORD numIndices);
   void Notify(d3d::StateKind kind, int32_t a, int32_t b, DWORD value);
 
-  ULONG refs_ = 1;
   d3d::DeviceRenderer* renderer_;
   IDirectDraw7* directDraw_;
   IDirect3D7 direct3D_;

@@ -238,6 +238,10 @@ HRESULT MemorySurface::GetDDInterface(void** directDraw) {
 
 uint32_t MemorySurface::PixelGeneration() const { return top_->generation_; }
 
+void MemorySurface::EvictIfManaged() {
+  if (caps2_ & DDSCAPS2_TEXTUREMANAGE) ++top_->generation_;
+}
+
 int32_t MemorySurface::LevelCount() const { return top_ == this ? static_cast<int32_t>(levels_.size()) + 1 : 1; }
 
 bool MemorySurface::LevelRgba(int32_t level, int32_t* width, int32_t* height, std::vector<uint8_t>* rgba) const {
@@ -349,14 +353,6 @@ HRESULT IDirectDraw7::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG IDirectDraw7::AddRef() { return ++refs_; }
-
-ULONG IDirectDraw7::Release() {
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
-
 IDirectDrawSurface7* IDirectDraw7::Primary() { return primary_.get(); }
 IDirectDrawSurface7* IDirectDraw7::BackBuffer() { return backBuffer_.get(); }
 
@@ -367,6 +363,10 @@ void IDirectDraw7::Forget(d3d::MemorySurface* surface) {
 }
 
 void IDirectDraw7::Remember(d3d::MemorySurface* surface) { surfaces_.push_back(surface); }
+
+void IDirectDraw7::EvictManagedSurfaces() {
+  for (d3d::MemorySurface* surface : surfaces_) surface->EvictIfManaged();
+}
 
 HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** surface, IUnknown*) {
   if (!desc || !surface || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;

@@ -67,14 +67,12 @@ void PixelToRgba(const DDPIXELFORMAT& format, uint32_t pixel, uint8_t* rgba);
 
 // The display's DirectDraw object. Made by the device; lives as long as the
 // device or the last reference.
-class IDirectDraw7 : public IUnknown {
+class IDirectDraw7 : public CountedUnknown<IUnknown> {
  public:
   explicit IDirectDraw7(d3d::Display* display);
   ~IDirectDraw7() override;
 
   HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   // Texture, off-screen plain and mip-chain surfaces in the supported
   // formats, 1 to 4096 pixels a side. Asking for the primary surface gives
@@ -95,9 +93,11 @@ class IDirectDraw7 : public IUnknown {
   void Detach();
   void Forget(d3d::MemorySurface* surface);
   void Remember(d3d::MemorySurface* surface);
+  // Drops the device's copies of the managed textures (DDSCAPS2_TEXTUREMANAGE):
+  // each is uploaded again from its pixels when next drawn.
+  void EvictManagedSurfaces();
 
  private:
-  ULONG refs_ = 1;
   d3d::Display* display_;
   std::unique_ptr<d3d::FrameBufferSurface> primary_;
   std::unique_ptr<d3d::FrameBufferSurface> backBuffer_;

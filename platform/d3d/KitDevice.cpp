@@ -21,7 +21,7 @@ IDirect3DDevice7* g_kitDevice = nullptr;
 // A kit raster seen as a DirectDraw surface. The raster's plug-in block holds
 // one reference; the raster's destruction drops the link, so a device still
 // holding the surface draws it untextured instead of reading freed pixels.
-class RasterSurface : public IDirectDrawSurface7 {
+class RasterSurface : public CountedUnknown<IDirectDrawSurface7> {
  public:
   explicit RasterSurface(RwRaster* raster) : raster_(raster) {}
   ~RasterSurface() override { kitgl::ReleaseTextureName(&glName); }
@@ -38,13 +38,6 @@ class RasterSurface : public IDirectDrawSurface7 {
     }
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) override {
     if (!desc || rect) return DDERR_INVALIDPARAMS;
     if (!raster_) return DDERR_INVALIDOBJECT;
@@ -154,7 +147,6 @@ class RasterSurface : public IDirectDrawSurface7 {
   }
 
   RwRaster* raster_;
-  ULONG refs_ = 1;
 };
 
 void* ConstructLink(void* object, RwInt32 offset, RwInt32) {

@@ -30,6 +30,10 @@ class MemorySurface : public IDirectDrawSurface7 {
   bool LevelRgba(int32_t level, int32_t* width, int32_t* height, std::vector<uint8_t>* rgba) const override;
 
   void DetachOwner() { owner_ = nullptr; }
+  // A managed texture's copy on the device is dropped: the pixel generation
+  // moves on, so the next draw uploads the surface's pixels again. Other
+  // surfaces are left alone.
+  void EvictIfManaged();
 
  private:
   MemorySurface(IDirectDraw7* owner, MemorySurface* top, int32_t level, DWORD width, DWORD height,

@@ -45,3 +45,20 @@ class IUnknown {
  protected:
   virtual ~IUnknown() = default;
 };
+
+// The reference count most interface objects keep for themselves: one
+// reference at creation, one more per AddRef; the Release that drops the
+// last one deletes the object. `Interface` is the interface it implements.
+template <class Interface>
+class CountedUnknown : public Interface {
+ public:
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  ULONG refs_ = 1;
+};

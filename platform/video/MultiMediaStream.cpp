@@ -120,7 +120,7 @@ HRESULT AnswerQuery(Self* self, REFIID iid, void** object, std::initializer_list
   return E_NOINTERFACE;
 }
 
-class StreamSample : public IDirectDrawStreamSample {
+class StreamSample : public CountedUnknown<IDirectDrawStreamSample> {
  public:
   StreamSample(std::shared_ptr<Shared> shared, IDirectDrawSurface7* surface, const RECT& rect)
       : shared_(std::move(shared)), surface_(surface), rect_(rect) {
@@ -129,12 +129,6 @@ class StreamSample : public IDirectDrawStreamSample {
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
     return AnswerQuery(this, iid, object, {IID_IDirectDrawStreamSample});
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT Update(DWORD flags, HANDLE event, void* completion, uintptr_t context) override {
@@ -205,25 +199,18 @@ class StreamSample : public IDirectDrawStreamSample {
     return ok ? S_OK : E_FAIL;
   }
 
-  ULONG refs_ = 1;
   std::shared_ptr<Shared> shared_;
   IDirectDrawSurface7* surface_;
   RECT rect_;
   std::vector<uint8_t> scratch_;
 };
 
-class VideoMediaStream : public IDirectDrawMediaStream {
+class VideoMediaStream : public CountedUnknown<IDirectDrawMediaStream> {
  public:
   explicit VideoMediaStream(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
     return AnswerQuery(this, iid, object, {IID_IMediaStream, IID_IDirectDrawMediaStream});
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT GetFormat(DDSURFACEDESC2* current, void** palette, DDSURFACEDESC2* desired, DWORD* flags) override {
@@ -272,20 +259,13 @@ class VideoMediaStream : public IDirectDrawMediaStream {
 
  private:
   ~VideoMediaStream() override = default;
-  ULONG refs_ = 1;
   std::shared_ptr<Shared> shared_;
 };
 
-class MultiMediaStream : public IAMMultiMediaStream {
+class MultiMediaStream : public CountedUnknown<IAMMultiMediaStream> {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override {
     return AnswerQuery(this, iid, object, {IID_IAMMultiMediaStream});
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT Initialize(STREAM_TYPE type, DWORD /*flags*/, void* filterGraph) override {
@@ -378,7 +358,6 @@ class MultiMediaStream : public IAMMultiMediaStream {
     if (video_) video_->Release();
   }
 
-  ULONG refs_ = 1;
   bool initialised_ = false;
   bool audioAdded_ = false;
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/win32/Time.h"
@@ -19,6 +21,7 @@ constexpr UINT kTypedCharMessage = 0xBFF0;
 
 void QueueLocked(WindowSystem& s, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   s.queue.push_back(MSG{window, message, wParam, lParam, timeGetTime(), s.cursor});
+  s.posted.notify_all();
 }
 
 WORD ButtonFlag(int button) {
@@ -341,11 +344,44 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD milliseconds, DWORD) {
+  // Only the message queue can be waited on here.
+  if (count != 0 || handles) return WAIT_FAILED;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      milliseconds == INFINITE ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(milliseconds);
+  WindowSystem& s = Windows();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  auto pending = [&s] { return !s.queue.empty() || s.quitPosted; };
+  if (pending()) return WAIT_OBJECT_0;
+  // A test's clock does not move while the thread sleeps: waiting for it
+  // would never end.
+  if (milliseconds == 0 || platform::TestClockInUse()) return WAIT_TIMEOUT;
+  bool displayed = false;
+  for (auto& [id, w] : s.windows) displayed = displayed || (w->sdl && !w->destroying);
+  if (!s.videoStarted || !displayed) {
+    // Without an SDL window only another thread's message can end the wait.
+    return s.posted.wait_until(lock, deadline, pending) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+  }
+  lock.unlock();
+  // SDL's events come to this thread; waiting on them in short slices lets a
+  // message posted by another thread end the wait too.
+  constexpr int kWaitSliceMs = 10;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return WAIT_TIMEOUT;
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left, kWaitSliceMs)))) return WAIT_OBJECT_0;
+    std::lock_guard<std::mutex> relock(s.mutex);
+    if (pending()) return WAIT_OBJECT_0;
+  }
+}
+
 void PostQuitMessage(int exitCode) {
   WindowSystem& s = Windows();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.quitPosted = true;
   s.quitCode = exitCode;
+  s.posted.notify_all();
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -62,4 +62,9 @@ void SetTestClock(std::function<uint64_t()> microseconds) {
 
 void ResetTestClock() { SetTestClock(nullptr); }
 
+bool TestClockInUse() {
+  std::lock_guard<std::mutex> lock(ClockMutex());
+  return TestClock() != nullptr;
+}
+
 }  // namespace platform

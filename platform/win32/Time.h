@@ -37,5 +37,7 @@ namespace platform {
 // monotonic clock.
 void SetTestClock(std::function<uint64_t()> microseconds);
 void ResetTestClock();
+// Whether a test clock is set.
+bool TestClockInUse();
 
 }  // namespace platform

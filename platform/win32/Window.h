@@ -144,6 +144,17 @@ LRESULT DispatchMessageA(const MSG* msg);
 // Sleeps until a message or an event arrives; returns at once when no window
 // has a display to wait on.
 BOOL WaitMessage();
+
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+// Sleeps until a message is queued (WM_QUIT included) or an event arrives
+// (WAIT_OBJECT_0), or until `milliseconds` have passed (WAIT_TIMEOUT). Only
+// the queue can be waited on: any handle gives WAIT_FAILED. While a test
+// clock is set (platform::SetTestClock) it never sleeps.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 void PostQuitMessage(int exitCode);
 // Queues a message (window null: a thread message); FALSE for a window that
 // is gone.

@@ -3,6 +3,7 @@
 // Private to platform/win32.
 #include <SDL.h>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -43,6 +44,8 @@ struct WindowSystem {
   std::map<uintptr_t, std::unique_ptr<WindowObject>> windows;
   uintptr_t nextId = 0x1000;
   std::deque<MSG> queue;
+  // Notified whenever a message is queued or WM_QUIT is posted.
+  std::condition_variable posted;
   bool quitPosted = false;
   int quitCode = 0;
   bool appActive = false;

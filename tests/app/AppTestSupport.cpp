@@ -25,6 +25,7 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
+#include "support/CapturedLog.h"
 #include "world/CameraControllerClass.h"
 #include "world/GameKitWorld.h"
 
@@ -82,7 +83,6 @@ void AppTest::SetUp() {
     boxes_.push_back(box);
     return IDOK;
   });
-  platform::SetDebugOutputSink([this](const char* text) { debug_.emplace_back(text ? text : ""); });
   app::SetStepListener([this](const char* step) { steps_.emplace_back(step); });
   platform::SetTestClock([this] { return clockUs_; });
   ResetProgramGlobals();
@@ -106,7 +106,6 @@ void AppTest::TearDown() {
   ResetProgramGlobals();
   kit::SetBackend(nullptr);
   platform::ResetTestClock();
-  platform::SetDebugOutputSink(nullptr);
   platform::SetMessageBoxHook(nullptr);
   platform::ResetMessageQueue();
   platform::SetWindowVideoEnabled(true);
@@ -132,7 +131,7 @@ void AppTest::UseDemoInstallDirectory() {
 }
 
 bool AppTest::Saw(const std::string& debugText) const {
-  for (const std::string& line : debug_) {
+  for (const std::string& line : capture_.writes()) {
     if (line.find(debugText) != std::string::npos) return true;
   }
   return false;

@@ -12,6 +12,7 @@
 
 #include "platform/kit/NullBackend.h"
 #include "platform/win32/MessageBox.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 class AppTest : public ::testing::Test {
@@ -36,7 +37,7 @@ class AppTest : public ::testing::Test {
   kit::NullBackend* backend_ = nullptr;
   std::vector<platform::MessageBoxRecord> boxes_;
   std::vector<std::string> steps_;
-  std::vector<std::string> debug_;
+  testing_support::CapturedLog capture_;
   uint64_t clockUs_ = 0;
   std::unique_ptr<testing_support::ScopedCurrentDir> keepDir_;
 };

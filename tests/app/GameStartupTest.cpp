@@ -8,6 +8,7 @@
 #include "app/AppTestSupport.h"
 #include "app/GameStartup.h"
 #include "app/RenderingKitStartup.h"
+#include "app/StepLog.h"
 #include "battle/GameDatabase.h"
 #include "core/AppBattleState.h"
 #include "core/AppStep.h"
@@ -16,30 +17,24 @@
 #include "core/MouseWheelState.h"
 #include "core/PerformanceTimer.h"
 #include "core/UtilityLayer.h"
+#include "gamesystem/AIOptionsC.h"
+#include "interface/Console.h"
+#include "interface/DirectInputClass.h"
+#include "interface/GameWindowClass.h"
+#include "interface/InputClass.h"
+#include "interface/InputControllerClass.h"
+#include "interface/InterfaceControllerClass.h"
+#include "interface/MouseCursorClass.h"
+#include "platform/kit/Camera.h"
+#include "platform/kit/Engine.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
 #include "world/CameraControllerClass.h"
+#include "world/EnvironmentSystem.h"
 #include "world/GameKitWorld.h"
 
 namespace {
-
-const std::vector<std::string> kInitOrder = {
-    "ReadInstallPath",       "SetVideoFolder",         "ParseCommandLine",       "CoInitialize",
-    "SetWindowParameters",   "RegisterWindowClass",    "CreateMainWindow",       "StartRenderingKit",
-    "CreateFpsCharset",      "ApplyFullScreenStyle",   "SetCameraViewWindow",    "ShowMainWindow",
-    "CentreCursor",          "PerformanceTimer::Init", "CreateDirectInput",      "CreateInput",
-    "InitEnvironmentSystem", "GetEnvironmentHandles",  "ApplyTextureSearchPath", "CreateScreenStack",
-    "TQ_Util::Initialize",   "InitNetSystem",          "LoadMiniData",           "SeedKitRandom",
-    "InitGameData",          "StartScreenStack",       "SeedRuntimeRandom",      "open_audio"};
-
-const std::vector<std::string> kShutdownOrder = {
-    "close_audio",       "ShutdownGameData",  "DeleteMouseCursor",   "EndBattle",
-    "DestroyFpsCharset", "StopScreenStack",   "DeleteInputObjects",  "ShutdownEnvironmentSystem",
-    "FreeTreeModels",    "ShutdownNetSystem", "TQ_Util::Shutdown",   "RemoveCameraFromWorld",
-    "ClearAllBuildings", "CleanupAllClumps",  "DestroyStartupWorld", "DestroyCamera",
-    "DestroyConsole",    "DeleteScreenStack", "StopRenderingKit",    "DestroyWindow",
-    "CoUninitialize"};
 
 class GameStartup : public AppTest {
  protected:
@@ -55,19 +50,68 @@ class GameStartup : public AppTest {
   }
 };
 
-TEST_F(GameStartup, StepsRunInTheGamesOrder) {
-  std::vector<std::string> names;
-  for (const char* name : GameInitStepNames()) names.emplace_back(name);
-  EXPECT_EQ(names, kInitOrder);
-  names.clear();
-  for (const char* name : GameShutdownStepNames()) names.emplace_back(name);
-  EXPECT_EQ(names, kShutdownOrder);
-
+// The order as the game needs it, observed on what the steps make: the log
+// names each step just before it runs, and there the state must show what
+// the earlier steps made and nothing of the later ones.
+TEST_F(GameStartup, EachStepFindsWhatTheStepsBeforeItMade) {
+  std::vector<std::string> faults;
+  std::vector<std::string> checked;
+  auto expect = [&](const std::string& step, bool holds, const char* what) {
+    checked.push_back(step);
+    if (!holds) faults.push_back(step + ": " + what);
+  };
+  const auto started = kit::EngineState::kStarted;
+  app::SetStepListener([&](const char* name) {
+    steps_.emplace_back(name);
+    const std::string step = name;
+    // ---- start-up ----
+    if (step == "StartRenderingKit") expect(step, App_hWnd && !TheCamera.IsCreated(), "window, and no camera yet");
+    if (step == "CreateFpsCharset") {
+      expect(step, kit::GetEngineState() == started && TheCamera.IsCreated() && GameKitWorld && TheConsole,
+             "kit, camera, console and start-up world");
+    }
+    if (step == "CreateDirectInput") expect(step, App_FpsCharset && PerformanceTimer::ticksPerMs > 0, "timer");
+    if (step == "InitEnvironmentSystem") expect(step, TheDirectInput && TheInput && !EnvLib_Device, "input first");
+    if (step == "CreateScreenStack") expect(step, EnvLib_Device && !TheScreenStack, "environment, then screens");
+    if (step == "TQ_Util::Initialize") {
+      expect(step, TheScreenStack && TheInputController && TheMouseCursor && !TQ_Util::Random::Instance,
+             "screen stack, then the utility layer");
+    }
+    if (step == "InitGameData") expect(step, TQ_Util::Random::Instance && !Unit_data_base, "utility layer, no data");
+    if (step == "StartScreenStack") {
+      expect(step, Unit_data_base && elements_data_base && AI_Options && !TheFadeBitmap,
+             "the database and options before the screen stack starts");
+    }
+    if (step == "SeedRuntimeRandom") expect(step, static_cast<bool>(TheFadeBitmap), "the screen stack started");
+    // ---- shutdown ----
+    if (step == "close_audio") expect(step, Unit_data_base && AI_Options && TheMouseCursor, "all still there");
+    if (step == "DeleteMouseCursor") expect(step, !Unit_data_base && !AI_Options && TheMouseCursor, "data first");
+    if (step == "DestroyFpsCharset") expect(step, !TheMouseCursor && App_FpsCharset, "cursor, then charset");
+    if (step == "StopScreenStack") expect(step, !App_FpsCharset && TheFadeBitmap, "charset, then the stack");
+    if (step == "DeleteInputObjects") expect(step, !TheFadeBitmap && TheScreenStack && TheInput, "stack stopped");
+    if (step == "ShutdownEnvironmentSystem") {
+      expect(step, !TheInput && !TheDirectInput && !TheInputController && EnvLib_Device, "input, then environment");
+    }
+    if (step == "TQ_Util::Shutdown") expect(step, !EnvLib_Device && TQ_Util::Random::Instance, "environment gone");
+    if (step == "RemoveCameraFromWorld") {
+      expect(step, !TQ_Util::Random::Instance && RwCameraGetWorld(TheCamera.GetRwCamera()) == GameKitWorld,
+             "utility layer gone, camera in the world");
+    }
+    if (step == "DestroyStartupWorld") {
+      expect(step, GameKitWorld && !RwCameraGetWorld(TheCamera.GetRwCamera()), "camera out of the world");
+    }
+    if (step == "DestroyCamera") expect(step, !GameKitWorld && TheCamera.IsCreated(), "world, then camera");
+    if (step == "DestroyConsole") expect(step, !TheCamera.IsCreated() && TheConsole, "camera, then console");
+    if (step == "DeleteScreenStack") expect(step, !TheConsole && TheScreenStack, "console, then screen stack");
+    if (step == "StopRenderingKit") expect(step, !TheScreenStack && kit::GetEngineState() == started, "kit last");
+    if (step == "DestroyWindow") expect(step, kit::GetEngineState() != started && App_hWnd, "kit, then window");
+    if (step == "CoUninitialize") expect(step, !App_hWnd, "window gone");
+  });
   ASSERT_EQ(GameInit(), 1);
-  EXPECT_EQ(steps_, kInitOrder);
-  steps_.clear();
   EXPECT_TRUE(GameShutdown());
-  EXPECT_EQ(steps_, kShutdownOrder);
+  app::SetStepListener([this](const char* step) { steps_.emplace_back(step); });
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_EQ(checked.size(), 24u);  // every step above was reached
   EXPECT_TRUE(Saw("GameShutdown() - the game has shut down."));
 }
 
@@ -152,9 +196,11 @@ TEST_F(GameStartup, WinMainRunsTheLoopAndShutsDownInOrder) {
   int frames = 0;
   for (const std::string& step : steps_) frames += step == "UpdateFrame";
   EXPECT_EQ(frames, 3);
-  ASSERT_GE(steps_.size(), kShutdownOrder.size());
-  const std::vector<std::string> tail(steps_.end() - static_cast<long>(kShutdownOrder.size()), steps_.end());
-  EXPECT_EQ(tail, kShutdownOrder);
+  // After the loop, the whole of shutdown.
+  const std::vector<const char*> shutdown = GameShutdownStepNames();
+  ASSERT_GE(steps_.size(), shutdown.size());
+  const std::vector<std::string> tail(steps_.end() - static_cast<long>(shutdown.size()), steps_.end());
+  EXPECT_EQ(tail, std::vector<std::string>(shutdown.begin(), shutdown.end()));
   EXPECT_TRUE(Saw("GameShutdown() - the game has shut down."));
   EXPECT_EQ(kit::GetEngineState(), kit::EngineState::kTerminated);
 }

@@ -59,6 +59,41 @@ TEST_F(FixedStep, ALongFrameGivesExactlyOneStepAndDropsTheRest) {
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(FixedStep, BetweenStepsTheLoopMaySleepUntilAMillisecondBeforeTheNext) {
+  EXPECT_EQ(IdleWaitMs(), 34);
+  AdvanceClockMs(20);
+  EXPECT_FALSE(RunLoopPass());
+  EXPECT_EQ(IdleWaitMs(), 14);
+  AdvanceClockMs(14);
+  EXPECT_FALSE(RunLoopPass());
+  EXPECT_EQ(IdleWaitMs(), 0);  // the step falls due in this millisecond: poll
+  AdvanceClockMs(1);
+  EXPECT_TRUE(RunLoopPass());
+  EXPECT_EQ(IdleWaitMs(), 34);
+  // Inactive, nothing runs until a message comes: a step's length at a time.
+  App_WindowActive = false;
+  AdvanceClockMs(30);
+  EXPECT_FALSE(RunLoopPass());
+  EXPECT_EQ(IdleWaitMs(), 35);
+}
+
+TEST_F(FixedStep, TheSessionsTurnLengthSetsTheStepInBattle) {
+  TQ_Net::Session session;
+  session.phase = kPhaseBattle;
+  session.turnLength = 100;
+  Net_Session = &session;
+  EXPECT_EQ(CurrentStepMs(), 100);
+  AdvanceClockMs(60);
+  EXPECT_FALSE(RunLoopPass());
+  EXPECT_EQ(IdleWaitMs(), 39);
+  AdvanceClockMs(40);
+  EXPECT_TRUE(RunLoopPass());
+  EXPECT_EQ(App_StepMs, 100);
+  session.phase = 2;
+  EXPECT_EQ(CurrentStepMs(), kDefaultStepMs);
+  Net_Session = nullptr;
+}
+
 TEST_F(FixedStep, AStillClockDoesNothing) {
   EXPECT_FALSE(RunLoopPass());
   EXPECT_EQ(App_FrameDeltaMs, 0);

@@ -13,6 +13,7 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace battle_testing {
@@ -48,7 +49,6 @@ class DatabaseTest : public ::testing::Test {
 
   void SetUp() override {
     platform::ClearPathCache();
-    platform::SetDebugOutputSink([this](const char* text) { messages.push_back(text); });
     platform::SetMessageBoxHook([this](const platform::MessageBoxRecord& box) {
       boxes.push_back(box);
       return IDOK;
@@ -58,7 +58,6 @@ class DatabaseTest : public ::testing::Test {
 
   void TearDown() override {
     FreeGameTables();
-    platform::SetDebugOutputSink(nullptr);
     platform::SetMessageBoxHook(nullptr);
     platform::ClearPathCache();
   }
@@ -91,7 +90,7 @@ class DatabaseTest : public ::testing::Test {
     for (const BadFileCase& c : cases) {
       SCOPED_TRACE(c.what);
       CreateEmptyTables();
-      messages.clear();
+      capture_.Clear();
       boxes.clear();
       std::remove((dir_.path() + "/Data/Base/" + file).c_str());
       if (!c.content.empty()) WriteBase(file, c.content);
@@ -110,7 +109,7 @@ class DatabaseTest : public ::testing::Test {
   }
 
   bool Logged(const std::string& part) const {
-    for (const std::string& m : messages)
+    for (const std::string& m : capture_.writes())
       if (m.find(part) != std::string::npos) return true;
     return false;
   }
@@ -123,7 +122,7 @@ class DatabaseTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   testing_support::ScopedCurrentDir current_;
-  std::vector<std::string> messages;
+  testing_support::CapturedLog capture_;
   std::vector<platform::MessageBoxRecord> boxes;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,7 +31,6 @@ class DemoDatabaseTest : public ::testing::Test {
   DemoDatabaseTest() : current_(DemoDir()) {}
   void SetUp() override {
     platform::ClearPathCache();
-    platform::SetDebugOutputSink([this](const char* text) { messages.push_back(text); });
     platform::SetMessageBoxHook([this](const platform::MessageBoxRecord& box) {
       boxes.push_back(box.text);
       return IDOK;
@@ -40,7 +40,6 @@ class DemoDatabaseTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeGameTables();
-    platform::SetDebugOutputSink(nullptr);
     platform::SetMessageBoxHook(nullptr);
   }
 
@@ -49,12 +48,12 @@ class DemoDatabaseTest : public ::testing::Test {
   static const group_facts& Group(int32_t id) { return Group_data_base->rows[FindGroupIndex(id)]; }
 
   testing_support::ScopedCurrentDir current_;
-  std::vector<std::string> messages;
+  testing_support::CapturedLog capture_;
   std::vector<std::string> boxes;
 };
 
 TEST_F(DemoDatabaseTest, LoadsWithoutAnyComplaint) {
-  for (const std::string& m : messages) ADD_FAILURE() << m;
+  for (const std::string& m : capture_.writes()) ADD_FAILURE() << m;
   for (const std::string& b : boxes) ADD_FAILURE() << b;
   EXPECT_EQ(Unit_data_base->count, 16);
   EXPECT_EQ(Weapon_data_base->count, 39);  // the GE copy of weapon 1004 is dropped

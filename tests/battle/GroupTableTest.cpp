@@ -6,6 +6,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "battle/GroupTable.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -165,11 +166,10 @@ struct ClassifyCase {
 };
 
 TEST(ClassifyGroupCodeTest, Table) {
-  int unclassified = 0;
-  platform::SetDebugOutputSink([&unclassified](const char*) { ++unclassified; });
+  testing_support::CapturedLog log;
   const ClassifyCase cases[] = {
       {12007, 4, 6, 2},
-      {1102, 1, 1, 0},  // the Part's examples
+      {1102, 1, 1, 0},  // the two worked examples of the code
       {1000, 0, 0, 0},
       {1001, 0, 0, 1},
       {1002, 0, 0, 3},
@@ -207,8 +207,7 @@ TEST(ClassifyGroupCodeTest, Table) {
     EXPECT_EQ(row.words[kGroupVariant], c.variant);
     EXPECT_EQ(row.words[kGroupCategory], c.category);
   }
-  platform::SetDebugOutputSink(nullptr);
-  EXPECT_EQ(unclassified, 3);  // 12050, 999 and -1002 are reported
+  EXPECT_EQ(log.writes().size(), 3u);  // 12050, 999 and -1002 are reported
 }
 
 TEST_F(GroupTableTest, UnclassifiedCodesGiveNationalityZeroAndADiagnostic) {

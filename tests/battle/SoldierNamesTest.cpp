@@ -143,7 +143,7 @@ TEST_F(SoldierNamesTest, BadListsGiveUnknown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    messages.clear();
+    capture_.Clear();
     boxes.clear();
     std::remove((dir_.path() + "/Data/Base/cdnames.txt").c_str());
     if (!c.content.empty()) WriteBase("cdnames.txt", c.content);

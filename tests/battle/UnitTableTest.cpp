@@ -55,7 +55,7 @@ TEST_F(UnitTableTest, EveryColumnLandsInItsWord) {
   EXPECT_EQ(f.words[32], -1);
   EXPECT_EQ(f.words[33], -1);
   for (int w : {34, 39, 45, 50}) EXPECT_EQ(f.words[w], 0);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(capture_.writes().empty());
 }
 
 TEST_F(UnitTableTest, FirstRowOfAKeyWinsWithinAndAcrossFiles) {

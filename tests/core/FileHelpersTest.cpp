@@ -8,6 +8,7 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,7 +26,6 @@ class FileHelpersTest : public ::testing::Test {
       boxes.push_back(box);
       return IDOK;
     });
-    platform::SetDebugOutputSink([this](const char* text) { messages.push_back(text); });
     opens = 0;
     written.clear();
     writeLimits.clear();
@@ -33,11 +33,10 @@ class FileHelpersTest : public ::testing::Test {
   void TearDown() override {
     file_helpers_testing::ResetFileCalls();
     platform::SetMessageBoxHook(nullptr);
-    platform::SetDebugOutputSink(nullptr);
   }
 
   std::vector<platform::MessageBoxRecord> boxes;
-  std::vector<std::string> messages;
+  testing_support::CapturedLog capture_;
 
   static inline int opens = 0;
   // The fake writer takes at most writeLimits[i] bytes at its i-th call (all
@@ -98,15 +97,15 @@ TEST_F(FileHelpersTest, ShortWritesContinueWithTheMissingBytes) {
   writeLimits = {3, 3};
   EXPECT_EQ(WriteFileRetry(data, 4, 2, anyFile, "out.bin"), 2u);
   EXPECT_EQ(written, "ABCDEFGH");  // no byte twice
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(capture_.writes().empty());
 
   // Three short attempts: the caller sees the elements that made it.
   written.clear();
   writeLimits = {3, 2, 0};
   EXPECT_EQ(WriteFileRetry(data, 4, 2, anyFile, "out.bin"), 1u);
   EXPECT_EQ(written, "ABCDE");
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Unable to write to out.bin\n");
+  ASSERT_EQ(capture_.writes().size(), 1u);
+  EXPECT_EQ(capture_.writes()[0], "Unable to write to out.bin\n");
   EXPECT_TRUE(boxes.empty());  // a short write is not shown to the user
 }
 

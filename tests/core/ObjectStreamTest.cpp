@@ -10,6 +10,7 @@
 #include "StreamSizeCheck.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 #include "support/StreamTestClasses.h"
 #include "support/TempDir.h"
 
@@ -49,14 +50,10 @@ void WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 class ObjectStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    streamtest::RegisterTestClasses();
-    platform::SetDebugOutputSink([this](const char* text) { debug_ += text; });
-  }
-  void TearDown() override { platform::SetDebugOutputSink({}); }
+  void SetUp() override { streamtest::RegisterTestClasses(); }
 
   // The diagnostics of the test so far.
-  std::string debug_;
+  testing_support::CapturedLog capture_;
 
   // Two records: a Record and a ChildRecord with every field set.
   std::vector<uint8_t> TwoRecordBuffer() {
@@ -123,7 +120,7 @@ TEST_F(ObjectStreamTest, AClassWhoseWriteDisagreesWithItsSizeFailsCleanly) {
   std::vector<uint8_t> bytes = {1, 2, 3};
   EXPECT_FALSE(out.SerializeToBuffer(bytes));
   EXPECT_TRUE(bytes.empty());
-  EXPECT_NE(debug_.find("Liar"), std::string::npos);
+  EXPECT_NE(capture_.text().find("Liar"), std::string::npos);
 }
 
 TEST_F(ObjectStreamTest, BufferRoundTripKeepsOrderClassesAndFields) {
@@ -209,7 +206,7 @@ TEST_F(ObjectStreamTest, UnknownClassStopsTheReadAndKeepsWhatCameBefore) {
   ObjectStream in;
   EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
   EXPECT_EQ(in.GetCount(), 1);
-  EXPECT_NE(debug_.find("unknown class 'XhildRecord'"), std::string::npos);
+  EXPECT_NE(capture_.text().find("unknown class 'XhildRecord'"), std::string::npos);
 }
 
 TEST_F(ObjectStreamTest, AnAbstractClassRecordIsAFailure) {
@@ -274,7 +271,7 @@ TEST_F(ObjectStreamTest, AHugeStringCountIsRefusedWithoutAllocating) {
   ObjectStream in;
   EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
   EXPECT_EQ(in.GetCount(), 0);
-  EXPECT_NE(debug_.find("'Record' at offset 0 runs past the end"), std::string::npos);
+  EXPECT_NE(capture_.text().find("'Record' at offset 0 runs past the end"), std::string::npos);
 }
 
 TEST_F(ObjectStreamTest, FailedReadsGiveZeroValues) {
@@ -427,7 +424,7 @@ TEST_F(ObjectStreamTest, AFailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(out.WriteFile(String("keep.sav")));
   }
   EXPECT_EQ(ReadWhole(dir.path() + "/keep.sav"), before);
-  EXPECT_NE(debug_.find("cannot create keep.sav"), std::string::npos);
+  EXPECT_NE(capture_.text().find("cannot create keep.sav"), std::string::npos);
   ObjectStream none;
   EXPECT_FALSE(none.WriteFile(String("no\\such\\folder\\x.sav")));
 }

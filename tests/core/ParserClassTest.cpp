@@ -5,6 +5,7 @@
 
 #include "core/ParserClass.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -14,10 +15,7 @@ using testing_support::TempDir;
 // Parses text written to a temporary file and keeps the diagnostics.
 class ParserClassTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDebugOutputSink([this](const char* text) { messages.push_back(text); });
-  }
-  void TearDown() override { platform::SetDebugOutputSink(nullptr); }
+  void SetUp() override {}
 
   std::string Write(const std::string& content, const std::string& name = "file.txt") {
     return dir.Write(name, content);
@@ -30,7 +28,7 @@ class ParserClassTest : public ::testing::Test {
   TempDir dir;
   ParserClass parser;
   std::string path;
-  std::vector<std::string> messages;
+  testing_support::CapturedLog capture_;
 };
 
 std::u16string Text(const String& s) { return std::u16string(s.View()); }
@@ -70,7 +68,7 @@ TEST_F(ParserClassTest, ValueFormsTable) {
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.line);
-    messages.clear();
+    capture_.Clear();
     parser.Clear();
     ASSERT_TRUE(Parse("[S]\n" + c.line + "\n"));
     ASSERT_TRUE(parser.SetKey("S"));
@@ -85,10 +83,10 @@ TEST_F(ParserClassTest, ValueFormsTable) {
     EXPECT_FLOAT_EQ(v->y, c.y);
     EXPECT_FLOAT_EQ(v->z, c.z);
     if (c.message) {
-      ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], "ParserClass::ParseFile (" + path + c.message);
+      ASSERT_EQ(capture_.writes().size(), 1u);
+      EXPECT_EQ(capture_.writes()[0], "ParserClass::ParseFile (" + path + c.message);
     } else {
-      EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(capture_.writes().empty());
     }
   }
 }
@@ -101,7 +99,7 @@ TEST_F(ParserClassTest, EmptyAndCommentOnlyFilesHaveNoSections) {
     EXPECT_EQ(parser.GetSectionCount(), 0);
     EXPECT_EQ(parser.GetSections(), nullptr);
   }
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(capture_.writes().empty());
 }
 
 TEST_F(ParserClassTest, MissingFileFailsWithItsMessage) {
@@ -109,8 +107,8 @@ TEST_F(ParserClassTest, MissingFileFailsWithItsMessage) {
   const std::string missing = dir.path() + "/nothere.txt";
   EXPECT_FALSE(parser.ParseFile(String(missing.c_str())));
   EXPECT_FALSE(parser.IsParsed());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "ParserClass::ParseFile() - Could not open file " + missing + ".\n");
+  ASSERT_EQ(capture_.writes().size(), 1u);
+  EXPECT_EQ(capture_.writes()[0], "ParserClass::ParseFile() - Could not open file " + missing + ".\n");
   // What was held before stays.
   EXPECT_EQ(parser.GetSectionCount(), 1);
   // A directory cannot be read as a file either.
@@ -123,8 +121,8 @@ TEST_F(ParserClassTest, NewestSectionAndValueWin) {
   ASSERT_TRUE(parser.SetKey("A"));
   EXPECT_EQ(parser.GetValue("L")->int_value, 4);
   EXPECT_EQ(parser.GetValue("K"), nullptr);  // the later [A] has no K
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "ParserClass::GetValue() - Could not find value K.\n");
+  ASSERT_EQ(capture_.writes().size(), 1u);
+  EXPECT_EQ(capture_.writes()[0], "ParserClass::GetValue() - Could not find value K.\n");
 
   parser.Clear();
   ASSERT_TRUE(Parse("[A]\nK = 1\nK = 2\n"));
@@ -135,13 +133,13 @@ TEST_F(ParserClassTest, NewestSectionAndValueWin) {
 
 TEST_F(ParserClassTest, ValueBeforeAnySectionIsDroppedInEachFile) {
   ASSERT_TRUE(Parse("X = 1\n[A]\nY = 2\n"));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "ParserClass::ParseFile(" + path +
-                             ") - Value with no key:  1\n.\n");  // the value text starts after the "="
+  ASSERT_EQ(capture_.writes().size(), 1u);
+  EXPECT_EQ(capture_.writes()[0], "ParserClass::ParseFile(" + path +
+                                      ") - Value with no key:  1\n.\n");  // the value text starts after the "="
   // A second file adds to what is held, but starts with no section open.
-  messages.clear();
+  capture_.Clear();
   ASSERT_TRUE(Parse("Z = 3\n", "second.txt"));
-  ASSERT_EQ(messages.size(), 1u);
+  ASSERT_EQ(capture_.writes().size(), 1u);
   ASSERT_TRUE(parser.SetKey("A"));
   EXPECT_EQ(parser.GetCurrentSection()->value_count, 1);
   EXPECT_EQ(parser.GetValue("Y")->int_value, 2);
@@ -153,9 +151,9 @@ TEST_F(ParserClassTest, LookupMessages) {
   EXPECT_FALSE(parser.SetKey("a"));  // names are case-sensitive
   EXPECT_EQ(parser.GetCurrentSection(), nullptr);
   EXPECT_EQ(parser.GetValue("K"), nullptr);
-  EXPECT_EQ(messages, (std::vector<std::string>{"ParserClass::GetValue() - No key set on value: K.\n",
-                                                "ParserClass::SetKey() - Could not find key a.\n",
-                                                "ParserClass::GetValue() - No key set on value: K.\n"}));
+  EXPECT_EQ(capture_.writes(), (std::vector<std::string>{"ParserClass::GetValue() - No key set on value: K.\n",
+                                                         "ParserClass::SetKey() - Could not find key a.\n",
+                                                         "ParserClass::GetValue() - No key set on value: K.\n"}));
 }
 
 TEST_F(ParserClassTest, SectionWithoutClosingBracketKeepsTheLineEnd) {
@@ -185,7 +183,7 @@ TEST_F(ParserClassTest, NameAtTheEndOfAFullReadDoesNotReachIntoTheNextRead) {
   EXPECT_EQ(parser.GetValue("COUNT")->int_value, 0);
   // The remainder is a line of its own: a name "7" with no "=".
   ASSERT_NE(parser.GetValue("7"), nullptr);
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(capture_.writes().size(), 2u);
 }
 
 TEST_F(ParserClassTest, NulByteEndsTheRead) {
@@ -226,11 +224,11 @@ TEST_F(ParserClassTest, CrLfParsesLikeLf) {
 
   ASSERT_TRUE(Parse(lf, "lf.txt"));
   const std::u16string fromLf = Dump(parser);
-  const size_t lfMessages = messages.size();
+  const size_t lfMessages = capture_.writes().size();
   parser.Clear();
   ASSERT_TRUE(Parse(crlf, "crlf.txt"));
   EXPECT_EQ(Dump(parser), fromLf);
-  EXPECT_EQ(messages.size(), 2 * lfMessages);
+  EXPECT_EQ(capture_.writes().size(), 2 * lfMessages);
   ASSERT_TRUE(parser.SetKey(String("OPEN\n")));
   ASSERT_TRUE(parser.SetKey("TREES"));
   EXPECT_EQ(Text(parser.GetValue("NAME")->text), u"open\n");

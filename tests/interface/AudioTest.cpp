@@ -9,6 +9,7 @@
 #include "platform/audio/WaveBytes.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,7 +24,6 @@ class AudioEngineTest : public ::testing::Test {
     backend_ = audio::UseNullAudioBackend();
     ASSERT_NE(backend_, nullptr);
     platform::SetTestClock([this] { return uint64_t{nowMs_} * 1000; });
-    platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
     dir_.Write("Data/Music/music0.wav", AsString(Wave(100)));
     dir_.Write("Data/Music/music1.wav", AsString(Wave(100)));
     dir_.Write("Data/Music/birds.wav", AsString(Wave(100)));
@@ -38,15 +38,14 @@ class AudioEngineTest : public ::testing::Test {
   }
   void TearDown() override {
     close_audio();
-    platform::SetDebugOutputSink({});
     platform::ResetTestClock();
     audio::SetBackend(nullptr);
   }
 
   void Open(int32_t channels = 24, int32_t debug = 1) {
-    ASSERT_EQ(open_audio(nullptr, channels, "Data\\Music", "Data\\Effects", nullptr, debug), 1) << log_;
+    ASSERT_EQ(open_audio(nullptr, channels, "Data\\Music", "Data\\Effects", nullptr, debug), 1) << capture_.text();
   }
-  bool Logged(const std::string& line) const { return log_.find(line + "\n") != std::string::npos; }
+  bool Logged(const std::string& line) const { return capture_.text().find(line + "\n") != std::string::npos; }
   // Positional sounds of `file` on every free positional slot, one per 10 ms.
   void FillPositional(const char* file, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -60,7 +59,7 @@ class AudioEngineTest : public ::testing::Test {
   testing_support::ScopedCurrentDir cd_{dir_.path()};
   audio::NullAudioBackend* backend_ = nullptr;
   uint32_t nowMs_ = kStartMs;
-  std::string log_;
+  testing_support::CapturedLog capture_;
 };
 
 TEST_F(AudioEngineTest, OpensWithItsMessagesAndClosesForGood) {
@@ -109,10 +108,10 @@ TEST_F(AudioEngineTest, WithoutFoldersMusicFilesOrOutputTheGameRunsSilently) {
       {"Data\\Music", "Data\\Effects", true, "open_audio() failed, could not init music manager."},
   };
   for (const Case& c : cases) {
-    log_.clear();
+    capture_.Clear();
     backend_->failOpen = c.failOutput;
     EXPECT_EQ(open_audio(nullptr, 24, c.music, c.effects, "music0.wav", 1), 0) << c.message;
-    EXPECT_TRUE(Logged(c.message)) << log_;
+    EXPECT_TRUE(Logged(c.message)) << capture_.text();
     EXPECT_FALSE(Logged("...open_audio() succeeded."));
     EXPECT_FALSE(audio::IsOutputOpen());
     EXPECT_EQ(play_music("music0.wav"), 0);
@@ -130,15 +129,15 @@ TEST_F(AudioEngineTest, TheDebugFlagSilencesTheMessages) {
   Open(24, 0);
   EXPECT_EQ(play_sound_2d("missing.wav"), 0);
   // Only the platform's own note on the file remains.
-  EXPECT_EQ(log_.find("open_audio"), std::string::npos);
-  EXPECT_EQ(log_.find("Could not create segment"), std::string::npos);
+  EXPECT_EQ(capture_.text().find("open_audio"), std::string::npos);
+  EXPECT_EQ(capture_.text().find("Could not create segment"), std::string::npos);
 }
 
 TEST_F(AudioEngineTest, ChannelCountIsClampedToTwoToTwentyFour) {
   ASSERT_EQ(open_audio(nullptr, 50, "Data\\Music", "Data\\Effects", nullptr, 1), 1);
   EXPECT_TRUE(Logged("......23 3d channels available."));
   close_audio();
-  log_.clear();
+  capture_.Clear();
   ASSERT_EQ(open_audio(nullptr, 1, "Data\\Music", "Data\\Effects", nullptr, 1), 1);
   EXPECT_TRUE(Logged("......1 3d channels available."));
   EXPECT_EQ(play_sound_3d("long.wav", 0, 0, 1, 0), 1);
@@ -260,7 +259,7 @@ TEST_F(AudioEngineTest, UpdatesApplyOnlyMovesOfMoreThanFifty) {
   ASSERT_EQ(play_sound_3d("long.wav", 100, 500, 1, 0), 1);
   const audio::NullVoice* voice = backend_->Last();
   uint32_t id = voice->id;
-  log_.clear();
+  capture_.Clear();
   EXPECT_EQ(update_segment(1, -1250, 550, 1), 1);
   EXPECT_EQ(update_segment(1, -1150, 450, 1), 1);
   EXPECT_EQ(backend_->Find(id)->volumeHistory.size(), 1u);
@@ -345,11 +344,12 @@ TEST_F(AudioEngineTest, MissingTruncatedOrCorruptFilesAreRefusedByName) {
   };
   for (Case c : {Case{"missing.wav", "file not found"}, Case{"truncated.wav", "format chunk cut short"},
                  Case{"corrupt.wav", "format chunk"}, Case{"empty.wav", "too short for a RIFF header"}}) {
-    log_.clear();
+    capture_.Clear();
     std::string path = std::string("Data\\Effects\\") + c.file;
     EXPECT_EQ(play_sound_2d(c.file), 0) << c.file;
-    EXPECT_TRUE(Logged("Could not create segment #24 from " + path + ".")) << log_;
-    EXPECT_NE(log_.find("Audio: cannot load \"" + path + "\": " + c.reason), std::string::npos) << log_;
+    EXPECT_TRUE(Logged("Could not create segment #24 from " + path + ".")) << capture_.text();
+    EXPECT_NE(capture_.text().find("Audio: cannot load \"" + path + "\": " + c.reason), std::string::npos)
+        << capture_.text();
 
     // A positional sound still names its slot; the slot plays nothing and is free again.
     EXPECT_EQ(play_sound_3d(c.file, 0, 0, 1, 0), 1) << c.file;
@@ -358,7 +358,7 @@ TEST_F(AudioEngineTest, MissingTruncatedOrCorruptFilesAreRefusedByName) {
   }
   EXPECT_TRUE(backend_->voices().empty());
 
-  log_.clear();
+  capture_.Clear();
   EXPECT_EQ(play_music("missing.wav"), 0);
   EXPECT_TRUE(Logged("...could not load music segment."));
   EXPECT_TRUE(Logged("...play_music() failed."));
@@ -368,9 +368,9 @@ TEST_F(AudioEngineTest, MissingTruncatedOrCorruptFilesAreRefusedByName) {
 TEST_F(AudioEngineTest, NamesReachingOutsideTheInstallDirectoryAreRefused) {
   Open();
   for (const char* file : {"..\\..\\secret.wav", "C:\\x.wav", "a\x01.wav"}) {
-    log_.clear();
+    capture_.Clear();
     EXPECT_EQ(play_sound_2d(file), 0) << file;
-    EXPECT_NE(log_.find("Could not create segment #24 from"), std::string::npos) << file;
+    EXPECT_NE(capture_.text().find("Could not create segment #24 from"), std::string::npos) << file;
   }
   EXPECT_EQ(play_sound_2d(nullptr), 0);
   EXPECT_EQ(play_music(nullptr), 0);

@@ -214,12 +214,25 @@ TEST_F(ConsoleWindow, TypedLinesAreEchoedEditedCompletedAndRunOnEnter) {
   EXPECT_EQ(ConsoleVisible, 0);
 }
 
-TEST_F(ConsoleWindow, DestroyedConsoleIgnoresPrinting) {
+TEST_F(ConsoleWindow, DestroyedConsoleIgnoresPrintingAndDrawsNothing) {
+  ConsoleVisible = 1;
+  RenderConsole();
+  ASSERT_GT(Draws(), 0);  // a shown console draws
+  backend_->Clear();
   DestroyConsole();
   EXPECT_EQ(TheConsole, nullptr);
   ConsolePrintf("nothing %d\n", 1);
   RenderConsole();
+  EXPECT_EQ(Draws(), 0);
+  // Commands still run; what they print goes nowhere.
   ExecuteConsoleCommand("help");
+  ExecuteConsoleCommand("fps on");
+  EXPECT_EQ(ConsoleFpsShown, 1);
+  ExecuteConsoleCommand("fps off");
+  // Nothing printed meanwhile reaches a console made afterwards.
+  ASSERT_EQ(CreateConsole(), 1);
+  EXPECT_EQ(TheConsole->GetRowText(14), "Rendering kit V3.10 started.");
+  EXPECT_EQ(TheConsole->GetRowText(13), "");
 }
 
 TEST(SampleFps, FramesPerSecondFromTheTimeBetweenSamples) {

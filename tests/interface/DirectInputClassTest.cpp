@@ -19,12 +19,12 @@ TEST_F(DirectInputClassTest, InitializeListsTheDevicesAndSetsThemUp) {
   EXPECT_TRUE(initialized_);
   EXPECT_EQ(TheDirectInput->Priority(), -6000);
   EXPECT_STREQ(TheDirectInput->Name(), "DirectInput interface");
-  EXPECT_NE(log_.find("\n--- Input Devices -----------------------------\n"
-                      "Found: Keyboard (Type: Keyboard)\n"
-                      "Found: Mouse (Type: Mouse)\n"
-                      "--- End Input Devices -------------------------\n\n"),
+  EXPECT_NE(capture_.text().find("\n--- Input Devices -----------------------------\n"
+                                 "Found: Keyboard (Type: Keyboard)\n"
+                                 "Found: Mouse (Type: Mouse)\n"
+                                 "--- End Input Devices -------------------------\n\n"),
             std::string::npos)
-      << log_;
+      << capture_.text();
   EXPECT_EQ(TheDirectInput->keyboardFound, 1);
   EXPECT_EQ(TheDirectInput->mouseFound, 1);
   EXPECT_EQ(TheDirectInput->joystickFound, 0);
@@ -50,8 +50,8 @@ TEST_F(TwoKeyboards, TheKeyboardListedLastIsUsedAndTheJoystickIsNotOpened) {
   EXPECT_EQ(TheDirectInput->joystickFound, 1);
   EXPECT_STREQ(TheDirectInput->joystickInstance.tszInstanceName, "Stick");
   EXPECT_EQ(TheDirectInput->joystick, nullptr);
-  EXPECT_NE(log_.find("Found: Pedals (Type: Other)\n"), std::string::npos);
-  EXPECT_NE(log_.find("Found: Stick (Type: Joystick)\n"), std::string::npos);
+  EXPECT_NE(capture_.text().find("Found: Pedals (Type: Other)\n"), std::string::npos);
+  EXPECT_NE(capture_.text().find("Found: Stick (Type: Joystick)\n"), std::string::npos);
 }
 
 class NoDevices : public InputObjects {

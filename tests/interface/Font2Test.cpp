@@ -9,6 +9,7 @@
 #include "TextureTestSupport.h"
 #include "core/ObjectRef.h"
 #include "interface/Font2.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(Font2Atlas, GlyphsArePlacedInRowsOnePixelApart) {
 
 TEST_F(Font2Test, TheSameKeyIsOneSharedFont) {
   Font2* a = Hold(Font2::Get("Tahoma", 20, 0));
-  ASSERT_NE(a, nullptr) << scope_.log;
+  ASSERT_NE(a, nullptr) << scope_.capture_.text();
   EXPECT_EQ(a->GetReferenceCount(), 1);  // ours only: the list holds none
   EXPECT_EQ(Font2::Get("Tahoma", 20, 0), a);
   Font2* bold = Hold(Font2::Get("Tahoma", 20, TQ_Util::Font2StyleBold));
@@ -386,12 +387,10 @@ TEST_F(Font2Test, AFontDrawsOnlyOnTheDeviceItWasMadeOn) {
 }
 
 TEST(Font2NoDevice, GetWithoutADeviceGivesNull) {
-  std::string log;
-  platform::SetDebugOutputSink([&log](const char* text) { log += text; });
+  testing_support::CapturedLog log;
   EXPECT_EQ(Font2::Get("Tahoma", 20, 0), nullptr);
-  EXPECT_NE(log.find("Font2 Error: Failed to get render target during load.\n"), std::string::npos);
+  EXPECT_TRUE(log.Saw("Font2 Error: Failed to get render target during load.\n"));
   EXPECT_EQ(font2_testing::LiveFontCount(), 0);
-  platform::SetDebugOutputSink({});
   Font2::ShutdownManager();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Window.h"
+#include "support/CapturedLog.h"
 
 namespace input_testing {
 
@@ -40,7 +41,6 @@ class InputObjects : public ::testing::Test {
   static constexpr int kTop = 50;
 
   void SetUp() override {
-    platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
     platform::input::ResetSyntheticInput();
     platform::SetWindowVideoEnabled(false);
     WNDCLASSA wc{};
@@ -79,7 +79,6 @@ class InputObjects : public ::testing::Test {
     platform::ResetMessageQueue();
     platform::SetWindowVideoEnabled(true);
     platform::input::ResetSyntheticInput();
-    platform::SetDebugOutputSink({});
   }
 
   // Tests that need other devices attached override this.
@@ -96,7 +95,7 @@ class InputObjects : public ::testing::Test {
 
   HWND window_ = nullptr;
   bool initialized_ = false;
-  std::string log_;
+  testing_support::CapturedLog capture_;
 };
 
 }  // namespace input_testing

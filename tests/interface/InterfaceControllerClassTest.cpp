@@ -112,6 +112,36 @@ TEST_F(ScreenStackTest, PopRemoveAndPopAll) {
   stack_.PopAll();
 }
 
+TEST_F(ScreenStackTest, RemovalRunsOnRemoveThenUnloadWhileTheWindowIsStillShown) {
+  LogWindow a("a", kMenu, &log_), b("b", kPopUp, &log_);
+  stack_.Push(&a);
+  stack_.Push(&b);
+  std::vector<int32_t> countsDuring;
+  std::vector<GameWindowClass*> topsDuring;
+  auto note = [&] {
+    countsDuring.push_back(stack_.Count());
+    topsDuring.push_back(stack_.TopWindow());
+  };
+  b.onRemove = note;
+  b.onUnload = note;
+  log_.clear();
+  stack_.Pop();
+  EXPECT_EQ(log_, (V{"b.remove", "b.unload"}));
+  EXPECT_EQ(countsDuring, (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(topsDuring, (std::vector<GameWindowClass*>{&b, &b}));
+  EXPECT_EQ(Order(), (V{"a"}));
+
+  // A window that removes itself again while it goes is removed once.
+  a.onUnload = [&] {
+    EXPECT_TRUE(stack_.Remove(&a));
+    stack_.PopAll();
+  };
+  log_.clear();
+  stack_.Pop();
+  EXPECT_EQ(log_, (V{"a.remove", "a.unload"}));
+  EXPECT_EQ(stack_.Count(), 0);
+}
+
 TEST_F(ScreenStackTest, KeepLoadedWindowIsNeitherUnloadedNorReloaded) {
   LogWindow panel("panel", kPanel, &log_, true);
   stack_.Push(&panel);
@@ -242,14 +272,26 @@ TEST_F(ScreenStackTest, DispatchClearsTheKeyEventFlag) {
   EXPECT_FALSE(KeyEventFlag);
 }
 
-TEST_F(ScreenStackTest, PopUpsLeaveTheCurrentScreenIdAlone) {
-  CurrentScreenId = 0;
-  LogWindow battle("battle", kPanel, &log_), popup("popup", kPopUp, &log_);
-  battle.screenId = 13;
+// Only a screen's own Load writes CurrentScreenId: showing and removing
+// pop-ups and panels above it, and emptying the stack, leave it alone.
+TEST_F(ScreenStackTest, TheStackNeverWritesTheCurrentScreenId) {
+  CurrentScreenId = 13;  // as the battle screen's Load left it
+  LogWindow battle("battle", kPanel, &log_), popup("popup", kPopUp, &log_), panel("panel", kPanel, &log_, true),
+      chat("chat", kChat, &log_);
   stack_.Push(&battle);
   stack_.Push(&popup);
+  stack_.Push(&panel);
+  stack_.Push(&chat);
   EXPECT_EQ(CurrentScreenId, 13);
   stack_.Pop();
+  EXPECT_TRUE(stack_.Remove(&popup));
+  stack_.Pop();
+  stack_.Push(&panel);  // kept loaded: shown again without a Load
+  stack_.Update(0.1f);
+  stack_.DispatchInput(0.1f);
+  stack_.Render();
+  EXPECT_EQ(CurrentScreenId, 13);
+  stack_.PopAll();
   EXPECT_EQ(CurrentScreenId, 13);
   CurrentScreenId = 0;
 }

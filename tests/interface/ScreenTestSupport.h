@@ -90,6 +90,7 @@ class LogWindow : public GameWindowClass {
   void Unload() override {
     Note("unload");
     GameWindowClass::Unload();
+    if (onUnload) onUnload();
   }
   void OnPush() override {
     Note("push");
@@ -98,6 +99,7 @@ class LogWindow : public GameWindowClass {
   void OnRemove() override {
     Note("remove");
     GameWindowClass::OnRemove();
+    if (onRemove) onRemove();
   }
 
   std::string name;
@@ -106,6 +108,8 @@ class LogWindow : public GameWindowClass {
   bool fadeInOnLoad = false;
   int32_t screenId = 0;
   std::function<void()> onUpdate;
+  std::function<void()> onRemove;
+  std::function<void()> onUnload;
 
  private:
   void Note(const char* what) {

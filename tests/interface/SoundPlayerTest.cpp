@@ -11,6 +11,7 @@
 #include "platform/kit/Random.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,7 +28,6 @@ class SoundPlayerTest : public ::testing::Test {
     backend_ = audio::UseNullAudioBackend();
     ASSERT_NE(backend_, nullptr);
     platform::SetTestClock([this] { return uint64_t{nowMs_} * 1000; });
-    platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
     self_ = this;
     CurrentScreenId = kBattleScreenId;
     SoundListenerHooks listener;
@@ -41,14 +41,13 @@ class SoundPlayerTest : public ::testing::Test {
     options.frenchVoicesInFrench = [] { return self_->french_; };
     options.germanVoicesInGerman = [] { return self_->german_; };
     SetSoundOptionHooks(options);
-    ASSERT_EQ(open_audio(nullptr, 24, "Data\\Music", "Data\\Effects", nullptr, 1), 1) << log_;
+    ASSERT_EQ(open_audio(nullptr, 24, "Data\\Music", "Data\\Effects", nullptr, 1), 1) << capture_.text();
   }
   void TearDown() override {
     close_audio();
     SetSoundListenerHooks({});
     SetSoundOptionHooks({});
     CurrentScreenId = 0;
-    platform::SetDebugOutputSink({});
     platform::ResetTestClock();
     audio::SetBackend(nullptr);
   }
@@ -69,7 +68,7 @@ class SoundPlayerTest : public ::testing::Test {
   audio::NullAudioBackend* backend_ = nullptr;
   SoundPlayer player_;
   uint32_t nowMs_ = 100000;
-  std::string log_;
+  testing_support::CapturedLog capture_;
   bool running_ = true;
   RwV3d camera_{100.0f, 20.0f, 100.0f};
   float yaw_ = 0.0f;
@@ -121,7 +120,7 @@ TEST_F(SoundPlayerTest, PlaysTheNamedFileAtTheDistanceVolume) {
 
   EXPECT_EQ(player_.PlaySound(1000, near, false, false, 4), 2);
   EXPECT_EQ(LastSource(), "Data\\Effects\\\\Voice\\GerEng\\1000.wav");
-  EXPECT_FALSE(log_.find("Could not") != std::string::npos) << log_;
+  EXPECT_FALSE(capture_.text().find("Could not") != std::string::npos) << capture_.text();
   EXPECT_TRUE(player_.IsPlaying(2));
 
   // A number the table refuses plays nothing.
@@ -280,7 +279,7 @@ TEST_F(SoundPlayerTest, StopSoundAndIsPlayingTakeOnlyPositionalChannels) {
   EXPECT_FALSE(player_.IsPlaying(SoundPlayer::kNoChannel));
   EXPECT_FALSE(player_.IsPlaying(-1));
   EXPECT_FALSE(player_.IsPlaying(31));
-  EXPECT_EQ(log_.find("Warning"), std::string::npos) << log_;
+  EXPECT_EQ(capture_.text().find("Warning"), std::string::npos) << capture_.text();
   EXPECT_TRUE(player_.IsPlaying(1));
   EXPECT_EQ(player_.StopSound(1), 0);
   EXPECT_FALSE(player_.IsPlaying(1));

@@ -9,6 +9,7 @@
 #include "TextureTestSupport.h"
 #include "core/ObjectRef.h"
 #include "interface/Texture.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
@@ -196,11 +197,11 @@ TEST_F(BmpReader, BadFilesAreRefusedWithTheirReason) {
   };
   for (const Case& c : cases) {
     dir_.Write(c.name, c.bytes);
-    scope_.log.clear();
+    scope_.capture_.Clear();
     EXPECT_FALSE(Read(c.name)) << c.name;
-    EXPECT_TRUE(scope_.Logged(c.reason)) << c.name << ": " << scope_.log;
+    EXPECT_TRUE(scope_.Logged(c.reason)) << c.name << ": " << scope_.capture_.text();
   }
-  scope_.log.clear();
+  scope_.capture_.Clear();
   EXPECT_FALSE(Read("nothere.bmp"));
   EXPECT_TRUE(scope_.Logged("Texture Error: Failed to open file nothere.bmp.\n"));
 }
@@ -250,7 +251,7 @@ TEST(TexturePixels, ChannelsKeepTheirTopBitsInEachFormat) {
 TEST_F(TextureLoad, ALoadedTextureHoldsThePictureInItsFormat) {
   dir_.Write("textures/pic.bmp", BmpFile(3, 2, Pattern));
   Texture* t = Hold(Texture::Load("pic.bmp", 0, ""));
-  ASSERT_NE(t, nullptr) << scope_.log;
+  ASSERT_NE(t, nullptr) << scope_.capture_.text();
   EXPECT_EQ(t->fileName(), String("textures\\pic.bmp"));
   EXPECT_EQ(t->width(), 3);
   EXPECT_EQ(t->height(), 2);
@@ -340,7 +341,8 @@ TEST_F(TextureLoad, AMaskOfAnotherSizeOrUnreadableIsDropped) {
   dir_.Write("img2MASK.bmp", BmpHeader(4, 4, 8));
   Texture* t = Hold(Texture::Load("img.bmp", TQ_Util::TextureFlagMask, ""));
   ASSERT_NE(t, nullptr);
-  EXPECT_TRUE(scope_.Logged("Texture Error: Mask file imgMASK.bmp is not the size of its image.\n")) << scope_.log;
+  EXPECT_TRUE(scope_.Logged("Texture Error: Mask file imgMASK.bmp is not the size of its image.\n"))
+      << scope_.capture_.text();
   EXPECT_EQ(t->flags(), 0);
   EXPECT_TRUE(t->maskName().IsEmpty());
   Texture* u = Hold(Texture::Load("img2.bmp", TQ_Util::TextureFlagMask, ""));
@@ -356,7 +358,7 @@ TEST_F(TextureLoad, MipFilesFillTheLevelsUpToTheFirstGap) {
   dir_.Write("textures/Trees/fir_MIP2.bmp", SolidBmp(4, 2, 0x00FF00));
   dir_.Write("textures/Trees/fir_MIP3.bmp", SolidBmp(2, 1, 0x0000FF));
   Texture* t = Hold(Texture::Load("fir.bmp", TQ_Util::TextureFlagMipmaps, ""));
-  ASSERT_NE(t, nullptr) << scope_.log;
+  ASSERT_NE(t, nullptr) << scope_.capture_.text();
   EXPECT_EQ(t->flags(), TQ_Util::TextureFlagMipmaps);
   DDSURFACEDESC2 desc = DescOf(t->surface());
   EXPECT_EQ(desc.dwMipMapCount, 3u);
@@ -378,7 +380,8 @@ TEST_F(TextureLoad, BrokenMipFilesLeaveTheirLevelToTheNextFile) {
   dir_.Write("fir_MIP3.bmp", SolidBmp(4, 4, 0x0000FF));  // fits level 2
   Texture* t = Hold(Texture::Load("fir.bmp", TQ_Util::TextureFlagMipmaps, ""));
   ASSERT_NE(t, nullptr);
-  EXPECT_TRUE(scope_.Logged("Texture Error: Mipmap file fir_MIP2.bmp is not the size of its level.\n")) << scope_.log;
+  EXPECT_TRUE(scope_.Logged("Texture Error: Mipmap file fir_MIP2.bmp is not the size of its level.\n"))
+      << scope_.capture_.text();
   DDSCAPS2 caps{DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, 0, 0, 0};
   IDirectDrawSurface7* level2 = nullptr;
   ASSERT_EQ(t->surface()->GetAttachedSurface(&caps, &level2), DD_OK);
@@ -456,16 +459,14 @@ TEST(TextureNoDevice, LoadingWithoutADeviceGivesNull) {
   ScopedCurrentDir cd(dir.path());
   dir.Write("a.bmp", SolidBmp(2, 2, 0));
   texture_testing::ResetManager();
-  std::string log;
-  platform::SetDebugOutputSink([&log](const char* text) { log += text; });
+  testing_support::CapturedLog log;
   EXPECT_EQ(Texture::Load("a.bmp", 0, ""), nullptr);
-  EXPECT_NE(log.find("Texture Error: Failed to get render target during load.\n"), std::string::npos) << log;
+  EXPECT_TRUE(log.Saw("Texture Error: Failed to get render target during load.\n")) << log.text();
   // The size needs no device.
   int32_t w = 0;
   int32_t h = 0;
   EXPECT_TRUE(Texture::GetImageSize("a.bmp", w, h));
   Texture::EvictManagedTextures();  // nothing to evict, nothing happens
-  platform::SetDebugOutputSink({});
   texture_testing::ResetManager();
 }
 
@@ -565,8 +566,26 @@ TEST_F(TextureLoad, EvictingManagedTexturesKeepsThemUsable) {
   dir_.Write("e.bmp", SolidBmp(2, 2, 0xFFFFFF));
   Texture* t = Hold(Texture::Load("e.bmp", 0, ""));
   ASSERT_NE(t, nullptr);
+  // A surface that is no managed texture, made on the same device.
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  t->surface()->GetSurfaceDesc(&desc);
+  desc.ddsCaps.dwCaps2 = 0;
+  IDirectDraw7* directDraw = nullptr;
+  ASSERT_EQ(t->surface()->GetDDInterface(reinterpret_cast<void**>(&directDraw)), DD_OK);
+  IDirectDrawSurface7* plain = nullptr;
+  ASSERT_EQ(directDraw->CreateSurface(&desc, &plain, nullptr), DD_OK);
+  const uint32_t managedBefore = t->surface()->PixelGeneration();
+  const uint32_t plainBefore = plain->PixelGeneration();
+
   Texture::EvictManagedTextures();
+  // The device's copy of the managed texture is gone: it is uploaded again
+  // from its pixels, which are still there.
+  EXPECT_NE(t->surface()->PixelGeneration(), managedBefore);
+  EXPECT_EQ(plain->PixelGeneration(), plainBefore);
   EXPECT_EQ(Texels16(t->surface()), std::vector<uint16_t>(4, 0xFFFF));
+  plain->Release();
+  directDraw->Release();
 }
 
 TEST(TextureClass, ClassRecordNamesTexture) {
@@ -580,7 +599,7 @@ TEST(TextureDemoData, DemoTexturesLoadWithMaskAndMipLevels) {
   ScopedCurrentDir cd(TAVO_DEMO_DIR);
   RecordingScope scope;
   ObjectRef tree(Texture::Load("DemoTree.bmp", TQ_Util::TextureFlagMask | TQ_Util::TextureFlagMipmaps, ""));
-  ASSERT_TRUE(tree) << scope.log;
+  ASSERT_TRUE(tree) << scope.capture_.text();
   auto* t = static_cast<Texture*>(tree.Get());
   EXPECT_EQ(t->fileName(), String("textures\\Trees\\DemoTree.bmp"));
   EXPECT_EQ(t->maskName(), String("textures\\Trees\\DemoTreeMASK.bmp"));

@@ -14,6 +14,7 @@
 #include "platform/kit/Image.h"
 #include "platform/kit/ImageCodecs.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 
 namespace texture_test {
 
@@ -68,10 +69,8 @@ class RecordingScope {
   RecordingScope() {
     texture_testing::ResetManager();
     interface_device_testing::SetDevice(device_.device());
-    platform::SetDebugOutputSink([this](const char* text) { log += text; });
   }
   ~RecordingScope() {
-    platform::SetDebugOutputSink({});
     interface_device_testing::SetDevice(nullptr);
     texture_testing::ResetManager();
   }
@@ -80,9 +79,9 @@ class RecordingScope {
 
   IDirect3DDevice7* device() const { return device_.device(); }
   d3d::RecordingRenderer& recorder() { return device_.recorder(); }
-  bool Logged(const std::string& text) const { return log.find(text) != std::string::npos; }
+  bool Logged(const std::string& text) const { return capture_.text().find(text) != std::string::npos; }
 
-  std::string log;
+  testing_support::CapturedLog capture_;
 
  private:
   d3d::RecordingDevice device_;

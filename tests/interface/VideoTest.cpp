@@ -203,7 +203,7 @@ TEST_F(VideoTest, MissingOrDamagedFilesGiveNoVideo) {
   dir_.Write("Videos/header.avi", std::string(avi.begin(), avi.begin() + 40));
   dir_.Write("Videos/empty.avi", "");
   for (const char* name : {"missing.avi", "garbage.avi", "header.avi", "empty.avi"}) {
-    scope_.log.clear();
+    scope_.capture_.Clear();
     EXPECT_EQ(Video::Open(name), nullptr) << name;
     EXPECT_TRUE(scope_.Logged("Video: ")) << name;
   }

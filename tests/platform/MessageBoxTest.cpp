@@ -7,6 +7,7 @@
 
 #include "platform/win32/Debug.h"
 #include "platform/win32/MessageBox.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -32,18 +33,7 @@ class ScopedEnv {
   bool had_;
 };
 
-// Captures the debug output for the lifetime of the object.
-class DebugCapture {
- public:
-  DebugCapture() {
-    platform::SetDebugOutputSink([this](const char* text) { text_ += text; });
-  }
-  ~DebugCapture() { platform::SetDebugOutputSink(nullptr); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
+using DebugCapture = testing_support::CapturedLog;
 
 TEST(MessageBox, HeadlessBoxIsLoggedAndAnswersOkAtOnce) {
   ScopedEnv headless("TAVO_HEADLESS", "1");

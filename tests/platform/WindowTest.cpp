@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/Cursor.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -258,6 +262,30 @@ TEST_F(MessageQueue, PostedMessagesComeBeforeTheQuitAndWindowsThatAreGoneGetNoth
   EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{WM_DESTROY, 0, 0}}));
   EXPECT_EQ(DispatchMessageA(&msg), 0);
   EXPECT_TRUE(TakeSeen().empty());
+}
+
+TEST_F(MessageQueue, WaitingForAMessageEndsWhenOneIsPostedOrTheTimeIsUp) {
+  ASSERT_TRUE(PostMessageA(window_, WM_APP, 0, 0));
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+  Pump();
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT), WAIT_TIMEOUT);
+  // Another thread's message wakes the wait long before its time is up.
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PostQuitMessage(0);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+  poster.join();
+  EXPECT_EQ(Pump(), 0);
+  HANDLE event = reinterpret_cast<HANDLE>(1);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+}
+
+TEST_F(MessageQueue, WaitingUnderATestClockNeverSleeps) {
+  platform::SetTestClock([] { return uint64_t{5}; });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_TIMEOUT);
+  platform::ResetTestClock();
 }
 
 TEST_F(MessageQueue, WindowClassesAndGeometry) {

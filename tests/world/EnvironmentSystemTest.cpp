@@ -7,6 +7,7 @@
 #include "platform/kit/Frame.h"
 #include "platform/kit/Raster.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 #include "tests/platform/kit/KitEngineSupport.h"
 #include "world/EnvironmentSystem.h"
 
@@ -15,7 +16,6 @@ namespace {
 class EnvironmentSystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
     ASSERT_NE(kit_testing::StartNullEngine(), nullptr);
     camera_ = RwCameraCreate();
     frame_ = RwFrameCreate();
@@ -32,25 +32,24 @@ class EnvironmentSystem : public ::testing::Test {
     RwEngineStop();
     RwEngineClose();
     RwEngineTerm();
-    platform::SetDebugOutputSink({});
   }
 
-  std::string log_;
+  testing_support::CapturedLog capture_;
   RwCamera* camera_ = nullptr;
   RwFrame* frame_ = nullptr;
   RwRaster* raster_ = nullptr;
 };
 
 TEST_F(EnvironmentSystem, KeepsTheKitsDeviceOutsideTheCameraUpdateUntilShutdown) {
-  RpWorld* world = reinterpret_cast<RpWorld*>(&log_);  // only kept, never used here
+  RpWorld* world = reinterpret_cast<RpWorld*>(&capture_);  // only kept, never used here
   EnvironmentSetup setup{true, camera_, world};
   ASSERT_TRUE(InitEnvironmentSystem(&setup));
   EXPECT_EQ(EnvLib_Camera, camera_);
   EXPECT_EQ(EnvLib_World, world);
   EXPECT_NE(EnvLib_Device, nullptr);
   EXPECT_EQ(RwCameraGetCurrentCamera(), nullptr);  // the update was ended
-  EXPECT_NE(log_.find("InitEnvironmentSystem() - Starting up system!\n"), std::string::npos);
-  EXPECT_NE(log_.find("Environment System, built "), std::string::npos);
+  EXPECT_NE(capture_.text().find("InitEnvironmentSystem() - Starting up system!\n"), std::string::npos);
+  EXPECT_NE(capture_.text().find("Environment System, built "), std::string::npos);
 
   SetViewerPosition(1.0f, 2.0f, 3.0f);
   EXPECT_EQ(EnvLib_ViewerPosition[2], 3.0f);

@@ -8,6 +8,7 @@
 #include "platform/audio/WaveBytes.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,7 +28,6 @@ class DirectMusicTest : public ::testing::Test {
     backend_ = audio::UseNullAudioBackend();
     ASSERT_NE(backend_, nullptr);
     platform::SetTestClock([this] { return nowMs_ * 1000; });
-    platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
     dir_.Write("Data/Effects/short.wav", AsString(Wave(100)));
     std::vector<uint8_t> cut = Wave(100);
     cut.resize(30);  // inside the format chunk
@@ -41,7 +41,6 @@ class DirectMusicTest : public ::testing::Test {
     performance_->CloseDown();
     performance_->Release();
     loader_->Release();
-    platform::SetDebugOutputSink({});
     platform::ResetTestClock();
     audio::SetBackend(nullptr);
   }
@@ -66,7 +65,7 @@ class DirectMusicTest : public ::testing::Test {
   testing_support::TempDir dir_;
   audio::NullAudioBackend* backend_ = nullptr;
   uint64_t nowMs_ = 50000;
-  std::string log_;
+  testing_support::CapturedLog capture_;
   IDirectMusicLoader8* loader_ = nullptr;
   IDirectMusicPerformance8* performance_ = nullptr;
   IDirectMusicAudioPath8* path_ = nullptr;
@@ -103,10 +102,10 @@ TEST_F(DirectMusicTest, LoaderRefusesMissingAndMalformedFilesNamingThem) {
   IDirectMusicSegment8* segment = reinterpret_cast<IDirectMusicSegment8*>(1);
   EXPECT_EQ(Load("Data/Effects/none.wav", &segment), DMUS_E_LOADER_FAILEDOPEN);
   EXPECT_EQ(segment, nullptr);
-  EXPECT_NE(log_.find("none.wav\": file not found"), std::string::npos) << log_;
+  EXPECT_NE(capture_.text().find("none.wav\": file not found"), std::string::npos) << capture_.text();
   EXPECT_EQ(Load("Data/Effects/bad.wav", &segment), DMUS_E_UNSUPPORTED_STREAM);
   EXPECT_EQ(segment, nullptr);
-  EXPECT_NE(log_.find("bad.wav\": format chunk cut short"), std::string::npos) << log_;
+  EXPECT_NE(capture_.text().find("bad.wav\": format chunk cut short"), std::string::npos) << capture_.text();
 
   void* object = nullptr;
   EXPECT_EQ(loader_->LoadObjectFromFile(CLSID_DirectMusicLoader, IID_IDirectMusicSegment8, u"x.wav", &object),

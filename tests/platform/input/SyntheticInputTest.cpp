@@ -9,6 +9,7 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Window.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -48,10 +49,8 @@ class InputScript : public ::testing::Test {
     input_ = static_cast<IDirectInput8A*>(object);
     keyboard_ = Open(GUID_SysKeyboard, &c_dfDIKeyboard);
     mouse_ = Open(GUID_SysMouse, &c_dfDIMouse2);
-    platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
   }
   void TearDown() override {
-    platform::SetDebugOutputSink({});
     keyboard_->Release();
     mouse_->Release();
     input_->Release();
@@ -103,7 +102,7 @@ class InputScript : public ::testing::Test {
   IDirectInput8A* input_ = nullptr;
   IDirectInputDevice8A* keyboard_ = nullptr;
   IDirectInputDevice8A* mouse_ = nullptr;
-  std::string log_;
+  testing_support::CapturedLog capture_;
 };
 
 TEST_F(InputScript, EventsArriveInTheirFrames) {
@@ -181,14 +180,15 @@ TEST_F(InputScript, BadLinesAreDroppedWithADiagnostic) {
                                                    "1 key 1 down\n")));
   EXPECT_EQ(platform::input::PendingScriptEvents(), 1);
   for (int line = 1; line <= 11; ++line) {
-    EXPECT_NE(log_.find("line " + std::to_string(line) + ":"), std::string::npos) << line << "\n" << log_;
+    EXPECT_NE(capture_.text().find("line " + std::to_string(line) + ":"), std::string::npos) << line << "\n"
+                                                                                             << capture_.text();
   }
-  EXPECT_EQ(log_.find("line 12:"), std::string::npos);
+  EXPECT_EQ(capture_.text().find("line 12:"), std::string::npos);
 }
 
 TEST_F(InputScript, AMissingFileIsRefused) {
   EXPECT_FALSE(platform::input::LoadInputScript(dir_.path() + "/none.txt"));
-  EXPECT_NE(log_.find("cannot be read"), std::string::npos);
+  EXPECT_NE(capture_.text().find("cannot be read"), std::string::npos);
 }
 
 TEST_F(InputScript, FramesCountFromTheLoad) {

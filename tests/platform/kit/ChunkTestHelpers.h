@@ -22,6 +22,7 @@
 #include "platform/kit/StreamError.h"
 #include "platform/kit/UserData.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 
 namespace kittest {
 
@@ -81,17 +82,7 @@ inline std::vector<uint8_t> WriteToMemory(const std::function<bool(RwStream*)>& 
 }
 
 // Diagnostics written during the object's life, instead of stderr.
-class CapturedDiagnostics {
- public:
-  CapturedDiagnostics() {
-    platform::SetDebugOutputSink([this](const char* text) { text_ += text; });
-  }
-  ~CapturedDiagnostics() { platform::SetDebugOutputSink({}); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
+using CapturedDiagnostics = testing_support::CapturedLog;
 
 inline int32_t LastErrorCode() {
   RwError e{};

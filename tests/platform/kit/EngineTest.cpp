@@ -10,19 +10,14 @@
 #include "platform/kit/Frame.h"
 #include "platform/kit/World.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
 class KitEngine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    backend_ = kit_testing::FreshNullBackend();
-    platform::SetDebugOutputSink([this](const char* text) { diagnostics_ += text; });
-  }
-  void TearDown() override {
-    kit_testing::ShutEngine();
-    platform::SetDebugOutputSink({});
-  }
+  void SetUp() override { backend_ = kit_testing::FreshNullBackend(); }
+  void TearDown() override { kit_testing::ShutEngine(); }
 
   // The game's choice: the first exclusive 1024 x 768 mode, else the index
   // past the end (which the kit refuses).
@@ -38,7 +33,7 @@ class KitEngine : public ::testing::Test {
   }
 
   kit::NullBackend* backend_ = nullptr;
-  std::string diagnostics_;
+  testing_support::CapturedLog capture_;
 };
 
 TEST_F(KitEngine, LifecycleRunsInOrderAndRefusesSteps) {
@@ -111,7 +106,7 @@ TEST_F(KitEngine, NoMatchingModeMakesTheModeChoiceFail) {
   RwInt32 index = FindExclusive1024();
   EXPECT_EQ(index, 2);
   EXPECT_FALSE(RwEngineSetVideoMode(index));
-  EXPECT_NE(diagnostics_.find("no mode 2"), std::string::npos);
+  EXPECT_NE(capture_.text().find("no mode 2"), std::string::npos);
 }
 
 TEST_F(KitEngine, AFailedOpenLeavesTheEngineInitialised) {
@@ -153,7 +148,7 @@ TEST_F(KitEngine, TermKeepsRegistrationsOfKindsWithLiveObjects) {
   RwFrame* frame = RwFrameCreate();
   EXPECT_TRUE(RwEngineTerm());
   EXPECT_EQ(RwFrameGetPluginOffset(0x1234), offset);  // the frame still uses it
-  EXPECT_NE(diagnostics_.find("frame objects still exist"), std::string::npos);
+  EXPECT_NE(capture_.text().find("frame objects still exist"), std::string::npos);
   RwFrameDestroy(frame);
   ASSERT_TRUE(RwEngineInit(nullptr, 0));
   RwEngineTerm();

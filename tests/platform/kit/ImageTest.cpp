@@ -10,6 +10,7 @@
 #include "platform/kit/ImageCodecs.h"
 #include "platform/kit/Raster.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -66,7 +67,6 @@ class KitImage : public ::testing::Test {
  protected:
   void SetUp() override {
     kit_testing::ShutEngine();
-    platform::SetDebugOutputSink([this](const char* text) { diagnostics_ += text; });
     kit::ResetImageFormats();
     RwImageRegisterImageFormat("bmp", RtBMPImageRead, RtBMPImageWrite);
     RwImageRegisterImageFormat("png", RtPNGImageRead, RtPNGImageWrite);
@@ -75,9 +75,8 @@ class KitImage : public ::testing::Test {
   void TearDown() override {
     kit::ResetImageFormats();
     RwImageSetPath("");
-    platform::SetDebugOutputSink({});
   }
-  std::string diagnostics_;
+  testing_support::CapturedLog capture_;
 };
 
 TEST_F(KitImage, BmpRoundTripsAtEveryWrittenDepth) {
@@ -181,12 +180,12 @@ TEST_F(KitImage, BadBmpFilesAreRefusedWithADiagnostic) {
       {"offset past end", badOffset, "truncated pixel"},
   };
   for (const Case& c : cases) {
-    diagnostics_.clear();
+    capture_.Clear();
     RwImage* image = kit::DecodeBMP(c.bytes.data(), c.bytes.size(), c.name);
     EXPECT_EQ(image, nullptr) << c.name;
     RwImageDestroy(image);
-    EXPECT_NE(diagnostics_.find(c.diagnostic), std::string::npos) << c.name << ": " << diagnostics_;
-    EXPECT_NE(diagnostics_.find(c.name), std::string::npos) << c.name;
+    EXPECT_NE(capture_.text().find(c.diagnostic), std::string::npos) << c.name << ": " << capture_.text();
+    EXPECT_NE(capture_.text().find(c.name), std::string::npos) << c.name;
   }
 }
 
@@ -246,11 +245,11 @@ TEST_F(KitImage, BadPngFilesAreRefused) {
   corrupt[good.size() / 2] ^= 0xFF;  // breaks the data's checksum
   std::vector<uint8_t> garbage(100, 0x42);
   for (const auto* bytes : {&truncated, &corrupt, &garbage}) {
-    diagnostics_.clear();
+    capture_.Clear();
     RwImage* out = kit::DecodePNG(bytes->data(), bytes->size(), "bad.png");
     EXPECT_EQ(out, nullptr);
     RwImageDestroy(out);
-    EXPECT_NE(diagnostics_.find("PNG: cannot decode"), std::string::npos) << diagnostics_;
+    EXPECT_NE(capture_.text().find("PNG: cannot decode"), std::string::npos) << capture_.text();
   }
   EXPECT_EQ(kit::DecodePNG(nullptr, 0, "none.png"), nullptr);
 }
@@ -268,7 +267,7 @@ TEST_F(KitImage, PngStatingMorePixelsThanItCanHoldIsRefused) {
   RwImage* out = kit::DecodePNG(forged.data(), forged.size(), "forged.png");
   EXPECT_EQ(out, nullptr);
   RwImageDestroy(out);
-  EXPECT_NE(diagnostics_.find("PNG: file too short for its size: forged.png"), std::string::npos) << diagnostics_;
+  EXPECT_NE(capture_.text().find("PNG: file too short for its size: forged.png"), std::string::npos) << capture_.text();
 
   RwImage* black = RwImageCreate(1024, 1024, 32);
   ASSERT_NE(RwImageAllocatePixels(black), nullptr);
@@ -313,9 +312,9 @@ TEST_F(KitImage, SearchPathFindsImagesInGameFoldersInAnyCase) {
   RwImage* loose = RwImageRead("LOOSE");
   ASSERT_NE(loose, nullptr);
   RwImageDestroy(loose);
-  diagnostics_.clear();
+  capture_.Clear();
   EXPECT_EQ(RwImageRead("missing"), nullptr);
-  EXPECT_NE(diagnostics_.find("image not found: missing"), std::string::npos);
+  EXPECT_NE(capture_.text().find("image not found: missing"), std::string::npos);
   EXPECT_EQ(RwImageRead("file.tga"), nullptr);  // no reader: tried as "file.tga.bmp" ...
 }
 
@@ -330,7 +329,7 @@ TEST_F(KitImage, MaskRedChannelBecomesAlpha) {
   RwImage* small = RwImageCreate(4, 3, 32);
   RwImageAllocatePixels(small);
   EXPECT_EQ(RwImageApplyMask(image, small), nullptr);
-  EXPECT_NE(diagnostics_.find("mask is 4 x 3"), std::string::npos);
+  EXPECT_NE(capture_.text().find("mask is 4 x 3"), std::string::npos);
   RwImageDestroy(small);
   RwImageDestroy(mask);
   RwImageDestroy(image);

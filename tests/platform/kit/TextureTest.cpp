@@ -9,6 +9,7 @@
 #include "platform/kit/Raster.h"
 #include "platform/kit/Texture.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -36,7 +37,6 @@ class KitTexture : public ::testing::Test {
  protected:
   void SetUp() override {
     kit_testing::ShutEngine();
-    platform::SetDebugOutputSink([this](const char* text) { diagnostics_ += text; });
     kit::ResetImageFormats();
     RwImageRegisterImageFormat("bmp", RtBMPImageRead, nullptr);
     RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr);
@@ -53,12 +53,11 @@ class KitTexture : public ::testing::Test {
     RwImageSetPath("");
     RwTextureSetMipmapping(FALSE);
     RwTextureSetAutoMipmapping(FALSE);
-    platform::SetDebugOutputSink({});
   }
 
   TempDir dir_;
   ScopedCurrentDir cd_{dir_.path()};
-  std::string diagnostics_;
+  testing_support::CapturedLog capture_;
 };
 
 TEST_F(KitTexture, ASecondReadSharesTheFirstTexture) {
@@ -101,10 +100,10 @@ TEST_F(KitTexture, MaskRedBecomesAlphaAndPicksAnAlphaFormat) {
 
 TEST_F(KitTexture, UnreadableTexturesGiveNullAndSayWhy) {
   EXPECT_EQ(RwTextureRead("nothing", nullptr), nullptr);
-  EXPECT_NE(diagnostics_.find("cannot read texture 'nothing'"), std::string::npos);
-  diagnostics_.clear();
+  EXPECT_NE(capture_.text().find("cannot read texture 'nothing'"), std::string::npos);
+  capture_.Clear();
   EXPECT_EQ(RwTextureRead("Tracer0", "SmallMask"), nullptr);
-  EXPECT_NE(diagnostics_.find("mask is 2 x 2, image 4 x 2"), std::string::npos);
+  EXPECT_NE(capture_.text().find("mask is 2 x 2, image 4 x 2"), std::string::npos);
   EXPECT_EQ(RwTextureRead("Tracer0", "NoSuchMask"), nullptr);
   EXPECT_EQ(RwTextureRead("", nullptr), nullptr);
   EXPECT_EQ(RwTextureRead(nullptr, nullptr), nullptr);

@@ -14,6 +14,7 @@
 #include "platform/video/MultiMediaStream.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "tools/demodata/AviWriter.h"
@@ -39,10 +40,8 @@ class MultiMediaStreamTest : public ::testing::Test {
     target->Release();
     avi_ = demodata::DemoVideoAvi(kWidth, kHeight, kFrames, 10);
     dir_.Write("Videos/clip.avi", AviText(avi_));
-    platform::SetDebugOutputSink([this](const char* text) { diagnostics_ += text; });
   }
   void TearDown() override {
-    platform::SetDebugOutputSink(nullptr);
     Reset();
     if (dd_) dd_->Release();
     if (output_) {
@@ -78,7 +77,7 @@ class MultiMediaStreamTest : public ::testing::Test {
     surface_ = nullptr;
   }
 
-  // Opens `file` (a game path) as the Part's player does; false when any
+  // Opens `file` (a game path) as the game's video player does; false when any
   // step fails.
   bool Open(const char16_t* file, DWORD audioFlags = AMMSF_ADDDEFAULTRENDERER) {
     if (CreateAMMultiMediaStream(&stream_) != S_OK) return false;
@@ -146,7 +145,7 @@ class MultiMediaStreamTest : public ::testing::Test {
   TempDir dir_;
   ScopedCurrentDir cwd_{dir_.path()};
   std::vector<uint8_t> avi_;
-  std::string diagnostics_;
+  testing_support::CapturedLog capture_;
   IAMMultiMediaStream* stream_ = nullptr;
   IDirectDrawMediaStream* video_ = nullptr;
   IDirectDrawStreamSample* sample_ = nullptr;
@@ -281,9 +280,9 @@ TEST_F(MultiMediaStreamTest, MissingOrDamagedFilesFailToOpen) {
                              u"Videos\\empty.avi"};
   for (const char16_t* name : names) {
     Reset();
-    diagnostics_.clear();
+    capture_.Clear();
     EXPECT_FALSE(Open(name));
-    EXPECT_NE(diagnostics_.find("Video: "), std::string::npos);
+    EXPECT_NE(capture_.text().find("Video: "), std::string::npos);
   }
 }
 
@@ -394,7 +393,7 @@ TEST_F(MultiMediaStreamTest, SoundJoinsWhenTheOutputOpensLater) {
   ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888()));
   for (int i = 0; i < 2; ++i) ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
   EXPECT_TRUE(out->streamPlays().empty());
-  EXPECT_NE(diagnostics_.find("no sound output yet"), std::string::npos) << diagnostics_;
+  EXPECT_NE(capture_.text().find("no sound output yet"), std::string::npos) << capture_.text();
 
   ASSERT_TRUE(audio::AcquireOutput());
   ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
@@ -472,7 +471,7 @@ TEST_F(MultiMediaStreamTest, VideosWithoutAPlayableSoundPlaySilent) {
     audio::ReleaseOutput();
     audio::NullAudioBackend* out = UseSoundOutput({kRate, 1}, c.outputOpen);
     ASSERT_NE(out, nullptr);
-    diagnostics_.clear();
+    capture_.Clear();
     ASSERT_TRUE(Open(c.file, c.audioFlags));
     ASSERT_TRUE(Start(nullptr, d3d::PixelFormatX888()));
     HRESULT last = S_OK;
@@ -481,10 +480,10 @@ TEST_F(MultiMediaStreamTest, VideosWithoutAPlayableSoundPlaySilent) {
     ASSERT_EQ(stream_->Seek(0), S_OK);
     EXPECT_TRUE(out->streamPlays().empty());
     if (c.diagnostic) {
-      EXPECT_NE(diagnostics_.find(std::string("Video: ")), std::string::npos) << diagnostics_;
-      EXPECT_NE(diagnostics_.find(c.diagnostic), std::string::npos) << diagnostics_;
+      EXPECT_NE(capture_.text().find(std::string("Video: ")), std::string::npos) << capture_.text();
+      EXPECT_NE(capture_.text().find(c.diagnostic), std::string::npos) << capture_.text();
     } else {
-      EXPECT_EQ(diagnostics_, "");
+      EXPECT_EQ(capture_.text(), "");
     }
   }
 }
@@ -523,9 +522,9 @@ TEST_F(MultiMediaStreamTest, SoundPlaysThroughTheMixer) {
   }
   dir_.Write("Videos/tone.avi", AviText(demodata::DemoVideoAvi(kWidth, kHeight, 20, 1, kRate)));
   const bool opened = Open(u"Videos\\tone.avi") && Start(nullptr, d3d::PixelFormatX888());
-  EXPECT_TRUE(opened) << diagnostics_;
+  EXPECT_TRUE(opened) << capture_.text();
   if (opened) {
-    EXPECT_TRUE(audio::Backend().IsStreamPlaying(1)) << diagnostics_;
+    EXPECT_TRUE(audio::Backend().IsStreamPlaying(1)) << capture_.text();
     ASSERT_EQ(sample_->Update(0, nullptr, nullptr, 0), S_OK);
     ASSERT_EQ(stream_->SetState(STREAMSTATE_STOP), S_OK);
     EXPECT_FALSE(audio::Backend().IsStreamPlaying(1));

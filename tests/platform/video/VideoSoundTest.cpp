@@ -11,6 +11,7 @@
 
 #include "platform/video/VideoSound.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 #include "tools/demodata/AviWriter.h"
 
@@ -36,11 +37,7 @@ size_t SoundFormatAt(const std::vector<uint8_t>& avi) {
 
 class VideoSoundTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    avi_ = demodata::DemoVideoAvi(160, 120, kFrames, kFps, kRate);
-    platform::SetDebugOutputSink([this](const char* text) { diagnostics_ += text; });
-  }
-  void TearDown() override { platform::SetDebugOutputSink(nullptr); }
+  void SetUp() override { avi_ = demodata::DemoVideoAvi(160, 120, kFrames, kFps, kRate); }
 
   std::string Put(const char* name, const std::vector<uint8_t>& bytes) {
     dir_.Write(name, std::string(bytes.begin(), bytes.end()));
@@ -49,12 +46,12 @@ class VideoSoundTest : public ::testing::Test {
 
   TempDir dir_;
   std::vector<uint8_t> avi_;
-  std::string diagnostics_;
+  testing_support::CapturedLog capture_;
 };
 
 TEST_F(VideoSoundTest, DecodesTheToneUnchangedInItsOwnFormat) {
   auto pcm = video::DecodeVideoSound(Put("tone.avi", avi_), audio::PcmFormat{kRate, 1});
-  ASSERT_NE(pcm, nullptr) << diagnostics_;
+  ASSERT_NE(pcm, nullptr) << capture_.text();
   EXPECT_EQ(pcm->format, (audio::PcmFormat{kRate, 1}));
   ASSERT_EQ(static_cast<int64_t>(pcm->FrameCount()), kToneLength);
   for (int64_t i : {int64_t{0}, int64_t{5}, int64_t{12}, int64_t{2205}, int64_t{17001}, kToneLength - 1}) {
@@ -62,12 +59,12 @@ TEST_F(VideoSoundTest, DecodesTheToneUnchangedInItsOwnFormat) {
   }
   // A quarter period of 440 Hz in: near the tone's crest.
   EXPECT_NEAR(pcm->samples[12], demodata::kDemoToneAmplitude, 100);
-  EXPECT_EQ(diagnostics_, "");
+  EXPECT_EQ(capture_.text(), "");
 }
 
 TEST_F(VideoSoundTest, ConvertsToTheOutputsRateAndChannels) {
   auto pcm = video::DecodeVideoSound(Put("tone.avi", avi_), audio::PcmFormat{44100, 2});
-  ASSERT_NE(pcm, nullptr) << diagnostics_;
+  ASSERT_NE(pcm, nullptr) << capture_.text();
   EXPECT_EQ(pcm->format, (audio::PcmFormat{44100, 2}));
   // Twice the frames, give or take the resampler's edges.
   EXPECT_NEAR(static_cast<double>(pcm->FrameCount()), 2.0 * kToneLength, 64.0);
@@ -86,15 +83,15 @@ TEST_F(VideoSoundTest, SoundBeyondTheLimitIsDropped) {
   ASSERT_NE(pcm, nullptr);
   EXPECT_EQ(pcm->FrameCount(), 5000u);
   EXPECT_EQ(pcm->samples[4999], demodata::DemoToneSample(kRate, 4999));
-  EXPECT_NE(diagnostics_.find("Video: the sound of "), std::string::npos) << diagnostics_;
-  EXPECT_NE(diagnostics_.find("the rest is not played"), std::string::npos);
+  EXPECT_NE(capture_.text().find("Video: the sound of "), std::string::npos) << capture_.text();
+  EXPECT_NE(capture_.text().find("the rest is not played"), std::string::npos);
 }
 
 TEST_F(VideoSoundTest, CutShortSoundKeepsWhatIsThere) {
   std::vector<uint8_t> cut = avi_;
   cut.resize(cut.size() / 2);
   auto pcm = video::DecodeVideoSound(Put("cut.avi", cut), audio::PcmFormat{kRate, 1});
-  ASSERT_NE(pcm, nullptr) << diagnostics_;
+  ASSERT_NE(pcm, nullptr) << capture_.text();
   EXPECT_GT(pcm->FrameCount(), 0u);
   EXPECT_LT(static_cast<int64_t>(pcm->FrameCount()), kToneLength);
   EXPECT_EQ(pcm->samples[100], demodata::DemoToneSample(kRate, 100));
@@ -124,11 +121,11 @@ TEST_F(VideoSoundTest, NoSoundOrAnUndecodableOneGivesNothing) {
   cases.push_back({"missing.avi", {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    diagnostics_.clear();
+    capture_.Clear();
     std::string path = c.bytes.empty() ? dir_.path() + "/" + c.name : Put(c.name, c.bytes);
     EXPECT_EQ(video::DecodeVideoSound(path, audio::PcmFormat{kRate, 1}), nullptr);
-    EXPECT_NE(diagnostics_.find("Video: "), std::string::npos);
-    EXPECT_NE(diagnostics_.find(c.name), std::string::npos) << diagnostics_;
+    EXPECT_NE(capture_.text().find("Video: "), std::string::npos);
+    EXPECT_NE(capture_.text().find(c.name), std::string::npos) << capture_.text();
   }
 }
 
@@ -164,7 +161,7 @@ TEST_F(VideoSoundTest, DemoVideosHaveSound) {
   const std::string demo = env && *env ? env : TAVO_DEMO_DIR;
   for (const char* name : {"Video0.avi", "GEVictory.avi"}) {
     auto pcm = video::DecodeVideoSound(demo + "/Videos/" + name, audio::PcmFormat{kRate, 1});
-    ASSERT_NE(pcm, nullptr) << name << diagnostics_;
+    ASSERT_NE(pcm, nullptr) << name << capture_.text();
     EXPECT_EQ(static_cast<int64_t>(pcm->FrameCount()), kToneLength) << name;
     EXPECT_EQ(pcm->samples[12], demodata::DemoToneSample(kRate, 12)) << name;
   }
