@@ -13,6 +13,7 @@
 
 #include "platform/d3d/Direct3DDevice.h"
 #include "platform/kit/Atomic.h"
+#include "platform/kit/Backends.h"
 #include "platform/kit/Camera.h"
 #include "platform/kit/Clump.h"
 #include "platform/kit/Engine.h"
@@ -22,7 +23,6 @@
 #include "platform/kit/RenderState.h"
 #include "platform/kit/Texture.h"
 #include "platform/kit/World.h"
-#include "platform/kit/gl/GlBackend.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -126,9 +126,9 @@ struct Scene {
     RwEngineInit(nullptr, 0);
     RpWorldPluginAttach();
     RwEngineOpenParams params{window};
-    if (!RwEngineOpen(&params)) return Fail("no GL context: " + kit::CurrentGlBackend()->openError());
+    if (!RwEngineOpen(&params)) return Fail("no GL context: " + kit::GlBackendOpenError());
     RwEngineStart();
-    device = kit::CurrentGlBackend()->device();
+    device = kit::GlBackendDevice();
 
     camera = RwCameraCreate();
     RwFrame* frame = RwFrameCreate();
@@ -264,7 +264,7 @@ struct Scene {
       RwCameraEndUpdate(camera);
     }
     // Wait for the rasteriser, so the time is the frame's, then present.
-    kit::CurrentGlBackend()->context()->gl().Finish();
+    kit::FinishGlDrawing();
     RwCameraShowRaster(camera, window, 0);
   }
 };

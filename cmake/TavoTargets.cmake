@@ -1,3 +1,11 @@
+# The headers nearly every test file includes, GoogleTest's above all: most of
+# what a test file costs to compile. They are precompiled once
+# (tests/CMakeLists.txt) and reused by the suites.
+set(TAVO_TEST_PCH_HEADERS <gtest/gtest.h> <cstdint> <functional> <memory> <string> <vector>)
+# Through a precompiled header gcc 12 no longer treats libstdc++ as a system
+# header and reports its false string-copy bounds there.
+set(TAVO_TEST_PCH_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
+
 # tests/<folder>/ builds one GoogleTest executable labelled with the folder's
 # name. The tests run from the demo install directory the build writes.
 function(tavo_tests folder)
@@ -9,7 +17,15 @@ function(tavo_tests folder)
   set(exe ${folder}_tests)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main)
+  target_compile_options(${exe} PRIVATE ${TAVO_TEST_PCH_OPTIONS})
+  # The platform's own suite sees SDL's definitions, so it parses the shared
+  # test headers for itself.
+  if(folder STREQUAL "platform")
+    target_precompile_headers(${exe} PRIVATE ${TAVO_TEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${exe} REUSE_FROM test_support)
+  endif()
   add_dependencies(${exe} demo_data)
   add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
   set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT 600

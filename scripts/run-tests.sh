@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once with gcc, once
-# with clang under the address and undefined-behaviour sanitizers, then each
-# fuzz target for a short bounded time.
+# with clang under the address and undefined-behaviour sanitizers, then the
+# fuzz targets for a bounded time they share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 
 export CCACHE_BASEDIR="$PWD"
 jobs=$(nproc)
-fuzz_seconds=${TAVO_FUZZ_SECONDS:-30}
+# The fuzz targets share one budget (TAVO_FUZZ_BUDGET seconds, 180 unless
+# set), so that a new target does not lengthen the run; each gets at least
+# 10 s. TAVO_FUZZ_SECONDS sets the time of each target instead.
+fuzz_budget=${TAVO_FUZZ_BUDGET:-180}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
@@ -22,7 +25,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # Each fuzz target starts from its committed seeds in a scratch copy, so the
 # run never changes the tree; a finding fails the run.
-for target in build-sanitize/fuzz/fuzz_*; do
+targets=(build-sanitize/fuzz/fuzz_*)
+fuzz_seconds=${TAVO_FUZZ_SECONDS:-$(( fuzz_budget / ${#targets[@]} ))}
+if (( fuzz_seconds < 10 )) && [ -z "${TAVO_FUZZ_SECONDS:-}" ]; then fuzz_seconds=10; fi
+for target in "${targets[@]}"; do
   [ -x "$target" ] || continue
   name=$(basename "$target"); name=${name#fuzz_}
   work=$(mktemp -d)

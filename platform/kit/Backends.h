@@ -3,6 +3,10 @@
 // engine opens. The kit starts with the null back end, which draws nothing
 // and records every call (what tests use).
 #include <cstdint>
+#include <string>
+#include <vector>
+
+class IDirect3DDevice7;
 
 namespace kit {
 
@@ -14,5 +18,16 @@ bool UseGlBackend();
 // height pixels of the OpenGL back buffer) to a PNG file. False, with a
 // diagnostic, without the OpenGL back end or when the file cannot be written.
 bool WriteFramePng(const char* path, int32_t width, int32_t height);
+
+// For the pixel tests and benchmarks that draw through OpenGL, without the
+// back end's own headers: why the OpenGL back end could not open (empty when
+// it opened or is not chosen), its Direct3D 7 device (null without it), and
+// the back buffer's pixels in a rectangle as RGBA rows from the top (false
+// without a context).
+std::string GlBackendOpenError();
+IDirect3DDevice7* GlBackendDevice();
+bool ReadGlBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>* rgba);
+// Waits until OpenGL has finished what it was given (for timings).
+void FinishGlDrawing();
 
 }  // namespace kit

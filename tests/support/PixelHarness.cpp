@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "platform/d3d/KitDevice.h"
+#include "platform/kit/Backends.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/LODAtomic.h"
 #include "platform/kit/NullBackend.h"
 #include "platform/kit/Raster.h"
 #include "platform/kit/Skin.h"
-#include "platform/kit/gl/GlBackend.h"
 #include "platform/win32/Window.h"
 
 namespace pixel_testing {
@@ -70,8 +70,8 @@ bool PixelHarness::Open(std::string* whyNot) {
   RpLODAtomicPluginAttach();
   RwEngineOpenParams params{window_};
   if (!RwEngineOpen(&params)) {
-    kit::GlBackend* backend = kit::CurrentGlBackend();
-    *whyNot = backend ? backend->openError() : "the kit engine did not open";
+    const std::string error = kit::GlBackendOpenError();
+    *whyNot = error.empty() ? "the kit engine did not open" : error;
     Close();
     return false;
   }
@@ -124,10 +124,7 @@ void PixelHarness::Close() {
   UnregisterClassA(kClassName, nullptr);
 }
 
-IDirect3DDevice7* PixelHarness::device() const {
-  kit::GlBackend* backend = kit::CurrentGlBackend();
-  return backend ? backend->device() : nullptr;
-}
+IDirect3DDevice7* PixelHarness::device() const { return kit::GlBackendDevice(); }
 
 void PixelHarness::LookAt(const RwV3d& eye, const RwV3d& target) {
   RwV3d at;
@@ -160,11 +157,7 @@ void PixelHarness::EndFrame() {
   if (camera_) RwCameraEndUpdate(camera_);
 }
 
-bool PixelHarness::ReadBack() {
-  kit::GlBackend* backend = kit::CurrentGlBackend();
-  if (!backend || !backend->context()) return false;
-  return backend->context()->ReadPixels(0, 0, kWidth, kHeight, &pixels_);
-}
+bool PixelHarness::ReadBack() { return kit::ReadGlBackBuffer(0, 0, kWidth, kHeight, &pixels_); }
 
 Rgba PixelHarness::Pixel(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || pixels_.size() < static_cast<size_t>(kWidth) * kHeight * 4) {

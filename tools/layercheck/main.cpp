@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,6 +56,37 @@ std::vector<fs::path> SourceFiles(const fs::path& base) {
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+// The target of an #include line: its text between the quotes or the angle
+// brackets, and whether it was quoted. False for any other line.
+bool IncludeOf(const std::string& line, std::string* target, bool* quoted) {
+  size_t i = 0;
+  while (i < line.size() && IsSpace(line[i])) ++i;
+  if (i >= line.size() || line[i] != '#') return false;
+  ++i;
+  while (i < line.size() && IsSpace(line[i])) ++i;
+  if (line.compare(i, 7, "include") != 0) return false;
+  i += 7;
+  while (i < line.size() && IsSpace(line[i])) ++i;
+  if (i >= line.size() || (line[i] != '"' && line[i] != '<')) return false;
+  const char close = line[i] == '"' ? '"' : '>';
+  const size_t end = line.find(close, i + 1);
+  if (end == std::string::npos) return false;
+  *quoted = close == '"';
+  *target = line.substr(i + 1, end - i - 1);
+  return true;
+}
+
+// Headers of the libraries only the platform layer may see.
+bool PlatformOnly(const std::string& header) {
+  for (const char* prefix :
+       {"SDL", "GL/", "EGL/", "libav", "libsw", "ft2build.h", "freetype", "png.h", "pngconf.h", "zlib.h"}) {
+    if (StartsWith(header, prefix)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,11 +110,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  static const std::regex kQuoted(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/([^"]*)\")");
-  static const std::regex kAngled(R"(^\s*#\s*include\s*<([^>]*)>)");
-  static const std::regex kPlatformOnly(
-      R"(^(SDL|SDL2/|GL/|EGL/|libav|libsw|ft2build\.h|freetype|png\.h|pngconf\.h|zlib\.h))");
-
   int faults = 0;
   for (const Folder& folder : folders) {
     for (const char* prefix : {"", "tests/"}) {
@@ -94,10 +119,12 @@ int main(int argc, char** argv) {
         std::ifstream in(file);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-          std::smatch match;
-          if (std::regex_search(line, match, kQuoted)) {
-            const std::string target = match[1];
-            const std::string path = target + "/" + match[2].str();
+          std::string path;
+          bool quoted = false;
+          if (!IncludeOf(line, &path, &quoted)) continue;
+          const size_t slash = path.find('/');
+          if (quoted && slash != std::string::npos) {
+            const std::string target = path.substr(0, slash);
             const auto it = byName.find(target);
             if (it != byName.end() && it->second.rank > folder.rank) {
               std::printf("%s:%d: %s includes %s, of the higher layer %s\n", shown.c_str(), number,
@@ -109,13 +136,10 @@ int main(int argc, char** argv) {
                           folder.layer.c_str(), path.c_str());
               ++faults;
             }
-          } else if (std::regex_search(line, match, kAngled)) {
-            const std::string header = match[1];
-            if (folder.layer != "platform" && std::regex_search(header, kPlatformOnly)) {
-              std::printf("%s:%d: %s includes <%s>, which only platform may\n", shown.c_str(), number,
-                          folder.layer.c_str(), header.c_str());
-              ++faults;
-            }
+          } else if (!quoted && folder.layer != "platform" && PlatformOnly(path)) {
+            std::printf("%s:%d: %s includes <%s>, which only platform may\n", shown.c_str(), number,
+                        folder.layer.c_str(), path.c_str());
+            ++faults;
           }
         }
       }

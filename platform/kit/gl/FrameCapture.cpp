@@ -34,4 +34,25 @@ bool WriteFramePng(const char* path, int32_t width, int32_t height) {
   return written;
 }
 
+std::string GlBackendOpenError() {
+  GlBackend* backend = CurrentGlBackend();
+  return backend ? backend->openError() : std::string();
+}
+
+IDirect3DDevice7* GlBackendDevice() {
+  GlBackend* backend = CurrentGlBackend();
+  return backend ? backend->device() : nullptr;
+}
+
+bool ReadGlBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>* rgba) {
+  GlBackend* backend = CurrentGlBackend();
+  if (!backend || !backend->context() || !rgba) return false;
+  return backend->context()->ReadPixels(x, y, width, height, rgba);
+}
+
+void FinishGlDrawing() {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->context()) backend->context()->gl().Finish();
+}
+
 }  // namespace kit
