@@ -12,6 +12,7 @@
 #include "platform/kit/Image.h"
 #include "platform/kit/ImageCodecs.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 #include "support/TestData.h"
 
 namespace {
@@ -73,10 +74,7 @@ int32_t CountWrongPixels(const RwImage* image, const std::vector<Rgba>& referenc
 
 class ImageFileFixtures : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDebugOutputSink([this](const char* text) { diagnostics_ += text; });
-  }
-  void TearDown() override { platform::SetDebugOutputSink({}); }
+  void SetUp() override {}
 
   RwImage* DecodeFixture(const std::string& name) {
     const std::vector<uint8_t> bytes = ReadTestData(name);
@@ -85,7 +83,7 @@ class ImageFileFixtures : public ::testing::Test {
                : kit::DecodeBMP(bytes.data(), bytes.size(), name.c_str());
   }
 
-  std::string diagnostics_;
+  testing_support::CapturedLog capture_;
 };
 
 // 16-bit PNGs: samples without a stated gamma are sRGB, as every other reader
@@ -96,7 +94,7 @@ TEST_F(ImageFileFixtures, SixteenBitPngsMatchTheirReferenceDecode) {
   for (const char* name : {"rgb48_ffmpeg.png", "gradient16_interlaced.png", "rgba64_interlaced.png"}) {
     SCOPED_TRACE(name);
     RwImage* image = DecodeFixture(name);
-    ASSERT_NE(image, nullptr) << diagnostics_;
+    ASSERT_NE(image, nullptr) << capture_.text();
     EXPECT_EQ(image->depth, 32);
     std::vector<Rgba> reference = ReadReference(std::string(name) + ".rgba16", true);
     for (Rgba& p : reference) {
@@ -123,9 +121,9 @@ TEST_F(ImageFileFixtures, CommonBmpsMatchTheirReferenceDecode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    diagnostics_.clear();
+    capture_.Clear();
     RwImage* image = DecodeFixture(c.name);
-    ASSERT_NE(image, nullptr) << diagnostics_;
+    ASSERT_NE(image, nullptr) << capture_.text();
     EXPECT_EQ(image->depth, c.depth);
     EXPECT_EQ(CountWrongPixels(image, ReadReference(std::string(c.name) + ".rgba", false), c.redBits, c.greenBits,
                                c.blueBits),
@@ -137,7 +135,7 @@ TEST_F(ImageFileFixtures, CommonBmpsMatchTheirReferenceDecode) {
 // 16-bit channels spread over the whole 8-bit range: full intensity is 255.
 TEST_F(ImageFileFixtures, SixteenBitBmpChannelsReachFullIntensity) {
   RwImage* image = DecodeFixture("rgb565_ffmpeg.bmp");
-  ASSERT_NE(image, nullptr) << diagnostics_;
+  ASSERT_NE(image, nullptr) << capture_.text();
   int32_t brightest[3] = {0, 0, 0};
   for (int32_t y = 0; y < image->height; ++y) {
     for (int32_t x = 0; x < image->width; ++x) {
@@ -190,7 +188,7 @@ TEST_F(ImageFileFixtures, FourBitRunLengthCodingFollowsTheFormat) {
   file.insert(file.end(), pixelData.begin(), pixelData.end());
 
   RwImage* image = kit::DecodeBMP(file.data(), file.size(), "rle4.bmp");
-  ASSERT_NE(image, nullptr) << diagnostics_;
+  ASSERT_NE(image, nullptr) << capture_.text();
   ASSERT_EQ(image->depth, 4);
   ASSERT_EQ(image->width, 6);
   ASSERT_EQ(image->height, 3);
