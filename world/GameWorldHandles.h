@@ -4,23 +4,9 @@
 // copies the rest and its unload clears them (GameLines and GamePLines stay).
 // The environment owns every object; nothing here deletes one, except the
 // water animation, which the battle-world load makes for its world.
-class DirtKickupController;
-class ElementMapClass;
-class GrenadeExplosionController;
-class LandSystemClass;
-class LightSystemClass;
-class LineClass;
-class MuzzleFlashController;
-class PLineClass;
-class ProjectileController;
-class SceneSettingsClass;
-class SkyClass;
-class SmokeController;
-class SoundPlayer;
-class TextureManager;
-class TracerControllerClass;
+#include "world/EnvironmentSystem.h"
+
 class WaterAnimClass;
-class IDirect3DDevice7;
 
 extern SceneSettingsClass* App_SceneSettings;  // read by the frame for the fog
 extern TextureManager* App_TextureManager;
