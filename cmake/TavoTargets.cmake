@@ -2,9 +2,12 @@
 # what a test file costs to compile. They are precompiled once
 # (tests/CMakeLists.txt) and reused by the suites.
 set(TAVO_TEST_PCH_HEADERS <gtest/gtest.h> <cstdint> <functional> <memory> <string> <vector>)
-# Through a precompiled header gcc 12 no longer treats libstdc++ as a system
-# header and reports its false string-copy bounds there.
-set(TAVO_TEST_PCH_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
+# The options of every test file. The suites test code built as the game
+# builds it, but their own code needs no more than light optimisation, which
+# halves what a test file costs to compile in an optimised build. Through a
+# precompiled header gcc 12 no longer treats libstdc++ as a system header and
+# reports its false string-copy bounds there.
+set(TAVO_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O1> $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
 
 # tests/<folder>/ builds one GoogleTest executable labelled with the folder's
 # name. The tests run from the demo install directory the build writes.
@@ -18,7 +21,7 @@ function(tavo_tests folder)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main)
-  target_compile_options(${exe} PRIVATE ${TAVO_TEST_PCH_OPTIONS})
+  target_compile_options(${exe} PRIVATE ${TAVO_TEST_OPTIONS})
   # The platform's own suite sees SDL's definitions, so it parses the shared
   # test headers for itself.
   if(folder STREQUAL "platform")
