@@ -50,10 +50,24 @@ void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 bool SessionStalled() { return Net_Session && Net_Session->stalled; }
 bool SessionPaused() { return Net_Session && Net_Session->paused; }
 
-// The spotting pass: every soldier's spotted flag cleared; then spot_enemies
-// for each soldier that can look; then the groups' alerts.
+// Stand-in until the soldier behaviour is built: clear every soldier's
+// spotted flag, walking the scenario's soldier list; then, walking it again,
+// soldier::spot_enemies for each soldier whose facts.unit_class is not -1,
+// whose state-block word 1 is below 3, whose weapon-block word 53 is not 6, 7
+// or 8 and whose crew role is not 1.
+void SpotEnemies() {}
+
+// Stand-in until the soldier behaviour is built: soldier::frame_update for
+// every soldier of the scenario's soldier list, in list order.
+void FrameUpdateSoldiers() {}
+
+// The local player's side, which the victory flags are given and do not
+// read. Stand-in until the players manager is built: side 0.
+int32_t LocalSide() { return 0; }
+
+// The spotting pass, then the groups' alerts.
 void SpottingPass() {
-  // The soldier walks come with the soldier records.
+  SpotEnemies();
   GetCurrentScenario()->update_group_alerts();
 }
 
@@ -72,12 +86,9 @@ void UpdateBattle() {
     g_occupancyTimer->period = kOccupancyPeriodMs;
     g_occupancyTimer->Start();
   }
-  // soldier::frame_update for every soldier of the list comes with the
-  // soldier records.
+  FrameUpdateSoldiers();
   UpdateBuildingCutaway();
-  // The local player's side comes with the players manager; the flags do not
-  // read it.
-  VictoryFlags::Update(0);
+  VictoryFlags::Update(LocalSide());
   ExplosionDebris::Update();
   TimedEventTable::Update();
   battle->run_ai();
