@@ -1,5 +1,9 @@
 #include "app/ClassRegistration.h"
 
+#include "battle/BattleClasses.h"
 #include "core/ClassRegistry.h"
 
-void RegisterAllClasses() { RegisterCoreClasses(); }
+void RegisterAllClasses() {
+  RegisterCoreClasses();
+  RegisterBattleClasses();
+}

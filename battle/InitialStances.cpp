@@ -1,9 +1,13 @@
 #include "battle/InitialStances.h"
 
 #include "battle/scenario.h"
+#include "battle/soldier.h"
 #include "core/AppBattleState.h"
 
 namespace {
+
+// The animation every soldier starts a battle with.
+constexpr int32_t kInitialStanceAnimation = 208;
 
 // The stance SetInitialStances deals next; lives for the whole run.
 int32_t g_initialStance = 1;
@@ -19,8 +23,13 @@ int32_t NextInitialStance() {
 void ResetInitialStances() { g_initialStance = 1; }
 
 bool SetInitialStances() {
-  // Stand-in until the soldier records are built: each soldier with crew
-  // role 0 is to get NextInitialStance() and play animation 208.
-  if (scenario* battle = GetCurrentScenario()) battle->place_teams();
+  scenario* battle = GetCurrentScenario();
+  if (!battle) return true;
+  for (soldier* s = battle->soldier_list; s; s = s->next_in_battle) {
+    if (s->crew_role != 0) continue;
+    s->anim.stance = NextInitialStance();
+    s->play_animation(kInitialStanceAnimation, -1);
+  }
+  battle->place_teams();
   return true;
 }

@@ -98,6 +98,10 @@ class soldier : public TQ_Util::Object {
   // The XOR of the bytes Write produces; 0 for a representative.
   uint8_t GetChecksum() const override;
 
+  // Starts animation `id` (variant -1: the kit's random choice) on the
+  // soldier's model.
+  void play_animation(int32_t id, int32_t variant);
+
   static const ClassInfo* StaticClassInfo();
   static TQ_Util::Object* CreateFromStream(ObjectStream& stream);
   static int32_t RegisterClass();

@@ -7,7 +7,7 @@
 #include "core/Object.h"
 #include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
-#include "core/StreamSizeCheck.h"
+#include "support/StreamSizeCheck.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(BattleClasses, RegisteringTwiceChangesNothing) {
 }
 
 TEST(BattleClasses, EveryRegisteredClassWritesItsStreamSize) {
-  RegisterAllClasses();
+  RegisterCoreClasses();
   RegisterBattleClasses();
   EXPECT_GE(ClassRegistry::GetCount(), 5);
   streamtest::ExpectEveryRegisteredClassWritesItsStreamSize();

@@ -9,6 +9,7 @@
 #include "battle/ChebyshevDistance.h"
 #include "battle/GameDatabase.h"
 #include "battle/team.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -177,14 +178,13 @@ TEST_F(FullGroupOperationsTest, SetUpTakesTheTypeRowAndRefusesAnUnknownGroup) {
   Group_data_base->count = 1;
 
   full_group& g = AddGroup();
-  std::vector<std::string> log;
-  platform::SetDebugOutputSink([&log](const char* text) { log.push_back(text); });
+  testing_support::CapturedLog log;
   EXPECT_FALSE(g.set_up_from_type(999, nullptr));
   EXPECT_EQ(g.name_record.id, -1);
   EXPECT_EQ(g.group_id, 999);
   EXPECT_EQ(g.team_count, 0);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("999"), std::string::npos);
+  ASSERT_EQ(log.writes().size(), 1u);
+  EXPECT_NE(log.writes()[0].find("999"), std::string::npos);
 
   // A row without unit slots builds no team.
   EXPECT_TRUE(g.set_up_from_type(1207, nullptr));
@@ -194,8 +194,7 @@ TEST_F(FullGroupOperationsTest, SetUpTakesTheTypeRowAndRefusesAnUnknownGroup) {
   EXPECT_EQ(g.category, 2);
   EXPECT_EQ(g.team_count, 0);
   EXPECT_EQ(g.get_type_name(), String("Rifle Squad"));
-  platform::SetDebugOutputSink(nullptr);
-  ShutdownGameData();
+  FreeGameTables();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "battle/InitialStances.h"
 #include "battle/scenario.h"
+#include "battle/soldier.h"
 #include "core/AppBattleState.h"
 
 namespace {
@@ -24,10 +25,42 @@ TEST(InitialStances, OneForAllUnlessEveryUnitIsShown) {
   ResetInitialStances();
 }
 
-// The stances come before the teams are placed on the ground.
-TEST(InitialStances, WithoutABattleNothingIsPlaced) {
+TEST(InitialStances, WithoutABattleNothingIsDealt) {
+  ResetInitialStances();
   ASSERT_EQ(GetCurrentScenario(), nullptr);
+  App_RevealAll = true;
   EXPECT_TRUE(SetInitialStances());
+  EXPECT_EQ(NextInitialStance(), 1);  // the counter did not move
+  App_RevealAll = false;
+  ResetInitialStances();
+}
+
+// Every soldier of the list but the mounted crewmen, in list order: with the
+// reveal switch four soldiers get 1, 2, 0, 1 at the first battle.
+TEST(InitialStances, DealtInListOrderToAllButMountedCrewmen) {
+  ResetInitialStances();
+  soldier a, b, crewman, c, d;
+  crewman.crew_role = 1;
+  a.next_in_battle = &b;
+  b.next_in_battle = &crewman;
+  crewman.next_in_battle = &c;
+  c.next_in_battle = &d;
+  current_scenario.AssignPointer(new scenario());
+  GetCurrentScenario()->soldier_list = &a;
+  App_RevealAll = true;
+  EXPECT_TRUE(SetInitialStances());
+  App_RevealAll = false;
+  EXPECT_EQ((std::vector<int32_t>{a.anim.stance, b.anim.stance, c.anim.stance, d.anim.stance}),
+            (std::vector<int32_t>{1, 2, 0, 1}));
+  EXPECT_EQ(crewman.anim.stance, -1);
+  // Without the switch every one gets 1.
+  ResetInitialStances();
+  EXPECT_TRUE(SetInitialStances());
+  EXPECT_EQ((std::vector<int32_t>{a.anim.stance, b.anim.stance, c.anim.stance, d.anim.stance}),
+            (std::vector<int32_t>{1, 1, 1, 1}));
+  GetCurrentScenario()->soldier_list = nullptr;
+  current_scenario.Release();
+  ResetInitialStances();
 }
 
 }  // namespace

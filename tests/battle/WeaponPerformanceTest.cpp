@@ -45,7 +45,7 @@ class WeaponPerformanceTest : public ::testing::Test {
     bomb[kWeaponBlastRadius + 3] = -4;
     Weapon_data_base->count = 3;
   }
-  void TearDown() override { ShutdownGameData(); }
+  void TearDown() override { FreeGameTables(); }
 
   static int32_t* Row(int32_t i) { return Weapon_data_base->rows[i].words; }
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "StreamSizeCheck.h"
+#include "support/StreamSizeCheck.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 #include "support/CapturedLog.h"
