@@ -13,6 +13,7 @@
 #include "platform/kit/Frame.h"
 #include "platform/kit/Light.h"
 #include "platform/kit/Object.h"
+#include "platform/kit/Stream.h"
 
 struct RwCamera;
 struct RpWorld;
@@ -27,6 +28,9 @@ struct RpClump {
   std::vector<RpLight*> lights;
   std::vector<RwCamera*> cameras;
   RpWorld* world = nullptr;
+  // Bytes of the clump chunk (header included) it was read from; 0 for a
+  // clump made in memory.
+  RwUInt32 streamSize = 0;
 };
 
 RpClump* RpClumpCreate();
@@ -54,6 +58,16 @@ RpClump* RpClumpAddCamera(RpClump* clump, RwCamera* camera);
 RpClump* RpClumpRemoveCamera(RpClump* clump, RwCamera* camera);
 RpClump* RpClumpForAllCameras(RpClump* clump, RwCameraCallBack callBack, void* data);
 RpWorld* RpClumpGetWorld(const RpClump* clump);
+
+// Reads a clump chunk's body: the stream is just past the header that
+// RwStreamFindChunk(stream, rwID_CLUMP, ...) found (and bounded to the body,
+// or at least to the file). Null, with the kit's error set, on a short read,
+// a chunk outside the version window, or a count or index out of range;
+// everything built so far is destroyed. Plugins.md ("Model files") gives the
+// rules.
+RpClump* RpClumpStreamRead(RwStream* stream);
+// The serialised size of a clump: the bytes of the chunk it was read from.
+RwUInt32 RpClumpStreamGetSize(const RpClump* clump);
 
 RwInt32 RpClumpRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor ctor,
                               RwPluginObjectDestructor dtor, RwPluginObjectCopy copy);

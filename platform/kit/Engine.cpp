@@ -13,6 +13,8 @@
 #include "platform/kit/Image.h"
 #include "platform/kit/Light.h"
 #include "platform/kit/Material.h"
+#include "platform/kit/MeshPartition.h"
+#include "platform/kit/PipelineSelection.h"
 #include "platform/kit/Raster.h"
 #include "platform/kit/RenderBackend.h"
 #include "platform/kit/RenderState.h"
@@ -83,6 +85,11 @@ RwBool RwEngineInit(const RwMemoryFunctions* memoryFunctions, RwUInt32) {
   }
   e.plugins.clear();
   e.state = kit::EngineState::kInitialised;
+  // Parts of the model format every engine reads, not plug-ins a program
+  // chooses: refused only while objects of their kinds exist, which leaves
+  // those objects as they are.
+  RpMeshPluginAttach();
+  RpPipelineSelectionPluginAttach();
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/kit/Material.h"
 #include "platform/kit/Math.h"
 #include "platform/kit/Object.h"
+#include "platform/kit/Stream.h"
 
 // Format flags (the same bits the model files carry).
 enum RpGeometryFlag : RwUInt32 {
@@ -135,6 +136,12 @@ RpMaterial* RpGeometryTriangleGetMaterial(const RpGeometry* geometry, const RpTr
 // Transforms every morph target's positions (and normals, by the matrix's
 // 3x3 part, renormalised) and recomputes their bounding spheres.
 RpGeometry* RpGeometryTransform(RpGeometry* geometry, const RwMatrix* matrix);
+
+// Reads a geometry chunk's body; the stream is bounded to it (entered with
+// RwStreamEnterChunk after RwStreamFindChunk(stream, rwID_GEOMETRY, ...)).
+// Null, with the kit's error set, on bad data (an index past its list, counts
+// larger than the chunk, pre-instanced native data) or a short read.
+RpGeometry* RpGeometryStreamRead(RwStream* stream);
 
 RwInt32 RpGeometryRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor ctor,
                                  RwPluginObjectDestructor dtor, RwPluginObjectCopy copy);

@@ -4,6 +4,7 @@
 // reference per entry; RpMaterialDestroy drops one and frees at zero.
 #include "platform/kit/ExtensionRegistry.h"
 #include "platform/kit/Math.h"
+#include "platform/kit/Stream.h"
 
 struct RwTexture;
 
@@ -38,6 +39,13 @@ RpMaterial* RpMaterialSetColor(RpMaterial* material, const RwRGBA* color);
 const RwRGBA* RpMaterialGetColor(const RpMaterial* material);
 RpMaterial* RpMaterialSetSurfaceProperties(RpMaterial* material, const RwSurfaceProperties* props);
 const RwSurfaceProperties* RpMaterialGetSurfaceProperties(const RpMaterial* material);
+
+// Reads a material chunk's body (bounded, like a geometry's): its struct, its
+// texture (found by name through the texture dictionary and the image search
+// path) and its extension. A 16-byte struct takes the lighting factors of
+// the geometry being read (`geometryFactors`, may be null for 1, 1, 1). A
+// texture whose image cannot be found leaves the material untextured.
+RpMaterial* RpMaterialStreamRead(RwStream* stream, const RwSurfaceProperties* geometryFactors);
 
 RwInt32 RpMaterialRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor ctor,
                                  RwPluginObjectDestructor dtor, RwPluginObjectCopy copy);

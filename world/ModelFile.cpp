@@ -1,0 +1,67 @@
+#include "world/ModelFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/kit/Chunk.h"
+#include "platform/win32/Debug.h"
+
+namespace {
+
+RpClump* ReadFirstClump(RwStream* stream) {
+  uint32_t length = 0;
+  if (!RwStreamFindChunk(stream, rwID_CLUMP, &length, nullptr)) return nullptr;
+  if (!RwStreamEnterChunk(stream, length)) return nullptr;
+  RpClump* clump = RpClumpStreamRead(stream);
+  RwStreamPopLimit(stream);
+  return clump;
+}
+
+}  // namespace
+
+RpClump* ReadClumpFromFile(const char* path, int32_t* size) {
+  if (size) *size = 0;
+  if (!path) return nullptr;
+  char message[512];
+  std::snprintf(message, sizeof message, "Attempting to read dff file: %s\n", path);
+  OutputDebugStringA(message);
+  RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, path);
+  if (!stream) return nullptr;
+  RpClump* clump = ReadFirstClump(stream);
+  if (clump && size) *size = static_cast<int32_t>(RpClumpStreamGetSize(clump));
+  RwStreamClose(stream, nullptr);
+  return clump;
+}
+
+RpClump* ReadClumpFromMemory(RwMemory* block, bool keep) {
+  if (!block) return nullptr;
+  RpClump* clump = nullptr;
+  if (block->start && block->length > 0) {
+    RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, block);
+    if (stream) {
+      clump = ReadFirstClump(stream);
+      RwStreamClose(stream, nullptr);
+    }
+  }
+  if (!keep) {
+    std::free(block->start);
+    block->start = nullptr;
+    block->length = 0;
+  }
+  return clump;
+}
+
+RpHAnimAnimation* ReadAnimationFromMemory(const RwMemory* block) {
+  if (!block || !block->start || block->length == 0) return nullptr;
+  RwMemory view = *block;
+  RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &view);
+  if (!stream) return nullptr;
+  RpHAnimAnimation* animation = nullptr;
+  uint32_t length = 0;
+  if (RwStreamFindChunk(stream, rwID_HANIMANIMATION, &length, nullptr) && RwStreamEnterChunk(stream, length)) {
+    animation = RpHAnimAnimationStreamRead(stream);
+    RwStreamPopLimit(stream);
+  }
+  RwStreamClose(stream, nullptr);
+  return animation;
+}
