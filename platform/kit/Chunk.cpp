@@ -100,3 +100,27 @@ RwBool RwStreamLeaveChunk(RwStream* stream) {
   RwStreamPopLimit(stream);
   return ok;
 }
+
+namespace kit {
+
+bool EnterNextChunk(RwStream* stream, uint32_t type, const char* what, uint32_t* length, uint32_t* version) {
+  uint32_t l = 0, v = 0;
+  if (!RwStreamFindChunk(stream, type, &l, &v)) {
+    RwError e;
+    RwErrorGet(&e);
+    if (e.errorCode == E_RW_BADVERSION) {
+      RwErrorSet(&e);
+    } else {
+      char message[96];
+      std::snprintf(message, sizeof message, "no %s chunk where one must be", what);
+      RwErrorRaise(0, E_RW_READ, message);
+    }
+    return false;
+  }
+  if (!RwStreamEnterChunk(stream, l)) return false;
+  if (length) *length = l;
+  if (version) *version = v;
+  return true;
+}
+
+}  // namespace kit

@@ -79,3 +79,10 @@ RwStream* RwStreamWriteChunkHeaderStamp(RwStream* stream, uint32_t type, uint32_
 // the bound; false when that skip fails.
 RwBool RwStreamEnterChunk(RwStream* stream, uint32_t length);
 RwBool RwStreamLeaveChunk(RwStream* stream);
+
+namespace kit {
+// Finds the next chunk of `type` (skipping others) and enters it. A chunk
+// outside the version window keeps the bad-version error; when none comes,
+// the read error names `what`, the chunk the format puts there.
+bool EnterNextChunk(RwStream* stream, uint32_t type, const char* what, uint32_t* length, uint32_t* version);
+}  // namespace kit

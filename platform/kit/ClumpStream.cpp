@@ -32,27 +32,13 @@ bool BadData(const char* what) {
   return false;
 }
 
-bool EnterNext(RwStream* stream, uint32_t type, const char* what, uint32_t* length, uint32_t* version) {
-  uint32_t l = 0, v = 0;
-  if (!RwStreamFindChunk(stream, type, &l, &v)) {
-    char message[96];
-    std::snprintf(message, sizeof message, "no %s chunk where one must be", what);
-    RwErrorRaise(0, E_RW_READ, message);
-    return false;
-  }
-  if (!RwStreamEnterChunk(stream, l)) return false;
-  if (length) *length = l;
-  if (version) *version = v;
-  return true;
-}
-
 // A geometry chunk's body (bounded), for the geometry list, the atomics and
 // the level-of-detail plug-in.
 RpGeometry* ReadGeometryChunk(RwStream* stream, RwUInt32, RwUInt32) { return RpGeometryStreamRead(stream); }
 
 bool ReadNextGeometry(RwStream* stream, RpGeometry** out) {
   uint32_t length;
-  if (!EnterNext(stream, rwID_GEOMETRY, "geometry", &length, nullptr)) return false;
+  if (!kit::EnterNextChunk(stream, rwID_GEOMETRY, "geometry", &length, nullptr)) return false;
   *out = RpGeometryStreamRead(stream);
   if (!*out) return false;
   if (!RwStreamLeaveChunk(stream)) {
@@ -68,7 +54,7 @@ bool ReadNextGeometry(RwStream* stream, RpGeometry** out) {
 // 0, so the clump owns them all once it has frame 0.
 bool ReadFrameList(RwStream* stream, RpClump* clump, std::vector<RwFrame*>* frames) {
   uint32_t length;
-  if (!EnterNext(stream, rwID_STRUCT, "frame list struct", &length, nullptr)) return false;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "frame list struct", &length, nullptr)) return false;
   RwInt32 count;
   if (!RwStreamReadInt32Value(stream, &count)) return false;
   if (count < 1 || static_cast<uint64_t>(count) * kFrameRecordBytes > RwStreamRemaining(stream)) {
@@ -110,7 +96,7 @@ bool ReadFrameList(RwStream* stream, RpClump* clump, std::vector<RwFrame*>* fram
 // The geometry list: a count, then that many geometry chunks.
 bool ReadGeometryList(RwStream* stream, std::vector<RpGeometry*>* geometries) {
   uint32_t length;
-  if (!EnterNext(stream, rwID_STRUCT, "geometry list struct", &length, nullptr)) return false;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "geometry list struct", &length, nullptr)) return false;
   RwInt32 count;
   if (!RwStreamReadInt32Value(stream, &count) || !RwStreamLeaveChunk(stream)) return false;
   if (count < 0 || static_cast<uint64_t>(count) * kSmallestGeometryBytes > RwStreamRemaining(stream)) {
@@ -129,7 +115,7 @@ bool ReadGeometryList(RwStream* stream, std::vector<RpGeometry*>* geometries) {
 bool ReadAtomic(RwStream* stream, RpClump* clump, const std::vector<RwFrame*>& frames,
                 const std::vector<RpGeometry*>* geometries) {
   uint32_t length, version;
-  if (!EnterNext(stream, rwID_STRUCT, "atomic struct", &length, &version)) return false;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "atomic struct", &length, &version)) return false;
   const bool pointsIntoList = version >= kGeometryListVersion;
   RwInt32 words[3];
   RwInt32 frameIndex = 0, geometryIndex = -1, flags = 0;
@@ -186,7 +172,7 @@ RpClump* RpClumpStreamRead(RwStream* stream) {
   const uint32_t start = RwStreamTell(stream);
   RpLODAtomicSetGeometryReader(ReadGeometryChunk);
   uint32_t length, version;
-  if (!EnterNext(stream, rwID_STRUCT, "clump struct", &length, &version)) return nullptr;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "clump struct", &length, &version)) return nullptr;
   RwInt32 atomicCount;
   if (!RwStreamReadInt32Value(stream, &atomicCount) || !RwStreamLeaveChunk(stream)) return nullptr;
   if (atomicCount < 0 || static_cast<uint64_t>(atomicCount) * kSmallestAtomicBytes > RwStreamRemaining(stream)) {
@@ -199,14 +185,14 @@ RpClump* RpClumpStreamRead(RwStream* stream) {
   std::vector<RpGeometry*> geometries;
   const bool hasList = version >= kGeometryListVersion;
   uint32_t partLength;
-  bool ok = EnterNext(stream, rwID_FRAMELIST, "frame list", &partLength, nullptr) &&
+  bool ok = kit::EnterNextChunk(stream, rwID_FRAMELIST, "frame list", &partLength, nullptr) &&
             ReadFrameList(stream, clump, &frames) && RwStreamLeaveChunk(stream);
   if (ok && hasList) {
-    ok = EnterNext(stream, rwID_GEOMETRYLIST, "geometry list", &partLength, nullptr) &&
+    ok = kit::EnterNextChunk(stream, rwID_GEOMETRYLIST, "geometry list", &partLength, nullptr) &&
          ReadGeometryList(stream, &geometries) && RwStreamLeaveChunk(stream);
   }
   for (RwInt32 i = 0; ok && i < atomicCount; ++i) {
-    ok = EnterNext(stream, rwID_ATOMIC, "atomic", &partLength, nullptr) &&
+    ok = kit::EnterNextChunk(stream, rwID_ATOMIC, "atomic", &partLength, nullptr) &&
          ReadAtomic(stream, clump, frames, hasList ? &geometries : nullptr) && RwStreamLeaveChunk(stream);
   }
   // The atomics hold their own references to the list's geometries.

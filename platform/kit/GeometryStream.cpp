@@ -42,16 +42,6 @@ bool Missing(const char* what) {
   return false;
 }
 
-// Finds the next chunk of `type` and bounds the stream to its body.
-bool EnterNext(RwStream* stream, uint32_t type, const char* what, uint32_t* length, uint32_t* version) {
-  uint32_t l = 0, v = 0;
-  if (!RwStreamFindChunk(stream, type, &l, &v)) return Missing(what);
-  if (!RwStreamEnterChunk(stream, l)) return false;
-  if (length) *length = l;
-  if (version) *version = v;
-  return true;
-}
-
 // Number of texture-coordinate sets the format flags give.
 RwInt32 TexCoordSets(RwUInt32 flags) {
   RwInt32 n = static_cast<RwInt32>((flags & rpGEOMETRYTEXCOORDSETSMASK) >> 16);
@@ -120,7 +110,7 @@ bool IsMipFilter(RwInt32 filter) { return filter >= rwFILTERMIPNEAREST && filter
 bool ReadTextureChunk(RwStream* stream, RwTexture** out) {
   *out = nullptr;
   uint32_t length;
-  if (!EnterNext(stream, rwID_STRUCT, "texture struct", &length, nullptr)) return false;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "texture struct", &length, nullptr)) return false;
   RwUInt32 word = 0;
   if (!RwStreamReadUInt32(stream, &word, sizeof word) || !RwStreamLeaveChunk(stream)) return false;
   std::string name, mask;
@@ -128,8 +118,7 @@ bool ReadTextureChunk(RwStream* stream, RwTexture** out) {
 
   const TextureModes modes = DecodeModes(word);
   RwTexture* texture = nullptr;
-  const bool safe =
-      platform::IsSafeRelativeGamePath(name) && (mask.empty() || platform::IsSafeRelativeGamePath(mask));
+  const bool safe = platform::IsSafeRelativeGamePath(name) && (mask.empty() || platform::IsSafeRelativeGamePath(mask));
   if (!safe) {
     RwErrorRaise(0, E_RW_BADDATA, "texture name leaves the install directory; the material stays untextured");
   } else if (!name.empty()) {
@@ -154,7 +143,8 @@ bool ReadTextureChunk(RwStream* stream, RwTexture** out) {
   } else {
     // Nothing to hand the plug-in data to: step over the extension.
     uint32_t extension = 0;
-    ok = EnterNext(stream, rwID_EXTENSION, "texture extension", &extension, nullptr) && RwStreamLeaveChunk(stream);
+    ok = kit::EnterNextChunk(stream, rwID_EXTENSION, "texture extension", &extension, nullptr) &&
+         RwStreamLeaveChunk(stream);
   }
   if (!ok) {
     if (texture) RwTextureDestroy(texture);
@@ -168,7 +158,7 @@ bool ReadTextureChunk(RwStream* stream, RwTexture** out) {
 
 RpMaterial* RpMaterialStreamRead(RwStream* stream, const RwSurfaceProperties* geometryFactors) {
   uint32_t length;
-  if (!EnterNext(stream, rwID_STRUCT, "material struct", &length, nullptr)) return nullptr;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "material struct", &length, nullptr)) return nullptr;
   if (length < kShortMaterialBytes) {
     BadData("material struct shorter than 16 bytes");
     return nullptr;
@@ -192,8 +182,8 @@ RpMaterial* RpMaterialStreamRead(RwStream* stream, const RwSurfaceProperties* ge
   if (textured != 0) {
     RwTexture* texture = nullptr;
     uint32_t textureLength;
-    ok = EnterNext(stream, rwID_TEXTURE, "texture", &textureLength, nullptr) && ReadTextureChunk(stream, &texture) &&
-         RwStreamLeaveChunk(stream);
+    ok = kit::EnterNextChunk(stream, rwID_TEXTURE, "texture", &textureLength, nullptr) &&
+         ReadTextureChunk(stream, &texture) && RwStreamLeaveChunk(stream);
     if (texture) {
       RpMaterialSetTexture(material, texture);
       RwTextureDestroy(texture);  // the material holds its own reference
@@ -213,7 +203,7 @@ namespace {
 // an earlier position for one that is shared.
 bool ReadMaterialList(RwStream* stream, RpGeometry* geometry) {
   uint32_t length;
-  if (!EnterNext(stream, rwID_STRUCT, "material list struct", &length, nullptr)) return false;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "material list struct", &length, nullptr)) return false;
   RwInt32 count;
   if (!RwStreamReadInt32Value(stream, &count)) return false;
   if (count < 0 || static_cast<uint64_t>(count) * 4 > RwStreamRemaining(stream)) {
@@ -232,7 +222,7 @@ bool ReadMaterialList(RwStream* stream, RpGeometry* geometry) {
     }
     if (index != -1) return BadData("material list index below -1");
     uint32_t materialLength;
-    if (!EnterNext(stream, rwID_MATERIAL, "material", &materialLength, nullptr)) return false;
+    if (!kit::EnterNextChunk(stream, rwID_MATERIAL, "material", &materialLength, nullptr)) return false;
     RpMaterial* material = RpMaterialStreamRead(stream, &geometry->surfaceProps);
     if (!material) return false;
     RpGeometryAddMaterial(geometry, material);
@@ -291,7 +281,7 @@ bool ReadGeometryArrays(RwStream* stream, RpGeometry* g, RwInt32 numMorphTargets
 
 RpGeometry* RpGeometryStreamRead(RwStream* stream) {
   uint32_t length;
-  if (!EnterNext(stream, rwID_STRUCT, "geometry struct", &length, nullptr)) return nullptr;
+  if (!kit::EnterNextChunk(stream, rwID_STRUCT, "geometry struct", &length, nullptr)) return nullptr;
   RwInt32 head[4];
   float factors[3];
   if (!RwStreamReadInt32(stream, head, sizeof head) || !RwStreamReadReal(stream, factors, sizeof factors)) {
@@ -322,8 +312,8 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream) {
   g->surfaceProps = {factors[0], factors[1], factors[2]};
   bool ok = ReadGeometryArrays(stream, g, m) && RwStreamLeaveChunk(stream);
   uint32_t listLength;
-  ok = ok && EnterNext(stream, rwID_MATLIST, "material list", &listLength, nullptr) && ReadMaterialList(stream, g) &&
-       RwStreamLeaveChunk(stream);
+  ok = ok && kit::EnterNextChunk(stream, rwID_MATLIST, "material list", &listLength, nullptr) &&
+       ReadMaterialList(stream, g) && RwStreamLeaveChunk(stream);
   if (ok) {
     const RwInt32 materials = RpGeometryGetNumMaterials(g);
     for (const RpTriangle& tri : g->triangles) {

@@ -30,9 +30,7 @@ Bytes StreamBytes(const std::function<bool(RwStream*)>& fill) {
 // A chunk body put together field by field.
 class Body {
  public:
-  Body& Int(int32_t v) {
-    return Raw(&v, 4);
-  }
+  Body& Int(int32_t v) { return Raw(&v, 4); }
   Body& UInt(uint32_t v) { return Raw(&v, 4); }
   Body& UShort(uint16_t v) { return Raw(&v, 2); }
   Body& Real(float v) { return Raw(&v, 4); }
@@ -82,7 +80,8 @@ Bytes Extension(const RwPluginStreamRegistry& registry, const void* object, Cont
 
 Bytes TextureChunk(const RwTexture* t, Context& c) {
   const ModelWriteOptions& o = c.o;
-  const uint32_t word = static_cast<uint32_t>(t->filterMode & 0xFF) | (static_cast<uint32_t>(t->addressingU & 0xF) << 8) |
+  const uint32_t word = static_cast<uint32_t>(t->filterMode & 0xFF) |
+                        (static_cast<uint32_t>(t->addressingU & 0xF) << 8) |
                         (static_cast<uint32_t>(t->addressingV & 0xF) << 12);
   Body body;
   body.Append(ChunkBytes(rwID_STRUCT, Body().UInt(word).bytes(), o.version));

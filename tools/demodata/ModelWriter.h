@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/Clump.h"
 #include "platform/kit/Chunk.h"
+#include "platform/kit/Clump.h"
 #include "platform/kit/HAnimAnimation.h"
 
 namespace demodata {
