@@ -37,11 +37,7 @@ bool WriteInstall(const std::string& root) {
   using Writer = bool (*)(const InstallDir&);
   // Add each new area's writer here.
   const Writer writers[] = {
-      WriteFolderLayout,
-      WriteGameDatabase,
-      WriteSounds,
-      WriteInterfaceBitmaps,
-      WriteVideos,
+      WriteFolderLayout, WriteGameDatabase, WriteSounds, WriteInterfaceBitmaps, WriteVideos, WriteModels,
   };
   bool ok = true;
   for (Writer w : writers) ok = w(dir) && ok;

@@ -32,6 +32,25 @@ bool WriteFolderLayout(const InstallDir& dir);
 // The game database in Data\Base: tables, animation records, element table,
 // name lists and MINI_DATA.TXT.
 bool WriteGameDatabase(const InstallDir& dir);
+// What the demo animation table says of animation number n of every infantry
+// set (0-196) and of every vehicle set (0-29); the demo animations last the
+// frames it gives.
+struct AnimationFacts {
+  int32_t fireFrame;
+  int32_t fireSpan;
+  float speed;
+  int32_t loop;
+  int32_t followUp;
+  int32_t frames;
+  int32_t modelValue;
+  int32_t forward;
+};
+AnimationFacts InfantryAnimationFacts(int32_t number);
+AnimationFacts VehicleAnimationFacts(int32_t number);
+// The name MINI_DATA.TXT gives tree kind `kind` (0-35), empty outside.
+std::string TreeKindName(int32_t kind);
+// Every model and animation of the game, with the pictures they name.
+bool WriteModels(const InstallDir& dir);
 // The sounds in Data\Music and Data\Effects: menu music, the two battle
 // ambience loops, the interface sounds, effects Snd001..Snd999 and every
 // voice of the sound player's table in each voice folder.

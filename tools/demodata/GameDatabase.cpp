@@ -499,6 +499,45 @@ std::string GroupFile(const std::string& title, const std::vector<GroupSpec>& gr
   return text;
 }
 
+// The MINI_DATA.TXT key prefixes of the 36 tree kinds; a kind's name is its
+// prefix in lower case.
+const char* const kTreePrefixes[36] = {"OAK_TREE",
+                                       "OAK_B_TREE",
+                                       "OAK_C_TREE",
+                                       "MAPLE_TREE",
+                                       "MAPLE_B_TREE",
+                                       "APPLE_TREE",
+                                       "APPLE_B_TREE",
+                                       "FIR_TREE",
+                                       "FIR_B_TREE",
+                                       "SPRUCE_TREE",
+                                       "SPRUCE_B_TREE",
+                                       "LOMPOP_TREE",
+                                       "LOMPOP_B_TREE",
+                                       "BUSH_A_TREE",
+                                       "BUSH_AB_TREE",
+                                       "BUSH_B_TREE",
+                                       "BUSH_C_TREE",
+                                       "BUSH_D_TREE",
+                                       "SHRUBBY_TREE",
+                                       "APPLE_DAMAGE_TREE",
+                                       "FIR_DAMAGE_TREE",
+                                       "MAPLE_B_DAMAGE_TREE",
+                                       "OAK_DAMAGE_TREE",
+                                       "OAK_B_DAMAGE_TREE",
+                                       "BARBEDWIRE_C",
+                                       "TX25",
+                                       "TX26",
+                                       "TX27",
+                                       "TX28",
+                                       "TX29",
+                                       "TX30",
+                                       "TX31",
+                                       "TX32",
+                                       "TX33",
+                                       "TX34",
+                                       "TX35"};
+
 // ------------------------------------------------------------- animations
 
 // One animation record line: id, fire frame, fire span, ground speed, loop,
@@ -519,126 +558,150 @@ std::string AnimLine(int32_t id, int32_t fireFrame, int32_t fireSpan, float spee
       .Line();
 }
 
+}  // namespace
+
+std::string TreeKindName(int32_t kind) {
+  std::string name = kind >= 0 && kind < 36 ? kTreePrefixes[kind] : "";
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return name;
+}
+
+AnimationFacts InfantryAnimationFacts(int32_t n) {
+  int32_t fireFrame = 0, span = 0, loop = 0, followUp = -1, frames = 30, model = 0, forward = 0;
+  float speed = 0.0f;
+  switch (n) {
+    case 2:
+    case 19:
+    case 138:
+    case 139:
+    case 195:
+      speed = 1.4f;
+      loop = 1;
+      forward = 1;
+      break;  // walks
+    case 15:
+    case 140:
+    case 141:
+    case 196:
+      speed = 3.5f;
+      loop = 1;
+      forward = 1;
+      frames = 20;
+      break;  // runs
+    case 25:
+    case 142:
+    case 143:
+    case 194:
+      speed = 0.5f;
+      loop = 1;
+      forward = 1;
+      frames = 40;
+      break;  // crawls
+    case 10:
+    case 28:
+    case 44:
+      fireFrame = 8;
+      span = 2;
+      model = 1;
+      followUp = n + 1;
+      frames = 20;
+      break;
+    case 121:
+    case 122:
+    case 123:
+      fireFrame = 12;
+      span = 2;
+      model = 2;
+      followUp = 1;
+      frames = 36;
+      break;
+    case 1:
+    case 17:
+    case 22:
+    case 41:
+    case 100:
+    case 103:
+    case 106:
+      loop = 1;
+      frames = 60;
+      break;
+    case 4:
+    case 5:
+      frames = 24;
+      break;  // 180-degree turns
+    case 3:
+    case 11:
+    case 29:
+    case 45:
+      followUp = 1;
+      break;
+    case 12:
+    case 13:
+    case 35:
+    case 39:
+    case 46:
+      frames = 45;
+      break;  // deaths
+    default:
+      if (n >= 124 && n <= 137) {
+        loop = 1;
+        frames = 60;
+      }
+      break;
+  }
+  return AnimationFacts{fireFrame, span, speed, loop, followUp, frames, model, forward};
+}
+
+namespace {
+
 // Animation numbers 0-196 of one infantry set at `base`.
 std::string InfantrySet(int32_t base) {
   std::string text;
   for (int32_t n = 0; n <= 196; ++n) {
-    int32_t fireFrame = 0, span = 0, loop = 0, followUp = -1, frames = 30, model = 0, forward = 0;
-    float speed = 0.0f;
-    switch (n) {
-      case 2:
-      case 19:
-      case 138:
-      case 139:
-      case 195:
-        speed = 1.4f;
-        loop = 1;
-        forward = 1;
-        break;  // walks
-      case 15:
-      case 140:
-      case 141:
-      case 196:
-        speed = 3.5f;
-        loop = 1;
-        forward = 1;
-        frames = 20;
-        break;  // runs
-      case 25:
-      case 142:
-      case 143:
-      case 194:
-        speed = 0.5f;
-        loop = 1;
-        forward = 1;
-        frames = 40;
-        break;  // crawls
-      case 10:
-      case 28:
-      case 44:
-        fireFrame = 8;
-        span = 2;
-        model = 1;
-        followUp = n + 1;
-        frames = 20;
-        break;
-      case 121:
-      case 122:
-      case 123:
-        fireFrame = 12;
-        span = 2;
-        model = 2;
-        followUp = 1;
-        frames = 36;
-        break;
-      case 1:
-      case 17:
-      case 22:
-      case 41:
-      case 100:
-      case 103:
-      case 106:
-        loop = 1;
-        frames = 60;
-        break;
-      case 4:
-      case 5:
-        frames = 24;
-        break;  // 180-degree turns
-      case 3:
-      case 11:
-      case 29:
-      case 45:
-        followUp = 1;
-        break;
-      case 12:
-      case 13:
-      case 35:
-      case 39:
-      case 46:
-        frames = 45;
-        break;  // deaths
-      default:
-        if (n >= 124 && n <= 137) {
-          loop = 1;
-          frames = 60;
-        }
-        break;
-    }
-    text += AnimLine(base + n, fireFrame, span, speed, loop, followUp, frames, model, forward);
+    const AnimationFacts a = InfantryAnimationFacts(n);
+    text += AnimLine(base + n, a.fireFrame, a.fireSpan, a.speed, a.loop, a.followUp, a.frames, a.modelValue, a.forward);
   }
   return text;
 }
+
+}  // namespace
+
+AnimationFacts VehicleAnimationFacts(int32_t n) {
+  int32_t fireFrame = 0, span = 0, loop = 0, followUp = -1, frames = 30, model = 0, forward = 0;
+  float speed = 0.0f;
+  if (n == 1) {
+    loop = 1;
+    frames = 60;
+  }
+  if (n == 2 || n == 19) {
+    speed = 4.0f;
+    loop = 1;
+    forward = 1;
+  }
+  if (n == 3) {
+    speed = -2.0f;
+    loop = 1;
+  }
+  if (n == 10 || n == 11) {
+    fireFrame = 4;
+    span = 2;
+    model = 1;
+    followUp = 8000 + 1;
+    frames = 16;
+  }
+  if (n == 12) frames = 40;
+  return AnimationFacts{fireFrame, span, speed, loop, followUp, frames, model, forward};
+}
+
+namespace {
 
 // Thirty animations of one vehicle at `base` (ids 8,001-16,000 count their
 // follow-up as value - 8,000 modulo 30).
 std::string VehicleSet(int32_t base) {
   std::string text;
   for (int32_t n = 0; n < 30; ++n) {
-    int32_t fireFrame = 0, span = 0, loop = 0, followUp = -1, frames = 30, model = 0, forward = 0;
-    float speed = 0.0f;
-    if (n == 1) {
-      loop = 1;
-      frames = 60;
-    }
-    if (n == 2 || n == 19) {
-      speed = 4.0f;
-      loop = 1;
-      forward = 1;
-    }
-    if (n == 3) {
-      speed = -2.0f;
-      loop = 1;
-    }
-    if (n == 10 || n == 11) {
-      fireFrame = 4;
-      span = 2;
-      model = 1;
-      followUp = 8000 + 1;
-      frames = 16;
-    }
-    if (n == 12) frames = 40;
-    text += AnimLine(base + n, fireFrame, span, speed, loop, followUp, frames, model, forward);
+    const AnimationFacts a = VehicleAnimationFacts(n);
+    text += AnimLine(base + n, a.fireFrame, a.fireSpan, a.speed, a.loop, a.followUp, a.frames, a.modelValue, a.forward);
   }
   return text;
 }
@@ -794,47 +857,10 @@ std::string MiniData() {
   line("TREE_Y_MAX = 0.5");
   line("TREE_Y_MIN = -0.5");
   line("NUMBER_OF_TREES_USED = 36");
-  const char* prefixes[36] = {"OAK_TREE",
-                              "OAK_B_TREE",
-                              "OAK_C_TREE",
-                              "MAPLE_TREE",
-                              "MAPLE_B_TREE",
-                              "APPLE_TREE",
-                              "APPLE_B_TREE",
-                              "FIR_TREE",
-                              "FIR_B_TREE",
-                              "SPRUCE_TREE",
-                              "SPRUCE_B_TREE",
-                              "LOMPOP_TREE",
-                              "LOMPOP_B_TREE",
-                              "BUSH_A_TREE",
-                              "BUSH_AB_TREE",
-                              "BUSH_B_TREE",
-                              "BUSH_C_TREE",
-                              "BUSH_D_TREE",
-                              "SHRUBBY_TREE",
-                              "APPLE_DAMAGE_TREE",
-                              "FIR_DAMAGE_TREE",
-                              "MAPLE_B_DAMAGE_TREE",
-                              "OAK_DAMAGE_TREE",
-                              "OAK_B_DAMAGE_TREE",
-                              "BARBEDWIRE_C",
-                              "TX25",
-                              "TX26",
-                              "TX27",
-                              "TX28",
-                              "TX29",
-                              "TX30",
-                              "TX31",
-                              "TX32",
-                              "TX33",
-                              "TX34",
-                              "TX35"};
+
   for (int k = 0; k < 36; ++k) {
-    std::string p = prefixes[k];
-    std::string name = p;
-    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    line(p + "_NAME = \"" + name + "\"");
+    std::string p = kTreePrefixes[k];
+    line(p + "_NAME = \"" + TreeKindName(k) + "\"");
     // Kind 18 names its other keys with a doubled suffix; kind 5 has no on-key.
     std::string q = k == 18 ? p + "_TREE" : p;
     if (k == 5) continue;

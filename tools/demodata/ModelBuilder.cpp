@@ -1,5 +1,6 @@
 #include "tools/demodata/ModelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/kit/Collision.h"
@@ -8,6 +9,7 @@
 #include "platform/kit/LODAtomic.h"
 #include "platform/kit/Texture.h"
 #include "platform/kit/UserData.h"
+#include "tools/demodata/DemoModels.h"
 #include "world/AtomicTextPlugin.h"
 
 namespace demodata {
@@ -291,6 +293,38 @@ Skeleton BuildSkeleton(RwFrame* root, const std::vector<BoneSpec>& bones) {
                                                rpHANIMHIERARCHYNOMATRICES, kRpHAnimStdKeyFrameStreamSize);
   RpHAnimFrameSetHierarchy(s.bones[0], h);
   return s;
+}
+
+RpHAnimAnimation* BuildClip(int32_t frames, int32_t bones, const std::function<void(float, RtQuat*, RwV3d*)>& pose) {
+  const int32_t span = std::max(frames, 2) - 1;
+  const float duration = static_cast<float>(span) * kSecondsPerFrame;
+  const int32_t steps = std::max(1, (span + 1) / 2);
+  const int32_t times = steps + 1;
+  RpHAnimAnimation* a = RpHAnimAnimationCreate(rpHANIMSTDKEYFRAMETYPEID, times * bones, 0, duration);
+  std::vector<RtQuat> q(static_cast<size_t>(bones));
+  std::vector<RwV3d> t(static_cast<size_t>(bones));
+  for (int32_t k = 0; k < times; ++k) {
+    const float time = k == steps ? duration : duration * static_cast<float>(k) / static_cast<float>(steps);
+    pose(time / duration, q.data(), t.data());
+    for (int32_t b = 0; b < bones; ++b) {
+      RpHAnimStdKeyFrame& f = a->frames[static_cast<size_t>(k * bones + b)];
+      f.prevFrame = k == 0 ? -1 : (k - 1) * bones + b;
+      f.time = time;
+      f.q = q[static_cast<size_t>(b)];
+      f.t = t[static_cast<size_t>(b)];
+    }
+  }
+  RpHAnimAnimationMakeIndex(a);
+  return a;
+}
+
+RtQuat QuatMultiply(const RtQuat& a, const RtQuat& b) {
+  RtQuat r;
+  r.real = a.real * b.real - a.imag.x * b.imag.x - a.imag.y * b.imag.y - a.imag.z * b.imag.z;
+  r.imag.x = a.real * b.imag.x + a.imag.x * b.real + a.imag.y * b.imag.z - a.imag.z * b.imag.y;
+  r.imag.y = a.real * b.imag.y - a.imag.x * b.imag.z + a.imag.y * b.real + a.imag.z * b.imag.x;
+  r.imag.z = a.real * b.imag.z + a.imag.x * b.imag.y - a.imag.y * b.imag.x + a.imag.z * b.real;
+  return r;
 }
 
 }  // namespace demodata

@@ -5,10 +5,12 @@
 // them. The kit's plug-ins for user data, bone hierarchies and skins must be
 // attached before anything is built (ModelKit does that).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/kit/Clump.h"
+#include "platform/kit/HAnimAnimation.h"
 #include "platform/kit/HAnimHierarchy.h"
 #include "platform/kit/Skin.h"
 
@@ -131,6 +133,16 @@ struct BoneSpec {
   RwV3d offset;
   int32_t id;
 };
+
+// A keyframe animation of `bones` nodes lasting `frames` frames of 67 ms:
+// `pose` gives every node's rotation and translation at a phase (0 at the
+// start, 1 at the end), sampled every other frame. Keys are stored time
+// after time, every node at each time, which is the order the kit's
+// writers use.
+RpHAnimAnimation* BuildClip(int32_t frames, int32_t bones,
+                            const std::function<void(float phase, RtQuat* rotations, RwV3d* translations)>& pose);
+// a then b's rotation: b applied first.
+RtQuat QuatMultiply(const RtQuat& a, const RtQuat& b);
 
 // Builds the bone frames below `root` and puts a hierarchy on the first.
 // Bones must be listed depth first (each after its parent, siblings in

@@ -1,0 +1,30 @@
+#pragma once
+// The pictures the demo models name: small generated images written as
+// 24-bit .bmp files (opaque) or RGBA .png files (see-through), in the folder
+// of the high-detail texture set and of the low-detail one, since the kit's
+// image search path follows the texture-detail option.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tools/demodata/DemoData.h"
+
+namespace demodata {
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+using PixelFunction = std::function<Rgba(int32_t x, int32_t y)>;
+
+// Writes one picture of `size` x `size` pixels at `relative` (a path with
+// "/" separators, its extension choosing the format: ".bmp" drops alpha).
+bool WritePicture(const InstallDir& dir, const std::string& relative, int32_t size, const PixelFunction& pixel);
+// Writes `file` into "textures/<folder>/" and "textureslr/<folder>/" (folder
+// may be empty for the texture roots).
+bool WriteTexturePair(const InstallDir& dir, const std::string& folder, const std::string& file, int32_t size,
+                      const PixelFunction& pixel);
+// A plain colour with a faint checker, so that a textured surface shows it is.
+PixelFunction Checker(Rgba colour, int32_t cell = 8);
+
+}  // namespace demodata
