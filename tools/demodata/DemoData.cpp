@@ -37,7 +37,12 @@ bool WriteInstall(const std::string& root) {
   using Writer = bool (*)(const InstallDir&);
   // Add each new area's writer here.
   const Writer writers[] = {
-      WriteFolderLayout, WriteGameDatabase, WriteSounds, WriteInterfaceBitmaps, WriteVideos, WriteModels,
+      WriteFolderLayout,
+      WriteGameDatabase,
+      WriteSounds,
+      WriteInterfaceBitmaps,
+      WriteVideos,
+      WriteModels,
   };
   bool ok = true;
   for (Writer w : writers) ok = w(dir) && ok;

@@ -75,15 +75,6 @@ enum BoneIndex : int32_t {
   kRFoot = 27,
 };
 
-RwV3d BindPosition(int32_t i) {
-  RwV3d p{0, 0, 0};
-  for (int32_t b = i; b >= 0; b = kBones[b].parent) {
-    p.x += kBones[b].offset.x;
-    p.y += kBones[b].offset.y;
-    p.z += kBones[b].offset.z;
-  }
-  return p;
-}
 
 // ---- Poses ----
 
