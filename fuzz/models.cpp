@@ -1,0 +1,97 @@
+// Feeds arbitrary bytes to the game's model and animation readers. The first
+// byte picks the reader, the rest is the file:
+//   0 a model file (ReadClumpFromMemory): a clump read must write back
+//     (demo-data writer), read again and write again to the same bytes; its
+//     bone hierarchy is attached and posed and its skins computed;
+//   1 an animation file (ReadAnimationFromMemory): an animation read is
+//     played on a hierarchy of its node count.
+// Seeds: the demo install's models and animations (soldier, tank, house,
+// tree, flag, debris, the extra model), prefixed with their selector byte.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/kit/Engine.h"
+#include "platform/kit/HAnimHierarchy.h"
+#include "platform/kit/Skin.h"
+#include "platform/win32/Debug.h"
+#include "tools/demodata/ModelBuilder.h"
+#include "tools/demodata/ModelWriter.h"
+#include "world/ModelFile.h"
+
+namespace {
+
+void Setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  platform::SetDebugOutputSink([](const char*) {});
+  // Started once for the whole run: the kit with the game's plug-ins.
+  static demodata::ModelKit* kit = new demodata::ModelKit;
+  (void)kit;
+}
+
+RpClump* Read(const std::vector<uint8_t>& bytes) {
+  RwMemory block{static_cast<uint8_t*>(std::malloc(bytes.size() + 1)), static_cast<uint32_t>(bytes.size())};
+  if (!bytes.empty()) std::memcpy(block.start, bytes.data(), bytes.size());
+  return ReadClumpFromMemory(&block, false);
+}
+
+void Pose(RpClump* clump) {
+  RpHAnimHierarchy* h = RpHAnimFrameFindHierarchy(RpClumpGetFrame(clump));
+  if (!h) return;
+  RpHAnimHierarchySetFlags(h, rpHANIMHIERARCHYUPDATEMODELLINGMATRICES | rpHANIMHIERARCHYUPDATELTMS);
+  RpHAnimHierarchyAttach(h);
+  RpHAnimHierarchyUpdateMatrices(h);
+  for (RpAtomic* a : clump->atomics) {
+    RpGeometry* g = RpAtomicGetGeometry(a);
+    if (!RpSkinGeometryGetSkin(g)) continue;
+    RpSkinAtomicSetHAnimHierarchy(a, h);
+    std::vector<RwV3d> positions(static_cast<size_t>(g->numVertices)), normals(positions.size());
+    RpSkinAtomicComputeVertices(a, positions.data(), normals.data());
+  }
+}
+
+void Model(const uint8_t* data, size_t size) {
+  RpClump* clump = Read(std::vector<uint8_t>(data, data + size));
+  if (!clump) return;
+  Pose(clump);
+  const std::vector<uint8_t> first = demodata::WriteClump(clump);
+  RpClumpDestroy(clump);
+  if (first.empty()) std::abort();  // whatever reads must write
+  RpClump* again = Read(first);
+  if (!again) std::abort();
+  if (demodata::WriteClump(again) != first) std::abort();
+  RpClumpDestroy(again);
+}
+
+void Animation(const uint8_t* data, size_t size) {
+  RwMemory block{const_cast<uint8_t*>(data), static_cast<uint32_t>(size)};
+  RpHAnimAnimation* a = ReadAnimationFromMemory(&block);
+  if (!a) return;
+  if (a->numNodes <= 64) {
+    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(a->numNodes, nullptr, nullptr, rpHANIMHIERARCHYUPDATELTMS, 36);
+    if (!RpHAnimHierarchySetCurrentAnim(h, a)) std::abort();
+    for (float t : {0.0f, 0.067f, 1e5f, -2.0f}) {
+      RpHAnimHierarchyAddAnimTime(h, t);
+      RpHAnimHierarchyUpdateMatrices(h);
+    }
+    RpHAnimHierarchyDestroy(h);
+  }
+  RpHAnimAnimationDestroy(a);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Setup();
+  if (size < 1 || size > (1u << 20)) return 0;
+  if (data[0] % 2 == 0) {
+    Model(data + 1, size - 1);
+  } else {
+    Animation(data + 1, size - 1);
+  }
+  return 0;
+}
