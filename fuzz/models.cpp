@@ -2,7 +2,9 @@
 // byte picks the reader, the rest is the file:
 //   0 a model file (ReadClumpFromMemory): a clump read must write back
 //     (demo-data writer), read again and write again to the same bytes; its
-//     bone hierarchy is attached and posed and its skins computed;
+//     bone hierarchy is attached and posed and its skins computed; then the
+//     bytes are placed as a model (collision parts from their tags, frame
+//     rebuild, segment queries, mesh copy);
 //   1 an animation file (ReadAnimationFromMemory): an animation read is
 //     played on a hierarchy of its node count.
 // Seeds: the demo install's models and animations (soldier, tank, house,
@@ -19,6 +21,8 @@
 #include "platform/win32/Debug.h"
 #include "tools/demodata/ModelBuilder.h"
 #include "tools/demodata/ModelWriter.h"
+#include "world/ClumpWrapperClass.h"
+#include "world/MeshCopy.h"
 #include "world/ModelFile.h"
 
 namespace {
@@ -65,6 +69,23 @@ void Model(const uint8_t* data, size_t size) {
   if (!again) std::abort();
   if (demodata::WriteClump(again) != first) std::abort();
   RpClumpDestroy(again);
+
+  // The same bytes as a placed model in the tagged mode: parts, frame
+  // rebuild, a segment query, a mesh copy.
+  RwMemory block{static_cast<uint8_t*>(std::malloc(size + 1)), static_cast<uint32_t>(size)};
+  std::memcpy(block.start, data, size);
+  ClumpWrapperClass wrapper;
+  if (!wrapper.LoadClumpFromMemory(&block, false, ClumpWrapperClass::kTaggedParts)) std::abort();
+  wrapper.SetHeading(1.0f);
+  wrapper.Update(0.035f);
+  CollisionHitCount = 0;
+  wrapper.FindAgainstLine({-100, 1, 0}, {100, 1, 0});
+  wrapper.HitsLine({0, -100, 0}, {0, 100, 0});
+  if (MeshCopy* mesh = CopyClumpMesh(wrapper.Clump())) {
+    mesh->Free();
+    delete mesh;
+  }
+  wrapper.UnloadClump();
 }
 
 void Animation(const uint8_t* data, size_t size) {
