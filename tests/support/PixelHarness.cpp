@@ -68,6 +68,7 @@ bool PixelHarness::Open(std::string* whyNot) {
   RpWorldPluginAttach();
   RpSkinPluginAttach();
   RpLODAtomicPluginAttach();
+  if (attachMorePlugins) attachMorePlugins();
   RwEngineOpenParams params{window_};
   if (!RwEngineOpen(&params)) {
     const std::string error = kit::GlBackendOpenError();

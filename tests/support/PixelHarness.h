@@ -6,6 +6,7 @@
 // with a tolerance (never whole images); WritePng leaves the frame under the
 // build directory for a person to look at.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class PixelHarness {
 
   // False (and why) when no window or GL context can be had.
   bool Open(std::string* whyNot);
+  // Called while Open attaches the kit's plug-ins, after the world,
+  // skinning and level-of-detail ones (tests that read models attach the
+  // rest here).
+  std::function<void()> attachMorePlugins;
   void Close();
 
   RwCamera* camera() const { return camera_; }
