@@ -197,10 +197,7 @@ bool ClumpWrapperClass::BuildPartsFromUserData() {
     const RwInt32 arrays = frame ? RwFrameGetUserDataArrayCount(frame) : 0;
     bool isPart = false;
     for (RwInt32 i = 0; i < arrays; ++i) {
-      const RpUserDataArray* array = RwFrameGetUserDataArray(frame, i);
-      const bool hasText =
-          RpUserDataArrayGetFormat(array) == rpSTRINGUSERDATA && i < RpUserDataArrayGetNumElements(array);
-      CopyTagText(hasText ? RpUserDataArrayGetString(array, i) : nullptr, buffer);
+      CopyTagText(TagText(frame, i), buffer);
       bool anyToken = false;
       for (char* p = buffer; *p;) {
         while (*p && IsBlank(*p)) ++p;
@@ -228,6 +225,14 @@ bool ClumpWrapperClass::BuildPartsFromUserData() {
   }
   SetUpTree();
   return tagFound;
+}
+
+const char* ClumpWrapperClass::TagText(RwFrame* frame, int32_t i) {
+  const RpUserDataArray* array = frame ? RwFrameGetUserDataArray(frame, i) : nullptr;
+  if (!array || RpUserDataArrayGetFormat(array) != rpSTRINGUSERDATA || i >= RpUserDataArrayGetNumElements(array)) {
+    return nullptr;
+  }
+  return RpUserDataArrayGetString(array, i);
 }
 
 void ClumpWrapperClass::BuildPartsFromAllAtomics() {

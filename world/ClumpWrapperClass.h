@@ -117,6 +117,12 @@ class ClumpWrapperClass : public Collideable, public Updateable {
   RpHAnimHierarchy* Hierarchy() const { return hierarchy_; }
   ClumpWrapperClass* NextWrapper() const { return next_; }
 
+  // The tag text a frame's user-data array `i` gives: its element i, when
+  // the array holds texts and has that element; null otherwise (an array of
+  // numbers, one too short, or a null text). Models and buildings read
+  // their tags through it.
+  static const char* TagText(RwFrame* frame, int32_t i);
+
   // Set and read by the model manager only.
   bool managerHideable = false;
   ClumpWrapperClass* managerNext = nullptr;

@@ -476,3 +476,26 @@ TEST(PitchBetweenPoints, IsThePitchOfTheDifference) {
 }
 
 }  // namespace
+
+namespace {
+
+// Array i gives its element i, and only when it holds texts and has one.
+TEST_F(PlacedModelTest, TagTextsComeFromElementIOfArrayIOnly) {
+  RwFrame* f = RwFrameCreate();
+  const RwInt32 first = RwFrameAddUserDataArray(f, nullptr, rpSTRINGUSERDATA, 1);
+  RpUserDataArraySetString(RwFrameGetUserDataArray(f, first), 0, "20 10");
+  const RwInt32 shortOne = RwFrameAddUserDataArray(f, nullptr, rpSTRINGUSERDATA, 1);
+  RpUserDataArraySetString(RwFrameGetUserDataArray(f, shortOne), 0, "50");
+  const RwInt32 numbers = RwFrameAddUserDataArray(f, nullptr, rpINTUSERDATA, 3);
+  const RwInt32 third = RwFrameAddUserDataArray(f, nullptr, rpSTRINGUSERDATA, 4);
+  RpUserDataArraySetString(RwFrameGetUserDataArray(f, third), 3, "2000");
+  EXPECT_STREQ(ClumpWrapperClass::TagText(f, first), "20 10");
+  EXPECT_EQ(ClumpWrapperClass::TagText(f, shortOne), nullptr);
+  EXPECT_EQ(ClumpWrapperClass::TagText(f, numbers), nullptr);
+  EXPECT_STREQ(ClumpWrapperClass::TagText(f, third), "2000");
+  EXPECT_EQ(ClumpWrapperClass::TagText(f, 4), nullptr);
+  EXPECT_EQ(ClumpWrapperClass::TagText(nullptr, 0), nullptr);
+  RwFrameDestroy(f);
+}
+
+}  // namespace
