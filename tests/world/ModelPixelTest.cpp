@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Updateable.h"
+#include "platform/kit/ChunkTestHelpers.h"
 #include "platform/kit/HAnimHierarchy.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/Light.h"
@@ -93,6 +94,7 @@ class ModelPixels : public ::testing::Test {
   }
 
   PixelHarness harness_;
+  kittest::CapturedDiagnostics quiet_;
   testing_support::ScopedCurrentDir inDemo_{TAVO_DEMO_DIR};
   std::vector<ClumpWrapperClass*> models_;
   std::vector<RpLight*> lights_;
