@@ -5,8 +5,8 @@
 //     bone hierarchy is attached and posed and its skins computed; then the
 //     bytes are placed as a model (collision parts from their tags, frame
 //     rebuild, segment queries, mesh copy);
-//   1 an animation file (ReadAnimationFromMemory): an animation read is
-//     played on a hierarchy of its node count.
+//   1 an animation file (ReadAnimationFromMemory): an animation read has
+//     a node for each chain of keys.
 // Seeds: the demo install's models and animations (soldier, tank, house,
 // tree, flag, debris, the extra model), prefixed with their selector byte.
 #include <cstddef>
@@ -92,15 +92,9 @@ void Animation(const uint8_t* data, size_t size) {
   RwMemory block{const_cast<uint8_t*>(data), static_cast<uint32_t>(size)};
   RpHAnimAnimation* a = ReadAnimationFromMemory(&block);
   if (!a) return;
-  if (a->numNodes <= 64) {
-    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(a->numNodes, nullptr, nullptr, rpHANIMHIERARCHYUPDATELTMS, 36);
-    if (!RpHAnimHierarchySetCurrentAnim(h, a)) std::abort();
-    for (float t : {0.0f, 0.067f, 1e5f, -2.0f}) {
-      RpHAnimHierarchyAddAnimTime(h, t);
-      RpHAnimHierarchyUpdateMatrices(h);
-    }
-    RpHAnimHierarchyDestroy(h);
-  }
+  // An animation that reads has one chain of keys per node (the kit's
+  // chunk fuzz target plays them).
+  if (a->numNodes < 0 || static_cast<size_t>(a->numNodes) > a->frames.size()) std::abort();
   RpHAnimAnimationDestroy(a);
 }
 

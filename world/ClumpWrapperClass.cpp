@@ -93,13 +93,7 @@ void ClumpWrapperClass::ClearParts() {
 bool ClumpWrapperClass::LoadClump(const char* name, int32_t mode) {
   // The name may be this wrapper's own: copy it before clearing.
   const std::string path = name ? name : "";
-  if (clump_) {
-    RemoveFromWorld();
-    DestroyClump();
-    flags_ = 0;
-    ClearParts();
-    name_[0] = '\0';
-  }
+  if (clump_) UnloadClump();
   std::snprintf(name_, sizeof name_, "%s", path.c_str());
   clump_ = ReadClumpFromFile(path.c_str(), nullptr);
   if (!clump_) return false;
@@ -117,13 +111,7 @@ bool ClumpWrapperClass::LoadClump(const char* name, int32_t mode) {
 }
 
 bool ClumpWrapperClass::LoadClumpFromMemory(RwMemory* block, bool keep, int32_t mode) {
-  if (clump_) {
-    RemoveFromWorld();
-    DestroyClump();
-    flags_ = 0;
-    ClearParts();
-    name_[0] = '\0';
-  }
+  if (clump_) UnloadClump();
   clump_ = ReadClumpFromMemory(block, keep);
   if (!clump_) return false;
   AddToWorld();

@@ -56,12 +56,7 @@ RpHAnimAnimation* ReadAnimationFromMemory(const RwMemory* block) {
   RwMemory view = *block;
   RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &view);
   if (!stream) return nullptr;
-  RpHAnimAnimation* animation = nullptr;
-  uint32_t length = 0;
-  if (RwStreamFindChunk(stream, rwID_HANIMANIMATION, &length, nullptr) && RwStreamEnterChunk(stream, length)) {
-    animation = RpHAnimAnimationStreamRead(stream);
-    RwStreamPopLimit(stream);
-  }
+  RpHAnimAnimation* animation = RpHAnimAnimationReadFirst(stream);
   RwStreamClose(stream, nullptr);
   return animation;
 }

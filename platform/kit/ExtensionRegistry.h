@@ -88,3 +88,32 @@ class ExtensionRegistry {
   RwInt32 live_ = 0;
   std::vector<Entry> entries_;
 };
+
+namespace kit {
+// Plug-in data that is one owned pointer to a T: null for a new object,
+// deleted with it, deep-copied when it is copied. A plug-in registers
+// OwnedPointerBlock<T>::Construct, Destruct and Copy with a block of
+// sizeof(T*) and reaches its data through Slot and Get.
+template <typename T>
+struct OwnedPointerBlock {
+  static T*& Slot(void* object, RwInt32 offset) { return *RWPLUGINOFFSET(T*, object, offset); }
+  static const T* Get(const void* object, RwInt32 offset) {
+    return *reinterpret_cast<T* const*>(static_cast<const RwUInt8*>(object) + offset);
+  }
+  static void* Construct(void* object, RwInt32 offset, RwInt32) {
+    Slot(object, offset) = nullptr;
+    return object;
+  }
+  static void* Destruct(void* object, RwInt32 offset, RwInt32) {
+    delete Slot(object, offset);
+    Slot(object, offset) = nullptr;
+    return object;
+  }
+  static void* Copy(void* dst, const void* src, RwInt32 offset, RwInt32) {
+    delete Slot(dst, offset);
+    const T* in = Get(src, offset);
+    Slot(dst, offset) = in ? new T(*in) : nullptr;
+    return dst;
+  }
+};
+}  // namespace kit

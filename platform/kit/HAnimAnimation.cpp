@@ -172,15 +172,20 @@ RpHAnimAnimation* RpHAnimAnimationStreamRead(RwStream* stream) {
   return a;
 }
 
-RpHAnimAnimation* RpHAnimAnimationRead(const char* filename) {
-  RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, filename);
-  if (!stream) return nullptr;
+RpHAnimAnimation* RpHAnimAnimationReadFirst(RwStream* stream) {
   RpHAnimAnimation* a = nullptr;
   uint32_t length = 0;
   if (RwStreamFindChunk(stream, rwID_HANIMANIMATION, &length, nullptr) && RwStreamEnterChunk(stream, length)) {
     a = RpHAnimAnimationStreamRead(stream);
     RwStreamLeaveChunk(stream);
   }
+  return a;
+}
+
+RpHAnimAnimation* RpHAnimAnimationRead(const char* filename) {
+  RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, filename);
+  if (!stream) return nullptr;
+  RpHAnimAnimation* a = RpHAnimAnimationReadFirst(stream);
   RwStreamClose(stream, nullptr);
   if (!a) {
     std::string line = std::string("Cannot read animation file ") + (filename ? filename : "") + "\n";

@@ -61,6 +61,9 @@ RwInt32 RpHAnimAnimationGetNumNodes(const RpHAnimAnimation* animation);
 
 // Reads the animation file at a game path: the first animation chunk in it.
 RpHAnimAnimation* RpHAnimAnimationRead(const char* filename);
+// Reads the first animation chunk of a stream (a file's, or a block's in
+// memory); null when there is none or it cannot be read.
+RpHAnimAnimation* RpHAnimAnimationReadFirst(RwStream* stream);
 // Reads an animation chunk's body; the stream must be just past the chunk's
 // header (after RwStreamFindChunk(stream, rwID_HANIMANIMATION, ...)). Null on
 // bad data, a wrong version or scheme, or a short read; nothing is kept.

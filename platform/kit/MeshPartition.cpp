@@ -10,25 +10,7 @@ namespace {
 
 RwInt32 Offset() { return kit::GeometryRegistry().GetOffset(rwID_BINMESHPLUGIN); }
 
-RpMeshHeader*& Slot(void* object, RwInt32 offset) { return *RWPLUGINOFFSET(RpMeshHeader*, object, offset); }
-
-void* Construct(void* object, RwInt32 offset, RwInt32) {
-  Slot(object, offset) = nullptr;
-  return object;
-}
-
-void* Destruct(void* object, RwInt32 offset, RwInt32) {
-  delete Slot(object, offset);
-  Slot(object, offset) = nullptr;
-  return object;
-}
-
-void* Copy(void* dst, const void* src, RwInt32 offset, RwInt32) {
-  delete Slot(dst, offset);
-  const RpMeshHeader* in = *RWPLUGINOFFSETCONST(RpMeshHeader* const, src, offset);
-  Slot(dst, offset) = in ? new RpMeshHeader(*in) : nullptr;
-  return dst;
-}
+using Block = kit::OwnedPointerBlock<RpMeshHeader>;
 
 bool BadData(const char* what) {
   RwErrorRaise(static_cast<int32_t>(rwID_BINMESHPLUGIN), E_RW_BADDATA, what);
@@ -73,15 +55,16 @@ RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32)
       }
     }
   }
-  delete Slot(object, offset);
-  Slot(object, offset) = header.release();
+  delete Block::Slot(object, offset);
+  Block::Slot(object, offset) = header.release();
   return stream;
 }
 
 }  // namespace
 
 RwBool RpMeshPluginAttach() {
-  if (RpGeometryRegisterPlugin(sizeof(RpMeshHeader*), rwID_BINMESHPLUGIN, Construct, Destruct, Copy) < 0) {
+  if (RpGeometryRegisterPlugin(sizeof(RpMeshHeader*), rwID_BINMESHPLUGIN, Block::Construct, Block::Destruct,
+                               Block::Copy) < 0) {
     return FALSE;
   }
   return RpGeometryRegisterPluginStream(rwID_BINMESHPLUGIN, Read, nullptr, nullptr) >= 0 ? TRUE : FALSE;
@@ -90,5 +73,5 @@ RwBool RpMeshPluginAttach() {
 const RpMeshHeader* RpGeometryGetMeshHeader(const RpGeometry* geometry) {
   const RwInt32 offset = Offset();
   if (!geometry || offset < 0) return nullptr;
-  return *RWPLUGINOFFSETCONST(RpMeshHeader* const, geometry, offset);
+  return Block::Get(geometry, offset);
 }

@@ -404,24 +404,11 @@ TEST_F(ModelTest, PlugInsReadAndKeptOnlyAreReadFromTheirChunks) {
                     Bytes().U32(0).I32(1).I32(6).I32(6).I32(0).I32(0).I32(1).I32(2).I32(1).I32(0).I32(2));
   Bytes atomicExt;
   atomicExt.Chunk(rwID_PIPEDS, Bytes().U32(0x116).I32(3));
+  // Five words of state, own level 0, level flags with level 0 set.
+  Bytes lodStruct;
+  for (int w = 0; w < 16; ++w) lodStruct.I32(w == 6 ? 1 : 0);
   Bytes lod;
-  lod.Chunk(rwID_STRUCT, Bytes()
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(1)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0)
-                             .I32(0));
+  lod.Chunk(rwID_STRUCT, lodStruct);
   atomicExt.Chunk(rwID_LODATMPLUGIN, lod);
   Bytes clumpExt;
   clumpExt.Chunk(rwID_ANIMPLUGIN, Bytes().I32(0));

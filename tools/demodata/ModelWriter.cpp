@@ -231,6 +231,18 @@ Bytes WriteClump(RpClump* clump, const ModelWriteOptions& o) {
   return ChunkBytes(rwID_CLUMP, body.bytes(), o.version);
 }
 
+Bytes WriteAndDestroy(RpClump* clump) {
+  Bytes bytes = WriteClump(clump);
+  RpClumpDestroy(clump);
+  return bytes;
+}
+
+Bytes WriteAndDestroy(RpHAnimAnimation* animation) {
+  Bytes bytes = WriteAnimation(animation);
+  RpHAnimAnimationDestroy(animation);
+  return bytes;
+}
+
 Bytes WriteAnimation(const RpHAnimAnimation* animation) {
   if (!animation) return {};
   return StreamBytes([&](RwStream* s) { return RpHAnimAnimationStreamWrite(animation, s) != nullptr; });

@@ -33,6 +33,10 @@ std::vector<uint8_t> WriteClump(RpClump* clump, const ModelWriteOptions& options
 // The animation file of `animation`: one animation chunk.
 std::vector<uint8_t> WriteAnimation(const RpHAnimAnimation* animation);
 
+// The same, destroying what was written (empty when it could not be).
+std::vector<uint8_t> WriteAndDestroy(RpClump* clump);
+std::vector<uint8_t> WriteAndDestroy(RpHAnimAnimation* animation);
+
 // The bytes of a chunk: a header stamped with `version`, then `body`.
 std::vector<uint8_t> ChunkBytes(uint32_t type, const std::vector<uint8_t>& body, uint32_t version = kRwLibraryVersion);
 

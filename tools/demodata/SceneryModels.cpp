@@ -20,18 +20,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-std::vector<uint8_t> WriteOrEmpty(RpClump* clump) {
-  std::vector<uint8_t> bytes = WriteClump(clump);
-  RpClumpDestroy(clump);
-  return bytes;
-}
-
-std::vector<uint8_t> WriteClip(RpHAnimAnimation* a) {
-  std::vector<uint8_t> bytes = WriteAnimation(a);
-  RpHAnimAnimationDestroy(a);
-  return bytes;
-}
-
 RpGeometry* Box(RpMaterial* material, const RwV3d& centre, const RwV3d& half) {
   MeshBuilder mesh;
   mesh.AddMaterial(material);
@@ -215,43 +203,44 @@ RpClump* BuildCrate() {
 std::vector<ModelFileImage> SceneryModelFiles() {
   std::vector<ModelFileImage> files;
   const std::string buildings = "models/Buildings/";
-  files.push_back({buildings + "house_a_01.dff", WriteOrEmpty(BuildHouse(0, 0))});
-  files.push_back({buildings + "house_a_01d1.dff", WriteOrEmpty(BuildHouse(1, 0))});
-  files.push_back({buildings + "house_a_01d2.dff", WriteOrEmpty(BuildHouse(2, 0))});
-  files.push_back({buildings + "house_b_01.dff", WriteOrEmpty(BuildHouse(0, 1))});
-  files.push_back({buildings + "house_b_01d1.dff", WriteOrEmpty(BuildHouse(1, 1))});
-  files.push_back({buildings + "house_kp_01.DFF", WriteOrEmpty(BuildHouse(0, 2))});
+  files.push_back({buildings + "house_a_01.dff", WriteAndDestroy(BuildHouse(0, 0))});
+  files.push_back({buildings + "house_a_01d1.dff", WriteAndDestroy(BuildHouse(1, 0))});
+  files.push_back({buildings + "house_a_01d2.dff", WriteAndDestroy(BuildHouse(2, 0))});
+  files.push_back({buildings + "house_b_01.dff", WriteAndDestroy(BuildHouse(0, 1))});
+  files.push_back({buildings + "house_b_01d1.dff", WriteAndDestroy(BuildHouse(1, 1))});
+  files.push_back({buildings + "house_kp_01.DFF", WriteAndDestroy(BuildHouse(0, 2))});
 
   const std::string objects = "models/world_objects/";
-  files.push_back({objects + "tree_oak.dff", WriteOrEmpty(BuildTreeObject(4))});
-  files.push_back({objects + "tree_fir.dff", WriteOrEmpty(BuildTreeObject(4))});
-  files.push_back({objects + "crate.dff", WriteOrEmpty(BuildCrate())});
-  files.push_back({objects + "still_water.DFF", WriteOrEmpty(BuildWaterPatch(20))});
-  files.push_back({objects + "80_80water.DFF", WriteOrEmpty(BuildWaterPatch(80))});
+  files.push_back({objects + "tree_oak.dff", WriteAndDestroy(BuildTreeObject(4))});
+  files.push_back({objects + "tree_fir.dff", WriteAndDestroy(BuildTreeObject(4))});
+  files.push_back({objects + "crate.dff", WriteAndDestroy(BuildCrate())});
+  files.push_back({objects + "still_water.DFF", WriteAndDestroy(BuildWaterPatch(20))});
+  files.push_back({objects + "80_80water.DFF", WriteAndDestroy(BuildWaterPatch(80))});
   for (int32_t type = 2; type <= 4; ++type) {
-    files.push_back({objects + "water_" + std::to_string(type) + ".DFF", WriteOrEmpty(BuildWaterPatch(10.0f * type))});
+    files.push_back(
+        {objects + "water_" + std::to_string(type) + ".DFF", WriteAndDestroy(BuildWaterPatch(10.0f * type))});
   }
   for (int32_t kind = 0; kind < 36; ++kind) {
     for (int32_t level = 0; level < 5; ++level) {
       files.push_back({"models/trees/" + TreeKindName(kind) + "_" + std::to_string(level) + ".dff",
-                       WriteOrEmpty(BuildTreeLevel(kind, level))});
+                       WriteAndDestroy(BuildTreeLevel(kind, level))});
     }
   }
 
-  const std::vector<uint8_t> wave = WriteClip(BuildFlagClip());
+  const std::vector<uint8_t> wave = WriteAndDestroy(BuildFlagClip());
   for (int32_t owner = 0; owner < 3; ++owner) {
     for (int32_t major = 0; major < 2; ++major) {
       const std::string stem = "models/vflags/vflag_" + std::to_string(owner) + std::to_string(major);
-      files.push_back({stem + ".dff", WriteOrEmpty(BuildVictoryFlag(owner, major == 1))});
+      files.push_back({stem + ".dff", WriteAndDestroy(BuildVictoryFlag(owner, major == 1))});
       files.push_back({stem + ".anm", wave});
     }
   }
   for (int32_t i = 0; i < 5; ++i) {
     const std::string stem = "models/vflags/exp_debree_0" + std::to_string(i + 1);
-    files.push_back({stem + ".dff", WriteOrEmpty(BuildDebris(i))});
-    files.push_back({stem + ".anm", WriteClip(BuildDebrisClip(i))});
+    files.push_back({stem + ".dff", WriteAndDestroy(BuildDebris(i))});
+    files.push_back({stem + ".anm", WriteAndDestroy(BuildDebrisClip(i))});
   }
-  files.push_back({"models/World/weather_globe_rain_0.dff", WriteOrEmpty(BuildWeatherGlobe())});
+  files.push_back({"models/World/weather_globe_rain_0.dff", WriteAndDestroy(BuildWeatherGlobe())});
   return files;
 }
 

@@ -75,7 +75,6 @@ enum BoneIndex : int32_t {
   kRFoot = 27,
 };
 
-
 // ---- Poses ----
 
 // A pose: each bone's pitch (degrees about x: positive tips +y towards +z,
@@ -393,18 +392,6 @@ std::vector<BoneSpec> SkeletonSpec() {
   return spec;
 }
 
-std::vector<uint8_t> WriteOrEmpty(RpClump* clump) {
-  std::vector<uint8_t> bytes = WriteClump(clump);
-  RpClumpDestroy(clump);
-  return bytes;
-}
-
-std::vector<uint8_t> WriteClip(RpHAnimAnimation* a) {
-  std::vector<uint8_t> bytes = WriteAnimation(a);
-  RpHAnimAnimationDestroy(a);
-  return bytes;
-}
-
 // A one-bone model: the launcher tube of the firing clips that need the
 // extra model, or the fallback of that model.
 RpClump* BuildTube(bool fallback) {
@@ -488,28 +475,28 @@ std::vector<ModelFileImage> SoldierModelFiles() {
   std::vector<ModelFileImage> files;
   for (int32_t side = 0; side < 2; ++side) {
     const std::string model = side == 0 ? "1001" : "12001";
-    std::vector<uint8_t> bytes = WriteOrEmpty(BuildSoldier(side));
+    std::vector<uint8_t> bytes = WriteAndDestroy(BuildSoldier(side));
     files.push_back({"models/unit_dff/" + model + ".dff", bytes});
     for (char letter = 'm'; letter <= 'u'; ++letter) {
       files.push_back({"models/unit_dff/" + model + letter + ".dff", bytes});
     }
   }
-  files.push_back({"models/22001.dff", WriteOrEmpty(BuildSoldier(0))});
-  files.push_back({"models/22001.anm", WriteClip(BuildSoldierClip(1, 60))});
-  files.push_back({"models/22002.dff", WriteOrEmpty(BuildTube(true))});
-  files.push_back({"models/22002.anm", WriteClip(TubeClip(36))});
-  files.push_back({"models/unit_dff/26666.dff", WriteOrEmpty(BuildTube(false))});
-  files.push_back({"models/vehicle/26666.dff", WriteOrEmpty(BuildTube(false))});
+  files.push_back({"models/22001.dff", WriteAndDestroy(BuildSoldier(0))});
+  files.push_back({"models/22001.anm", WriteAndDestroy(BuildSoldierClip(1, 60))});
+  files.push_back({"models/22002.dff", WriteAndDestroy(BuildTube(true))});
+  files.push_back({"models/22002.anm", WriteAndDestroy(TubeClip(36))});
+  files.push_back({"models/unit_dff/26666.dff", WriteAndDestroy(BuildTube(false))});
+  files.push_back({"models/vehicle/26666.dff", WriteAndDestroy(BuildTube(false))});
 
   // One clip per animation number and frame count, shared by every set.
   std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> clips;
   auto clip = [&clips](int32_t number, int32_t frames) -> const std::vector<uint8_t>& {
     auto key = std::make_pair(number, frames);
     auto it = clips.find(key);
-    if (it == clips.end()) it = clips.emplace(key, WriteClip(BuildSoldierClip(number, frames))).first;
+    if (it == clips.end()) it = clips.emplace(key, WriteAndDestroy(BuildSoldierClip(number, frames))).first;
     return it->second;
   };
-  const std::vector<uint8_t> tube = WriteClip(TubeClip(36));
+  const std::vector<uint8_t> tube = WriteAndDestroy(TubeClip(36));
   for (int32_t base : {0, 500, 2000, 4000, 4500}) {
     for (int32_t n = 0; n <= 196; ++n) {
       const int32_t id = base + n;
@@ -533,7 +520,7 @@ std::vector<ModelFileImage> SoldierModelFiles() {
     }
     g.AddPart({0, 0, 0}, mesh.Build());
     files.push_back(
-        {side == 0 ? "models/tq_us_grenade_vqz.dff" : "models/tq_ge_grenade_vqz.dff", WriteOrEmpty(g.Take())});
+        {side == 0 ? "models/tq_us_grenade_vqz.dff" : "models/tq_ge_grenade_vqz.dff", WriteAndDestroy(g.Take())});
   }
   return files;
 }

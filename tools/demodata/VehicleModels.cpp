@@ -60,12 +60,6 @@ RwFrame* Hull(ModelBuilder& b) {
   return s.bones[0];
 }
 
-std::vector<uint8_t> WriteOrEmpty(RpClump* clump) {
-  std::vector<uint8_t> bytes = WriteClump(clump);
-  RpClumpDestroy(clump);
-  return bytes;
-}
-
 float Pulse(float phase, float at, float width) {
   const float d = (phase - at) / width;
   return std::exp(-d * d);
@@ -178,12 +172,10 @@ std::vector<ModelFileImage> VehicleModelFiles() {
       {"models/vehicle/9091.dff", [] { return BuildTank(1); }},
       {"models/vehicle/9121.dff", [] { return BuildAntitankGun(1); }},
   };
-  for (const auto& [path, build] : models) files.push_back({path, WriteOrEmpty(build())});
+  for (const auto& [path, build] : models) files.push_back({path, WriteAndDestroy(build())});
   std::map<int32_t, std::vector<uint8_t>> clips;
   for (int32_t n = 0; n < 30; ++n) {
-    RpHAnimAnimation* a = BuildVehicleClip(n, VehicleAnimationFacts(n).frames);
-    clips[n] = WriteAnimation(a);
-    RpHAnimAnimationDestroy(a);
+    clips[n] = WriteAndDestroy(BuildVehicleClip(n, VehicleAnimationFacts(n).frames));
   }
   for (int32_t base : {9000, 9030, 9060, 9090, 9120}) {
     for (int32_t n = 0; n < 30; ++n) {
