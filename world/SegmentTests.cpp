@@ -45,25 +45,30 @@ float LineDistanceSquared(const RwV3d& from, const RwV3d& to, const RwV3d& centr
 
 }  // namespace
 
-bool SegmentHitsTriangle(const RwV3d& from, const RwV3d& to, const RwV3d& a, const RwV3d& b, const RwV3d& c,
-                         RwV3d* point) {
-  const RwV3d d = Sub(to, from);
-  const RwV3d e1 = Sub(b, a);
-  const RwV3d e2 = Sub(c, a);
-  const RwV3d p = Cross(d, e2);
-  const float det = Dot(e1, p);
+PreparedTriangle PrepareTriangle(const RwV3d& a, const RwV3d& b, const RwV3d& c) {
+  return PreparedTriangle{a, Sub(b, a), Sub(c, a)};
+}
+
+bool SegmentHitsPreparedTriangle(const RwV3d& from, const RwV3d& d, const PreparedTriangle& triangle, RwV3d* point) {
+  const RwV3d p = Cross(d, triangle.e2);
+  const float det = Dot(triangle.e1, p);
   if (det > -kParallelEpsilon && det < kParallelEpsilon) return false;
   const float inv = 1.0f / det;
-  const RwV3d s = Sub(from, a);
+  const RwV3d s = Sub(from, triangle.a);
   const float u = Dot(s, p) * inv;
   if (u < 0.0f || u > 1.0f) return false;
-  const RwV3d q = Cross(s, e1);
+  const RwV3d q = Cross(s, triangle.e1);
   const float v = Dot(d, q) * inv;
   if (v < 0.0f || u + v > 1.0f) return false;
-  const float t = Dot(e2, q) * inv;
+  const float t = Dot(triangle.e2, q) * inv;
   if (t < 0.0f || t > 1.0f) return false;
   if (point) *point = RwV3d{from.x + t * d.x, from.y + t * d.y, from.z + t * d.z};
   return true;
+}
+
+bool SegmentHitsTriangle(const RwV3d& from, const RwV3d& to, const RwV3d& a, const RwV3d& b, const RwV3d& c,
+                         RwV3d* point) {
+  return SegmentHitsPreparedTriangle(from, Sub(to, from), PrepareTriangle(a, b, c), point);
 }
 
 bool RecordSegmentMeshHits(const RwV3d& from, const RwV3d& to, const void* vertices, size_t stride,

@@ -18,6 +18,16 @@ inline constexpr float kParallelEpsilon = 0.000001f;
 bool SegmentHitsTriangle(const RwV3d& from, const RwV3d& to, const RwV3d& a, const RwV3d& b, const RwV3d& c,
                          RwV3d* point);
 
+// A triangle made ready for many segment tests: its first corner and the
+// edges from it to the other two, as the test computes them.
+struct PreparedTriangle {
+  RwV3d a, e1, e2;
+};
+PreparedTriangle PrepareTriangle(const RwV3d& a, const RwV3d& b, const RwV3d& c);
+// SegmentHitsTriangle on a prepared triangle, the segment given by its start
+// and d = to - from: the same arithmetic, the same answers.
+bool SegmentHitsPreparedTriangle(const RwV3d& from, const RwV3d& d, const PreparedTriangle& triangle, RwV3d* point);
+
 // Appends every triangle the segment meets to the hit list, with `tag`, in
 // triangle order; true when any was met. Without indices: false.
 bool RecordSegmentMeshHits(const RwV3d& from, const RwV3d& to, const void* vertices, size_t stride,
