@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "platform/kit/Chunk.h"
+#include "platform/kit/StreamError.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Debug.h"
 
 namespace {
@@ -25,6 +27,12 @@ RpClump* ReadClumpFromFile(const char* path, int32_t* size) {
   char message[512];
   std::snprintf(message, sizeof message, "Attempting to read dff file: %s\n", path);
   OutputDebugStringA(message);
+  // Model names come from world files too: nothing outside the install
+  // directory is opened.
+  if (!platform::IsSafeRelativeGamePath(path)) {
+    RwErrorRaise(0, E_RW_BADPARAM, "model path leaves the install directory");
+    return nullptr;
+  }
   RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, path);
   if (!stream) return nullptr;
   RpClump* clump = ReadFirstClump(stream);

@@ -17,7 +17,8 @@
 // Writes "Attempting to read dff file: <path>" to the debugger output, reads
 // the model at the game path and reports the clump's serialised size through
 // `size` (may be null; 0 when nothing was read). Null when the file cannot
-// be opened or holds no readable clump.
+// be opened or holds no readable clump, and for a path that could reach
+// outside the install directory (model names come from world files too).
 RpClump* ReadClumpFromFile(const char* path, int32_t* size);
 // The same on a block in memory. Unless `keep`, the block's data is freed and
 // its pointer cleared afterwards, whether or not a clump was read.

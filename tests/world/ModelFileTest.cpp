@@ -339,10 +339,13 @@ TEST_F(ModelTest, MemoryBlocksAreFreedUnlessKept) {
   EXPECT_EQ(block.start, nullptr);
   RpClumpDestroy(kept);
   RpClumpDestroy(freed);
-  // A file that cannot be opened gives null and a size of 0.
+  // A file that cannot be opened gives null and a size of 0; a path that
+  // leaves the install directory is not opened.
   int32_t size = 7;
   EXPECT_EQ(ReadClumpFromFile("models\\no_such_model.dff", &size), nullptr);
   EXPECT_EQ(size, 0);
+  EXPECT_EQ(ReadClumpFromFile("models\\..\\..\\etc\\passwd", &size), nullptr);
+  EXPECT_EQ(kittest::LastErrorCode(), E_RW_BADPARAM);
 }
 
 TEST_F(ModelTest, ChunksBeforeTheClumpAreSkippedAndTheFirstClumpIsRead) {
