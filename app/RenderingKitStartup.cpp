@@ -13,7 +13,7 @@
 #include "platform/kit/Skin.h"
 #include "platform/kit/Spline.h"
 #include "platform/kit/UserData.h"
-#include "world/AtomicTextExtension.h"
+#include "world/AtomicTextPlugin.h"
 #include "world/CameraControllerClass.h"
 #include "world/GameKitWorld.h"
 
@@ -39,7 +39,7 @@ int AttachKitPlugins() {
     if (!attach()) return 0;
   }
   // Model files carry the text; its attach result is not looked at.
-  AtomicTextExtensionAttach();
+  AtomicTextPlugin::Attach();
   return 1;
 }
 

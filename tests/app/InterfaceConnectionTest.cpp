@@ -90,7 +90,8 @@ TEST_F(ShellInterface, StartupMakesTheObjectsAndShutdownReleasesThem) {
   EXPECT_EQ(TheInputController, nullptr);
   EXPECT_EQ(TheScreenStack, nullptr);
   EXPECT_EQ(TheMouseCursor, nullptr);
-  EXPECT_EQ(Updateable::Head(), nullptr) << ::testing::PrintToString(UpdateOrder());
+  // Only the model manager stays: a static object, updated for the whole run.
+  EXPECT_EQ(UpdateOrder(), std::vector<std::string>{"ModelManageUpdate"});
 }
 
 TEST_F(ShellInterface, ConsoleQuitEndsTheLoopAndTheGameShutsDown) {
