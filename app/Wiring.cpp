@@ -13,6 +13,7 @@
 #include "world/CameraClass.h"
 #include "world/CameraControllerClass.h"
 #include "world/EnvironmentSystem.h"
+#include "world/SessionFlagHooks.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ void ConnectWorldHooks() {
   CameraStatisticsHooks statistics;
   statistics.drawFrameRateLine = [](RwCamera* camera) { return DrawFpsLine(camera); };
   SetCameraStatisticsHooks(statistics);
+
+  SessionFlagHooks session;
+  session.stalled = [] { return Net_Session && Net_Session->stalled; };
+  session.paused = [] { return Net_Session && Net_Session->paused; };
+  SetSessionFlagHooks(session);
 }
 
 void ConnectBattleHooks() {

@@ -25,6 +25,7 @@
 #include "interface/InputControllerClass.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/MouseCursorClass.h"
+#include "net/Session.h"
 #include "platform/kit/Camera.h"
 #include "platform/kit/Engine.h"
 #include "platform/win32/Cursor.h"
@@ -33,6 +34,7 @@
 #include "world/CameraControllerClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/GameKitWorld.h"
+#include "world/SessionFlagHooks.h"
 
 namespace {
 
@@ -137,6 +139,18 @@ TEST_F(GameStartup, StartupBuildsTheRunAndShutdownReleasesIt) {
   EXPECT_NE(TQ_Util::Random::Instance, nullptr);
   EXPECT_NE(Unit_data_base, nullptr);
   EXPECT_NE(elements_data_base, nullptr);
+
+  // The scenery holds still while the session is stalled or paused.
+  TQ_Net::Session session;
+  TQ_Net::Session* const before = Net_Session;
+  Net_Session = &session;
+  EXPECT_FALSE(SessionStalledOrPaused());
+  session.stalled = true;
+  EXPECT_TRUE(SessionStalledOrPaused());
+  session.stalled = false;
+  session.paused = true;
+  EXPECT_TRUE(SessionStalledOrPaused());
+  Net_Session = before;
 
   ASSERT_TRUE(GameShutdown());
   EXPECT_EQ(kit::GetEngineState(), kit::EngineState::kTerminated);

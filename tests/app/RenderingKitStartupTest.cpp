@@ -12,6 +12,7 @@
 #include "core/MouseWheelState.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/LODAtomic.h"
+#include "world/AtomicTextPlugin.h"
 #include "world/CameraControllerClass.h"
 #include "world/GameKitWorld.h"
 
@@ -80,6 +81,11 @@ TEST_F(RenderingKitStartup, BuildsPluginsCameraAndStartupWorld) {
   std::vector<std::string> attached;
   for (RwInt32 i = 0; i < kit::GetNumAttachedPlugins(); ++i) attached.emplace_back(kit::GetAttachedPlugin(i));
   EXPECT_EQ(attached, expected);
+  // After them the program's own extension: atomics carry a text.
+  RpAtomic* atomic = RpAtomicCreate();
+  EXPECT_TRUE(AtomicTextPlugin::SetText(atomic, "text"));
+  EXPECT_STREQ(AtomicTextPlugin::GetText(atomic), "text");
+  RpAtomicDestroy(atomic);
   EXPECT_EQ(RwResourcesGetArenaSize(), kKitResourceArenaSize);
 
   ASSERT_TRUE(TheCamera.IsCreated());

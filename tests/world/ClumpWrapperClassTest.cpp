@@ -238,8 +238,11 @@ TEST_F(PlacedModelTest, NothingMovesWhilePausedOrOutsideTheEarlyPass) {
   EXPECT_TRUE(w.early);
   w.Update(0.035f);
   w.SetPosition({50, 0, 0});
-  bool paused = true;
-  SetSessionFlagHooks({nullptr, [&paused] { return paused; }});
+  static bool paused;
+  paused = true;
+  SessionFlagHooks session;
+  session.paused = [] { return paused; };
+  SetSessionFlagHooks(session);
   w.Update(0.035f);
   EXPECT_FLOAT_EQ(RwFrameGetMatrix(RpClumpGetFrame(w.Clump()))->pos.x, 0);
   paused = false;

@@ -65,7 +65,9 @@ TEST_F(ModelManagerTest, AMarkedModelIsShownUpTo50UnitsFromTheViewerAlsoWhilePau
   ASSERT_TRUE(ModelManager::AddModel(String("crate.dff"), {0, 0, 0}, 0));
   ClumpWrapperClass* model = ModelManager::Models();
   model->managerHideable = true;
-  SetSessionFlagHooks({nullptr, [] { return true; }});
+  SessionFlagHooks session;
+  session.paused = [] { return true; };
+  SetSessionFlagHooks(session);
   RpAtomic* atomic = model->Clump()->atomics[0];
   struct Case {
     float distance;
