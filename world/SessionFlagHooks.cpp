@@ -1,19 +1,11 @@
 #include "world/SessionFlagHooks.h"
 
-#include <utility>
-
 namespace {
 
-SessionFlagHooks& Hooks() {
-  static SessionFlagHooks hooks;
-  return hooks;
-}
+SessionFlagHooks g_hooks;
 
 }  // namespace
 
-void SetSessionFlagHooks(SessionFlagHooks hooks) { Hooks() = std::move(hooks); }
+void SetSessionFlagHooks(const SessionFlagHooks& hooks) { g_hooks = hooks; }
 
-bool SessionStalledOrPaused() {
-  const SessionFlagHooks& hooks = Hooks();
-  return (hooks.stalled && hooks.stalled()) || (hooks.paused && hooks.paused());
-}
+bool SessionStalledOrPaused() { return g_hooks.stalled() || g_hooks.paused(); }
