@@ -151,14 +151,8 @@ bool TableFileReader::ReadHeader(int32_t headerLines, int32_t versionLine, const
 bool TableFileReader::NextRow() {
   while (ReadLine()) {
     if (SplitTableFields(line_, line_length_, *fields_) == 0) continue;
-    if (fields_->too_many_fields) {
-      Diagnostic("row refused: more than 160 fields");
-      continue;
-    }
-    if (fields_->field_too_long) {
-      Diagnostic("row refused: a field of more than 499 characters");
-      continue;
-    }
+    if (fields_->too_many_fields) Diagnostic("more than 160 fields: the further fields are ignored");
+    if (fields_->field_too_long) Diagnostic("a field of more than 499 characters is cut to 499");
     return true;
   }
   return false;

@@ -4,9 +4,10 @@
 // splitting them into fields and reading numbers and texts out of the fields.
 //
 // A table file is outside input. Everything here is bounded: a line never
-// runs past its buffer, a row never holds more than kTableMaxFields fields of
-// at most kTableMaxFieldLength characters, and a row that breaks these limits
-// is marked so that its loader can refuse it.
+// runs past its buffer and a row never holds more than kTableMaxFields fields
+// of at most kTableMaxFieldLength characters. A row past these limits is
+// still kept, since rows are positional (the first weapon rows are shared
+// entries): its further fields are ignored and a longer field is cut.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -32,7 +33,6 @@ struct TableFields {
   const char* Text(int32_t column) const { return column >= 0 && column < count ? text[column] : ""; }
   int32_t Int(int32_t column) const;
   float Float(int32_t column) const;
-  bool IsMalformed() const { return too_many_fields || field_too_long; }
 };
 
 // Reads one line, its line end included, into `buffer` (at most size - 1
@@ -42,7 +42,8 @@ int32_t ReadTableLine(char* buffer, int32_t size, FILE* file);
 
 // Splits `length` characters of `line` at tabs, carriage returns, line feeds
 // (and NULs): runs of separators count as one and leading ones are skipped.
-// Returns the number of fields (0 for none).
+// Fields past kTableMaxFields are ignored and a field is cut to
+// kTableMaxFieldLength characters. Returns the number of fields (0 for none).
 int32_t SplitTableFields(const char* line, int32_t length, TableFields& fields);
 
 // A decimal integer read as the run-time library's atoi reads it (leading
@@ -81,7 +82,7 @@ class TableFileReader {
   bool ReadHeader(int32_t headerLines, int32_t versionLine, const char* versionMessage);
 
   // The next row holding at least one field; false at the end of the file.
-  // Rows that break the field limits are refused here with a diagnostic.
+  // A row past the field limits is kept, cut to them, with a diagnostic.
   bool NextRow();
 
   const TableFields& Fields() const { return *fields_; }

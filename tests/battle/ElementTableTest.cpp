@@ -90,7 +90,7 @@ TEST_F(ElementTableTest, MalformedInputTable) {
       {"wrong version", ElementText({Tabbed(ElementFields("A"))}, "4"), 1, nullptr,
        "Wrong version of elements_data_base data\\base\\3d_elements.txt"},
       {"blank lines", ElementText({"\n", "\t\r\n", Tabbed(ElementFields("A"))}), 1, nullptr, nullptr},
-      {"too many fields", ElementText({Tabbed(many), Tabbed(ElementFields("B"))}), 1, "more than 160 fields", nullptr},
+      {"too many fields", ElementText({Tabbed(many), Tabbed(ElementFields("B"))}), 2, "more than 160 fields", nullptr},
       {"short row", ElementText({"Stub\t1\t2\n"}), 1, "short row", nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\3d_elements.txt"},
   };

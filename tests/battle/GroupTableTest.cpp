@@ -99,6 +99,22 @@ TEST_F(GroupTableTest, TextsAreCutToTheirFields) {
   EXPECT_TRUE(GetGroupSecondName(-1).IsEmpty());
 }
 
+TEST_F(GroupTableTest, ADescriptionOf500CharactersIsCutTo499AndTheGroupKept) {
+  GroupRowSpec longDescription;
+  longDescription.id = 4;
+  longDescription.description = std::string(499, 'x') + "y";
+  GroupRowSpec next;
+  next.id = 5;
+  WriteBase("US_GROUPS.TXT", TableText({GroupRow(longDescription), GroupRow(next)}));
+  LoadGroupFile("US_GROUPS.TXT");
+  ASSERT_EQ(Group_data_base->count, 2);
+  EXPECT_EQ(FindGroupIndex(4), 0);
+  EXPECT_EQ(FindGroupIndex(5), 1);
+  EXPECT_EQ(std::string(GroupDescription(Group_data_base->rows[0])), std::string(499, 'x'));
+  EXPECT_STREQ(GroupDescription(Group_data_base->rows[1]), "A squad.");
+  EXPECT_TRUE(Logged("line 4: a field of more than 499 characters is cut to 499"));
+}
+
 // Sets up a unit table holding the given unit ids, and a vehicle table.
 void FillUnitsAndVehicles(std::initializer_list<int> unitIds, std::initializer_list<int> vehicleIds) {
   for (int id : unitIds) Unit_data_base->data[Unit_data_base->count++].words[kUnitDataUnitId] = id;
@@ -230,9 +246,6 @@ TEST_F(GroupTableTest, MalformedInputTable) {
   GroupRowSpec negativeQuality;
   negativeQuality.id = 3;
   negativeQuality.quality = -1;
-  GroupRowSpec longDescription;
-  longDescription.id = 4;
-  longDescription.description = std::string(500, 'x');
   std::vector<std::string> noDescription = GroupFields(good);
   noDescription.pop_back();
   const std::vector<BadFileCase> cases = {
@@ -240,7 +253,6 @@ TEST_F(GroupTableTest, MalformedInputTable) {
        "Wrong version of Group_data_base data\\base\\US_GROUPS.TXT"},
       {"quality 6", TableText({GroupRow(badQuality), GroupRow(good)}), 1, "quality outside 0-5", nullptr},
       {"quality -1", TableText({GroupRow(negativeQuality)}), 0, "quality outside 0-5", nullptr},
-      {"description of 500 characters", TableText({GroupRow(longDescription)}), 0, "more than 499", nullptr},
       {"no description", TableText({Tabbed(noDescription)}), 1, "short row", nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\US_GROUPS.TXT"},
   };

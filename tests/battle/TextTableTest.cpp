@@ -72,11 +72,12 @@ TEST(SplitTableFieldsTest, SeparatorsTable) {
     for (size_t i = 0; i < c.fields.size(); ++i)
       EXPECT_STREQ(fields->Text(static_cast<int32_t>(i)), c.fields[i].c_str());
     EXPECT_STREQ(fields->Text(static_cast<int32_t>(c.fields.size())), "");  // past the row: empty
-    EXPECT_FALSE(fields->IsMalformed());
+    EXPECT_FALSE(fields->too_many_fields);
+    EXPECT_FALSE(fields->field_too_long);
   }
 }
 
-TEST(SplitTableFieldsTest, FieldLimitsAreEnforcedAndReported) {
+TEST(SplitTableFieldsTest, FurtherFieldsAreIgnoredAndLongFieldsCut) {
   auto fields = std::make_unique<TableFields>();
   std::string many = battle_testing::Tabbed(battle_testing::Numbered(161, 0));
   EXPECT_EQ(SplitTableFields(many.data(), static_cast<int32_t>(many.size()), *fields), 160);
@@ -91,7 +92,9 @@ TEST(SplitTableFieldsTest, FieldLimitsAreEnforcedAndReported) {
 
   std::string exact = std::string(499, 'q');
   SplitTableFields(exact.data(), static_cast<int32_t>(exact.size()), *fields);
-  EXPECT_FALSE(fields->IsMalformed());
+  EXPECT_FALSE(fields->too_many_fields);
+  EXPECT_FALSE(fields->field_too_long);
+  EXPECT_EQ(std::string(fields->Text(0)), exact);
 }
 
 TEST(ParseTableIntTest, ReadsAsAtoiDoesWithinTheRange) {
@@ -172,22 +175,36 @@ TEST_F(TableFileReaderTest, HeaderCasesTable) {
   }
 }
 
-TEST_F(TableFileReaderTest, MalformedRowsAreRefusedWithADiagnostic) {
+TEST_F(TableFileReaderTest, RowsPastTheLimitsAreKeptCutWithADiagnostic) {
   std::string text = "title\n0\nh\n";
   text += battle_testing::Tabbed(battle_testing::Numbered(170, 0));  // line 4: too many fields
   text += "\n\r\n";                                                  // lines 5-6: no field
-  text += "a\t" + std::string(500, 'y') + "\n";                      // line 7: over-long field
+  text += "a\t" + std::string(500, 'y') + "\tc\n";                   // line 7: over-long field
   text += "good\t1\n";                                               // line 8
   WriteBase("m.txt", text);
   TableFileReader reader("LoadTest");
   ASSERT_TRUE(reader.Open(DatabasePath("m.txt")));
   reader.ReadHeader(3, 2, "Wrong version %s");
+
+  ASSERT_TRUE(reader.NextRow());
+  EXPECT_EQ(reader.LineNumber(), 4);
+  EXPECT_EQ(reader.Fields().count, 160);
+  EXPECT_EQ(reader.Fields().Int(0), 0);
+  EXPECT_EQ(reader.Fields().Int(159), 159);
+  EXPECT_STREQ(reader.Fields().Text(160), "");  // field 160 on is ignored
+
+  ASSERT_TRUE(reader.NextRow());
+  EXPECT_EQ(reader.LineNumber(), 7);
+  ASSERT_EQ(reader.Fields().count, 3);
+  EXPECT_EQ(std::string(reader.Fields().Text(1)), std::string(499, 'y'));
+  EXPECT_STREQ(reader.Fields().Text(2), "c");
+
   ASSERT_TRUE(reader.NextRow());
   EXPECT_STREQ(reader.Fields().Text(0), "good");
   EXPECT_EQ(reader.LineNumber(), 8);
   EXPECT_FALSE(reader.NextRow());
-  EXPECT_TRUE(Logged("LoadTest() - data\\base\\m.txt line 4: row refused: more than 160 fields"));
-  EXPECT_TRUE(Logged("line 7: row refused: a field of more than 499 characters"));
+  EXPECT_TRUE(Logged("LoadTest() - data\\base\\m.txt line 4: more than 160 fields: the further fields are ignored"));
+  EXPECT_TRUE(Logged("line 7: a field of more than 499 characters is cut to 499"));
 }
 
 TEST_F(TableFileReaderTest, MissingFileShowsOneBox) {

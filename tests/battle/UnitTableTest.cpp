@@ -146,8 +146,9 @@ TEST_F(UnitTableTest, WeaponIdsBecomeRowsWhenLinked) {
   EXPECT_TRUE(Logged("LinkDatabaseIds() - unit 1: unknown weapon id 4242"));
 }
 
-// Malformed files and rows: the row (or file) is refused, a diagnostic or
-// box says so, loading goes on and nothing is written outside the table.
+// Malformed files and rows: a diagnostic or box says what was wrong, loading
+// goes on and nothing is written outside the table. A row past the field
+// limits is kept, cut to them.
 TEST_F(UnitTableTest, MalformedInputTable) {
   std::vector<std::string> tooMany = UnitFields("Many", 1001, 2);
   while (tooMany.size() < 161) tooMany.push_back("1");
@@ -155,8 +156,8 @@ TEST_F(UnitTableTest, MalformedInputTable) {
   const std::vector<BadFileCase> cases = {
       {"wrong version", TableText({UnitRow("A", 1001, 1)}, "1"), 1, nullptr,
        "Wrong version of Unit_data_base data\\base\\US_UNITS.TXT"},
-      {"too many fields", TableText({UnitRow("A", 1001, 1), Tabbed(tooMany)}), 1, "more than 160 fields", nullptr},
-      {"over-long field", TableText({Tabbed(tooLong), UnitRow("B", 1001, 4)}), 1, "more than 499 characters", nullptr},
+      {"too many fields", TableText({UnitRow("A", 1001, 1), Tabbed(tooMany)}), 2, "more than 160 fields", nullptr},
+      {"over-long field", TableText({Tabbed(tooLong), UnitRow("B", 1001, 4)}), 2, "more than 499 characters", nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\US_UNITS.TXT"},
       {"header only", "title\n0\n", 0, nullptr, nullptr},
   };

@@ -91,13 +91,33 @@ TEST_F(WeaponTableTest, MoreThan500RowsShowOneBoxAndAreRefused) {
   EXPECT_TRUE(Logged("line 506: row refused"));
 }
 
+// The first rows of the US file are shared entries found by their position:
+// a row with more fields than a row holds keeps its place, its further fields
+// ignored.
+TEST_F(WeaponTableTest, ARowOf200FieldsKeepsItsPlace) {
+  std::vector<std::string> wide = WeaponFields("Wide", 1001, 10);
+  for (int c = 146; c < 200; ++c) wide.push_back(std::to_string(9000 + c));
+  WriteBase("US_WEAPONS.TXT", TableText({Tabbed(wide), WeaponRow("Second", 1001, 11), WeaponRow("Third", 1001, 12)}));
+  LoadWeaponFile("US_WEAPONS.TXT");
+  ASSERT_EQ(Weapon_data_base->count, 3);
+  EXPECT_EQ(FindWeaponIndex(10), 0);
+  EXPECT_EQ(FindWeaponIndex(11), 1);
+  EXPECT_EQ(FindWeaponIndex(12), 2);
+  const weapon_facts& w = Weapon_data_base->rows[0];
+  EXPECT_STREQ(WeaponName(w), "Wide");
+  for (int c = 4; c < 146; ++c) EXPECT_EQ(w.words[c + 6], 2000 + c) << c;
+  for (int word = 152; word <= 156; ++word) EXPECT_EQ(w.words[word], 0);
+  EXPECT_EQ(w.words[157], 10);
+  EXPECT_TRUE(Logged("line 4: more than 160 fields: the further fields are ignored"));
+}
+
 TEST_F(WeaponTableTest, MalformedInputTable) {
   std::vector<std::string> longName = WeaponFields(std::string(520, 'L'), 1001, 7);
   const std::vector<BadFileCase> cases = {
       // The weapon files share the unit files' version text.
       {"wrong version", TableText({WeaponRow("A", 1001, 1)}, "2"), 1, nullptr,
        "Wrong version of Unit_data_base data\\base\\US_WEAPONS.TXT"},
-      {"over-long field", TableText({Tabbed(longName), WeaponRow("B", 1001, 2)}), 1, "more than 499", nullptr},
+      {"over-long field", TableText({Tabbed(longName), WeaponRow("B", 1001, 2)}), 2, "cut to 499", nullptr},
       {"short row", TableText({Tabbed({"Stub", "1001", "3"})}), 1, "short row", nullptr},
       {"missing file", "", 0, nullptr, "Unable to open data\\base\\US_WEAPONS.TXT"},
   };
