@@ -5,6 +5,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/StepLog.h"
+#include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/OccupancyGrid.h"
@@ -67,6 +68,7 @@ int32_t LocalSide() { return 0; }
 
 // The spotting pass, then the groups' alerts.
 void SpottingPass() {
+  app::LogStep("SpottingPass");
   SpotEnemies();
   GetCurrentScenario()->update_group_alerts();
 }
@@ -76,7 +78,9 @@ void SpottingPass() {
 void UpdateBattle() {
   scenario* battle = GetCurrentScenario();
   if (!battle) return;
-  if ((g_spotTimer->Elapsed() >= g_spotTimer->period && battle->started) || ConsoleLosTesting != 0) {
+  // Line-of-sight testing spots every step, but only while no peer is linked.
+  const bool losTesting = ConsoleLosTesting != 0 && LocalSwitchesReachSimulation();
+  if ((g_spotTimer->Elapsed() >= g_spotTimer->period && battle->started) || losTesting) {
     SpottingPass();
     g_spotTimer->period = kSpottingPeriodMs;
     g_spotTimer->Start();

@@ -1,7 +1,8 @@
 #pragma once
 // StepLog: the names of the program's steps as they run - every step of
-// start-up and shutdown, and the three calls of one loop step (UpdateFrame,
-// UpdateNetSystem, Render). A normal run has no listener and the log costs a
+// start-up and shutdown, the three calls of one loop step (UpdateFrame,
+// UpdateNetSystem, Render) and, within the frame, the battle's spotting pass
+// (SpottingPass). A normal run has no listener and the log costs a
 // test of one pointer; tests listen to compare the order with the one the game
 // needs, and to look at the program's state at a given step.
 #include <functional>

@@ -3,6 +3,7 @@
 #include "app/BattleWorld.h"
 #include "app/FpsLine.h"
 #include "battle/BattleWorldHooks.h"
+#include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "battleui/OrderEntryController.h"
 #include "gamesystem/AIOptionsC.h"
@@ -33,6 +34,10 @@ void ConnectBattleHooks() {
   world.loadBattleWorld = [](const char* path) { LoadBattleWorld(path); };
   world.unloadBattleWorld = [] { return UnloadBattleWorld(); };
   SetBattleWorldHooks(world);
+
+  SessionLinkHooks link;
+  link.sessionConnected = [] { return Net_Session && Net_Session->connected; };
+  SetSessionLinkHooks(link);
 }
 
 void ConnectInterfaceHooks() {

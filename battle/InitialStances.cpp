@@ -1,5 +1,6 @@
 #include "battle/InitialStances.h"
 
+#include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "core/AppBattleState.h"
@@ -16,7 +17,7 @@ int32_t g_initialStance = 1;
 
 int32_t NextInitialStance() {
   const int32_t stance = g_initialStance;
-  if (App_RevealAll) g_initialStance = (g_initialStance + 1) % 3;
+  if (App_RevealAll && LocalSwitchesReachSimulation()) g_initialStance = (g_initialStance + 1) % 3;
   return stance;
 }
 

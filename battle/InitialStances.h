@@ -7,7 +7,8 @@
 // then places the teams. Always true.
 bool SetInitialStances();
 // The next stance SetInitialStances deals: 1 every time, unless App_RevealAll
-// is set, when the run-long counter steps 1, 2, 0, 1, 2, ...
+// is set while no peer is linked, when the run-long counter steps 1, 2, 0,
+// 1, 2, ...
 int32_t NextInitialStance();
 // The counter back as at program start (tests).
 void ResetInitialStances();

@@ -1,7 +1,7 @@
 #pragma once
 // The one lock-step session, reached through Net_Session: the game phase,
-// the turn length and the stalled and paused flags that the message loop,
-// the frame and the screens read.
+// the turn length, the stalled and paused flags and whether a peer is linked,
+// which the message loop, the frame and the screens read.
 #include <cstdint>
 
 namespace TQ_Net {
@@ -12,6 +12,9 @@ class Session {
   bool stalled = false;     // waiting for the next frame of events
   int32_t turnLength = 35;  // simulated milliseconds per turn
   bool paused = false;
+  // A peer is linked. Stand-in until hosting and joining are built: nothing
+  // links a peer yet, so it stays clear.
+  bool connected = false;
 };
 
 }  // namespace TQ_Net

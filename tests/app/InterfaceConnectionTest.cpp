@@ -14,6 +14,7 @@
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
+#include "battle/scenario.h"
 #include "core/AppBattleState.h"
 #include "core/AppStep.h"
 #include "core/AppWindow.h"
@@ -27,6 +28,7 @@
 #include "interface/InterfaceControllerClass.h"
 #include "interface/MouseCursorClass.h"
 #include "interface/Video.h"
+#include "net/Session.h"
 #include "platform/win32/Window.h"
 #include "world/CameraControllerClass.h"
 #include "world/GameKitWorld.h"
@@ -182,13 +184,36 @@ TEST_F(ShellInterface, ConsoleSwitchesAndFrameRateReachTheFrame) {
   EXPECT_EQ(DrawFpsLine(TheCamera.GetRwCamera()), 0);
   EXPECT_EQ(DrawFpsLine(TheCamera.GetRwCamera()), 0);
 
-  // "lostest on" runs the spotting part every step of a running battle; with
-  // it the battle part runs without a started scenario.
-  ExecuteConsoleCommand("lostest on");
-  EXPECT_EQ(ConsoleLosTesting, 1);
+  // "lostest on" runs the spotting pass every step of a running battle, also
+  // before the battle has started (without it such a battle spots nothing).
+  current_scenario.AssignPointer(new scenario());
   App_BattleActive = true;
   App_WorldLoaded = true;
-  EXPECT_EQ(UpdateFrame(35), 1);
+  const auto spottingPasses = [this] {
+    int n = 0;
+    for (const std::string& step : steps_) n += step == "SpottingPass";
+    return n;
+  };
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(UpdateFrame(35), 1);
+  EXPECT_EQ(spottingPasses(), 0);
+  ExecuteConsoleCommand("lostest on");
+  EXPECT_EQ(ConsoleLosTesting, 1);
+  for (int i = 0; i < 3; ++i) {
+    AdvanceClockMs(35);
+    ASSERT_TRUE(RunLoopPass());
+  }
+  EXPECT_EQ(spottingPasses(), 3);
+  // A linked peer keeps the local switch out of the lock-step battle. (Until
+  // start-up makes the session, the test lends one.)
+  TQ_Net::Session lent;
+  TQ_Net::Session* const made = Net_Session;
+  if (!made) Net_Session = &lent;
+  Net_Session->connected = true;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(UpdateFrame(35), 1);
+  EXPECT_EQ(spottingPasses(), 3);
+  Net_Session->connected = false;
+  Net_Session = made;
+  current_scenario.Release();
   App_BattleActive = false;
   App_WorldLoaded = false;
   EXPECT_TRUE(GameShutdown());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/InitialStances.h"
+#include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "core/AppBattleState.h"
@@ -60,6 +61,24 @@ TEST(InitialStances, DealtInListOrderToAllButMountedCrewmen) {
             (std::vector<int32_t>{1, 1, 1, 1}));
   GetCurrentScenario()->soldier_list = nullptr;
   current_scenario.Release();
+  ResetInitialStances();
+}
+
+// The reveal switch is local to one machine: while a peer is linked both
+// machines deal 1 to every soldier, and the counter does not move.
+TEST(InitialStances, WithAPeerLinkedTheRevealSwitchIsLeftOut) {
+  ResetInitialStances();
+  SessionLinkHooks linked;
+  linked.sessionConnected = [] { return true; };
+  SetSessionLinkHooks(linked);
+  App_RevealAll = true;
+  std::vector<int32_t> dealt;
+  for (int i = 0; i < 4; ++i) dealt.push_back(NextInitialStance());
+  EXPECT_EQ(dealt, (std::vector<int32_t>{1, 1, 1, 1}));
+  SetSessionLinkHooks({});
+  EXPECT_EQ(NextInitialStance(), 1);
+  EXPECT_EQ(NextInitialStance(), 2);  // unlinked, the counter steps from where it stood
+  App_RevealAll = false;
   ResetInitialStances();
 }
 

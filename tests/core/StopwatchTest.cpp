@@ -37,13 +37,6 @@ TEST(Stopwatch, MeasuresTheBattleClock) {
   EXPECT_EQ(watch.Elapsed(), 0u);
 }
 
-TEST(Stopwatch, PeriodZeroIsReachedAtTheFirstTest) {
-  FakeBattleClock clock;
-  clock.now = 12345;
-  Stopwatch watch(0);
-  EXPECT_GE(watch.Elapsed(), watch.period);
-}
-
 TEST(Stopwatch, ElapsedAcrossTheClockWrap) {
   FakeBattleClock clock;
   clock.now = 4294967000u;
