@@ -348,10 +348,15 @@ TEST_F(WindowProcedure, MiddleButtonAndWheel) {
   EXPECT_FALSE(MouseWheelState.middleHeld);
 }
 
-TEST_F(WindowProcedure, TypedCharactersAndOthersPassThrough) {
-  EXPECT_EQ(Send(WM_CHAR, 'a'), 0);
-  EXPECT_EQ(Send(WM_APP), 0);
-  EXPECT_FALSE(QuitQueued());
+// A message the procedure leaves alone goes on to the default procedure,
+// which destroys the window on WM_CLOSE; the window's WM_DESTROY then asks
+// the loop to end. (Typed characters are checked where they land, in the
+// keyboard record.)
+TEST_F(WindowProcedure, OtherMessagesPassToTheDefaultProcedure) {
+  EXPECT_EQ(Send(WM_CLOSE), 0);
+  EXPECT_TRUE(QuitQueued());
+  EXPECT_FALSE(UpdateWindow(App_hWnd));  // gone
+  App_hWnd = nullptr;
 }
 
 TEST_F(WindowProcedure, LoopEndsOnWmQuitWithItsCode) {

@@ -302,13 +302,23 @@ TEST_F(HotKeys, GammaFallsThenRisesWhenBothKeysAreHeld) {
   ASSERT_EQ(gammaCalls_.size(), 2u);
   EXPECT_FLOAT_EQ(gammaCalls_[0], 0.5f - 0.5f * 0.13f);
   EXPECT_FLOAT_EQ(gammaCalls_[1], 0.5f - 0.5f * 0.13f + 0.5f * 0.13f);
-  InjectKey(DIK_MINUS, false);
-  for (int i = 0; i < 10; ++i) Frame(1.0f);
-  EXPECT_FLOAT_EQ(DisplayGamma, 0.999f);
+}
+
+// Each step asks for the brightness SetGamma stored last (clamped by the
+// world) moved by the step, not for the previous request moved again: held
+// at the top, every request is 0.999 + 0.13, at the bottom 0 - 0.13.
+TEST_F(HotKeys, GammaStepsFromTheStoredBrightness) {
+  InjectKey(DIK_ADD, true);
+  for (int i = 0; i < 6; ++i) Frame(1.0f);
+  ASSERT_EQ(gammaCalls_.size(), 6u);
+  EXPECT_FLOAT_EQ(gammaCalls_[0], 0.5f + 0.13f);
+  EXPECT_FLOAT_EQ(gammaCalls_[4], 0.999f + 0.13f);
+  EXPECT_FLOAT_EQ(gammaCalls_[5], 0.999f + 0.13f);
   InjectKey(DIK_ADD, false);
   InjectKey(DIK_SUBTRACT, true);
   for (int i = 0; i < 10; ++i) Frame(1.0f);
-  EXPECT_FLOAT_EQ(DisplayGamma, 0.0f);
+  EXPECT_FLOAT_EQ(gammaCalls_.back(), -0.13f);
+  EXPECT_FLOAT_EQ(gammaCalls_[gammaCalls_.size() - 2], -0.13f);
 }
 
 TEST_F(HotKeys, NoGammaWhileTyping) {

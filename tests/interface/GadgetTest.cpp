@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "ScreenTestSupport.h"
+#include "interface/Audio.h"
 #include "interface/Button.h"
 #include "interface/Gadget.h"
 #include "interface/Radio.h"
 #include "interface/Switch.h"
 #include "interface/TextEdit.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/WaveBytes.h"
+#include "platform/win32/Time.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -162,26 +167,81 @@ TEST(GadgetClick, DisabledMouseMoveKeepsHoverAsIs) {
   EXPECT_TRUE(g->hover);
 }
 
-TEST(GadgetFlags, HideShowMuteFocus) {
+// What the state flags change: a hidden control draws nothing and a muted
+// one plays none of its three sounds; shown and unmuted again, both come
+// back. (Moving the focus flag is the window's: its focus tests check it.)
+class GadgetFlags : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = audio::UseNullAudioBackend();
+    ASSERT_NE(backend_, nullptr);
+    platform::SetTestClock([] { return uint64_t{100000} * 1000; });
+    dir_.Write("a.bmp", texture_test::SolidBmp(8, 8, 0x808080));
+    dir_.Write("Data/Music/music0.wav", audio_test::AsString(audio_test::Wave(50)));
+    for (const char* name : {"hover", "click", "right"}) {
+      dir_.Write(std::string("Data/Effects/") + name + ".wav", audio_test::AsString(audio_test::Wave(50)));
+    }
+    ASSERT_EQ(open_audio(nullptr, 24, "Data\\Music", "Data\\Effects", nullptr, 0), 1);
+  }
+  void TearDown() override {
+    close_audio();
+    platform::ResetTestClock();
+    audio::SetBackend(nullptr);
+  }
+
+  // The files of the sounds started since the last call.
+  std::vector<std::string> NewSounds() {
+    std::vector<std::string> files;
+    for (; seen_ < backend_->voices().size(); ++seen_) files.push_back(backend_->voices()[seen_].source);
+    return files;
+  }
+  // The mouse comes over the control, clicks and right-clicks it, and leaves.
+  static void Use(Gadget& g) {
+    g.OnMouseMove(POINT{5, 5});
+    g.OnLeftDown();
+    g.OnLeftUp();
+    g.OnRightDown();
+    g.OnRightUp();
+    g.ClearClicks();
+    g.OnMouseMove(POINT{50, 50});
+  }
+  size_t Draws() { return scope_.recorder().Draws().size(); }
+
+  testing_support::TempDir dir_;
+  testing_support::ScopedCurrentDir cd_{dir_.path()};
+  texture_test::RecordingScope scope_;
+  audio::NullAudioBackend* backend_ = nullptr;
+  size_t seen_ = 0;
+};
+
+TEST_F(GadgetFlags, HideShowMuteFocus) {
   Held<Gadget> g;
-  g->Hide();
-  EXPECT_TRUE(g->hidden);
-  g->Show();
-  EXPECT_FALSE(g->hidden);
-  g->Mute();
-  EXPECT_TRUE(g->muted);
-  g->Unmute();
-  EXPECT_FALSE(g->muted);
-  g->Focus();
-  EXPECT_TRUE(g->focused);
-  g->Blur();
-  EXPECT_FALSE(g->focused);
-  g->SetClickSound("click.wav");
+  g->SetBounds(0, 0, 10, 10);
+  g->SetImage(0, String("a.bmp"), 0);
   g->SetHoverSound("hover.wav");
+  g->SetClickSound("click.wav");
   g->SetRightClickSound("right.wav");
-  EXPECT_EQ(g->clickSound, String("click.wav"));
-  EXPECT_EQ(g->hoverSound, String("hover.wav"));
-  EXPECT_EQ(g->rightClickSound, String("right.wav"));
+  const std::vector<std::string> all = {"Data\\Effects\\hover.wav", "Data\\Effects\\click.wav",
+                                        "Data\\Effects\\right.wav"};
+
+  Use(*g.get());
+  EXPECT_EQ(NewSounds(), all);
+  g->Mute();
+  Use(*g.get());
+  EXPECT_TRUE(NewSounds().empty());
+  g->Unmute();
+  Use(*g.get());
+  EXPECT_EQ(NewSounds(), all);
+
+  g->Draw();
+  const size_t shown = Draws();
+  ASSERT_GT(shown, 0u);
+  g->Hide();
+  g->Draw();
+  EXPECT_EQ(Draws(), shown);
+  g->Show();
+  g->Draw();
+  EXPECT_GT(Draws(), shown);
 }
 
 class GadgetPictures : public ::testing::Test {

@@ -360,10 +360,4 @@ TEST_F(Routing, HitsThatAreNoUnitsAndTheMapScreenPickNothing) {
   EXPECT_TRUE(TheInputController->IsDragging());  // a ground drag works there
 }
 
-TEST_F(Routing, TheBattleWorldUnloadForgetsThePickedUnit) {
-  TheInputController->SetPickedUnit(kOwnSoldier);
-  TheInputController->SetPickedUnit(nullptr);
-  EXPECT_EQ(TheInputController->GetPickedUnit(), nullptr);
-}
-
 }  // namespace

@@ -12,8 +12,11 @@
 #include "TextureTestSupport.h"
 #include "core/ObjectRef.h"
 #include "interface/Video.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/kit/RenderState.h"
 #include "platform/video/MultiMediaStream.h"
+#include "platform/win32/Time.h"
 #include "support/TempDir.h"
 #include "tools/demodata/AviWriter.h"
 
@@ -187,14 +190,41 @@ TEST_F(VideoTest, EndsAfterTheLastPictureAndStopsTheStream) {
   EXPECT_FALSE(video->Update());
 }
 
+// The screen's skip lets go of the last reference while the video plays:
+// the video goes with its streams, and its sound stops with them.
 TEST_F(VideoTest, ReleasingWhilePlayingSkipsTheRest) {
-  ObjectRef ref(Video::Open("clip.avi"));
-  ASSERT_NE(ref.Get(), nullptr);
+  // A null sound output, open; the clock stands still, so a sound plays
+  // until it is stopped.
+  struct SoundOutput {
+    SoundOutput() : backend(audio::UseNullAudioBackend()) {
+      platform::SetTestClock([] { return uint64_t{7000000}; });
+      if (backend) backend->streamFormat = {demodata::kDemoSoundRate, 1};
+      open = backend && audio::AcquireOutput();
+    }
+    ~SoundOutput() {
+      if (open) audio::ReleaseOutput();
+      audio::SetBackend(nullptr);
+      platform::ResetTestClock();
+    }
+    audio::NullAudioBackend* backend;
+    bool open = false;
+  } output;
+  ASSERT_TRUE(output.open);
+  audio::NullAudioBackend& out = *output.backend;
+  const std::vector<uint8_t> avi = demodata::DemoVideoAvi(kWidth, kHeight, 6, 15, demodata::kDemoSoundRate);
+  dir_.Write("Videos/tone.avi", std::string(avi.begin(), avi.end()));
+
+  ObjectRef ref(Video::Open("tone.avi"));
   auto* video = static_cast<Video*>(ref.Get());
+  ASSERT_NE(video, nullptr);
   video->Advance(0.1f);
   EXPECT_TRUE(video->Update());
-  ref.AssignPointer(nullptr);  // the screen's skip: the last reference goes
-  EXPECT_EQ(ref.Get(), nullptr);
+  ASSERT_EQ(out.streamPlays().size(), 1u);
+  const uint32_t sound = out.LastStreamPlay()->id;
+  EXPECT_TRUE(out.IsStreamPlaying(sound));
+  ref.AssignPointer(nullptr);
+  EXPECT_FALSE(out.IsStreamPlaying(sound));
+  EXPECT_EQ(out.streamPlays().size(), 1u);  // nothing started again
 }
 
 TEST_F(VideoTest, MissingOrDamagedFilesGiveNoVideo) {
@@ -212,20 +242,27 @@ TEST_F(VideoTest, MissingOrDamagedFilesGiveNoVideo) {
   EXPECT_EQ(Video::Open("clip.avi"), nullptr);
 }
 
+// The headers and the first pictures are there: the video opens, shows what
+// it can and ends before its sixth picture, with the stream stopped.
 TEST_F(VideoTest, CutShortFileEndsEarlyWithoutCrashing) {
   const std::vector<uint8_t> avi = demodata::DemoVideoAvi(kWidth, kHeight, 6, 15);
   dir_.Write("Videos/cut.avi", std::string(avi.begin(), avi.begin() + static_cast<ptrdiff_t>(avi.size() * 2 / 3)));
   ObjectRef ref(Video::Open("cut.avi"));
   auto* video = static_cast<Video*>(ref.Get());
-  if (!video) return;  // refusing it at the start is as good
+  ASSERT_NE(video, nullptr);
   int32_t playing = 0;
   for (int32_t k = 0; k < 50; ++k) {
     video->Advance(0.1f);
     if (!video->Update()) break;
     ++playing;
   }
-  EXPECT_LT(playing, 50);
-  EXPECT_LE(playing, 6);
+  EXPECT_GE(playing, 1);
+  EXPECT_LT(playing, 6);
+  STREAM_STATE state = STREAMSTATE_RUN;
+  ASSERT_EQ(video->multiMediaStream->GetState(&state), S_OK);
+  EXPECT_EQ(state, STREAMSTATE_STOP);
+  video->Advance(0.1f);
+  EXPECT_FALSE(video->Update());
 }
 
 TEST_F(VideoTest, OverlongPathIsRefused) {
