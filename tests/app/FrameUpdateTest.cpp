@@ -12,20 +12,11 @@
 #include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "core/AppBattleState.h"
-#include "core/BattleClock.h"
 #include "interface/ConsoleCommands.h"
 #include "net/Session.h"
+#include "support/TestBattleClock.h"
 
 namespace {
-
-// A battle clock the test moves by hand, registered while it lives.
-class HandBattleClock : public BattleClockSource {
- public:
-  HandBattleClock() { RegisterBattleClock(this); }
-  ~HandBattleClock() { UnregisterBattleClock(this); }
-  uint32_t BattleClockMs() const override { return now; }
-  uint32_t now = 0;
-};
 
 // A running battle on a loaded world (not started unless a test starts it),
 // a session, and the hook sets filled as the program fills them.
@@ -68,7 +59,7 @@ class FrameUpdateBattle : public AppTest {
   }
 
   TQ_Net::Session session_;
-  HandBattleClock clock_;
+  testing_support::TestBattleClock clock_;
 };
 
 // The spotting stopwatch starts with period 0: the first pass comes at the

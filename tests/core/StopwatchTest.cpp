@@ -2,17 +2,11 @@
 
 #include "core/BattleClock.h"
 #include "core/Stopwatch.h"
+#include "support/TestBattleClock.h"
 
 namespace {
 
-// A battle clock the test sets by hand; registered for the test's lifetime.
-class FakeBattleClock : public BattleClockSource {
- public:
-  FakeBattleClock() { RegisterBattleClock(this); }
-  ~FakeBattleClock() { UnregisterBattleClock(this); }
-  uint32_t BattleClockMs() const override { return now; }
-  uint32_t now = 0;
-};
+using FakeBattleClock = testing_support::TestBattleClock;
 
 TEST(Stopwatch, ReadsZeroWithoutASession) {
   ASSERT_EQ(CurrentBattleClock(), nullptr);
