@@ -141,9 +141,9 @@ bool Render() {
   // Black until a world's scene settings give the fog colour.
   RwRGBA fog{0, 0, 0, 255};
   if (App_SceneSettings) {
-    fog = RwRGBA{static_cast<RwUInt8>(App_SceneSettings->fogColour[0]),
-                 static_cast<RwUInt8>(App_SceneSettings->fogColour[1]),
-                 static_cast<RwUInt8>(App_SceneSettings->fogColour[2]), 255};
+    const int32_t* colour = App_SceneSettings->Values().fogColour;
+    fog =
+        RwRGBA{static_cast<RwUInt8>(colour[0]), static_cast<RwUInt8>(colour[1]), static_cast<RwUInt8>(colour[2]), 255};
   }
   if (!TheCamera.Clear(fog)) OutputDebugStringA("Render() - RwCameraClear failed!\n");
 
@@ -151,7 +151,7 @@ bool Render() {
     const uintptr_t fogColour = 0xFF000000u | (static_cast<uint32_t>(fog.red) << 16) |
                                 (static_cast<uint32_t>(fog.green) << 8) | static_cast<uint32_t>(fog.blue);
     RwRenderStateSet(rwRENDERSTATEFOGENABLE, StateValue(1));
-    RwRenderStateSet(rwRENDERSTATEFOGTABLE, App_SceneSettings ? App_SceneSettings->fogTable : nullptr);
+    RwRenderStateSet(rwRENDERSTATEFOGTABLE, App_SceneSettings ? App_SceneSettings->FogTable() : nullptr);
     RwRenderStateSet(rwRENDERSTATEFOGCOLOR, StateValue(fogColour));
     RwRenderStateSet(rwRENDERSTATEFOGTYPE, StateValue(rwFOGTYPELINEAR));
     RenderPassBeforeWorld();

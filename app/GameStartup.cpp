@@ -328,7 +328,16 @@ bool DeleteInputObjects() {
   return true;
 }
 
-bool StopEnvironmentSystem() { return ShutdownEnvironmentSystem(); }
+// The game side's copies would point at deleted objects: they go with them.
+bool StopEnvironmentSystem() {
+  const bool result = ShutdownEnvironmentSystem();
+  App_SceneSettings = nullptr;
+  App_TextureManager = nullptr;
+  App_TextureDevice = nullptr;
+  GameLines = nullptr;
+  GamePLines = nullptr;
+  return result;
+}
 
 bool FreeTreeModelsStep() {
   FreeTreeModels();

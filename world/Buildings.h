@@ -1,7 +1,15 @@
 #pragma once
-// The buildings of the loaded world.
+// The buildings of the loaded world (up to 100, in the building table),
+// placed from the world file's buildings chunk with their parts, damage
+// states and cut-away.
+#include "world/WorldChunkResult.h"
 
-// Deletes every building.
+class WorldFileStream;
+
+// Reads the buildings chunk's body: the count and the placed-object records
+// (WorldFileReader.h), each made into a building.
+WorldChunkResult ReadBuildingChunk(WorldFileStream* stream);
+// Deletes every building; the table is empty.
 void ClearAllBuildings();
 // Once per step of a running battle: opens the building under the mouse.
 void UpdateBuildingCutaway();

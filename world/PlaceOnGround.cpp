@@ -6,6 +6,7 @@
 
 void PlaceOnGround(RwV3d* position) {
   if (!position || !GameLandSystem) return;
-  if (HeightFieldClass* field = GameLandSystem->GetHeightField())
-    position->y = field->GetHeight(position->x, position->z);
+  // A point off the field takes the height of the nearest edge.
+  if (const HeightFieldClass* field = GameLandSystem->GetHeightField())
+    field->GetHeight(position->x, position->z, &position->y);
 }

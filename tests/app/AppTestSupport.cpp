@@ -27,7 +27,9 @@
 #include "platform/win32/Window.h"
 #include "support/CapturedLog.h"
 #include "world/CameraControllerClass.h"
+#include "world/EnvironmentSystem.h"
 #include "world/GameKitWorld.h"
+#include "world/GameWorldHandles.h"
 
 namespace {
 
@@ -100,6 +102,11 @@ void AppTest::TearDown() {
   }
   TheCamera.SetWorld(nullptr);
   TheCamera.Destroy();
+  // A start-up that did not reach shutdown leaves the environment running.
+  ShutdownEnvironmentSystem();
+  App_SceneSettings = nullptr;
+  App_TextureManager = nullptr;
+  App_TextureDevice = nullptr;
   StopRenderingKit();
   ShutdownGameData();
   TQ_Util::Shutdown();

@@ -1,7 +1,7 @@
 // The game started in this process on the OpenGL back end (offscreen), the
 // console opened with F2 and the frame-rate line switched on by typing, and
 // the frame read back: the console's text is drawn white over the top-left
-// corner of the black start-up frame. The frame is left as a PNG under the
+// corner of the start-up frame, which is cleared to the scene's fog colour. The frame is left as a PNG under the
 // build directory for a person to look at.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include "platform/win32/Window.h"
 #include "support/PixelHarness.h"
 #include "world/GameKitWorld.h"
+#include "world/GameWorldHandles.h"
+#include "world/SceneSettingsClass.h"
 
 namespace {
 
@@ -102,11 +104,15 @@ TEST_F(ShellPixels, ConsoleTextIsDrawnOverTheFrame) {
   std::printf("frame written to %s\n", png.c_str());
 
   // The four text rows have lit pixels; the rows above them are empty and
-  // the rest of the frame is the black of the empty start-up world.
+  // the rest of the frame is the fog colour of the scene settings (no world
+  // is loaded, so their defaults).
   for (int32_t row = lastRow - 4; row < lastRow; ++row) EXPECT_GT(LitPixels(frame, row, row), 20) << row;
   EXPECT_EQ(LitPixels(frame, 0, lastRow - 5), 0);
-  EXPECT_PIXEL_NEAR(frame, 900, 600, (Rgba{0, 0, 0, 255}), 8);
-  EXPECT_PIXEL_NEAR(frame, 512, 100, (Rgba{0, 0, 0, 255}), 8);
+  ASSERT_NE(App_SceneSettings, nullptr);
+  const int32_t* fog = App_SceneSettings->Values().fogColour;
+  const Rgba fogColour{fog[0], fog[1], fog[2], 255};
+  EXPECT_PIXEL_NEAR(frame, 900, 600, fogColour, 8);
+  EXPECT_PIXEL_NEAR(frame, 512, 100, fogColour, 8);
 
   EXPECT_TRUE(GameShutdown());
 }

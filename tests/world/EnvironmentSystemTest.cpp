@@ -1,60 +1,81 @@
+// The environment system's life: the singletons made in their order, the
+// handle table, loading a world file into them and unloading it again.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "interface/SoundPlayer.h"
 #include "platform/kit/Camera.h"
-#include "platform/kit/Engine.h"
-#include "platform/kit/Frame.h"
-#include "platform/kit/Raster.h"
-#include "platform/win32/Debug.h"
-#include "support/CapturedLog.h"
-#include "tests/platform/kit/KitEngineSupport.h"
+#include "tools/demodata/DemoWorld.h"
+#include "world/EffectControllerHooks.h"
 #include "world/EnvironmentSystem.h"
+#include "world/LandSystemClass.h"
+#include "world/LightSystemClass.h"
+#include "world/SceneSettingsClass.h"
+#include "world/TextureManager.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldTestSupport.h"
 
 namespace {
 
-class EnvironmentSystem : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(kit_testing::StartNullEngine(), nullptr);
-    camera_ = RwCameraCreate();
-    frame_ = RwFrameCreate();
-    RwCameraSetFrame(camera_, frame_);
-    raster_ = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
-    RwCameraSetRaster(camera_, raster_);
-  }
-  void TearDown() override {
-    ShutdownEnvironmentSystem();
-    RwCameraSetRaster(camera_, nullptr);
-    RwRasterDestroy(raster_);
-    RwCameraDestroy(camera_);
-    RwFrameDestroy(frame_);
-    RwEngineStop();
-    RwEngineClose();
-    RwEngineTerm();
-  }
+using world_testing::WorldTest;
 
-  testing_support::CapturedLog capture_;
-  RwCamera* camera_ = nullptr;
-  RwFrame* frame_ = nullptr;
-  RwRaster* raster_ = nullptr;
-};
+class EnvironmentSystem : public WorldTest {};
 
-TEST_F(EnvironmentSystem, KeepsTheKitsDeviceOutsideTheCameraUpdateUntilShutdown) {
-  RpWorld* world = reinterpret_cast<RpWorld*>(&capture_);  // only kept, never used here
-  EnvironmentSetup setup{true, camera_, world};
-  ASSERT_TRUE(InitEnvironmentSystem(&setup));
+TEST_F(EnvironmentSystem, MakesEverySingletonAndKeepsTheKitsDeviceUntilShutdown) {
+  ASSERT_TRUE(StartEnvironment());
   EXPECT_EQ(EnvLib_Camera, camera_);
-  EXPECT_EQ(EnvLib_World, world);
+  EXPECT_EQ(EnvLib_World, world_);
   EXPECT_NE(EnvLib_Device, nullptr);
   EXPECT_EQ(RwCameraGetCurrentCamera(), nullptr);  // the update was ended
-  EXPECT_NE(capture_.text().find("InitEnvironmentSystem() - Starting up system!\n"), std::string::npos);
-  EXPECT_NE(capture_.text().find("Environment System, built "), std::string::npos);
+  EXPECT_TRUE(Logged("InitEnvironmentSystem() - Starting up system!\n"));
+  EXPECT_TRUE(Logged("Environment System, built "));
+  ASSERT_NE(EnvLib_TextureManager, nullptr);
+  EXPECT_EQ(EnvLib_TextureManager->Device(), EnvLib_Device);
+  EXPECT_NE(EnvLib_SceneSettings, nullptr);
+  EXPECT_NE(EnvLib_Sky, nullptr);
+  EXPECT_NE(EnvLib_LightSystem, nullptr);
+  EXPECT_NE(EnvLib_LandSystem, nullptr);
+  EXPECT_NE(EnvLib_Lines, nullptr);
+  EXPECT_NE(EnvLib_PLines, nullptr);
+  EXPECT_NE(EnvLib_ElementMap, nullptr);
+  EXPECT_NE(EnvLib_SoundPlayer, nullptr);
+  // The light system's ambient light is in the kit world.
+  EXPECT_EQ(RpLightGetWorld(EnvLib_LightSystem->AmbientLight()), world_);
+
+  EnvironmentHandles handles;
+  EXPECT_EQ(GetEnvironmentHandles(&handles), &handles);
+  EXPECT_EQ(handles.sceneSettings, EnvLib_SceneSettings);
+  EXPECT_EQ(handles.landSystem, EnvLib_LandSystem);
+  EXPECT_EQ(handles.sky, EnvLib_Sky);
+  EXPECT_EQ(handles.textureManager, EnvLib_TextureManager);
+  EXPECT_EQ(handles.lines, EnvLib_Lines);
+  EXPECT_EQ(handles.plines, EnvLib_PLines);
+  EXPECT_EQ(handles.elementMap, EnvLib_ElementMap);
+  EXPECT_EQ(handles.lightSystem, EnvLib_LightSystem);
+  EXPECT_EQ(handles.soundPlayer, EnvLib_SoundPlayer);
 
   SetViewerPosition(1.0f, 2.0f, 3.0f);
   EXPECT_EQ(EnvLib_ViewerPosition[2], 3.0f);
   EXPECT_TRUE(ShutdownEnvironmentSystem());
   EXPECT_EQ(EnvLib_Device, nullptr);
+  GetEnvironmentHandles(&handles);
+  EXPECT_EQ(handles.sceneSettings, nullptr);
+  EXPECT_EQ(handles.landSystem, nullptr);
+  EXPECT_EQ(handles.textureManager, nullptr);
+  EXPECT_EQ(handles.lightSystem, nullptr);
+  EXPECT_EQ(handles.soundPlayer, nullptr);
+  EXPECT_EQ(RpWorldGetNumClumps(world_), 0);
+  EXPECT_TRUE(world_->lights.empty());
+}
+
+TEST_F(EnvironmentSystem, WithoutTheSkyFlagThereIsNoSkyAndEverythingElse) {
+  ASSERT_TRUE(StartEnvironment(false));
+  EnvironmentHandles handles;
+  GetEnvironmentHandles(&handles);
+  EXPECT_EQ(handles.sky, nullptr);
+  EXPECT_NE(handles.landSystem, nullptr);
+  EXPECT_NE(handles.sceneSettings, nullptr);
 }
 
 TEST_F(EnvironmentSystem, FailsWithoutACameraTheKitCanUpdate) {
@@ -62,6 +83,77 @@ TEST_F(EnvironmentSystem, FailsWithoutACameraTheKitCanUpdate) {
   EXPECT_FALSE(InitEnvironmentSystem(&none));
   EXPECT_FALSE(InitEnvironmentSystem(nullptr));
   EXPECT_EQ(EnvLib_Device, nullptr);
+  EXPECT_EQ(EnvLib_LandSystem, nullptr);
+}
+
+std::string g_effectCalls;
+
+TEST_F(EnvironmentSystem, TheEffectControllersAreMadeClearedAndDeletedThroughTheirHooks) {
+  g_effectCalls.clear();
+  EffectControllerHooks hooks;
+  hooks.create = [] { g_effectCalls += "create "; };
+  hooks.clearAll = [] { g_effectCalls += "clear "; };
+  hooks.destroy = [] { g_effectCalls += "destroy "; };
+  SetEffectControllerHooks(hooks);
+  ASSERT_TRUE(StartEnvironment());
+  UnloadEnvironment();
+  ShutdownEnvironmentSystem();
+  SetEffectControllerHooks({});
+  EXPECT_EQ(g_effectCalls, "create clear destroy ");
+}
+
+TEST_F(EnvironmentSystem, LoadingBeforeStartUpIsRefused) {
+  EXPECT_FALSE(LoadEnvironment("models\\world\\demo.wld"));
+  EXPECT_TRUE(
+      Logged("LoadEnvironment(): EnvLib_LandSystem was NULL. Make sure you initialized the environment "
+             "system.\n"));
+}
+
+TEST_F(EnvironmentSystem, AMissingFileLeavesTheTerrainAsItWas) {
+  ASSERT_TRUE(StartEnvironment());
+  WriteFile("models\\world\\demo.wld", demodata::DemoWorldFile());
+  ASSERT_TRUE(LoadEnvironment("models\\world\\demo.wld"));
+  EXPECT_FALSE(LoadEnvironment("models\\world\\missing.wld"));
+  EXPECT_TRUE(Logged("LoadEnvironment() - Loading file: models\\world\\missing.wld\n"));
+  EXPECT_TRUE(Logged("LoadEnvironment() - Error opening file.\n"));
+  EXPECT_EQ(EnvLib_LandSystem->tilesX, demodata::kDemoTiles);
+}
+
+TEST_F(EnvironmentSystem, APathOutOfTheInstallDirectoryIsNotOpened) {
+  ASSERT_TRUE(StartEnvironment());
+  EXPECT_FALSE(LoadEnvironment("..\\elsewhere.wld"));
+  EXPECT_FALSE(LoadEnvironment("/etc/passwd"));
+  EXPECT_TRUE(Logged("Refused a world path that leaves the install directory"));
+}
+
+TEST_F(EnvironmentSystem, LoadsAndUnloadsTheDemoWorldsInTheirCase) {
+  ASSERT_TRUE(StartEnvironment());
+  WriteFile("models\\world\\demo.wld", demodata::DemoWorldFile());
+  WriteFile("models\\world\\demo2.wld", demodata::DemoWorld2File());
+  for (const char* path : {"MODELS\\World\\Demo.WLD", "models\\world\\demo2.wld"}) {
+    SCOPED_TRACE(path);
+    log_.clear();
+    ASSERT_TRUE(LoadEnvironment(path));
+    EXPECT_TRUE(Logged("LoadEnvironment: Enter\n"));
+    EXPECT_TRUE(Logged("LoadEnvironment() - Ready to parse World file.\n"));
+    EXPECT_EQ(EnvLib_LandSystem->tilesX, 4);
+    EXPECT_EQ(EnvLib_LandSystem->tilesZ, 4);
+    ASSERT_NE(EnvLib_LandSystem->GetHeightField(), nullptr);
+    EXPECT_EQ(EnvLib_LandSystem->GetHeightField()->Width(), 73);
+    EXPECT_NEAR(EnvLib_SceneSettings->Values().fogStart, 0.28f, 1e-6f);
+    EXPECT_TRUE(EnvLib_LightSystem->Light(0).enabled);
+    EXPECT_EQ(RpLightGetWorld(EnvLib_LightSystem->Light(0).kitLight), world_);
+
+    EXPECT_TRUE(UnloadEnvironment());
+    EXPECT_EQ(EnvLib_LandSystem->tilesX, 0);
+    EXPECT_EQ(EnvLib_LandSystem->GetHeightField(), nullptr);
+    EXPECT_EQ(EnvLib_LandSystem->TextureStore(), nullptr);
+    EXPECT_EQ(EnvLib_TextureManager->TextureCount(), 0);
+    EXPECT_EQ(EnvLib_LightSystem->Light(0).kitLight, nullptr);
+    // Only the ambient light stays in the kit world.
+    EXPECT_EQ(world_->lights.size(), 1u);
+  }
+  EXPECT_EQ(WorldFileVersion, 2);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ bool WriteInstall(const std::string& root) {
       WriteInterfaceBitmaps,
       WriteVideos,
       WriteModels,
+      WriteDemoWorlds,
   };
   bool ok = true;
   for (Writer w : writers) ok = w(dir) && ok;

@@ -1,0 +1,214 @@
+#include "tools/demodata/DemoWorld.h"
+
+#include <cmath>
+#include <string>
+
+#include "tools/demodata/BmpWriter.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/TerrainBuilder.h"
+
+namespace demodata {
+
+namespace {
+
+// Land texture entries.
+constexpr int32_t kMeadow = 0;
+constexpr int32_t kField = 1;
+constexpr int32_t kValley = 2;
+// Level sizes of each land texture.
+constexpr int32_t kTextureSizes[3] = {64, 32, 16};
+// A chunk type no world reader knows.
+constexpr int32_t kUnknownChunkType = 99;
+
+float Bump(float x, float z, float cx, float cz, float height, float radius) {
+  const float d2 = (x - cx) * (x - cx) + (z - cz) * (z - cz);
+  return height * std::exp(-d2 / (2.0f * radius * radius));
+}
+
+float ValleyX(float z) { return 370.0f + 50.0f * std::sin(z / 140.0f); }
+
+// A repeatable speckle of 0..31 for texel (x, y) of a texture.
+uint32_t Speckle(int32_t x, int32_t y, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return h & 31u;
+}
+
+uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+LandTextureData Meadow(int32_t size) {
+  return MakeLandTexture(size, [](int32_t x, int32_t y) {
+    const uint32_t s = Speckle(x, y, 1);
+    return Pack(70 + s, 120 + s * 2, 45 + s / 2);
+  });
+}
+
+LandTextureData Field(int32_t size) {
+  return MakeLandTexture(size, [size](int32_t x, int32_t y) {
+    const uint32_t s = Speckle(x, y, 2);
+    const bool furrow = (y * 8 / size) % 2 == 0;
+    return furrow ? Pack(170 + s, 150 + s, 80) : Pack(140 + s, 115 + s, 60);
+  });
+}
+
+LandTextureData Valley(int32_t size) {
+  return MakeLandTexture(size, [](int32_t x, int32_t y) {
+    const uint32_t s = Speckle(x, y, 3);
+    const bool mud = Speckle(x / 4, y / 4, 4) < 10;
+    return mud ? Pack(110 + s, 90 + s, 60 + s / 2) : Pack(60 + s, 105 + s, 50);
+  });
+}
+
+LandTextureEntryData Entry(LandTextureData (*make)(int32_t)) {
+  LandTextureEntryData entry;
+  for (int32_t j = 0; j < 3; ++j) entry.levels[j] = make(kTextureSizes[j]);
+  return entry;
+}
+
+int32_t TileTexture(int32_t column, int32_t row) {
+  const float z = 180.0f * (static_cast<float>(row) + 0.5f);
+  const float valley = ValleyX(z);
+  if (valley > 180.0f * static_cast<float>(column) - 40.0f &&
+      valley < 180.0f * static_cast<float>(column + 1) + 40.0f) {
+    return kValley;
+  }
+  return (column + 2 * row) % 3 == 0 ? kField : kMeadow;
+}
+
+WorldLightData Light(const std::string& name, int32_t kind, bool inWorld) {
+  WorldLightData l;
+  l.name = name;
+  l.kind = kind;
+  l.enabled = true;
+  l.inWorld = inWorld;
+  return l;
+}
+
+void WriteDemoBody(WorldFileWriter& w, const LandData& land, LandTextureForm form) {
+  WriteLandChunk(w, land, form);
+  WriteSceneChunk(w, DemoScene());
+  WriteLightsChunk(w, DemoLights());
+}
+
+}  // namespace
+
+float DemoHeight(float x, float z) {
+  const float hills = Bump(x, z, 170.0f, 540.0f, 55.0f, 95.0f) + Bump(x, z, 560.0f, 170.0f, 40.0f, 80.0f);
+  const float rolling = 8.0f * std::sin(x / 70.0f) * std::cos(z / 90.0f);
+  const float valley = 22.0f * std::exp(-(x - ValleyX(z)) * (x - ValleyX(z)) / (2.0f * 35.0f * 35.0f));
+  return 12.0f + hills + rolling - valley;
+}
+
+LandData DemoLand() {
+  LandData land = BuildLand(kDemoTiles, kDemoTiles, DemoHeight, TileTexture);
+  land.textures = {Entry(Meadow), Entry(Field), Entry(Valley)};
+  return land;
+}
+
+WorldSceneData DemoScene() {
+  WorldSceneData scene;
+  scene.ambient[0] = scene.ambient[1] = 0.35f;
+  scene.ambient[2] = 0.38f;
+  scene.fogColour[0] = 176;
+  scene.fogColour[1] = 186;
+  scene.fogColour[2] = 200;
+  scene.fogStart = 0.28f;  // 448 units
+  scene.fogEnd = 0.72f;    // 1152 units
+  return scene;
+}
+
+WorldLightsData DemoLights() {
+  WorldLightsData lights;
+  lights.value = 1;
+  lights.ambient[0] = lights.ambient[1] = 0.35f;
+  lights.ambient[2] = 0.38f;
+  lights.ambient[3] = 1.0f;
+
+  WorldLightData sun = Light("Sun", 3, true);
+  sun.range = 3000.0f;
+  const float sunColour[4] = {0.9f, 0.85f, 0.75f, 1.0f};
+  std::copy(sunColour, sunColour + 4, sun.diffuse);
+  sun.direction[0] = -0.45f;
+  sun.direction[1] = -0.8f;
+  sun.direction[2] = 0.4f;
+
+  WorldLightData lamp = Light("Farm lamp", 1, true);
+  lamp.range = 160.0f;
+  const float lampColour[4] = {0.9f, 0.6f, 0.3f, 1.0f};
+  std::copy(lampColour, lampColour + 4, lamp.diffuse);
+  lamp.attenuation[0] = 1.0f;
+  lamp.attenuation[1] = 0.004f;
+  lamp.position[0] = 540.0f;
+  lamp.position[1] = 90.0f;
+  lamp.position[2] = 200.0f;
+
+  WorldLightData spot = Light("Spare spot", 2, false);
+  spot.range = 200.0f;
+  const float spotColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  std::copy(spotColour, spotColour + 4, spot.diffuse);
+  spot.position[0] = 170.0f;
+  spot.position[1] = 150.0f;
+  spot.position[2] = 540.0f;
+
+  lights.lights = {sun, lamp, spot};
+  return lights;
+}
+
+std::vector<uint8_t> DemoWorldFile() {
+  WorldFileWriter w;
+  WriteHeaderChunk(w, 1);
+  WriteDemoBody(w, DemoLand(), LandTextureForm::kInline);
+  WriteEndChunk(w);
+  return w.Bytes();
+}
+
+std::vector<uint8_t> DemoWorld2File() {
+  WorldFileWriter w;
+  WriteOldHeaderChunk(w, 0, 0);
+  WriteHeaderChunk(w, 2);
+  WriteRawChunk(w, 2, std::vector<uint8_t>(24, 0x22));
+  LandData land = DemoLand();
+  land.newerLayout = true;
+  WriteLandChunk(w, land, LandTextureForm::kByOffset);
+  WriteRawChunk(w, 4, std::vector<uint8_t>(10, 0x44));
+  WriteRawChunk(w, kUnknownChunkType, std::vector<uint8_t>(7, 0x99));
+  WriteSceneChunk(w, DemoScene());
+  WriteLightsChunk(w, DemoLights());
+  WriteEndChunk(w);
+  return w.Bytes();
+}
+
+bool WriteDemoWorlds(const InstallDir& dir) {
+  bool ok = dir.WriteBytes(kDemoWorldFile, DemoWorldFile());
+  ok = dir.WriteBytes(kDemoWorld2File, DemoWorld2File()) && ok;
+  // The map sizes the battle loader reads for each world.
+  ok = dir.WriteText("Data/MapSize.txt",
+                     "# Map sizes of the demo worlds, in world units.\r\n"
+                     "[demo]\r\nSIZE_X = 720\r\nSIZE_Z = 720\r\n\r\n"
+                     "[demo2]\r\nSIZE_X = 720\r\nSIZE_Z = 720\r\n") &&
+       ok;
+  // The texture folders of both detail levels, and the terrain's detail
+  // texture (a faint grey speckle around middle grey) with two mip levels.
+  for (const char* set : {"textures", "textureslr"}) {
+    for (const char* folder : {"", "effects", "buildings", "Interface", "Models", "Sky", "Trees", "Water"}) {
+      ok = dir.MakeFolder(std::string(set) + "/" + folder) && ok;
+    }
+    const std::string base = std::string(set) + "/detail";
+    int32_t size = 64;
+    for (const std::string suffix : {"", "_MIP2", "_MIP3"}) {
+      ok = WriteBmp(dir, base + suffix + ".bmp", size, size,
+                    [](int32_t x, int32_t y) {
+                      const auto v = static_cast<uint8_t>(112 + Speckle(x, y, 5));
+                      return Rgb{v, v, v};
+                    }) &&
+           ok;
+      size /= 2;
+    }
+  }
+  ok = dir.MakeFolder("menus") && ok;
+  return ok;
+}
+
+}  // namespace demodata

@@ -1,0 +1,3 @@
+#include "world/LineClass.h"
+
+// Stand-in until the line pools are built: the pool has no lines.

@@ -1,0 +1,4 @@
+#include "world/WaterAnimClass.h"
+
+// Stand-in until the water is built: no model is water.
+bool WaterAnimClass::AddWater(const String&, const RwV3d&, float) { return false; }
