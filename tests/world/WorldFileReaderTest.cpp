@@ -1,0 +1,302 @@
+// World files written by the demo-data writer read back chunk by chunk:
+// what each chunk holds arrives in its owner, the skipped chunks are
+// skipped by their size and the chunk loop keeps its place.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/kit/Camera.h"
+#include "world/EnvironmentSystem.h"
+#include "world/LandSystemClass.h"
+#include "world/LightSystemClass.h"
+#include "world/ManagedTexture.h"
+#include "world/SceneSettingsClass.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileStream.h"
+#include "world/WorldTestSupport.h"
+
+namespace {
+
+using demodata::WorldFileWriter;
+using world_testing::LandWorld;
+using world_testing::SmallLand;
+using world_testing::WorldTest;
+
+float Slope(float x, float z) { return 0.1f * x + 0.05f * z; }
+
+class WorldFile : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    ASSERT_TRUE(StartEnvironment());
+  }
+  bool Parse(const WorldFileWriter& w) {
+    WorldFileStream stream(WriteWorld("test.wld", w).c_str(), "rb");
+    WorldFileReader reader(&stream, EnvLib_SceneSettings);
+    return reader.Parse();
+  }
+};
+
+TEST_F(WorldFile, HeadersSetTheVersionAndOnlyTheNewHeaderKeepsIt) {
+  WorldFileWriter w;
+  demodata::WriteOldHeaderChunk(w, 5, 1);
+  demodata::WriteOldHeaderChunk(w, 6, 0);  // with its two extra values
+  demodata::WriteEndChunk(w);
+  EXPECT_TRUE(Parse(w));
+  EXPECT_TRUE(Logged("Read OLD Header from WLD file. Version 5 found.\n"));
+  EXPECT_TRUE(Logged("Read OLD Header from WLD file. Version 6 found.\n"));
+  EXPECT_EQ(WorldFileVersion, -1);
+
+  WorldFileWriter v7;
+  demodata::WriteHeaderChunk(v7, 7);
+  demodata::WriteEndChunk(v7);
+  EXPECT_TRUE(Parse(v7));
+  EXPECT_TRUE(Logged("Read Header from WLD file. Version 7 found.\n"));
+  EXPECT_EQ(WorldFileVersion, 7);
+
+  // A file without a header leaves the version where the last one put it.
+  WorldFileWriter none;
+  demodata::WriteEndChunk(none);
+  EXPECT_TRUE(Parse(none));
+  EXPECT_EQ(WorldFileVersion, 7);
+}
+
+TEST_F(WorldFile, AnEndChunkAloneChangesNothing) {
+  ASSERT_TRUE(Parse(LandWorld(SmallLand(2, 1, Slope), 1)));
+  WorldFileWriter w;
+  demodata::WriteEndChunk(w);
+  EXPECT_EQ(w.Size(), 8u);
+  EXPECT_TRUE(Parse(w));
+  EXPECT_EQ(EnvLib_LandSystem->TilesX(), 2);
+}
+
+TEST_F(WorldFile, AFileThatEndsBeforeItsEndChunkIsRefused) {
+  WorldFileWriter w;
+  demodata::WriteHeaderChunk(w, 1);
+  EXPECT_FALSE(Parse(w));
+  EXPECT_TRUE(Logged("The file ends before its end chunk"));
+}
+
+TEST_F(WorldFile, SkippedAndUnknownChunksAreSkippedByTheirSize) {
+  WorldFileWriter w;
+  demodata::WriteRawChunk(w, 2, std::vector<uint8_t>(33, 0xAB));
+  demodata::WriteRawChunk(w, 4, {});
+  demodata::WriteRawChunk(w, 77, std::vector<uint8_t>(5, 1));
+  // The chunks whose readers other parts of the game bring: skipped whole
+  // while those readers are not there.
+  for (int32_t type : {8, 13, 19, 21}) demodata::WriteRawChunk(w, type, std::vector<uint8_t>(41, 0x5A));
+  demodata::WriteHeaderChunk(w, 3);
+  demodata::WriteEndChunk(w);
+  EXPECT_TRUE(Parse(w));
+  EXPECT_TRUE(Logged("Got Unknown chunk: Type 77, size 5\n"));
+  EXPECT_FALSE(Logged("Got Unknown chunk: Type 2,"));
+  EXPECT_EQ(WorldFileVersion, 3);  // the header behind them was found
+}
+
+TEST_F(WorldFile, AKnownChunksSizeFieldIsNotUsed) {
+  demodata::WorldSceneData scene;
+  scene.fogStart = 0.5f;
+  WorldFileWriter w;
+  demodata::WriteSceneChunk(w, scene);
+  w.PatchInt32(4, 3);  // a wrong size
+  demodata::WriteHeaderChunk(w, 9);
+  demodata::WriteEndChunk(w);
+  EXPECT_TRUE(Parse(w));
+  EXPECT_FLOAT_EQ(EnvLib_SceneSettings->Values().fogStart, 0.5f);
+  EXPECT_EQ(WorldFileVersion, 9);
+}
+
+TEST_F(WorldFile, TheSceneChunkArrivesInTheSceneSettings) {
+  demodata::WorldSceneData scene;
+  scene.ambient[1] = 0.7f;
+  scene.sunColour[2] = 0.2f;
+  scene.sunDirectionX = -0.25f;
+  scene.sunDirectionZ = 0.75f;
+  scene.fogColour[0] = 10;
+  scene.fogColour[1] = 20;
+  scene.fogColour[2] = 30;
+  scene.fogStart = 0.5f;
+  scene.fogEnd = 0.9f;
+  scene.cloudTexture = "textures\\Clouds3.bmp";
+  scene.backgroundTexture = "textures\\Blue.bmp";
+  scene.horizonTexture = "textures\\Hills.bmp";
+  scene.valueA = 4.0f;
+  scene.valueB = 5.0f;
+  WorldFileWriter w;
+  demodata::WriteSceneChunk(w, scene);
+  demodata::WriteEndChunk(w);
+  EXPECT_EQ(w.Size(), 8u + SceneSettingsClass::kChunkSize + 4u + 8u);
+  RwCameraSetFarClipPlane(camera_, 1200.0f);
+  ASSERT_TRUE(Parse(w));
+  const SceneSettingsClass::ChunkValues& v = EnvLib_SceneSettings->Values();
+  EXPECT_FLOAT_EQ(v.ambient[1], 0.7f);
+  EXPECT_FLOAT_EQ(v.ambient[3], 1.0f);  // alpha keeps its default
+  EXPECT_FLOAT_EQ(v.sunColour[2], 0.2f);
+  EXPECT_FLOAT_EQ(v.sunDirectionX, -0.25f);
+  EXPECT_FLOAT_EQ(v.sunDirectionZ, 0.75f);
+  EXPECT_EQ(v.fogColour[2], 30);
+  EXPECT_FLOAT_EQ(v.fogStart, 0.5f);
+  EXPECT_FLOAT_EQ(v.fogEnd, 0.9f);
+  EXPECT_STREQ(v.cloudTexture, "textures\\Clouds3.bmp");
+  EXPECT_STREQ(v.backgroundTexture, "textures\\Blue.bmp");
+  EXPECT_STREQ(v.horizonTexture, "textures\\Hills.bmp");
+  EXPECT_FLOAT_EQ(v.valueA, 4.0f);
+  EXPECT_FLOAT_EQ(v.valueB, 5.0f);
+  // Applied once read: the camera's fog plane is half its far plane.
+  EXPECT_FLOAT_EQ(RwCameraGetFogDistance(camera_), 600.0f);
+}
+
+TEST_F(WorldFile, TheLightsChunkArrivesInTheLightSystem) {
+  demodata::WorldLightsData lights;
+  lights.value = 42;
+  lights.ambient[0] = 0.25f;
+  demodata::WorldLightData l;
+  l.inWorld = true;
+  l.enabled = true;
+  l.name = "TwentyCharacterName!";  // fills its field
+  l.kind = 2;
+  l.range = 75.0f;
+  l.diffuse[1] = 0.5f;
+  l.specular[2] = 0.25f;
+  l.ambient[3] = 0.125f;
+  l.attenuation[1] = 0.01f;
+  l.falloff = 2.0f;
+  l.position[0] = 10;
+  l.position[1] = 20;
+  l.position[2] = 30;
+  l.direction[0] = 1;
+  l.direction[1] = 0;
+  l.theta = 0.3f;
+  l.phi = 0.6f;
+  lights.lights = {demodata::WorldLightData{}, l};
+  WorldFileWriter w;
+  demodata::WriteLightsChunk(w, lights);
+  demodata::WriteEndChunk(w);
+  EXPECT_EQ(w.Size(), 8u + LightSystemClass::kChunkSize + 4u + 8u);
+  ASSERT_TRUE(Parse(w));
+  const LightSystemClass& system = *EnvLib_LightSystem;
+  EXPECT_EQ(system.ChunkValue(), 42);
+  EXPECT_FLOAT_EQ(system.Ambient()[0], 0.25f);
+  const WorldLight& got = system.Light(1);
+  EXPECT_STREQ(got.name, "TwentyCharacterName!");
+  EXPECT_TRUE(got.enabled);
+  EXPECT_TRUE(got.inWorld);
+  EXPECT_EQ(got.kind, 2);
+  EXPECT_FLOAT_EQ(got.range, 75.0f);
+  EXPECT_FLOAT_EQ(got.diffuse[1], 0.5f);
+  EXPECT_FLOAT_EQ(got.specular[2], 0.25f);
+  EXPECT_FLOAT_EQ(got.ambient[3], 0.125f);
+  EXPECT_FLOAT_EQ(got.attenuation[1], 0.01f);
+  EXPECT_FLOAT_EQ(got.falloff, 2.0f);
+  EXPECT_FLOAT_EQ(got.position[2], 30.0f);
+  EXPECT_FLOAT_EQ(got.direction[0], 1.0f);
+  EXPECT_FLOAT_EQ(got.theta, 0.3f);
+  EXPECT_FLOAT_EQ(got.phi, 0.6f);
+  EXPECT_EQ(got.deviceLight.dltType, D3DLIGHT_SPOT);
+  EXPECT_FALSE(system.Light(0).enabled);
+  EXPECT_STREQ(system.Light(0).name, "UnNamed");
+}
+
+// The land read back: heights, tiles with their meshes and texture
+// coordinates, and every texture level, in both texture forms and layouts.
+void ExpectLandAsWritten(const demodata::LandData& land, LandSystemClass& read) {
+  ASSERT_EQ(read.TilesX(), land.tilesX);
+  ASSERT_EQ(read.TilesZ(), land.tilesZ);
+  HeightFieldClass& field = *read.HeightField();
+  ASSERT_EQ(field.Width(), land.heightWidth);
+  ASSERT_EQ(field.Depth(), land.heightDepth);
+  for (size_t i = 0; i < land.heights.size(); ++i) ASSERT_EQ(field.Samples()[i], land.heights[i]) << i;
+  for (size_t k = 0; k < land.tiles.size(); ++k) {
+    const demodata::LandTileData& written = land.tiles[k];
+    const LandTile& tile = read.Tiles()[k];
+    EXPECT_EQ(tile.column, written.column);
+    EXPECT_EQ(tile.row, written.row);
+    EXPECT_EQ(tile.textureEntry, written.textureEntry);
+    EXPECT_TRUE(tile.visible);
+    EXPECT_EQ(tile.currentLevel, 0);
+    for (int j = 0; j < 3; ++j) {
+      const LandTileLevel& level = tile.levels[j];
+      ASSERT_EQ(level.vertexCount, static_cast<int32_t>(written.levels[j].vertices.size()));
+      ASSERT_EQ(level.indexCount, static_cast<int32_t>(written.levels[j].indices.size()));
+      for (int32_t i = 0; i < level.vertexCount; ++i) {
+        const demodata::LandVertexData& wv = written.levels[j].vertices[i];
+        const LandVertex& v = level.vertices[i];
+        ASSERT_EQ(v.x, wv.x);
+        ASSERT_EQ(v.y, wv.y);
+        ASSERT_EQ(v.nz, wv.nz);
+        ASSERT_FLOAT_EQ(v.u, (wv.x - 180.0f * written.column) / 180.0f);
+        ASSERT_FLOAT_EQ(v.v, (wv.z - 180.0f * written.row) / 180.0f);
+        ASSERT_FLOAT_EQ(v.detailU, 10.0f * v.u);
+        ASSERT_FLOAT_EQ(v.detailV, 10.0f * v.v);
+        ASSERT_EQ(v.unusedU, 0.0f);
+      }
+      for (int32_t i = 0; i < level.indexCount; ++i) ASSERT_EQ(level.indices[i], written.levels[j].indices[i]);
+    }
+  }
+  LandTextureStore& store = *read.TextureStore();
+  ASSERT_EQ(store.EntryCount(), static_cast<int32_t>(land.textures.size()));
+  for (int32_t a = 0; a < store.EntryCount(); ++a) {
+    EXPECT_EQ(store.Entry(a)->kept, land.textures[a].kept);
+    for (int32_t j = 0; j < 3; ++j) {
+      const demodata::LandTextureData& written = land.textures[a].levels[j];
+      ManagedTexture* t = store.GetTexture(a, j);
+      ASSERT_NE(t, nullptr) << a << " " << j;
+      ASSERT_EQ(t->width, written.width);
+      ASSERT_EQ(t->height, written.height);
+      // The device's opaque format is 565: the pixels come back as they were.
+      EXPECT_EQ(std::memcmp(t->memory.get(), written.pixels.data(), written.pixels.size() * 2), 0);
+    }
+  }
+}
+
+TEST_F(WorldFile, TheLandChunkReadsBackInBothTextureFormsAndBothLayouts) {
+  demodata::LandData land = SmallLand(
+      3, 2, [](float x, float z) { return 20.0f + 0.1f * x - 0.02f * z * z / 10.0f; }, 1, 3);
+  land.tiles[4].textureEntry = -1;
+  for (auto [version, form, newer] : {std::tuple{1, demodata::LandTextureForm::kInline, false},
+                                      std::tuple{2, demodata::LandTextureForm::kByOffset, false},
+                                      std::tuple{1, demodata::LandTextureForm::kInline, true},
+                                      std::tuple{3, demodata::LandTextureForm::kByOffset, true}}) {
+    SCOPED_TRACE(testing::Message() << "version " << version << (newer ? ", newer layout" : ""));
+    land.newerLayout = newer;
+    ASSERT_TRUE(Parse(LandWorld(land, version, form)));
+    ExpectLandAsWritten(land, *EnvLib_LandSystem);
+  }
+}
+
+TEST_F(WorldFile, WorldObjectsAreReadRecordByRecord) {
+  WorldFileWriter w;
+  demodata::WritePlacedObjectsChunk(w, kChunkWorldObjects,
+                                    {{"models\\crate.dff", 1.5f, 10, 2, 30},
+                                     {"models\\..\\..\\secret.dff", 0, 0, 0, 0},
+                                     {"models\\", 0, 0, 0, 0},
+                                     {"models\\water_2.DFF", 90, 5, 0, 5}});
+  demodata::WriteHeaderChunk(w, 4);
+  demodata::WriteEndChunk(w);
+  EXPECT_TRUE(Parse(w));
+  EXPECT_EQ(WorldFileVersion, 4);  // the loop kept its place behind the records
+  EXPECT_TRUE(Logged("World object 1 has no model file name it may use; it is left out.\n"));
+  EXPECT_TRUE(Logged("World object 2 has no model file name it may use; it is left out.\n"));
+  EXPECT_FALSE(Logged("World object 0 "));
+  EXPECT_FALSE(Logged("World object 3 "));
+}
+
+TEST_F(WorldFile, PlacedObjectRecordsAreReadAsWritten) {
+  WorldFileWriter w;
+  demodata::WritePlacedObjectsChunk(w, kChunkBuildings, {{"models\\house_a_01.dff", 0.75f, 1, 2, 3}});
+  WorldFileStream stream(WriteWorld("records.wld", w).c_str(), "rb");
+  int32_t header[3];
+  ASSERT_TRUE(stream.Read(header, sizeof header));
+  EXPECT_EQ(header[2], 1);  // the count
+  PlacedObjectRecord record;
+  bool usable = false;
+  ASSERT_EQ(ReadPlacedObjectRecord(&stream, &record, &usable), WorldChunkResult::kRead);
+  EXPECT_TRUE(usable);
+  EXPECT_STREQ(record.FileName(), "house_a_01.dff");
+  EXPECT_FLOAT_EQ(record.heading, 0.75f);
+  EXPECT_FLOAT_EQ(record.position.x, 1);
+  EXPECT_FLOAT_EQ(record.position.z, 3);
+  EXPECT_EQ(stream.Tell(), 12 + PlacedObjectRecord::kSize);
+}
+
+}  // namespace
