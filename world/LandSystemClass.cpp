@@ -26,11 +26,9 @@ constexpr float kDetailRepeats = 10.0f;
 constexpr int32_t kNewerLayoutReserved = 512;
 // A tile's window row and column are counted from 9 tiles before the viewer's.
 constexpr int32_t kWindowHalf = LandSystemClass::kWindowSize / 2;
-constexpr int32_t kMaxTriangles = LandTileLevel::kMaxIndices / 3;
 constexpr int32_t kWindowTiles = LandSystemClass::kWindowSize * LandSystemClass::kWindowSize;
 
 // Scratch of the queries and the drawing (main thread only).
-uint16_t g_candidates[kMaxTriangles];
 D3DVECTOR g_centres[kWindowTiles];
 D3DVALUE g_radii[kWindowTiles];
 DWORD g_visibility[kWindowTiles];
@@ -39,11 +37,6 @@ LandTile* g_listed[kWindowTiles];
 void Refuse(const char* what) {
   std::string text = std::string("LandSystemClass::Load() - ") + what + "\n";
   OutputDebugStringA(text.c_str());
-}
-
-RwV3d Corner(const LandTileLevel& level, uint16_t index) {
-  const LandVertex& v = level.vertices[index];
-  return RwV3d{v.x, v.y, v.z};
 }
 
 // The tile a viewer coordinate falls in, counted as the game counts it
@@ -259,25 +252,21 @@ bool LandSystemClass::SegmentInTileSquare(const LandTile& tile, const RwV3d& fro
 
 bool LandSystemClass::FindAgainstLine(const RwV3d& from, const RwV3d& to) {
   const int32_t count = tilesX * tilesZ;
+  const float lowX = std::fmin(from.x, to.x), highX = std::fmax(from.x, to.x);
+  const float lowZ = std::fmin(from.z, to.z), highZ = std::fmax(from.z, to.z);
   for (int32_t k = 0; k < count; ++k) {
     LandTile& tile = tiles_[k];
+    // A segment whose ground plan misses the tile's square has no point in
+    // it and crosses none of its sides: the square test below would say so.
+    const float x0 = LandTile::kSize * static_cast<float>(tile.column);
+    const float z0 = LandTile::kSize * static_cast<float>(tile.row);
+    if (highX < x0 || lowX > x0 + LandTile::kSize || highZ < z0 || lowZ > z0 + LandTile::kSize) continue;
     const RwV3d centre{LandTile::kSize * static_cast<float>(k % tilesX) + LandTile::kSize * 0.5f, 0.0f,
                        LandTile::kSize * static_cast<float>(k / tilesX) + LandTile::kSize * 0.5f};
     if (!LineHitsSphere(from, to, centre, tile.radius)) continue;
     if (!SegmentInTileSquare(tile, from, to)) continue;
-    const LandTileLevel& level = tile.levels[0];
-    const int32_t n = tile.triangles.Candidates(from, to, g_candidates);
-    bool hit = false;
-    for (int32_t i = 0; i < n; ++i) {
-      const uint16_t* t = &level.indices[3 * g_candidates[i]];
-      RwV3d point;
-      if (SegmentHitsTriangle(from, to, Corner(level, t[0]), Corner(level, t[1]), Corner(level, t[2]), &point)) {
-        AppendCollisionHit(static_cast<const Collideable*>(this), point);
-        hit = true;
-      }
-    }
     // Every hit of this tile is recorded; no later tile is tested.
-    if (hit) return true;
+    if (tile.triangles.RecordHits(from, to, static_cast<const Collideable*>(this))) return true;
   }
   return false;
 }
@@ -287,15 +276,7 @@ bool LandSystemClass::HitsLine(const RwV3d& from, const RwV3d& to) {
   for (int32_t k = 0; k < count; ++k) {
     LandTile& tile = tiles_[k];
     const RwV3d centre{tile.centre[0], tile.centre[1], tile.centre[2]};
-    if (!LineHitsSphere(from, to, centre, tile.radius)) continue;
-    const LandTileLevel& level = tile.levels[0];
-    const int32_t n = tile.triangles.Candidates(from, to, g_candidates);
-    for (int32_t i = 0; i < n; ++i) {
-      const uint16_t* t = &level.indices[3 * g_candidates[i]];
-      if (SegmentHitsTriangle(from, to, Corner(level, t[0]), Corner(level, t[1]), Corner(level, t[2]), nullptr)) {
-        return true;
-      }
-    }
+    if (LineHitsSphere(from, to, centre, tile.radius) && tile.triangles.Meets(from, to)) return true;
   }
   return false;
 }
