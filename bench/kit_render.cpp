@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GlBenchScene.h"
 #include "platform/d3d/Direct3DDevice.h"
 #include "platform/kit/Atomic.h"
 #include "platform/kit/Backends.h"
@@ -34,8 +35,6 @@ constexpr int kSprites = 500;
 // A 25 x 20 grid of quads: 1,000 triangles.
 constexpr int kCellsX = 25;
 constexpr int kCellsY = 20;
-
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 RwRaster* Checker(int size) {
   RwRaster* r = RwRasterCreate(size, size, 0, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
@@ -114,20 +113,7 @@ struct Scene {
   std::vector<ScreenVertex> sprites;
 
   bool Make() {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "KitRenderBench";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "KitRenderBench", "bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
-                             nullptr);
-    if (!window) return Fail("no window");
-    kit::UseGlBackend();
-    RwEngineInit(nullptr, 0);
-    RpWorldPluginAttach();
-    RwEngineOpenParams params{window};
-    if (!RwEngineOpen(&params)) return Fail("no GL context: " + kit::GlBackendOpenError());
-    RwEngineStart();
+    if (!bench_support::OpenGlKit("KitRenderBench", &window, &error)) return false;
     device = kit::GlBackendDevice();
 
     camera = RwCameraCreate();
@@ -263,31 +249,13 @@ struct Scene {
       device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
       RwCameraEndUpdate(camera);
     }
-    // Wait for the rasteriser, so the time is the frame's, then present.
-    kit::FinishGlDrawing();
-    RwCameraShowRaster(camera, window, 0);
+    bench_support::FinishAndShow(camera, window);
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    scene.Make();
-  }
-  return scene;
-}
-
 void BM_KitRenderFrame(benchmark::State& state) {
-  Scene& scene = TheScene();
-  if (!scene.ready) {
-    state.SkipWithError(("no GL display: " + scene.error).c_str());
-    return;
-  }
-  scene.Frame();  // textures uploaded before timing
-  for (auto _ : state) scene.Frame();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Scene& scene = bench_support::SceneMadeOnce<Scene>();
+  bench_support::TimeFrames(state, scene.ready, scene.error, [&scene] { scene.Frame(); });
   state.counters["triangles"] = kClumps * kCellsX * kCellsY * 2;
   state.counters["sprites"] = kSprites;
 }

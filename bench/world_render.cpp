@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/GlBenchScene.h"
 #include "platform/kit/Camera.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/Frame.h"
 #include "platform/kit/Raster.h"
 #include "platform/kit/World.h"
-#include "platform/kit/gl/GlBackend.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Window.h"
 #include "world/EnvironmentSystem.h"
@@ -23,10 +23,8 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+constexpr int kWidth = bench_support::kBenchWidth;
+constexpr int kHeight = bench_support::kBenchHeight;
 
 struct Scene {
   bool ready = false;
@@ -35,22 +33,8 @@ struct Scene {
   RwCamera* camera = nullptr;
 
   bool Make() {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     platform::SetDebugOutputSink([](const char*) {});
-    platform::SetWindowVideoEnabled(true);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "WorldRenderBench";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "WorldRenderBench", "bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
-                             nullptr);
-    if (!window) return Fail("no window");
-    kit::UseGlBackend();
-    RwEngineInit(nullptr, 0);
-    RpWorldPluginAttach();
-    RwEngineOpenParams params{window};
-    if (!RwEngineOpen(&params)) return Fail("no GL context: " + kit::CurrentGlBackend()->openError());
-    RwEngineStart();
+    if (!bench_support::OpenGlKit("WorldRenderBench", &window, &error)) return false;
     camera = RwCameraCreate();
     RwFrame* frame = RwFrameCreate();
     RwCameraSetFrame(camera, frame);
@@ -99,31 +83,14 @@ struct Scene {
       RenderPassBeforeWorld();
       RwCameraEndUpdate(camera);
     }
-    // Wait for the rasteriser, so the time is the frame's, then present.
-    kit::CurrentGlBackend()->context()->gl().Finish();
-    RwCameraShowRaster(camera, window, 0);
+    bench_support::FinishAndShow(camera, window);
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    scene.Make();
-  }
-  return scene;
-}
-
 void BM_DrawTerrainWindow(benchmark::State& state) {
-  Scene& scene = TheScene();
-  if (!scene.ready) {
-    state.SkipWithError(("no GL display: " + scene.error).c_str());
-    return;
-  }
-  scene.Frame();  // textures uploaded before timing
-  for (auto _ : state) scene.Frame();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Scene& scene = bench_support::SceneMadeOnce<Scene>();
+  bench_support::TimeFrames(state, scene.ready, scene.error, [&scene] { scene.Frame(); });
+  if (!scene.ready) return;
   int tiles = 0;
   for (int k = 0; k < EnvLib_LandSystem->TilesX() * EnvLib_LandSystem->TilesZ(); ++k) {
     tiles += EnvLib_LandSystem->Tiles()[k].visible;

@@ -18,18 +18,6 @@ constexpr const char* kName = "Light System";
 // Where the records start in the chunk's body: the kept value and the ambient colour.
 constexpr int32_t kRecordsAt = 20;
 
-float FloatAt(const uint8_t* p, int32_t offset) {
-  float value;
-  std::memcpy(&value, p + offset, sizeof value);
-  return value;
-}
-
-int32_t IntAt(const uint8_t* p, int32_t offset) {
-  int32_t value;
-  std::memcpy(&value, p + offset, sizeof value);
-  return value;
-}
-
 void FloatsAt(const uint8_t* p, int32_t offset, float* out, int32_t count) {
   for (int32_t k = 0; k < count; ++k) out[k] = FloatAt(p, offset + 4 * k);
 }
@@ -41,8 +29,8 @@ WorldLight ParseRecord(const uint8_t* p) {
   light.enabled = p[1] != 0;
   std::memcpy(light.name, p + 2, WorldLight::kNameSize);
   light.name[WorldLight::kNameSize] = '\0';
-  light.kind = IntAt(p, 22);
-  light.reserved = IntAt(p, 26);
+  light.kind = Int32At(p, 22);
+  light.reserved = Int32At(p, 26);
   light.range = FloatAt(p, 30);
   FloatsAt(p, 34, light.diffuse, 4);
   FloatsAt(p, 50, light.specular, 4);
@@ -126,7 +114,7 @@ bool LightSystemClass::ReadChunk(WorldFileStream* stream) {
     OutputDebugStringA("LightSystemClass::ReadChunk() - Refused a light number that is not finite.\n");
     return false;
   }
-  chunkValue_ = IntAt(body, 0);
+  chunkValue_ = Int32At(body, 0);
   for (int32_t i = 0; i < kLightCount; ++i) {
     WorldLight& light = lights_[i];
     RpLight* kitLight = light.kitLight;

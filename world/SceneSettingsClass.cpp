@@ -28,18 +28,6 @@ constexpr int32_t kValueBAt = 292;
 constexpr int32_t kValueAAt = 296;
 constexpr int32_t kFogEndAt = 316;
 
-float FloatAt(const uint8_t* body, int32_t offset) {
-  float value;
-  std::memcpy(&value, body + offset, sizeof value);
-  return value;
-}
-
-int32_t IntAt(const uint8_t* body, int32_t offset) {
-  int32_t value;
-  std::memcpy(&value, body + offset, sizeof value);
-  return value;
-}
-
 bool NameAt(const uint8_t* body, int32_t offset, char (&name)[SceneSettingsClass::kNameSize]) {
   const void* end = std::memchr(body + offset, 0, SceneSettingsClass::kNameSize);
   if (!end) return false;
@@ -72,7 +60,7 @@ bool SceneSettingsClass::ReadChunk(WorldFileStream* stream) {
   for (int32_t k = 0; k < 3; ++k) {
     read.ambient[k] = FloatAt(body, kAmbientAt + 4 * k);
     read.sunColour[k] = FloatAt(body, kSunColourAt + 4 * k);
-    read.fogColour[k] = std::clamp(IntAt(body, kFogColourAt + 4 * k), 0, 255);
+    read.fogColour[k] = std::clamp(Int32At(body, kFogColourAt + 4 * k), 0, 255);
   }
   read.sunDirectionX = FloatAt(body, kSunDirectionXAt);
   read.sunDirectionZ = FloatAt(body, kSunDirectionZAt);

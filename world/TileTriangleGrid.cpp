@@ -103,15 +103,24 @@ void TileTriangleGrid::Build(const void* vertices, size_t stride, const uint16_t
   inverseCellX_ = 1.0f / High((all.x1 - all.x0) / kSide, 0.001f);
   inverseCellZ_ = 1.0f / High((all.z1 - all.z0) / kSide, 0.001f);
 
+  // The bins a triangle goes into, by its ground plan shrunk a little.
+  struct Span {
+    Box box;
+    int32_t bx0, bx1, bz0, bz1;
+  };
+  auto spanOf = [&](int32_t t) {
+    Box b = TriangleBox(vertices, stride, indices, t);
+    Box plan = b;
+    Shrink(&plan.x0, &plan.x1);
+    Shrink(&plan.z0, &plan.z1);
+    return Span{b, BinOf(plan.x0, originX_, inverseCellX_), BinOf(plan.x1, originX_, inverseCellX_),
+                BinOf(plan.z0, originZ_, inverseCellZ_), BinOf(plan.z1, originZ_, inverseCellZ_)};
+  };
   // Two passes: count the entries of each bin, then fill them.
   std::vector<int32_t> counts(kBins, 0);
   int64_t entries = 0;
   for (int32_t t = 0; t < triangleCount; ++t) {
-    Box b = TriangleBox(vertices, stride, indices, t);
-    Shrink(&b.x0, &b.x1);
-    Shrink(&b.z0, &b.z1);
-    const int32_t bx0 = BinOf(b.x0, originX_, inverseCellX_), bx1 = BinOf(b.x1, originX_, inverseCellX_);
-    const int32_t bz0 = BinOf(b.z0, originZ_, inverseCellZ_), bz1 = BinOf(b.z1, originZ_, inverseCellZ_);
+    const auto [b, bx0, bx1, bz0, bz1] = spanOf(t);
     entries += static_cast<int64_t>(bx1 - bx0 + 1) * (bz1 - bz0 + 1);
     if (entries > static_cast<int64_t>(triangleCount) * kMaxEntriesPerTriangle) return;  // left unbinned
     for (int32_t bz = bz0; bz <= bz1; ++bz) {
@@ -125,11 +134,7 @@ void TileTriangleGrid::Build(const void* vertices, size_t stride, const uint16_t
   binHigh_.assign(kBins, -INFINITY);
   std::vector<int32_t> fill(binStart_.begin(), binStart_.end() - 1);
   for (int32_t t = 0; t < triangleCount; ++t) {
-    Box b = TriangleBox(vertices, stride, indices, t);
-    Shrink(&b.x0, &b.x1);
-    Shrink(&b.z0, &b.z1);
-    const int32_t bx0 = BinOf(b.x0, originX_, inverseCellX_), bx1 = BinOf(b.x1, originX_, inverseCellX_);
-    const int32_t bz0 = BinOf(b.z0, originZ_, inverseCellZ_), bz1 = BinOf(b.z1, originZ_, inverseCellZ_);
+    const auto [b, bx0, bx1, bz0, bz1] = spanOf(t);
     for (int32_t bz = bz0; bz <= bz1; ++bz) {
       for (int32_t bx = bx0; bx <= bx1; ++bx) {
         const int32_t bin = bz * kSide + bx;

@@ -58,9 +58,8 @@ WorldChunkResult ReadPlacedObjectRecord(WorldFileStream* stream, PlacedObjectRec
     return WorldChunkResult::kRefused;
   }
   std::memcpy(record->name, bytes, PlacedObjectRecord::kNameSize);
-  float numbers[4];
-  std::memcpy(&numbers[0], bytes + kHeadingAt, 4);
-  std::memcpy(&numbers[1], bytes + kPositionAt, 12);
+  const float numbers[4] = {FloatAt(bytes, kHeadingAt), FloatAt(bytes, kPositionAt), FloatAt(bytes, kPositionAt + 4),
+                            FloatAt(bytes, kPositionAt + 8)};
   for (float n : numbers) {
     if (!std::isfinite(n)) {
       OutputDebugStringA("WorldFileReader - Refused a placed object whose heading or position is not finite.\n");

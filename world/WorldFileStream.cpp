@@ -10,6 +10,18 @@
 // Numbers are read as they lie in memory: the file's byte order.
 static_assert(std::endian::native == std::endian::little, "world files are little-endian");
 
+float FloatAt(const uint8_t* bytes, int32_t offset) {
+  float value;
+  std::memcpy(&value, bytes + offset, sizeof value);
+  return value;
+}
+
+int32_t Int32At(const uint8_t* bytes, int32_t offset) {
+  int32_t value;
+  std::memcpy(&value, bytes + offset, sizeof value);
+  return value;
+}
+
 WorldFileStream::WorldFileStream(const char* path, const char* mode) {
   if (!path || !mode) return;
   const size_t length = std::strlen(path);

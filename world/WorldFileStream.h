@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// A number at `offset` of a block of bytes read from a world file.
+float FloatAt(const uint8_t* bytes, int32_t offset);
+int32_t Int32At(const uint8_t* bytes, int32_t offset);
+
 class WorldFileStream {
  public:
   // Room for a path of 299 characters.

@@ -1,5 +1,6 @@
 #include "tools/demodata/DemoWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -77,12 +78,24 @@ int32_t TileTexture(int32_t column, int32_t row) {
   return (column + 2 * row) % 3 == 0 ? kField : kMeadow;
 }
 
-WorldLightData Light(const std::string& name, int32_t kind, bool inWorld) {
+struct Triple {
+  float x, y, z;
+};
+
+WorldLightData Light(const std::string& name, int32_t kind, bool inWorld, float range, Triple colour, Triple position,
+                     Triple direction) {
   WorldLightData l;
   l.name = name;
   l.kind = kind;
   l.enabled = true;
   l.inWorld = inWorld;
+  l.range = range;
+  const float diffuse[4] = {colour.x, colour.y, colour.z, 1.0f};
+  std::copy(diffuse, diffuse + 4, l.diffuse);
+  const float place[3] = {position.x, position.y, position.z};
+  std::copy(place, place + 3, l.position);
+  const float towards[3] = {direction.x, direction.y, direction.z};
+  std::copy(towards, towards + 3, l.direction);
   return l;
 }
 
@@ -126,32 +139,14 @@ WorldLightsData DemoLights() {
   lights.ambient[2] = 0.38f;
   lights.ambient[3] = 1.0f;
 
-  WorldLightData sun = Light("Sun", 3, true);
-  sun.range = 3000.0f;
-  const float sunColour[4] = {0.9f, 0.85f, 0.75f, 1.0f};
-  std::copy(sunColour, sunColour + 4, sun.diffuse);
-  sun.direction[0] = -0.45f;
-  sun.direction[1] = -0.8f;
-  sun.direction[2] = 0.4f;
-
-  WorldLightData lamp = Light("Farm lamp", 1, true);
-  lamp.range = 160.0f;
-  const float lampColour[4] = {0.9f, 0.6f, 0.3f, 1.0f};
-  std::copy(lampColour, lampColour + 4, lamp.diffuse);
+  const WorldLightData sun =
+      Light("Sun", 3, true, 3000.0f, {0.9f, 0.85f, 0.75f}, {0.0f, 0.0f, 0.0f}, {-0.45f, -0.8f, 0.4f});
+  WorldLightData lamp = Light("Farm lamp", 1, true, 160.0f, {0.9f, 0.6f, 0.3f}, {540.0f, 90.0f, 200.0f}, {0, -1, 0});
   lamp.attenuation[0] = 1.0f;
   lamp.attenuation[1] = 0.004f;
-  lamp.position[0] = 540.0f;
-  lamp.position[1] = 90.0f;
-  lamp.position[2] = 200.0f;
-
-  WorldLightData spot = Light("Spare spot", 2, false);
-  spot.range = 200.0f;
-  const float spotColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  std::copy(spotColour, spotColour + 4, spot.diffuse);
-  spot.position[0] = 170.0f;
-  spot.position[1] = 150.0f;
-  spot.position[2] = 540.0f;
-
+  // Switched on, but kept out of the world: its device slot stays off.
+  const WorldLightData spot =
+      Light("Spare spot", 2, false, 200.0f, {1.0f, 1.0f, 1.0f}, {170.0f, 150.0f, 540.0f}, {0, -1, 0});
   lights.lights = {sun, lamp, spot};
   return lights;
 }
