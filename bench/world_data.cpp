@@ -161,7 +161,7 @@ BENCHMARK(BM_TerrainSegmentQueries)->Unit(benchmark::kMillisecond);
 void BM_HeightLookups(benchmark::State& state) {
   TheSetup();
   LoadEnvironment("models\\world\\demo.wld");
-  const HeightFieldClass& field = *EnvLib_LandSystem->HeightField();
+  const HeightFieldClass& field = *EnvLib_LandSystem->GetHeightField();
   std::vector<std::pair<float, float>> points;
   std::mt19937 random(11);
   std::uniform_real_distribution<float> place(0.0f, 720.0f);

@@ -17,9 +17,10 @@
 #include "platform/kit/World.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Window.h"
+#include "tests/world/EnvironmentDeviceConnection.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
-#include "world/Renderable.h"
+#include "world/RenderPasses.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ struct Scene {
     RwFrameUpdateObjects(frame);
 
     std::filesystem::current_path(TAVO_DEMO_DIR);
+    world_testing::ConnectEnvironmentDevice();
     EnvironmentSetup setup{true, camera, world};
     if (!InitEnvironmentSystem(&setup)) return Fail("the environment did not start");
     if (!LoadEnvironment("models\\world\\demo.wld")) return Fail("the demo world did not load");
@@ -92,7 +94,7 @@ void BM_DrawTerrainWindow(benchmark::State& state) {
   bench_support::TimeFrames(state, scene.ready, scene.error, [&scene] { scene.Frame(); });
   if (!scene.ready) return;
   int tiles = 0;
-  for (int k = 0; k < EnvLib_LandSystem->TilesX() * EnvLib_LandSystem->TilesZ(); ++k) {
+  for (int k = 0; k < EnvLib_LandSystem->tilesX * EnvLib_LandSystem->tilesZ; ++k) {
     tiles += EnvLib_LandSystem->Tiles()[k].visible;
   }
   state.counters["tiles drawn"] = tiles;

@@ -29,7 +29,7 @@
 #include "world/Collideable.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
-#include "world/Renderable.h"
+#include "world/RenderPasses.h"
 #include "world/TextureManager.h"
 
 namespace {
@@ -77,11 +77,12 @@ void WriteInput(const uint8_t* data, size_t size) {
 // Uses a loaded world as the frame and the simulation would.
 void UseWorld() {
   LandSystemClass* land = EnvLib_LandSystem;
-  const float extentX = 180.0f * static_cast<float>(land->TilesX());
-  const float extentZ = 180.0f * static_cast<float>(land->TilesZ());
+  const float extentX = 180.0f * static_cast<float>(land->tilesX);
+  const float extentZ = 180.0f * static_cast<float>(land->tilesZ);
   float height = 0.0f;
-  for (float t : {-0.1f, 0.0f, 0.37f, 0.5f, 0.99f, 1.2f}) {
-    land->HeightField()->GetHeight(t * extentX, (1.0f - t) * extentZ, &height);
+  if (const HeightFieldClass* field = land->GetHeightField()) {
+    for (float t : {-0.1f, 0.0f, 0.37f, 0.5f, 0.99f, 1.2f})
+      field->GetHeight(t * extentX, (1.0f - t) * extentZ, &height);
   }
   const RwV3d drop{0.5f * extentX, 500.0f, 0.5f * extentZ}, ground{0.5f * extentX, -500.0f, 0.5f * extentZ};
   Collideable::FindAgainstLineAll(drop, ground, kCollideTerrain);
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteInput(data, size);
   if (LoadEnvironment(kWorldFile)) {
     UseWorld();
-  } else if (EnvLib_LandSystem->TilesX() != 0 || EnvLib_LandSystem->HeightField()->SampleCount() != 0 ||
+  } else if (EnvLib_LandSystem->tilesX != 0 || EnvLib_LandSystem->GetHeightField() != nullptr ||
              EnvLib_LandSystem->TextureStore() != nullptr || EnvLib_TextureManager->TextureCount() != 0) {
     std::abort();  // a refused world left something loaded
   }

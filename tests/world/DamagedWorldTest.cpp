@@ -233,8 +233,8 @@ TEST_F(DamagedWorld, EachIsRefusedWithADiagnosticAndLeavesNothingLoaded) {
     EXPECT_TRUE(Logged(d.says)) << log_;
     EXPECT_TRUE(Logged("The world file was refused; what it had loaded is unloaded."));
     // Nothing of it is in use.
-    EXPECT_EQ(EnvLib_LandSystem->TilesX(), 0);
-    EXPECT_EQ(EnvLib_LandSystem->HeightField()->SampleCount(), 0);
+    EXPECT_EQ(EnvLib_LandSystem->tilesX, 0);
+    EXPECT_EQ(EnvLib_LandSystem->GetHeightField(), nullptr);
     EXPECT_EQ(EnvLib_LandSystem->TextureStore(), nullptr);
     EXPECT_EQ(EnvLib_TextureManager->TextureCount(), 0);
     EXPECT_EQ(world_->lights.size(), 1u);  // only the ambient light
@@ -244,7 +244,7 @@ TEST_F(DamagedWorld, EachIsRefusedWithADiagnosticAndLeavesNothingLoaded) {
     EXPECT_TRUE(UnloadEnvironment());
     // A sound world loads after it.
     ASSERT_TRUE(LoadEnvironment(sound.c_str()));
-    EXPECT_EQ(EnvLib_LandSystem->TilesX(), 2);
+    EXPECT_EQ(EnvLib_LandSystem->tilesX, 2);
     EXPECT_FLOAT_EQ(EnvLib_SceneSettings->Values().fogStart, 0.3f);
     UnloadEnvironment();
     EnvLib_SceneSettings->SetValues(SceneSettingsClass::ChunkValues{});

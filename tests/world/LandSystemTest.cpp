@@ -14,7 +14,7 @@
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
 #include "world/ManagedTexture.h"
-#include "world/Renderable.h"
+#include "world/RenderPasses.h"
 #include "world/SegmentTests.h"
 #include "world/SessionFlagHooks.h"
 #include "world/WorldTestSupport.h"
@@ -86,8 +86,13 @@ TEST_F(Land, TheWindowCoversNineTilesEachWayAroundTheViewer) {
 TEST_F(Land, TheWindowStandsStillWhileTheSessionIsPausedOrStalled) {
   Load(SmallLand(3, 2, Flat));
   ViewFrom(0, 0);
-  bool paused = true, stalled = false;
-  SetSessionFlagHooks({[&] { return stalled; }, [&] { return paused; }});
+  static bool paused, stalled;
+  paused = true;
+  stalled = false;
+  SessionFlagHooks flags;
+  flags.stalled = [] { return stalled; };
+  flags.paused = [] { return paused; };
+  SetSessionFlagHooks(flags);
   ViewFrom(400, 200);
   EXPECT_EQ(system_->WindowTile(9, 9), system_->Tile(0, 0));
   paused = false;

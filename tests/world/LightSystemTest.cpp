@@ -135,8 +135,11 @@ TEST_F(Lights, ApplyingTwiceSavesTheAmbientStateOnce) {
 
 TEST_F(Lights, ClearingWhilePausedLeavesTheLightsInTheWorldUntilTheNextUpdate) {
   ASSERT_TRUE(Load(At({{0, Record(1, true, true)}, {1, Record(3, true, true)}})));
-  bool paused = true;
-  SetSessionFlagHooks({nullptr, [&] { return paused; }});
+  static bool paused;
+  paused = true;
+  SessionFlagHooks flags;
+  flags.paused = [] { return paused; };
+  SetSessionFlagHooks(flags);
   system_->Clear();
   EXPECT_FALSE(system_->Light(0).enabled);
   EXPECT_TRUE(InKitWorld(0));

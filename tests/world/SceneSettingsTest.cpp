@@ -6,12 +6,13 @@
 #include <cstring>
 #include <limits>
 
+#include "interface/DirectInputClass.h"
 #include "platform/d3d/KitDevice.h"
 #include "platform/kit/Camera.h"
 #include "world/DisplayGamma.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LightSystemClass.h"
-#include "world/Renderable.h"
+#include "world/RenderPasses.h"
 #include "world/SceneSettingsClass.h"
 #include "world/WorldTestSupport.h"
 
@@ -145,7 +146,7 @@ TEST_F(Gamma, HalfBrightnessIsTheIdentityRamp) {
     ASSERT_EQ(ramp.blue[i], ramp.red[i]);
   }
   EXPECT_EQ(ramp.red[255], 65535);
-  EXPECT_FLOAT_EQ(GetGammaBrightness(), 0.5f);
+  EXPECT_FLOAT_EQ(DisplayGamma, 0.5f);
 }
 
 TEST_F(Gamma, BrightnessIsClampedBetweenBlackAndNearlyWhite) {
@@ -155,12 +156,12 @@ TEST_F(Gamma, BrightnessIsClampedBetweenBlackAndNearlyWhite) {
   EXPECT_EQ(top.red[255], 65535);
   SetGamma(2.0f);
   EXPECT_EQ(std::memcmp(&Recorder().ramps.back(), &top, sizeof top), 0);
-  EXPECT_FLOAT_EQ(GetGammaBrightness(), 0.999f);
+  EXPECT_FLOAT_EQ(DisplayGamma, 0.999f);
   for (float dark : {-1.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()}) {
     SetGamma(dark);
     const DDGAMMARAMP& ramp = Recorder().ramps.back();
     for (int i = 0; i < 256; ++i) ASSERT_EQ(ramp.red[i], 0) << dark << " " << i;
-    EXPECT_EQ(GetGammaBrightness(), 0.0f);
+    EXPECT_EQ(DisplayGamma, 0.0f);
   }
   SetGamma(0.25f);
   EXPECT_EQ(Recorder().ramps.back().red[255], 32767);  // the top lowered to a half
@@ -171,7 +172,7 @@ TEST_F(Gamma, ADisplayWithoutGammaControlChangesNothing) {
   Recorder().gammaSupported = false;
   SetGamma(0.8f);
   EXPECT_EQ(Recorder().ramps.size(), 1u);
-  EXPECT_FLOAT_EQ(GetGammaBrightness(), 0.5f);
+  EXPECT_FLOAT_EQ(DisplayGamma, 0.5f);
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "interface/Texture.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
+#include "tests/world/EnvironmentDeviceConnection.h"
 #include "tools/demodata/DemoWorld.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
 #include "world/LightSystemClass.h"
-#include "world/Renderable.h"
+#include "world/RenderPasses.h"
 #include "world/SceneSettingsClass.h"
 
 namespace {
@@ -27,6 +28,7 @@ class TerrainPixels : public ::testing::Test {
   void SetUp() override {
     inDemo_ = std::make_unique<testing_support::ScopedCurrentDir>(TAVO_DEMO_DIR);
     texture_testing::ResetManager();
+    world_testing::ConnectEnvironmentDevice();
   }
   void TearDown() override {
     ShutdownEnvironmentSystem();
@@ -36,6 +38,7 @@ class TerrainPixels : public ::testing::Test {
     harness_.Close();
     texture_testing::ResetManager();
     inDemo_.reset();
+    world_testing::DisconnectEnvironmentDevice();
   }
   // One frame of the terrain pass, read back.
   void Draw() {

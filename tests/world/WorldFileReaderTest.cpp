@@ -67,7 +67,7 @@ TEST_F(WorldFile, AnEndChunkAloneChangesNothing) {
   demodata::WriteEndChunk(w);
   EXPECT_EQ(w.Size(), 8u);
   EXPECT_TRUE(Parse(w));
-  EXPECT_EQ(EnvLib_LandSystem->TilesX(), 2);
+  EXPECT_EQ(EnvLib_LandSystem->tilesX, 2);
 }
 
 TEST_F(WorldFile, AFileThatEndsBeforeItsEndChunkIsRefused) {
@@ -200,12 +200,17 @@ TEST_F(WorldFile, TheLightsChunkArrivesInTheLightSystem) {
 // The land read back: heights, tiles with their meshes and texture
 // coordinates, and every texture level, in both texture forms and layouts.
 void ExpectLandAsWritten(const demodata::LandData& land, LandSystemClass& read) {
-  ASSERT_EQ(read.TilesX(), land.tilesX);
-  ASSERT_EQ(read.TilesZ(), land.tilesZ);
-  HeightFieldClass& field = *read.HeightField();
-  ASSERT_EQ(field.Width(), land.heightWidth);
-  ASSERT_EQ(field.Depth(), land.heightDepth);
-  for (size_t i = 0; i < land.heights.size(); ++i) ASSERT_EQ(field.Samples()[i], land.heights[i]) << i;
+  ASSERT_EQ(read.tilesX, land.tilesX);
+  ASSERT_EQ(read.tilesZ, land.tilesZ);
+  HeightFieldClass* field = read.GetHeightField();
+  if (land.heights.empty()) {
+    EXPECT_EQ(field, nullptr);
+  } else {
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->Width(), land.heightWidth);
+    ASSERT_EQ(field->Depth(), land.heightDepth);
+    for (size_t i = 0; i < land.heights.size(); ++i) ASSERT_EQ(field->Samples()[i], land.heights[i]) << i;
+  }
   for (size_t k = 0; k < land.tiles.size(); ++k) {
     const demodata::LandTileData& written = land.tiles[k];
     const LandTile& tile = read.Tiles()[k];

@@ -8,6 +8,7 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "tests/platform/kit/KitEngineSupport.h"
+#include "tests/world/EnvironmentDeviceConnection.h"
 #include "tools/demodata/TerrainBuilder.h"
 #include "world/EnvironmentSystem.h"
 #include "world/WorldFileReader.h"
@@ -16,6 +17,7 @@ namespace world_testing {
 
 void WorldTest::SetUp() {
   platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
+  ConnectEnvironmentDevice();
   ASSERT_NE(kit_testing::StartNullEngine(), nullptr);
   camera_ = RwCameraCreate();
   frame_ = RwFrameCreate();
@@ -47,6 +49,7 @@ void WorldTest::TearDown() {
   RwCameraDestroy(camera_);
   RwFrameDestroy(frame_);
   kit_testing::ShutEngine();
+  DisconnectEnvironmentDevice();
   platform::SetDebugOutputSink({});
 }
 
