@@ -5,6 +5,7 @@
 #include "core/AppBattleState.h"
 #include "core/FileHelpers.h"
 #include "interface/InputControllerClass.h"
+#include "interface/SoundPlayer.h"
 #include "visuals/MarkerElementController.h"
 #include "visuals/MarkerFactory.h"
 #include "visuals/OrderMarkersClass.h"
@@ -44,6 +45,7 @@ void LoadBattleWorld(const char* path) {
   GameGrenadeExplosions = handles.grenadeExplosions;
   GameTracers = handles.tracers;
   GameSoundPlayer = handles.soundPlayer;
+  TheSoundPlayer = handles.soundPlayer;
 
   TheMarkerElementController = new MarkerElementController;
   TheMarkerFactory = new MarkerFactory;
@@ -80,6 +82,7 @@ bool UnloadBattleWorld() {
   GameSmokes = nullptr;
   GameDirtKickups = nullptr;
   GameSoundPlayer = nullptr;
+  TheSoundPlayer = nullptr;
   App_WorldLoaded = false;
   return result;
 }

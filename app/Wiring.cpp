@@ -13,6 +13,8 @@
 #include "net/Session.h"
 #include "world/CameraClass.h"
 #include "world/CameraControllerClass.h"
+#include "world/Collideable.h"
+#include "world/DisplayGamma.h"
 #include "world/EnvironmentSystem.h"
 #include "world/SessionFlagHooks.h"
 
@@ -50,8 +52,22 @@ void ConnectInterfaceHooks() {
   pause.pauseControl = [] { return AI_Options && AI_Options->PauseControl; };
   SetPauseHooks(pause);
 
+  GammaHooks gamma;
+  gamma.setGamma = [](float brightness) { SetGamma(brightness); };
+  SetGammaHooks(gamma);
+
   WorldPickHooks pick;
   pick.battleCamera = [] { return TheCamera.GetRwCamera(); };
+  pick.findAgainstLineAll = [](const RwV3d& start, const RwV3d& end, int32_t mask, std::vector<PickHit>& hits) {
+    const bool hit = Collideable::FindAgainstLineAll(start, end, mask);
+    hits.clear();
+    for (int32_t i = 0; i < CollisionHitCount; ++i) {
+      const CollisionHit& record = CollisionHitList[i];
+      const auto* body = static_cast<const Collideable*>(record.tag);
+      hits.push_back(PickHit{record.tag, body ? body->Mask() : 0, RwV3d{record.x, record.y, record.z}});
+    }
+    return hit;
+  };
   SetWorldPickHooks(pick);
 
   UnitSelectionHooks selection;

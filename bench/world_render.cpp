@@ -17,6 +17,7 @@
 #include "platform/kit/World.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Window.h"
+#include "support/PixelHarness.h"
 #include "tests/world/EnvironmentDeviceConnection.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
@@ -49,19 +50,7 @@ struct Scene {
     RpWorld* world = RpWorldCreate(&box);
     RpWorldAddCamera(world, camera);
     // From above the corner of the land at (0, 0), looking over all of it.
-    RwMatrix* m = RwFrameGetMatrix(frame);
-    RwV3d at{480, -150, 480};
-    RwV3dNormalize(&at, &at);
-    RwV3d up{0, 1, 0}, right;
-    RwV3dCrossProduct(&right, &up, &at);
-    RwV3dNormalize(&right, &right);
-    RwV3dCrossProduct(&up, &at, &right);
-    m->right = right;
-    m->up = up;
-    m->at = at;
-    m->pos = RwV3d{-60, 150, -60};
-    RwMatrixUpdate(m);
-    RwFrameUpdateObjects(frame);
+    pixel_testing::LookAt(frame, {-60, 150, -60}, {420, 0, 420});
 
     std::filesystem::current_path(TAVO_DEMO_DIR);
     world_testing::ConnectEnvironmentDevice();

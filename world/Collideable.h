@@ -19,8 +19,9 @@ enum CollideableType : int32_t {
   kCollideBuilding = 32,
 };
 
-// One hit: the object that was hit (each implementation passes itself) and
-// the point, in world coordinates.
+// One hit: the object that was hit (each implementation passes itself, as
+// its Collideable, so a reader learns its type from the mask) and the point,
+// in world coordinates.
 struct CollisionHit {
   const void* tag = nullptr;
   float x = 0.0f, y = 0.0f, z = 0.0f;

@@ -22,6 +22,7 @@
 #include "interface/InputControllerClass.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/MouseCursorClass.h"
+#include "platform/kit/Backends.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
@@ -135,6 +136,23 @@ void AppTest::CreateWindowAsStartupDoes() {
 
 void AppTest::UseDemoInstallDirectory() {
   if (!std::getenv("TAVO_INSTALL_PATH")) setenv("TAVO_INSTALL_PATH", TAVO_DEMO_DIR, 1);
+}
+
+void AppTest::UseGlOnTheDemoInstall() {
+  UseDemoInstallDirectory();
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::SetWindowVideoEnabled(true);
+  kit::UseGlBackend();
+}
+
+int AppTest::LoopStep() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  AdvanceClockMs(35);
+  return RunLoopPass() ? 1 : 0;
 }
 
 bool AppTest::Saw(const std::string& debugText) const {

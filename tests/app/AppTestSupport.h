@@ -31,6 +31,13 @@ class AppTest : public ::testing::Test {
   void CreateWindowAsStartupDoes();
   // Points TAVO_INSTALL_PATH at the demo install directory when it is unset.
   static void UseDemoInstallDirectory();
+  // For the pixel tests: the demo install directory, windows that show
+  // (SDL's offscreen driver unless another is chosen) and the kit's OpenGL
+  // back end.
+  static void UseGlOnTheDemoInstall();
+  // One step of the loop 35 ms on, after the window's messages are handled;
+  // 1 when the pass ran a step.
+  int LoopStep();
 
   bool Saw(const std::string& debugText) const;
 

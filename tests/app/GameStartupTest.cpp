@@ -28,13 +28,16 @@
 #include "net/Session.h"
 #include "platform/kit/Camera.h"
 #include "platform/kit/Engine.h"
+#include "platform/kit/Image.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
 #include "world/CameraControllerClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/GameKitWorld.h"
+#include "world/GameWorldHandles.h"
 #include "world/SessionFlagHooks.h"
+#include "world/TexturePathTable.h"
 
 namespace {
 
@@ -74,6 +77,10 @@ TEST_F(GameStartup, EachStepFindsWhatTheStepsBeforeItMade) {
     }
     if (step == "CreateDirectInput") expect(step, App_FpsCharset && PerformanceTimer::ticksPerMs > 0, "timer");
     if (step == "InitEnvironmentSystem") expect(step, TheDirectInput && TheInput && !EnvLib_Device, "input first");
+    if (step == "GetEnvironmentHandles") expect(step, EnvLib_SceneSettings && !App_SceneSettings, "environment first");
+    if (step == "ApplyTextureSearchPath") {
+      expect(step, App_SceneSettings && App_TextureManager && App_TextureDevice, "the handles, then the path");
+    }
     if (step == "CreateScreenStack") expect(step, EnvLib_Device && !TheScreenStack, "environment, then screens");
     if (step == "TQ_Util::Initialize") {
       expect(step, TheScreenStack && TheInputController && TheMouseCursor && !TQ_Util::Random::Instance,
@@ -94,7 +101,9 @@ TEST_F(GameStartup, EachStepFindsWhatTheStepsBeforeItMade) {
     if (step == "ShutdownEnvironmentSystem") {
       expect(step, !TheInput && !TheDirectInput && !TheInputController && EnvLib_Device, "input, then environment");
     }
-    if (step == "TQ_Util::Shutdown") expect(step, !EnvLib_Device && TQ_Util::Random::Instance, "environment gone");
+    if (step == "TQ_Util::Shutdown") {
+      expect(step, !EnvLib_Device && !App_SceneSettings && TQ_Util::Random::Instance, "environment gone");
+    }
     if (step == "RemoveCameraFromWorld") {
       expect(step, !TQ_Util::Random::Instance && RwCameraGetWorld(TheCamera.GetRwCamera()) == GameKitWorld,
              "utility layer gone, camera in the world");
@@ -113,7 +122,7 @@ TEST_F(GameStartup, EachStepFindsWhatTheStepsBeforeItMade) {
   EXPECT_TRUE(GameShutdown());
   app::SetStepListener([this](const char* step) { steps_.emplace_back(step); });
   EXPECT_EQ(faults, std::vector<std::string>{});
-  EXPECT_EQ(checked.size(), 24u);  // every step above was reached
+  EXPECT_EQ(checked.size(), 26u);  // every step above was reached
   EXPECT_TRUE(Saw("GameShutdown() - the game has shut down."));
 }
 
@@ -139,6 +148,14 @@ TEST_F(GameStartup, StartupBuildsTheRunAndShutdownReleasesIt) {
   EXPECT_NE(TQ_Util::Random::Instance, nullptr);
   EXPECT_NE(Unit_data_base, nullptr);
   EXPECT_NE(elements_data_base, nullptr);
+  // The program keeps the environment's scene settings, texture manager and
+  // device, and the kit looks for images on the texture folders.
+  ASSERT_NE(EnvLib_SceneSettings, nullptr);
+  EXPECT_EQ(App_SceneSettings, EnvLib_SceneSettings);
+  ASSERT_NE(EnvLib_TextureManager, nullptr);
+  EXPECT_EQ(App_TextureManager, EnvLib_TextureManager);
+  EXPECT_EQ(App_TextureDevice, EnvLib_Device);
+  EXPECT_EQ(std::string(RwImageGetPath()).rfind(TexturePaths.entries[0], 0), 0u) << RwImageGetPath();
 
   // The scenery holds still while the session is stalled or paused.
   TQ_Net::Session session;
@@ -153,6 +170,9 @@ TEST_F(GameStartup, StartupBuildsTheRunAndShutdownReleasesIt) {
   Net_Session = before;
 
   ASSERT_TRUE(GameShutdown());
+  EXPECT_EQ(App_SceneSettings, nullptr);
+  EXPECT_EQ(App_TextureManager, nullptr);
+  EXPECT_EQ(App_TextureDevice, nullptr);
   EXPECT_EQ(kit::GetEngineState(), kit::EngineState::kTerminated);
   EXPECT_FALSE(TheCamera.IsCreated());
   EXPECT_EQ(GameKitWorld, nullptr);

@@ -36,22 +36,9 @@ class ShellPixels : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    UseDemoInstallDirectory();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::SetWindowVideoEnabled(true);
-    kit::UseGlBackend();
+    UseGlOnTheDemoInstall();
   }
 
-  // One step of the loop 35 ms on, after the window's messages are handled.
-  int Step() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    AdvanceClockMs(35);
-    return RunLoopPass() ? 1 : 0;
-  }
   // Text typed on the keyboard (WM_CHAR to the main window).
   static void Type(const char* text) {
     platform::WindowEvent typed;
@@ -82,19 +69,19 @@ TEST_F(ShellPixels, ConsoleTextIsDrawnOverTheFrame) {
   SetClockMs(1000);
   RunLoopPass();  // starts the time measure
   platform::input::InjectKey(DIK_F2, true);
-  int steps = Step();
+  int steps = LoopStep();
   platform::input::InjectKey(DIK_F2, false);
   ASSERT_TRUE(ConsoleHasKeyboard());
   Type("fps on\r");
-  steps += Step();
+  steps += LoopStep();
   Type("fps\r");
-  steps += Step();
+  steps += LoopStep();
   ASSERT_EQ(ConsoleFpsShown, 1);
   // The kit's version line, the two typed lines, "fps: on", the cursor's row.
   const int32_t lastRow = Console::kRows - 1;
   ASSERT_EQ(TheConsole->GetRowText(lastRow - 3), "fps on");
   ASSERT_EQ(TheConsole->GetRowText(lastRow - 1), "fps: on");
-  for (int i = 0; i < 4; ++i) steps += Step();
+  for (int i = 0; i < 4; ++i) steps += LoopStep();
   EXPECT_EQ(steps, 7);
 
   PixelHarness frame;

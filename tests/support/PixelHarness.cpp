@@ -127,7 +127,9 @@ void PixelHarness::Close() {
 
 IDirect3DDevice7* PixelHarness::device() const { return kit::GlBackendDevice(); }
 
-void PixelHarness::LookAt(const RwV3d& eye, const RwV3d& target) {
+void PixelHarness::LookAt(const RwV3d& eye, const RwV3d& target) { pixel_testing::LookAt(cameraFrame_, eye, target); }
+
+void LookAt(RwFrame* frame, const RwV3d& eye, const RwV3d& target) {
   RwV3d at;
   RwV3dSub(&at, &target, &eye);
   RwV3dNormalize(&at, &at);
@@ -139,13 +141,13 @@ void PixelHarness::LookAt(const RwV3d& eye, const RwV3d& target) {
   RwV3dNormalize(&right, &right);
   RwV3d up;
   RwV3dCrossProduct(&up, &at, &right);
-  RwMatrix* m = RwFrameGetMatrix(cameraFrame_);
+  RwMatrix* m = RwFrameGetMatrix(frame);
   m->right = right;
   m->up = up;
   m->at = at;
   m->pos = eye;
   RwMatrixUpdate(m);
-  RwFrameUpdateObjects(cameraFrame_);
+  RwFrameUpdateObjects(frame);
 }
 
 bool PixelHarness::BeginFrame(const RwRGBA& colour) {

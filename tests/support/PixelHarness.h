@@ -12,6 +12,7 @@
 
 #include "platform/d3d/Direct3DDevice.h"
 #include "platform/kit/Camera.h"
+#include "platform/kit/Frame.h"
 #include "platform/kit/World.h"
 #include "platform/win32/Types.h"
 
@@ -68,6 +69,9 @@ class PixelHarness {
   RpWorld* world_ = nullptr;
   std::vector<uint8_t> pixels_;  // RGBA rows from the top
 };
+
+// Places a camera's frame at `eye` looking at `target` with +y up.
+void LookAt(RwFrame* frame, const RwV3d& eye, const RwV3d& target);
 
 // Each channel within `tolerance` of the wanted one (alpha not compared).
 bool Near(const Rgba& got, const Rgba& want, int tolerance);

@@ -227,7 +227,7 @@ TEST_F(DamagedWorld, EachIsRefusedWithADiagnosticAndLeavesNothingLoaded) {
   const std::string sound = WriteFile("sound.wld", World().Bytes());
   for (const Damage& d : kDamage) {
     SCOPED_TRACE(d.what);
-    log_.clear();
+    log_->Clear();
     WorldFileVersion = -1;
     EXPECT_FALSE(LoadEnvironment(WriteFile("damaged.wld", d.bytes()).c_str()));
     EXPECT_TRUE(Logged(d.says)) << log_;

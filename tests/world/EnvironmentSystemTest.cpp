@@ -132,7 +132,7 @@ TEST_F(EnvironmentSystem, LoadsAndUnloadsTheDemoWorldsInTheirCase) {
   WriteFile("models\\world\\demo2.wld", demodata::DemoWorld2File());
   for (const char* path : {"MODELS\\World\\Demo.WLD", "models\\world\\demo2.wld"}) {
     SCOPED_TRACE(path);
-    log_.clear();
+    log_->Clear();
     ASSERT_TRUE(LoadEnvironment(path));
     EXPECT_TRUE(Logged("LoadEnvironment: Enter\n"));
     EXPECT_TRUE(Logged("LoadEnvironment() - Ready to parse World file.\n"));

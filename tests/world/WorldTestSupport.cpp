@@ -5,7 +5,6 @@
 
 #include "platform/d3d/KitDevice.h"
 #include "platform/kit/Engine.h"
-#include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "tests/platform/kit/KitEngineSupport.h"
 #include "tests/world/EnvironmentDeviceConnection.h"
@@ -16,7 +15,7 @@
 namespace world_testing {
 
 void WorldTest::SetUp() {
-  platform::SetDebugOutputSink([this](const char* text) { log_ += text; });
+  log_ = std::make_unique<testing_support::CapturedLog>();
   ConnectEnvironmentDevice();
   ASSERT_NE(kit_testing::StartNullEngine(), nullptr);
   camera_ = RwCameraCreate();
@@ -50,7 +49,7 @@ void WorldTest::TearDown() {
   RwFrameDestroy(frame_);
   kit_testing::ShutEngine();
   DisconnectEnvironmentDevice();
-  platform::SetDebugOutputSink({});
+  log_.reset();
 }
 
 bool WorldTest::StartEnvironment(bool sky) {

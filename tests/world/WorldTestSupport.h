@@ -17,6 +17,7 @@
 #include "platform/kit/Frame.h"
 #include "platform/kit/Raster.h"
 #include "platform/kit/World.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 #include "tools/demodata/WorldFileWriter.h"
 
@@ -34,10 +35,10 @@ class WorldTest : public ::testing::Test {
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
   std::string WriteWorld(const std::string& name, const demodata::WorldFileWriter& writer) const;
 
-  bool Logged(const std::string& text) const { return log_.find(text) != std::string::npos; }
+  bool Logged(const std::string& text) const { return log_->Saw(text); }
   d3d::RecordingRenderer& Recorder();
 
-  std::string log_;
+  std::unique_ptr<testing_support::CapturedLog> log_;
   RwCamera* camera_ = nullptr;
   RwFrame* frame_ = nullptr;
   RwRaster* raster_ = nullptr;
