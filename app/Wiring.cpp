@@ -63,8 +63,7 @@ void ConnectInterfaceHooks() {
     hits.clear();
     for (int32_t i = 0; i < CollisionHitCount; ++i) {
       const CollisionHit& record = CollisionHitList[i];
-      const auto* body = static_cast<const Collideable*>(record.tag);
-      hits.push_back(PickHit{record.tag, body ? body->Mask() : 0, RwV3d{record.x, record.y, record.z}});
+      hits.push_back(PickHit{record.tag, record.type, RwV3d{record.x, record.y, record.z}});
     }
     return hit;
   };

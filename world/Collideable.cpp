@@ -8,6 +8,10 @@ int32_t CollisionHitCount = 0;
 
 namespace {
 
+// The type mask of the collideable FindAgainstLineAll is asking; its hits
+// carry it.
+int32_t g_queriedType = 0;
+
 bool SpheresOverlap(const SphereTreeNode& a, const SphereTreeNode& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return 2.0f * a.radius * b.radius + a.radiusSquared + b.radiusSquared > dx * dx + dy * dy + dz * dz;
@@ -60,7 +64,7 @@ bool NearestNodes(const SphereTreeNode* a, const SphereTreeNode* b, RwV3d* pushO
 bool AppendCollisionHit(const void* tag, const RwV3d& point) {
   if (CollisionHitCount < 0) CollisionHitCount = 0;
   if (CollisionHitCount >= kCollisionHitCapacity) return false;
-  CollisionHitList[CollisionHitCount++] = CollisionHit{tag, point.x, point.y, point.z};
+  CollisionHitList[CollisionHitCount++] = CollisionHit{tag, point.x, point.y, point.z, g_queriedType};
   return true;
 }
 
@@ -95,7 +99,10 @@ bool Collideable::FindAgainstLineAll(const RwV3d& from, const RwV3d& to, int32_t
   CollisionHitCount = 0;
   bool any = false;
   for (Collideable* c = CollideableListHead; c; c = c->next_) {
-    if (c->mask_ & mask) any = c->FindAgainstLine(from, to) || any;
+    if (!(c->mask_ & mask)) continue;
+    g_queriedType = c->mask_;
+    any = c->FindAgainstLine(from, to) || any;
   }
+  g_queriedType = 0;
   return any;
 }

@@ -19,12 +19,15 @@ enum CollideableType : int32_t {
   kCollideBuilding = 32,
 };
 
-// One hit: the object that was hit (each implementation passes itself, as
-// its Collideable, so a reader learns its type from the mask) and the point,
-// in world coordinates.
+// One hit: the object that was hit (each implementation passes itself), the
+// point, in world coordinates, and the type mask of the collideable that
+// recorded it during FindAgainstLineAll (0 for a FindAgainstLine called on
+// its own), so that a reader knows a unit from the terrain without knowing
+// the object.
 struct CollisionHit {
   const void* tag = nullptr;
   float x = 0.0f, y = 0.0f, z = 0.0f;
+  int32_t type = 0;
 };
 
 // The hit list: room for 500 hits; further hits of one query are dropped.

@@ -168,7 +168,13 @@ TEST(SegmentQuery, AsksOnlyTheWantedKindsAndKeepsListOrder) {
   EXPECT_TRUE(Collideable::FindAgainstLineAll(from, to, kCollideTerrain | kCollideDividerSegment));
   ASSERT_EQ(CollisionHitCount, 2);
   EXPECT_EQ(CollisionHitList[0].tag, &wall);
+  EXPECT_EQ(CollisionHitList[0].type, kCollideDividerSegment);
   EXPECT_EQ(CollisionHitList[1].tag, &ground);
+  EXPECT_EQ(CollisionHitList[1].type, kCollideTerrain);
+  // Asked on its own, a collideable's hits carry no type.
+  CollisionHitCount = 0;
+  EXPECT_TRUE(wall.FindAgainstLine(from, to));
+  EXPECT_EQ(CollisionHitList[0].type, 0);
 
   EXPECT_TRUE(Collideable::FindAgainstLineAll(from, to, kCollideTerrain));
   ASSERT_EQ(CollisionHitCount, 1);
