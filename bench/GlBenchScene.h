@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/kit/Backends.h"
 #include "platform/kit/Camera.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/World.h"
-#include "platform/kit/Backends.h"
 #include "platform/win32/Window.h"
 
 namespace bench_support {

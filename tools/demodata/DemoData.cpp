@@ -35,7 +35,8 @@ bool InstallDir::WriteText(const std::string& relative, const std::string& text)
 bool WriteInstall(const std::string& root) {
   InstallDir dir(root);
   using Writer = bool (*)(const InstallDir&);
-  // Add each new area's writer here.
+  // Add each new area's writer here, one to a line.
+  // clang-format off
   const Writer writers[] = {
       WriteFolderLayout,
       WriteGameDatabase,
@@ -45,6 +46,7 @@ bool WriteInstall(const std::string& root) {
       WriteModels,
       WriteDemoWorlds,
   };
+  // clang-format on
   bool ok = true;
   for (Writer w : writers) ok = w(dir) && ok;
   return ok;

@@ -8,13 +8,18 @@
 namespace demodata {
 
 bool WritePicture(const InstallDir& dir, const std::string& relative, int32_t size, const PixelFunction& pixel) {
-  RwImage* image = RwImageCreate(size, size, 32);
+  return WritePicture(dir, relative, size, size, pixel);
+}
+
+bool WritePicture(const InstallDir& dir, const std::string& relative, int32_t width, int32_t height,
+                  const PixelFunction& pixel) {
+  RwImage* image = RwImageCreate(width, height, 32);
   if (!image || !RwImageAllocatePixels(image)) {
     if (image) RwImageDestroy(image);
     return false;
   }
-  for (int32_t y = 0; y < size; ++y) {
-    for (int32_t x = 0; x < size; ++x) {
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
       const Rgba c = pixel(x, y);
       uint8_t* p = image->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride) + x * 4;
       p[0] = c.r;

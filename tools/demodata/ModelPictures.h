@@ -17,8 +17,13 @@ struct Rgba {
 
 using PixelFunction = std::function<Rgba(int32_t x, int32_t y)>;
 
-// Writes one picture of `size` x `size` pixels at `relative` (a path with
-// "/" separators, its extension choosing the format: ".bmp" drops alpha).
+// Writes one picture of `width` x `height` pixels at `relative` (a path
+// with "/" separators, its extension choosing the format: ".png" keeps
+// alpha, anything else is a .bmp without it); pixel (x, y) is counted from
+// the top left.
+bool WritePicture(const InstallDir& dir, const std::string& relative, int32_t width, int32_t height,
+                  const PixelFunction& pixel);
+// The same, `size` pixels a side.
 bool WritePicture(const InstallDir& dir, const std::string& relative, int32_t size, const PixelFunction& pixel);
 // Writes `file` into "textures/<folder>/" and "textureslr/<folder>/" (folder
 // may be empty for the texture roots).
