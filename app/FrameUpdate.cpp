@@ -138,7 +138,7 @@ int UpdateFrame(int32_t stepMs) {
 
 bool Render() {
   app::LogStep("Render");
-  // Black until a world's scene settings give the fog colour.
+  // Black while there are no scene settings (the environment not started).
   RwRGBA fog{0, 0, 0, 255};
   if (App_SceneSettings) {
     const int32_t* colour = App_SceneSettings->Values().fogColour;

@@ -37,7 +37,7 @@ TEST_F(RenderSequence, ClearsBeginsDrawsEndsAndPresentsInOrder) {
   ASSERT_EQ(backend_->Kinds(), expected);
 
   const auto& calls = backend_->calls;
-  // Cleared to the fog colour (black until the scene settings exist), opaque,
+  // Cleared to the fog colour (black without scene settings), opaque,
   // image and z buffer.
   EXPECT_EQ(calls[0].camera, TheCamera.GetRwCamera());
   EXPECT_EQ(calls[0].colour.red, 0);
