@@ -1,5 +1,18 @@
 #include "battle/MapClamp.h"
 
-// Built with the group order execution, once the grid frame, the terrain
-// cell grid and the height field are there.
-void ClampPointIntoMap(RwV3d&) {}
+#include "behaviour/TerrainCellGrid.h"
+#include "world/GridFrame.h"
+#include "world/PlaceOnGround.h"
+
+void ClampPointIntoMapFlat(RwV3d& point) {
+  const TerrainCellGrid* grid = TheTerrainCellGrid;
+  if (!grid) return;
+  RwV3d cell = GridFrame.WorldToGrid(point);
+  grid->ClampCell(&cell);
+  point = GridFrame.GridToWorld(cell);
+}
+
+void ClampPointIntoMap(RwV3d& point) {
+  ClampPointIntoMapFlat(point);
+  PlaceOnGround(&point);
+}

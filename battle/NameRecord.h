@@ -32,3 +32,8 @@ struct NameRecord {
 // The word after the id, the second list and the third of the four words
 // keep their values.
 void reset_name_record(NameRecord& record);
+
+struct vehicle;
+// A vehicle's name record: "Unknown", id -1, the two words after it 0 and
+// both flags false.
+void reset_unit_name(vehicle& record);

@@ -26,6 +26,8 @@
 
 class ObjectStream;
 class ClumpWrapperClass;
+struct vehicle;
+struct weapon_instance;
 struct RpSpline;
 
 // Conditions.
@@ -112,6 +114,120 @@ class soldier : public TQ_Util::Object {
   String get_name() const;
   // Writes the name into the name words of both facts and class data.
   void set_name(const String& text);
+  // Fit or wounded.
+  bool is_able() const { return condition == kConditionFit || condition == kConditionWounded; }
+
+  // ---- Battle set-up ----
+  // Resets the battle state, then scen_init_unit.
+  void reset_for_battle();
+  // Equips the soldier from its unit class: timers, ammunition loads drawn by
+  // its side's supply status, weapon instances, class values.
+  void scen_init_unit();
+  // A new weapon instance of the weapon row in the slot; its index, or -1
+  // when the weapon table is full.
+  int32_t create_weapon_instance(int32_t weapon, int32_t slot, int32_t instanceSide, int32_t a, int32_t b, int32_t c);
+
+  // ---- Placement ----
+  // PlaceUnitOnGround; personal destination, occupancy cell (marked) and
+  // last placed position become the point.
+  void set_position(const RwV3d& point, float heading);
+  // Copies the shown model's placement to the other two models.
+  void sync_models();
+  // Puts the soldier on its cell: cell, ground, models, terrain values,
+  // occupancy, danger cell, mines; a representative takes its crew along.
+  void set_position_and_facing(const RwV3d& point, float heading);
+  // A crewman follows its vehicle.
+  void place_crewman(const RwV3d& point, float heading);
+  // rand() mod 1000 below the mine chance of its stance.
+  bool mine_roll() const;
+  // A kind-2 vehicle kills enemy infantry on and around its cell while the
+  // battle runs; false for any other unit kind.
+  bool crush();
+  void face_target();
+  // Marks the enemies it can see as spotted.
+  void spot_enemies();
+  void warp_to(const RwV3d& point, float heading);
+  // Waypoint stepping (event 0), arrival (event 1); other events e give e - 1.
+  int32_t next_waypoint(int32_t event);
+  // 0 or 1: the end of a move.
+  int32_t on_path_end();
+  // Passes an event to its team and queues the answer; returns it.
+  int32_t request_team_action(int32_t event);
+  // Deployment placement at the point (with the team's enemy heading when
+  // asked), stepping away from points without cover.
+  void deploy_at(const RwV3d& point, bool useTeamHeading);
+  // Stops where it stands. 1.
+  int32_t halt();
+  bool is_destination_behind() const;
+  // Steps aside from a cell another unit holds. True.
+  bool leave_occupied_cell();
+
+  // ---- Ammunition ----
+  // Ammunition bookkeeping of one shot; the rounds left.
+  int32_t expend_round(weapon_instance* instance);
+  int32_t count_rounds(int32_t slot, int32_t type) const;
+  // The slot in use.
+  int32_t get_active_weapon_slot() const;
+  // The picture id of the slot's weapon; -1 none.
+  int32_t get_weapon_picture_id(int32_t slot) const;
+
+  // ---- Orders of its own list ----
+  void queue_relative_move(bool relative, int32_t kind, int32_t turn, const RwV3d& offset);
+  void queue_point_order(bool append, int32_t kind, int32_t turn, const RwV3d& point);
+  void queue_group_order(bool append, int32_t kind, int32_t turn, int32_t targetGroup);
+  void queue_defend_order(bool append, int32_t kind, int32_t turn, int32_t facing, int32_t radius, int32_t arc);
+
+  // ---- Roster ----
+  // Facts word 25 from facts word 7.
+  void update_facts_class();
+  // Personal values of a new soldier (fourteen draws unless variation is off).
+  void complete_facts();
+  // Takes a survivor's name and record, else becomes a replacement.
+  void carry_over(const soldier* survivor, bool keepRank);
+  void make_replacement();
+  // Medals 0-5; others are ignored.
+  void award_medal(int32_t medal);
+  void revoke_medal(int32_t medal);
+
+  // ---- Soldier behaviour's operations (bodies in behaviour/) ----
+  // Action queue: appends an action (kinds 2 and 12 stored as 1).
+  void queue_action(int32_t kind, int32_t a, int32_t b, int32_t c);
+  // Position of that kind in the action queue (0 the running entry), -1 none.
+  int32_t find_action(int32_t kind) const;
+  void reset_actions();
+  void reset_pending_queue();
+  // Turns toward a point.
+  void face_point(const RwV3d& point, int32_t mode);
+  // Words 3-6 and 7-10 of model_words to 0.
+  void clear_block_a();
+  void clear_block_b();
+  void surrender();
+  void update_weapon_class_codes();
+  // Starts a move to the point with stance 0-2.
+  void move_to(const RwV3d& point, int32_t stance, int32_t delay, int32_t flag);
+  // A free cover cell near the point, -1 none.
+  int32_t find_cover_cell(const RwV3d& point, int32_t value, float heading, int32_t kind, int32_t flag);
+  void remove_model();
+  void settle_at_path_end();
+  void ground_height(RwV3d& point) const;
+  bool engage_unit(int32_t unit, bool vehicleTarget, bool smoke);
+  bool engage_point(const RwV3d& point, bool smoke, bool face);
+  bool close_on_target(int32_t flag);
+  // The best visible, spotted, able enemy of the group; -1 none.
+  int32_t pick_target_in_group(int32_t targetGroup) const;
+  void apply_hit(int32_t a, int32_t outcome, soldier* source);
+  // False for a level outside 0-6.
+  bool set_stress_level(int32_t level);
+  void think();
+  bool can_see(const soldier& target) const;
+  // A slot 0-3 weapon with smoke rounds reaches the distance.
+  bool has_weapon_in_range(int32_t distance) const;
+  // The longest smoke range of its slot 0-3 weapons with smoke rounds.
+  int32_t best_weapon_rating() const;
+  // Weapon_data_base row of the slot's weapon, -1 none.
+  int32_t weapon_index(int32_t slot) const;
+  // Its vehicle's record, null for none.
+  struct vehicle* get_vehicle() const;
 
   // ---- Identity and membership ----
   // Own slot in soldier_table.

@@ -11,6 +11,7 @@
 #include "platform/kit/Math.h"
 
 class soldier;
+struct team;
 struct RwFrame;
 
 inline constexpr int32_t kVehicleMounts = 2;
@@ -59,6 +60,31 @@ struct vehicle {
   // True when any of the five ammunition counters of that position of mount
   // 0 or 1 is above 0; false for any other mount.
   bool has_position_ammo(int32_t mountIndex, int32_t position) const;
+  // Mount queries of the capability test (mount 0 or 1, position 0-3,
+  // ammunition type 0-4); any other mount answers false (-1).
+  // The position holds a weapon instance.
+  bool has_mount_weapon(int32_t mountIndex, int32_t position) const;
+  // Its weapon-instance index, -1 for none.
+  int32_t get_mount_weapon(int32_t mountIndex, int32_t position) const;
+  // The position has rounds of that type.
+  bool has_mount_ammo(int32_t mountIndex, int32_t position, int32_t type) const;
+  // The weapon instance there is unusable (flag 0x4).
+  bool is_mount_weapon_flagged(int32_t mountIndex, int32_t position) const;
+
+  // ---- Soldier behaviour's vehicle operations (bodies in behaviour/) ----
+  // Copies the class row, binds the team and its group and sets the team's
+  // unit kind.
+  void init_from_facts(struct team& crewTeam, int32_t row, int32_t supplyFactor);
+  // The weapon instances of the four positions of both mounts.
+  void create_mount_weapons();
+  // Gives the mount positions to able crewmen.
+  void assign_crew();
+  // Name record "Unknown", id -1.
+  void reset_name();
+  // Clears the damage and motion state and stores the table index.
+  void reset_state(int32_t tableIndex);
+  // Heading of a mount position (position + 4 x mount), 0..2pi.
+  float mount_heading(int32_t position) const;
 
   // Name record: text (empty at battle set-up), id, two words, two flags.
   char name[kVehicleNameBytes] = {};

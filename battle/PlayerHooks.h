@@ -1,0 +1,20 @@
+#pragma once
+// What the battle records ask of the players manager (the computer opponent
+// owns it): which player holds a side, where that player's home lies, and
+// the news that a group finished its orders. The program fills this hook set
+// at start-up; the stand-ins know no player.
+#include <cstdint>
+
+struct PlayerHooks {
+  // BKAI::CPlayerManager::PlayerOfSide(side): the first player of the side,
+  // -1 none.
+  int32_t (*playerOfSide)(int32_t side) = [](int32_t) { return -1; };
+  // BKAI::CPlayerManager::PlayerHome(player): the two values kept with that
+  // player; false for no such player.
+  bool (*playerHome)(int32_t player, int32_t* x, int32_t* z) = [](int32_t, int32_t*, int32_t*) { return false; };
+  // BKAI::CPlayerManager::OnGroupOrdersDone(group index).
+  void (*onGroupOrdersDone)(int32_t group) = [](int32_t) {};
+};
+
+void SetPlayerHooks(const PlayerHooks& hooks);
+const PlayerHooks& GetPlayerHooks();

@@ -1,0 +1,5 @@
+// The soldier's think step.
+#include "battle/soldier.h"
+
+// Stand-in until soldier thinking is built with soldier behaviour.
+void soldier::think() {}
