@@ -14,6 +14,9 @@ struct PlayerHooks {
   bool (*playerHome)(int32_t player, int32_t* x, int32_t* z) = [](int32_t, int32_t*, int32_t*) { return false; };
   // BKAI::CPlayerManager::OnGroupOrdersDone(group index).
   void (*onGroupOrdersDone)(int32_t group) = [](int32_t) {};
+  // BKAI::CPlayerManager::IsNetworkGame(): two people play over the link,
+  // each ordering only the groups of its own player slot.
+  bool (*isNetworkGame)() = [] { return false; };
 };
 
 void SetPlayerHooks(const PlayerHooks& hooks);

@@ -148,9 +148,6 @@ bool full_group::set_up_from_type(int32_t groupId, const full_group* templateGro
   return init_strength();
 }
 
-// Built with the group morale and strength.
-bool full_group::init_strength() { return true; }
-
 String full_group::get_type_name() const { return GetGroupTypeName(name_record.id); }
 
 soldier* full_group::first_able_member() const {

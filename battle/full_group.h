@@ -218,8 +218,64 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   // team digit outside 0-8 are skipped. Otherwise the result of
   // init_strength.
   bool set_up_from_type(int32_t groupId, const full_group* templateGroup);
+  // ---- Strength, capabilities and morale ----
   // Initial count and base strength, then the strength recount. True.
   bool init_strength();
+  // Able count, then effective strength and capabilities. True.
+  bool update_strength();
+  bool update_effective_strength();
+  void update_capabilities();
+  // One morale evaluation: a proposed mode taken when the transition is
+  // allowed; target, state, stress levels, message and timer follow. True.
+  bool evaluate_morale();
+  bool break_test();
+  bool all_panicked() const;
+  bool rally_test() const;
+  bool berserk_roll() const;
+  bool surrender_test() const;
+  // Every member of condition 1-3 killed; state 5. True.
+  bool kill_all();
+  // Every member of condition 1-3 surrenders; state 2. True.
+  bool surrender();
+  // Infantry (type class below 8, or 17) rather than a vehicle group.
+  bool is_infantry_group() const;
+
+  // ---- Order execution ----
+  // One group AI step: team upkeep, centre, under-fire expiry, threat,
+  // strength, morale, orders. True.
+  bool run_ai();
+  // The kind of the order it carries out; -1 out of action, or with no
+  // order and `makeStanding` false.
+  int32_t get_order_kind(bool makeStanding);
+  bool get_current_order(AIGroupOrder& out, bool makeStanding);
+  // Starts the current order by kind; false for an empty order or an
+  // attack on a group that is gone.
+  bool start_current_order(bool keepArrivalPoints);
+  bool step_orders();
+  bool is_order_done();
+  bool finish_order();
+  bool has_next_order() const;
+  bool advance_order();
+  // The flag on the group, every team and every able member.
+  void set_executing(bool executing);
+  void set_at_objective(bool atObjective);
+  // Every member that is not a mounted crewman halts.
+  void halt_members();
+  // The mean of the team centres (of flagged teams when there are), on the
+  // ground; unchanged for a group without teams.
+  void update_centre();
+  // The teams deploy at the destination point and take a default defend.
+  void deploy();
+  void send_path_to_teams();
+  void send_teams_to_destination(int32_t stance);
+  // A member's report through its team: the action it queues, -1 none.
+  int32_t on_team_event(team* reporter, soldier* member, int32_t code);
+
+  // ---- Standing orders ----
+  bool make_default_standing_order();
+  bool set_standing_defend(int32_t kind, int32_t turn, int32_t facing, int32_t radius, int32_t arc);
+  bool make_mode_standing_order();
+  bool hand_down_standing_order();
   // The name of the group's type.
   String get_type_name() const;
   // The first member that is fit or wounded; null when none.
@@ -242,3 +298,7 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   template <typename Out>
   void WriteFields(Out& out) const;
 };
+
+// The point a defend order watches: `radius` units from the centre in the
+// `facing` direction (degrees), kept in the map and on the ground.
+RwV3d DefendedPoint(const RwV3d& centre, int32_t facing, int32_t radius);

@@ -1,9 +1,58 @@
 #include "battle/scenario.h"
 
+#include "battle/UnitTable.h"
+#include "battle/UnitTables.h"
+#include "battle/VehicleTable.h"
+#include "battle/full_group.h"
+#include "battle/soldier.h"
+#include "battle/team.h"
+#include "battle/vehicle.h"
+#include "battle/weapon_instance.h"
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 
 ObjectRef current_scenario;
+
+namespace {
+
+// The weapon-instance slots the battle loader's clearing reaches.
+constexpr int32_t kClearedWeaponInstanceSlots = 2000;
+// Unit ids of the German tables start here.
+constexpr int32_t kFirstGermanUnitId = 12000;
+
+template <typename T, int32_t N>
+int32_t FirstFreeSlot(T* (&table)[N]) {
+  for (int32_t i = 0; i < N; ++i) {
+    if (!table[i]) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+scenario::~scenario() {
+  // The table slots of freed records become null, so nothing can read them
+  // between this battle and the next load.
+  for (full_group* group = group_list; group;) {
+    full_group* next = group->next_group;
+    if (IsUnitIndex(group->own_index) && group_table[group->own_index] == group) group_table[group->own_index] = nullptr;
+    group->Release();
+    group = next;
+  }
+  group_list = nullptr;
+  for (team* member = team_list; member;) {
+    team* next = member->next_team;
+    if (IsUnitIndex(member->index) && team_table[member->index] == member) team_table[member->index] = nullptr;
+    delete member;
+    member = next;
+  }
+  team_list = nullptr;
+  team_cursor = nullptr;
+  for (vehicle*& record : vehicle_table) {
+    delete record;
+    record = nullptr;
+  }
+}
 
 bool scenario::Read(ObjectStream& stream) {
   TQ_Util::Object::Read(stream);
@@ -22,20 +71,154 @@ int32_t scenario::GetMemorySize() const {
   return TQ_Util::Object::GetMemorySize() + static_cast<int32_t>(sizeof(scenario) - sizeof(TQ_Util::Object));
 }
 
-// Built with the battle model's unit creation.
-int32_t scenario::add_team() { return -1; }
+int32_t scenario::add_group() {
+  const int32_t slot = FirstFreeSlot(group_table);
+  if (slot < 0) return -1;
+  auto* group = new full_group;
+  group->AddRef();
+  group_table[slot] = group;
+  full_group** link = &group_list;
+  while (*link) link = &(*link)->next_group;
+  *link = group;
+  group->next_group = nullptr;
+  group->own_index = slot;
+  ++num_groups;
+  return slot;
+}
 
-// Built with the battle model's unit creation.
-int32_t scenario::add_soldier(int32_t, bool) { return -1; }
+int32_t scenario::add_team() {
+  const int32_t slot = FirstFreeSlot(team_table);
+  if (slot < 0) return -1;
+  auto* added = new team;
+  team_table[slot] = added;
+  if (!team_list) {
+    team_list = added;
+  } else {
+    if (!team_cursor) team_cursor = team_list;
+    while (team_cursor->next_team) team_cursor = team_cursor->next_team;
+    team_cursor->next_team = added;
+  }
+  team_cursor = added;
+  added->next_team = nullptr;
+  added->reset(slot);
+  ++num_teams;
+  return slot;
+}
 
-// Stand-in until the battle scheduler is built: no soldier or group thinks.
-void scenario::run_ai() {}
+int32_t scenario::add_soldier(int32_t unitId, bool isVehicle) {
+  // The ids come from the group table; a row the tables do not hold makes
+  // no soldier.
+  if (!Unit_data_base || Unit_data_base->count <= 0) return -1;
+  const int32_t row = isVehicle ? FindVehicleIndex(unitId) : FindUnitIndex(unitId);
+  if (row < 0) return -1;
+  const int32_t slot = FirstFreeSlot(soldier_table);
+  if (slot < 0) return -1;
+  auto* added = new soldier;
+  added->AddRef();
+  soldier_table[slot] = added;
+  if (!soldier_list) {
+    soldier_list = added;
+  } else {
+    if (!soldier_cursor) soldier_cursor = soldier_list;
+    while (soldier_cursor->next_in_battle) soldier_cursor = soldier_cursor->next_in_battle;
+    soldier_cursor->next_in_battle = added;
+  }
+  soldier_cursor = added;
+  added->next_in_battle = nullptr;
+  added->index = slot;
+  if (isVehicle) {
+    added->class_data = Unit_data_base->data[0];
+    added->facts = Unit_data_base->facts[0];
+    added->facts.words[kUnitFactsUnitClass] = row;
+    added->facts.words[kFactsUnitId] = unitId;
+    const int32_t kind = Vehicle_data_base->rows[row].words[kVehicleKind];
+    added->unit_kind = kind > kVehicleKindTurretLimit ? 1 : 2;
+  } else {
+    added->class_data = Unit_data_base->data[row];
+    added->facts = Unit_data_base->facts[row];
+    added->facts.words[kUnitFactsUnitClass] = row;
+    added->facts.words[kFactsUnitId] = unitId;
+    added->unit_kind = kUnitKindInfantry;
+    added->facts.words[kUnitFactsNationFlag] = unitId >= kFirstGermanUnitId ? 1 : 0;
+  }
+  ++num_soldiers;
+  return slot;
+}
 
-// Stand-in until the battle scheduler is built.
-void scenario::update_group_alerts() {}
+int32_t scenario::add_vehicle() {
+  const int32_t slot = FirstFreeSlot(vehicle_table);
+  if (slot < 0) return -1;
+  vehicle_table[slot] = new vehicle;
+  ++num_vehicles;
+  return slot;
+}
 
-// Stand-in until the battle set-up is built.
-void scenario::place_teams() {}
+int32_t scenario::add_weapon_instance() {
+  const int32_t slot = FirstFreeSlot(weapon_instance_table);
+  if (slot < 0) return -1;
+  auto* added = new weapon_instance;
+  added->weapon = -1;
+  weapon_instance_table[slot] = added;
+  ++num_weapon_instances;
+  return slot;
+}
+
+void scenario::clear_unit_tables() {
+  for (int32_t i = 0; i < kUnitTableSize; ++i) {
+    soldier_table[i] = nullptr;
+    team_table[i] = nullptr;
+    group_table[i] = nullptr;
+    vehicle_table[i] = nullptr;
+  }
+  for (int32_t i = 0; i < kClearedWeaponInstanceSlots; ++i) weapon_instance_table[i] = nullptr;
+}
+
+void scenario::free_soldiers() {
+  for (soldier* member = soldier_list; member;) {
+    soldier* next = member->next_in_battle;
+    if (IsUnitIndex(member->index) && soldier_table[member->index] == member) soldier_table[member->index] = nullptr;
+    member->Release();
+    --num_soldiers;
+    member = next;
+  }
+  soldier_list = nullptr;
+  soldier_cursor = nullptr;
+  draw_list = nullptr;
+  for (SideList& list : side_lists) list.first = nullptr;
+}
+
+void scenario::free_weapon_instances() {
+  for (int32_t i = 0; i < num_weapon_instances && i < kWeaponInstanceTableSize; ++i) {
+    delete weapon_instance_table[i];
+    weapon_instance_table[i] = nullptr;
+  }
+  num_weapon_instances = 0;
+}
+
+void scenario::build_side_lists(int32_t side) {
+  if (side < 0 || side >= kSideCount) return;
+  SideList& list = side_lists[side];
+  list.first = nullptr;
+  list.side = side;
+  soldier** link = &list.first;
+  for (soldier* member = soldier_list; member; member = member->next_in_battle) {
+    if (member->side != side) continue;
+    member->next_in_side[side] = nullptr;
+    *link = member;
+    link = &member->next_in_side[side];
+  }
+}
+
+void scenario::build_sorted_visible_list() {
+  draw_list = nullptr;
+  for (soldier* member = soldier_list; member; member = member->next_in_battle) {
+    if (member->crew_role == 1 || !member->shown) continue;
+    soldier** link = &draw_list;
+    while (*link && (*link)->anim.sort_key >= member->anim.sort_key) link = &(*link)->next_drawn;
+    member->next_drawn = *link;
+    *link = member;
+  }
+}
 
 const ClassInfo* scenario::StaticClassInfo() {
   static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "scenario");

@@ -12,8 +12,12 @@
 #include "core/Object.h"
 #include "core/ObjectRef.h"
 #include "core/String.h"
+#include "platform/kit/Math.h"
 
 class ObjectStream;
+namespace TQ_AI {
+class SelectList;
+}
 class full_group;
 class soldier;
 struct team;
@@ -26,6 +30,9 @@ class scenario : public TQ_Util::Object {
   scenario() = default;
   scenario(const scenario&) = delete;
   scenario& operator=(const scenario&) = delete;
+  // Deletes the groups, teams and vehicle records it holds (their table
+  // slots become null).
+  ~scenario() override;
 
   const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
   // The object part, then format_word and num_groups as they come.
@@ -41,20 +48,64 @@ class scenario : public TQ_Util::Object {
 
   static constexpr int32_t kStreamBytes = 8;
 
-  // A new team in the first free slot of team_table; its index, or -1 when
-  // the table is full.
+  // ---- Unit creation: each takes the first free slot of its table and
+  // returns the new record's index, or -1 when the table is full ----
+  // A new group, appended to group_list, its own index the slot.
+  int32_t add_group();
+  // A new team, appended to team_list and reset with the slot as its index.
   int32_t add_team();
   // A new soldier of the unit id (a vehicle's representative for a vehicle
-  // id) in the first free slot of soldier_table; its index, or -1 when the
-  // table is full or the id names no row.
+  // id) appended to soldier_list; -1 also when the id names no row.
   int32_t add_soldier(int32_t unitId, bool isVehicle);
+  // A new vehicle record in its initial state.
+  int32_t add_vehicle();
+  // A new weapon instance (the caller fills it).
+  int32_t add_weapon_instance();
+  // Every slot of the soldier, team, group and vehicle tables and the first
+  // 2,000 of the weapon-instance table null, nothing freed.
+  static void clear_unit_tables();
+  // Deletes every soldier of soldier_list and every weapon instance; their
+  // slots become null and their counts 0.
+  void free_soldiers();
+  void free_weapon_instances();
 
-  // The per-frame scheduler of soldier and group thinking.
-  void run_ai();
-  // Raises the groups' alerts after the spotting pass.
-  void update_group_alerts();
-  // Places the teams at their deployment points.
+  // ---- Lists and queries ----
+  // Rebuilds the side's list from soldier_list in list order.
+  void build_side_lists(int32_t side);
+  // Rebuilds draw_list: the shown soldiers that are not mounted crewmen,
+  // farthest from the camera first, equal distances in list order.
+  void build_sorted_visible_list();
+  // Puts every team on the ground at its deployment point (the group's, or
+  // a running point) and deploys its members there.
   void place_teams();
+  // Adds the local side's groups in action inside the box (on foot: an able
+  // member not captured inside; vehicles: the centre inside). False, the
+  // selection unchanged, when none qualifies.
+  bool select_groups_in_box(const RwV3d& corner1, const RwV3d& corner2, TQ_AI::SelectList& selection,
+                            bool replace);
+
+  // ---- The think scheduler ----
+  // Once per step: every group's AI once 1,000 ms of game clock have
+  // passed, else every able soldier's think step; then support fire and the
+  // defeat check. Nothing while the AI switch is off, the battle does not
+  // run or the step is 0 ms.
+  void run_ai();
+  // Every group's shown and seen-by-enemy alerts.
+  void update_group_alerts();
+  // Decides defeat for the first side without fighting infantry.
+  bool check_defeat();
+
+  // ---- End of the battle ----
+  // The after-battle copy of the soldier of that index, null none.
+  soldier* find_copied_soldier(int32_t soldierIndex) const;
+
+  // ---- Support fire ----
+  // A support order of its kind at its point; the request's result.
+  bool request_artillery(const struct DispatchedOrder& order);
+  bool request_air_support(const struct DispatchedOrder& order);
+  bool request_naval_support(const struct DispatchedOrder& order);
+  // Carries out the support-fire events that are due.
+  void run_support_fire();
 
   // Developer cursors (-2 none) and the cursor the developer keys step
   // (2 groups; the interface's selection level).

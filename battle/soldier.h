@@ -451,6 +451,16 @@ class soldier : public TQ_Util::Object {
   // Paces its suppressive area fire (behaviour's `area_fire_watch`).
   Stopwatch second_timer{0};
 
+  // The morale each medal of this battle added, newest last, so that taking
+  // a medal back takes back exactly what it gave.
+  struct MedalAward {
+    int32_t medal = -1;
+    int32_t increment = 0;
+  };
+  static constexpr int32_t kMedalAwardsKept = 16;
+  MedalAward medal_awards[kMedalAwardsKept];
+  int32_t medal_award_count = 0;
+
   // ---- Fields only soldier behaviour and the visuals use ----
   float wanted_heading = 0.0f;
   int32_t status = 0;

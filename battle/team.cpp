@@ -1,17 +1,553 @@
 #include "battle/team.h"
 
-// The team operations are built with the battle model; until then a team
-// takes no vehicle, member or crew binding and can put smoke nowhere.
+#include <algorithm>
+#include <cstring>
 
-void team::attach_vehicle(int32_t) {}
+#include "battle/GroupTable.h"
+#include "battle/PlayerHomePoint.h"
+#include "battle/ShuffleIndices.h"
+#include "battle/SoldierNames.h"
+#include "battle/SupplyFactor.h"
+#include "battle/UnitTables.h"
+#include "battle/VehicleTable.h"
+#include "battle/WeaponTable.h"
+#include "battle/full_group.h"
+#include "battle/scenario.h"
+#include "battle/soldier.h"
+#include "battle/vehicle.h"
+#include "core/Geometry.h"
+#include "world/PlaceOnGround.h"
 
-void team::add_member(int32_t, bool, const soldier*) {}
+namespace {
 
-void team::bind_crew() {}
+// Where the members of an infantry team stand around its deployment point,
+// in turn (x, z).
+constexpr int32_t kDeploymentOffsets = 10;
+constexpr float kDeploymentOffset[kDeploymentOffsets][2] = {{0.0f, 0.0f},   {1.5f, 1.5f},   {-1.5f, -1.5f},
+                                                            {-1.5f, 1.5f},  {1.5f, -1.5f},  {0.0f, 2.0f},
+                                                            {0.0f, -2.0f},  {-2.0f, 0.0f},  {2.0f, 0.0f},
+                                                            {1.0f, 3.0f}};
+// Formation moves use the deployment offsets, then 20 places at the point.
+constexpr int32_t kMoveOffsets = 30;
+constexpr int32_t kSmokeType = 3;
+constexpr int32_t kNoShortfall = 10000;
+// The slot whose fire counts against the team's smoke rounds.
+constexpr int32_t kGrenadeSlot = 3;
+// Mode of a turn that an unsuccessful engage makes.
+constexpr int32_t kFaceAfterFailedEngage = 101;
 
-bool team::check_weapons() { return true; }
+RwV3d Offset(int32_t i) {
+  if (i < 0 || i >= kDeploymentOffsets) return RwV3d{0.0f, 0.0f, 0.0f};
+  return RwV3d{kDeploymentOffset[i][0], 0.0f, kDeploymentOffset[i][1]};
+}
 
-bool team::smoke_in_range(const RwV3d*, int32_t& shortfall) {
-  shortfall = 10000;
+RwV3d Add(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x + b.x, a.y + b.y, a.z + b.z}; }
+RwV3d Sub(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// The distance in whole units (the length truncated).
+int32_t WholeDistance(const RwV3d& a, const RwV3d& b) {
+  RwV3d d = Sub(a, b);
+  return static_cast<int32_t>(RwV3dLength(&d));
+}
+
+const weapon_facts* WeaponRow(int32_t row) {
+  if (!Weapon_data_base || row < 0 || row >= Weapon_data_base->count) return nullptr;
+  return &Weapon_data_base->rows[row];
+}
+
+bool HasSmokeMagazine(const soldier& member) {
+  for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
+    if (member.magazines[slot][kSmokeType] > 0) return true;
+  }
   return false;
+}
+
+bool VehicleOutOfAction(const vehicle* record) { return !record || record->immobilised || record->destroyed; }
+
+// The crewman who mans the position (mount x 4 + position), null none.
+soldier* CrewmanAt(const vehicle& record, int32_t post) {
+  const int32_t index = record.crew_post[post];
+  if (!IsUnitIndex(index)) return nullptr;
+  return soldier_table[index];
+}
+
+// The smoke candidates of a vehicle team in their order (mount 2 positions
+// 3..0, then mount 1 positions 3..0): calls `visit(crewman, weapon row)` for
+// each until it answers true; returns whether one did.
+template <typename Visit>
+bool ForEachSmokePosition(const vehicle& record, Visit visit) {
+  for (int32_t m = kVehicleMounts - 1; m >= 0; --m) {
+    for (int32_t p = kMountPositions - 1; p >= 0; --p) {
+      if (record.mount_weapon[m][p] == -1 || record.ammo[m][p][kSmokeType] <= 0) continue;
+      soldier* crewman = CrewmanAt(record, m * kMountPositions + p);
+      if (!crewman) continue;
+      const weapon_facts* row = WeaponRow(crewman->weapon_index(0));
+      if (!row) continue;
+      if (visit(*crewman, *row)) return true;
+    }
+  }
+  return false;
+}
+
+// Role groups of order_members, by facts word 24.
+bool RoleIn(int32_t role, std::initializer_list<int32_t> roles) {
+  return std::find(roles.begin(), roles.end(), role) != roles.end();
+}
+
+}  // namespace
+
+void team::reset(int32_t slot) {
+  index = slot;
+  reset_name_record(name_record);
+  for (int32_t& s : member_slots) s = -1;
+  group_type_values[0] = group_type_values[1] = -1;
+  state = 0;
+  first_member = nullptr;
+  next_team = nullptr;
+  next_in_group = nullptr;
+  kind_flag = false;
+  unit_kind = 0;
+  vehicle_record = nullptr;
+  identity_words[0] = identity_words[1] = -1;
+  centre_words[2] = 0;
+  for (int32_t i = 4; i < 9; ++i) centre_words[i] = 0;
+  fire_words[0] = fire_words[1] = fire_words[4] = 0;
+  fire_words[7] = fire_words[8] = -1;
+}
+
+void team::attach_vehicle(int32_t vehicleId) {
+  scenario* battle = GetCurrentScenario();
+  if (!battle) return;
+  const int32_t slot = battle->add_vehicle();
+  if (slot < 0) return;
+  struct vehicle& record = *vehicle_table[slot];
+  record.reset_name();
+  const int32_t row = FindVehicleIndex(vehicleId);
+  record.reset_state(slot);
+  record.init_from_facts(*this, row, SupplyFactorOfSide(side));
+}
+
+void team::add_member(int32_t soldierIndex, bool equip, const soldier* veteran) {
+  if (!IsUnitIndex(soldierIndex) || !soldier_table[soldierIndex]) return;
+  soldier& member = *soldier_table[soldierIndex];
+  member.next_in_team = nullptr;
+  soldier** link = &first_member;
+  while (*link) link = &(*link)->next_in_team;
+  *link = &member;
+  if (IsUnitIndex(group) && group_table[group]) group_table[group]->add_member(soldierIndex);
+
+  // The ten identity words from the team's index on.
+  member.team = index;
+  member.group = group;
+  member.identity_word = group_word;
+  member.vehicle = vehicle;
+  member.unit_class_code = vehicle_word;
+  member.side = side;
+  member.owner_player = owner_player;
+  member.name_list = name_list;
+  member.variant = variant;
+  member.category = category;
+  member.team_number = member_count;
+
+  if (equip) {
+    member.reset_for_battle();
+    if (member.is_vehicle_unit()) unit_kind = member.unit_kind;
+    if (veteran && veteran->facts.words[kFactsUnitId] == member.facts.words[kFactsUnitId]) {
+      member.set_name(veteran->get_name());
+      member.facts.words[kUnitFactsRank] = veteran->facts.words[kUnitFactsRank];
+      member.update_facts_class();
+      for (int32_t w = 8; w <= 14; ++w) member.facts.words[w] = veteran->facts.words[w];
+      for (int32_t w = kFactsTallyFirst; w < kFactsTallyFirst + kFactsTallyCount; ++w)
+        member.facts.words[w] = veteran->facts.words[w];
+      for (int32_t w = kFactsMedalFirst; w < kFactsMedalFirst + kFactsMedalCount; ++w)
+        member.facts.words[w] = veteran->facts.words[w];
+    } else {
+      char name[kSoldierNameSize] = {};
+      if (member.is_vehicle_unit() && vehicle_record) {
+        std::memcpy(name, vehicle_record->name, std::min<size_t>(sizeof name - 1, sizeof vehicle_record->name));
+      } else {
+        PickSoldierName(member.name_list, name);
+      }
+      member.set_name(String(name));
+      member.update_facts_class();
+      member.complete_facts();
+    }
+  }
+  if (member_count < kTeamMemberIndices) member_indices[member_count] = soldierIndex;
+  ++member_count;
+}
+
+void team::bind_crew() {
+  struct vehicle* record = vehicle_record;
+  if (!record) return;
+  soldier* head = first_member;
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (member->is_vehicle_unit()) {
+      record->create_mount_weapons();
+      record->crew_head = head;
+      member->crew_head = head;
+      continue;
+    }
+    member->crew_role = 1;
+    member->crew_head = head;
+    member->shown = false;
+    const int32_t post = member->class_data.words[kUnitDataWeapon0];
+    if (post >= 0 && post < kVehiclePositions) {
+      member->weapon_slot[0] = record->mount_weapon[post / kMountPositions][post % kMountPositions];
+      member->crew_position = post;
+    }
+    member->default_weapon_slot = 0;
+    if (head && member->facts.words[kUnitFactsRank] > head->facts.words[kUnitFactsRank])
+      head->facts.words[kUnitFactsRank] = member->facts.words[kUnitFactsRank];
+  }
+  record->assign_crew();
+}
+
+bool team::check_weapons() {
+  if (IsUnitIndex(group) && group_table[group] && Group_data_base) {
+    const int32_t row = group_table[group]->name_record.id;
+    if (row >= 0 && row < Group_data_base->count) {
+      group_type_values[0] = Group_data_base->rows[row].words[kGroupTeamValue];
+      group_type_values[1] = Group_data_base->rows[row].words[kGroupTypeClass];
+    }
+  }
+  if (!is_vehicle_team()) {
+    for (int32_t i = 0; i < member_count && i < kTeamMemberIndices && !weapon_flag; ++i) {
+      const int32_t m = member_indices[i];
+      if (IsUnitIndex(m) && soldier_table[m] && WeaponRow(soldier_table[m]->weapon_index(0))) weapon_flag = true;
+    }
+  }
+  if (is_vehicle_team() || weapon_flag) {
+    for (soldier* member = first_member; member; member = member->next_in_team) member->weapon_check = 5;
+  }
+  return true;
+}
+
+void team::update_centre() {
+  if (!first_member) return;
+  RwV3d sum{0.0f, 0.0f, 0.0f};
+  int32_t count = 0;
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (!member->is_able()) continue;
+    sum = Add(sum, member->position);
+    ++count;
+  }
+  centre_of_able_members = count > 0;
+  if (count == 0) {
+    for (soldier* member = first_member; member; member = member->next_in_team) {
+      sum = Add(sum, member->position);
+      ++count;
+    }
+  }
+  const float n = static_cast<float>(count);
+  centre = RwV3d{sum.x / n, sum.y / n, sum.z / n};
+  PlaceOnGround(&centre);
+}
+
+float team::compute_enemy_heading(const RwV3d& point) const {
+  const scenario* battle = GetCurrentScenario();
+  RwV3d direction = GetPlayerHomePoint(side);
+  if (battle && battle->running) {
+    RwV3d sum{0.0f, 0.0f, 0.0f};
+    int32_t count = 0;
+    for (const team* other = battle->team_list; other; other = other->next_team) {
+      if (other->side == side) continue;
+      sum = Add(sum, other->centre);
+      ++count;
+    }
+    // Without an enemy team the home vector stands in.
+    if (count > 0) {
+      const float n = static_cast<float>(count);
+      direction = Sub(RwV3d{sum.x / n, sum.y / n, sum.z / n}, point);
+    }
+  }
+  return VectorHeading(direction);
+}
+
+void team::deploy() {
+  centre = deployment_point;
+  enemy_heading = compute_enemy_heading(deployment_point);
+  if (IsUnitIndex(group) && group_table[group]) group_table[group]->threat_heading = enemy_heading;
+  int32_t offset = 0;
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    member->deploy_at(Add(deployment_point, Offset(offset)), true);
+    if (!is_vehicle_team()) offset = (offset + 1) % kDeploymentOffsets;
+  }
+}
+
+void team::move_members(int32_t stance, int32_t delay) {
+  order_members(0);
+  const int32_t* shuffled = member_count > 0 ? ShuffleIndices(member_count) : nullptr;
+  int32_t t = 0;
+  int32_t d = 1;
+  for (int32_t k = 0; k < member_count && k < kTeamOrderedMembers; ++k) {
+    soldier* member = ordered_members[k];
+    if (!member) continue;
+    if (member->crew_role != 0 || !member->is_able()) {
+      member->fire.firing = false;
+      continue;
+    }
+    RwV3d target = deployment_point;
+    if (!is_vehicle_team() && member_count >= 2) {
+      const int32_t place = shuffled[t];
+      if (place < kMoveOffsets) target = Add(target, Offset(place));
+    }
+    member->move_to(target, stance, delay + d + 500, 0);
+    member->waypoint_index = 1;
+    d += 1500;
+    if (!is_vehicle_team()) t = t >= 9 ? 0 : t + 1;
+  }
+  fire_orders[0].kind = kFireOrderAfterMove;
+}
+
+int32_t team::report(soldier* member, int32_t event) {
+  if (!IsUnitIndex(group) || !group_table[group]) return -1;
+  return group_table[group]->on_team_event(this, member, event);
+}
+
+void team::face_point(const RwV3d& point, int32_t v) {
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (!member->is_able()) continue;
+    if (member->vehicle >= 0) {
+      if (!member->is_vehicle_unit() || VehicleOutOfAction(member->get_vehicle())) continue;
+    }
+    member->face_point(point, 0);
+    if (v != -1) member->model_words[2] = v;
+  }
+}
+
+void team::engage_target(const RwV3d& point, soldier* target) {
+  const team* targetTeam = nullptr;
+  int32_t targetGroup = -1;
+  bool vehicleTarget = false;
+  const scenario* battle = GetCurrentScenario();
+  if (target) {
+    if (IsUnitIndex(target->team)) targetTeam = team_table[target->team];
+    const int32_t g = target->group;
+    if (battle && g >= 0 && g < battle->num_groups && IsUnitIndex(g) && group_table[g] &&
+        group_table[g]->state != kGroupDestroyed)
+      targetGroup = g;
+    if (targetTeam && targetTeam->is_vehicle_team()) {
+      vehicleTarget = true;
+      if (target->crew_role != 0 && targetTeam->vehicle_record && targetTeam->vehicle_record->unit_soldier)
+        target = targetTeam->vehicle_record->unit_soldier;
+    }
+  }
+  if (is_vehicle_team() && VehicleOutOfAction(vehicle_record)) return;
+
+  soldier* turnCursor = targetTeam ? targetTeam->first_member : nullptr;
+  soldier* sharedTarget = nullptr;
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (!member->is_able() || member->unit_kind != kUnitKindInfantry) continue;
+    const bool smoke = smoke_rounds > 0;
+    bool engaged = false;
+    soldier* candidate = target;
+    if (target && vehicleTarget) {
+      engaged = member->engage_unit(target->index, true, smoke);
+    } else if (target && targetGroup >= 0) {
+      const int32_t picked = member->pick_target_in_group(targetGroup);
+      candidate = IsUnitIndex(picked) ? soldier_table[picked] : nullptr;
+      if (!candidate || !candidate->is_able()) {
+        candidate = turnCursor;
+        if (turnCursor) turnCursor = turnCursor->next_in_team ? turnCursor->next_in_team : targetTeam->first_member;
+      }
+      engaged = candidate && member->engage_unit(candidate->index, false, smoke);
+    } else if (target) {
+      if (!sharedTarget) sharedTarget = targetTeam ? targetTeam->first_member : target;
+      candidate = sharedTarget;
+      engaged = candidate && member->engage_unit(candidate->index, false, smoke);
+    } else {
+      engaged = member->engage_point(point, smoke, false);
+    }
+    if (engaged) {
+      if (member->fire.slot == kGrenadeSlot) count_smoke_round();
+    } else if (!is_vehicle_team()) {
+      member->face_point(candidate ? candidate->position : point, kFaceAfterFailedEngage);
+    }
+  }
+  FireOrderEntry& order = fire_orders[0];
+  order.kind = kFireOrderAfterEngage;
+  if (target && targetTeam) {
+    order.target_position = targetTeam->centre;
+    order.target_team = targetTeam->index;
+    order.target_side = targetTeam->side;
+  } else {
+    order.target_position = point;
+    order.target_team = -1;
+    order.target_side = -1;
+  }
+}
+
+bool team::smoke_in_range(const RwV3d* point, int32_t& shortfall) {
+  shortfall = kNoShortfall;
+  if (!point) return false;
+  bool result = true;
+  if (!is_vehicle_team()) {
+    for (soldier* member = first_member; member; member = member->next_in_team) {
+      if (!member->is_able() || !HasSmokeMagazine(*member)) continue;
+      const int32_t distance = WholeDistance(member->position, *point);
+      if (member->has_weapon_in_range(distance)) return true;
+      result = false;
+      shortfall = std::min(shortfall, distance - member->best_weapon_rating());
+    }
+    return result;
+  }
+  if (VehicleOutOfAction(vehicle_record)) return false;
+  const int32_t distance = WholeDistance(centre, *point);
+  const bool found = ForEachSmokePosition(*vehicle_record, [&](soldier&, const weapon_facts& row) {
+    if (row.words[kWeaponMinRange] <= distance && distance <= row.words[kWeaponSmokeRange]) return true;
+    result = false;
+    shortfall = std::min(shortfall, distance - row.words[kWeaponSmokeRange]);
+    return false;
+  });
+  return found || result;
+}
+
+bool team::fire_smoke_at(const RwV3d* point) {
+  if (!point) return false;
+  const int32_t distance = WholeDistance(centre, *point);
+  const int32_t v = 2 * distance;
+  if (!is_vehicle_team()) {
+    face_point(*point, v);
+    int32_t n = std::max(member_count / 4, 1);
+    bool result = false;
+    for (soldier* member = first_member; member && n > 0; member = member->next_in_team) {
+      if (!member->is_able() || !HasSmokeMagazine(*member) || !member->has_weapon_in_range(distance)) continue;
+      if (member->engage_point(*point, true, true)) {
+        --n;
+        result = true;
+      }
+    }
+    return result;
+  }
+  if (VehicleOutOfAction(vehicle_record)) return false;
+  soldier* gunner = nullptr;
+  ForEachSmokePosition(*vehicle_record, [&](soldier& crewman, const weapon_facts& row) {
+    if (row.words[kWeaponMinRange] > distance || distance > row.words[kWeaponSmokeRange]) return false;
+    gunner = &crewman;
+    return true;
+  });
+  if (gunner) return gunner->engage_point(*point, true, false);
+  face_point(*point, v);
+  return false;
+}
+
+void team::pass_waypoints() {
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (!member->is_able()) continue;
+    member->waypoint_index = 0;
+    member->waypoint_count = waypoint_count;
+    for (int32_t i = 0; i < waypoint_count && i < kWaypointCapacity; ++i) member->waypoints[i] = waypoints[i];
+  }
+}
+
+namespace {
+bool LastOrderIsMove(const AIGroupOrderList& list) {
+  return list.count > 0 && list.slots[list.count - 1].valid && IsMoveOrderKind(list.slots[list.count - 1].kind);
+}
+}  // namespace
+
+void team::add_move_order(bool relative, int32_t kind, int32_t turn, const RwV3d& offset) {
+  const bool fromLast = relative && LastOrderIsMove(orders);
+  const RwV3d origin = fromLast ? orders.slots[orders.count - 1].arrival_point : centre;
+  orders.AddMoveOrder(fromLast, kind, turn, Add(origin, offset));
+}
+
+void team::add_point_order(bool append, int32_t kind, int32_t turn, const RwV3d& point) {
+  orders.AddPointOrder(append && LastOrderIsMove(orders), kind, turn, point);
+}
+
+void team::add_group_order(bool append, int32_t kind, int32_t turn, int32_t targetGroup) {
+  orders.AddGroupOrder(append && LastOrderIsMove(orders), kind, turn, targetGroup);
+}
+
+void team::add_defend_order(bool append, int32_t kind, int32_t turn, int32_t facing, int32_t radius, int32_t arc) {
+  orders.AddDefendOrder(append && LastOrderIsMove(orders), kind, turn, facing, radius, arc);
+}
+
+void team::init_smoke_rounds() { smoke_rounds = is_vehicle_team() ? 0 : std::max(member_count / 3, 1); }
+
+void team::count_smoke_round() {
+  if (smoke_rounds > 0) --smoke_rounds;
+}
+
+bool team::refresh() {
+  update_centre();
+  init_smoke_rounds();
+  return true;
+}
+
+bool team::get_max_direct_fire_range(int32_t& minimum, int32_t& range) const {
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (!member->is_able()) continue;
+    const weapon_facts* row = WeaponRow(member->weapon_index(0));
+    if (!row) continue;
+    const int32_t category = row->words[kWeaponCategory];
+    if (category != 1 && category != 3) continue;
+    minimum = row->words[kWeaponMinRange];
+    range = 0;
+    for (int32_t w = kWeaponRange0; w < kWeaponRange0 + 5; ++w) range = std::max(range, row->words[w]);
+    return true;
+  }
+  return false;
+}
+
+int32_t team::find_longest_range_weapon(int32_t& minimum, int32_t& range) const {
+  minimum = 0;
+  range = 0;
+  int32_t best = -1;
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (!member->is_able()) continue;
+    const int32_t weapon = member->weapon_index(0);
+    const weapon_facts* row = WeaponRow(weapon);
+    if (!row) continue;
+    const int32_t category = row->words[kWeaponCategory];
+    if (category < 1 || category > 3) continue;
+    for (int32_t w = kWeaponRange0; w < kWeaponRange0 + 5; ++w) {
+      if (best != -1 && row->words[w] <= range) continue;
+      best = weapon;
+      range = row->words[w];
+      minimum = row->words[kWeaponMinRange];
+    }
+  }
+  return best;
+}
+
+void team::destroy_all() {
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (member->condition >= kConditionFit && member->condition <= kConditionIncapacitated)
+      member->apply_hit(0, 3, nullptr);
+  }
+  state = 5;
+}
+
+void team::surrender_all() {
+  for (soldier* member = first_member; member; member = member->next_in_team) {
+    if (member->condition >= kConditionFit && member->condition <= kConditionIncapacitated) member->surrender();
+  }
+  state = 2;
+}
+
+void team::order_members(int32_t mode) {
+  for (soldier*& slot : ordered_members) slot = nullptr;
+  int32_t filled = 0;
+  auto take = [&](std::initializer_list<int32_t> roles) {
+    for (soldier* member = first_member; member && filled < kTeamOrderedMembers; member = member->next_in_team) {
+      if (RoleIn(member->facts.words[kFactsRole], roles)) ordered_members[filled++] = member;
+    }
+  };
+  if (mode == 0) {
+    take({0, 9});
+    take({8});
+    take({1, 2, 3});
+    take({4, 5, 6, 7, 10, 11});
+  } else if (mode == 1) {
+    take({1, 2, 3});
+    take({8});
+    take({4, 5, 6, 7, 10, 11});
+    take({0, 9});
+  } else {
+    for (soldier* member = first_member; member && filled < kTeamOrderedMembers; member = member->next_in_team)
+      ordered_members[filled++] = member;
+  }
 }

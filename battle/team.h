@@ -42,21 +42,78 @@ struct team {
   team(const team&) = delete;
   team& operator=(const team&) = delete;
 
+  // Prepares a team-table entry for reuse under `slot`: name record, member
+  // slots, group-type values, state, links, kind and vehicle record as new.
+  void reset(int32_t slot);
   // Creates the team's vehicle record for the vehicle id and binds the team
   // and its crew to it.
   void attach_vehicle(int32_t vehicleId);
   // Soldier `soldierIndex` joins the team (and its group); with `equip` it is
   // reset and equipped for the battle, taking a veteran's name and record
-  // when one of the same unit id is given.
+  // when one of the same unit id is given, else a new name and personal
+  // values.
   void add_member(int32_t soldierIndex, bool equip, const soldier* veteran);
-  // Binds a vehicle team's members to its vehicle.
+  // Binds a vehicle team's members to its vehicle; nothing without one.
   void bind_crew();
   // Group-type values, weapon flag and every member's weapon check. True.
   bool check_weapons();
+
+  // The average position of the able members (of all members when none is
+  // able) on the ground; unchanged for a team without members.
+  void update_centre();
+  // Heading toward the enemy from the point: the other side's teams while
+  // the battle runs, else the home vector of the team's side.
+  // (The spec's team::enemy_heading; the record's field of that name holds
+  // its result at deployment.)
+  float compute_enemy_heading(const RwV3d& point) const;
+  // Places each member at the deployment point plus its deployment offset,
+  // facing the enemy.
+  void deploy();
+  // Sends the able members to the deployment point in formation, member k
+  // after delay + 1,500 k + 501 ms.
+  void move_members(int32_t stance, int32_t delay);
+  // Passes a member's event to its group; the action the member queues, -1
+  // none.
+  int32_t report(soldier* member, int32_t event);
+  // Every able member turns to the point; v != -1 becomes its think word.
+  void face_point(const RwV3d& point, int32_t v);
+  // Every able infantry member engages the unit (or the point without one).
+  void engage_target(const RwV3d& point, soldier* target);
   // Whether the team can put smoke on the point (false without one);
   // otherwise `shortfall` is the smallest range its candidates lack
   // (10,000 when it has none).
   bool smoke_in_range(const RwV3d* point, int32_t& shortfall);
+  // Puts smoke on the point; true when some member or mount fires.
+  bool fire_smoke_at(const RwV3d* point);
+  // Every able member takes the team's waypoints.
+  void pass_waypoints();
+  // Appends or replaces an order of its own list; a relative move is
+  // measured from the last order's point when that is a move, else from the
+  // centre.
+  void add_move_order(bool relative, int32_t kind, int32_t turn, const RwV3d& offset);
+  void add_point_order(bool append, int32_t kind, int32_t turn, const RwV3d& point);
+  void add_group_order(bool append, int32_t kind, int32_t turn, int32_t targetGroup);
+  void add_defend_order(bool append, int32_t kind, int32_t turn, int32_t facing, int32_t radius, int32_t arc);
+  // Member count / 3, at least 1; 0 for a vehicle team.
+  void init_smoke_rounds();
+  void count_smoke_round();
+  // update_centre and init_smoke_rounds. True.
+  bool refresh();
+  // The first able member's direct-fire weapon (categories 1 and 3): its
+  // minimum and longest range. False when there is none.
+  bool get_max_direct_fire_range(int32_t& minimum, int32_t& range) const;
+  // The able members' weapon of categories 1-3 with the longest single
+  // range; -1 (outputs 0) when none.
+  int32_t find_longest_range_weapon(int32_t& minimum, int32_t& range) const;
+  // Members of condition 1-3 killed; state 5.
+  void destroy_all();
+  // Members of condition 1-3 surrender; state 2.
+  void surrender_all();
+  // Fills ordered_members by role: mode 0 riflemen first, mode 1 leaders
+  // first, any other mode every member in team order.
+  void order_members(int32_t mode);
+  // A vehicle team: not infantry.
+  bool is_vehicle_team() const { return unit_kind >= 1 && unit_kind <= 3; }
 
   int32_t in_use = 1;
   int32_t identity_word = -1;

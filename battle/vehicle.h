@@ -105,6 +105,8 @@ struct vehicle {
   // The representative soldier: its index and the record.
   int32_t unit = -1;
   soldier* unit_soldier = nullptr;
+  // First member of its crew team.
+  soldier* crew_head = nullptr;
   // The crew team and its group.
   int32_t team = -1;
   int32_t group = -1;

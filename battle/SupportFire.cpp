@@ -1,0 +1,11 @@
+// Support fire of the scenario: artillery, air and naval missions.
+#include "battle/OrderDispatcher.h"
+#include "battle/scenario.h"
+
+// Built with support fire: no mission is planned.
+bool scenario::request_artillery(const DispatchedOrder&) { return false; }
+bool scenario::request_air_support(const DispatchedOrder&) { return false; }
+bool scenario::request_naval_support(const DispatchedOrder&) { return false; }
+
+// Built with support fire: nothing is queued.
+void scenario::run_support_fire() {}
