@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "DemoBattleSupport.h"
+#include "battle/OrderDispatcher.h"
+
+namespace {
+
+using battle_testing::DemoBattle;
+using battle_testing::PostedMessages;
+
+class GroupOrdersTest : public DemoBattle {
+ protected:
+  void SetUp() override {
+    DemoBattle::SetUp();
+    squad_ = &AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+    enemy_ = &AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 250.0f);
+    Start();
+  }
+
+  void Move(int32_t kind, const RwV3d& point, bool append = false) {
+    DispatchedOrder order;
+    order.order_class = DispatchedOrder::Class::Move;
+    order.selection.Add(0);
+    order.kind = kind;
+    order.point = point;
+    order.append = append;
+    ASSERT_TRUE(apply_net_order(order));
+  }
+
+  // Every able member reports the end of its path.
+  void AllArrive() {
+    for (soldier* m = squad_->first_member; m; m = m->next_in_group) {
+      if (!m->is_able()) continue;
+      m->orders.at_objective = true;
+      m->request_team_action(0);
+    }
+  }
+
+  full_group* squad_ = nullptr;
+  full_group* enemy_ = nullptr;
+};
+
+TEST_F(GroupOrdersTest, ArrivalPostsAtObjectiveThenTheNextOrderOrADefend) {
+  Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+  Move(2, RwV3d{170.0f, 0.0f, 150.0f}, true);
+  ASSERT_EQ(squad_->orders.count, 2);
+  AllArrive();
+  EXPECT_EQ(PostedMessages().back(), std::make_pair(kMessageAtObjective, 0));
+  squad_->step_orders();
+  EXPECT_EQ(squad_->orders.current, 1);
+  EXPECT_FALSE(squad_->orders.at_objective);
+  AllArrive();
+  squad_->step_orders();
+  EXPECT_EQ(squad_->orders.count, 0);
+  EXPECT_EQ(squad_->orders.standing_order.kind, kOrderDefend);
+  EXPECT_EQ(squad_->orders.standing_order.radius, 150);
+  EXPECT_EQ(squad_->get_order_kind(false), kOrderDefend);
+}
+
+TEST_F(GroupOrdersTest, AMoveEndsWhenTheCentreIsWithinThreeUnits) {
+  Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+  squad_->orders.slots[0].arrival_point = RwV3d{squad_->centre.x + 2.9f, 0.0f, squad_->centre.z - 2.0f};
+  EXPECT_TRUE(squad_->is_order_done());
+  squad_->orders.at_objective = false;
+  squad_->orders.slots[0].arrival_point = RwV3d{squad_->centre.x + 3.5f, 0.0f, squad_->centre.z};
+  EXPECT_FALSE(squad_->is_order_done());
+}
+
+TEST_F(GroupOrdersTest, UnderFireClearsThirtySecondsAfterTheLastAttack) {
+  clock.now = 5000;
+  squad_->first_member->request_team_action(4);
+  EXPECT_TRUE(squad_->under_fire);
+  EXPECT_EQ(squad_->last_attacked_time, 5000);
+  clock.now = 34999;
+  squad_->run_ai();
+  EXPECT_TRUE(squad_->under_fire);
+  clock.now = 35000;
+  squad_->run_ai();
+  EXPECT_FALSE(squad_->under_fire);
+}
+
+TEST_F(GroupOrdersTest, UnderFireAnswersByTheCurrentOrderKind) {
+  struct Case {
+    int32_t kind;
+    int32_t answer;
+  } cases[] = {{0, -1}, {1, 12}, {2, 12}, {3, 12}, {4, 12}, {5, -1}, {8, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    squad_->orders.Clear();
+    if (c.kind <= 2) {
+      squad_->orders.AddMoveOrder(false, c.kind, 1, RwV3d{150.0f, 0.0f, 150.0f});
+    } else if (c.kind <= 5) {
+      squad_->orders.AddDefendOrder(false, c.kind, 1, 0, 50, 90);
+    } else {
+      squad_->orders.AddPointOrder(false, c.kind, 1, RwV3d{150.0f, 0.0f, 150.0f});
+    }
+    squad_->under_fire = false;
+    PostedMessages().clear();
+    EXPECT_EQ(squad_->on_team_event(squad_->first_team, squad_->first_member, 1), c.answer);
+    EXPECT_EQ(PostedMessages().front(), std::make_pair(kMessageUnderFire, 0));
+    // Hit: the same reaction, never a halt.
+    EXPECT_EQ(squad_->on_team_event(squad_->first_team, squad_->first_member, 4), -1);
+  }
+  EXPECT_EQ(squad_->on_team_event(squad_->first_team, squad_->first_member, 7), -1);
+}
+
+TEST_F(GroupOrdersTest, TheGroupAiStepKeepsStrengthAndThreat) {
+  clock.now = 1000;
+  squad_->able_count = -5;
+  squad_->run_ai();
+  EXPECT_EQ(squad_->able_count, 8);
+  // A member shot by an enemy it is engaging: that group is the threat.
+  soldier* member = squad_->first_member;
+  member->last_attacker = enemy_->first_member->index;
+  member->fire.target = enemy_->first_member->index;
+  squad_->run_ai();
+  EXPECT_EQ(squad_->threat_group, enemy_);
+  EXPECT_FLOAT_EQ(squad_->threat_point.z, enemy_->centre.z);
+  EXPECT_NEAR(squad_->threat_heading, 3.14159f, 0.2f);
+}
+
+TEST_F(GroupOrdersTest, QueriesOfAGroupOutOfAction) {
+  Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+  squad_->state = kGroupDestroyed;
+  AIGroupOrder order;
+  EXPECT_EQ(squad_->get_order_kind(true), -1);
+  EXPECT_FALSE(squad_->get_current_order(order, true));
+}
+
+TEST_F(GroupOrdersTest, AnAttackOnAGroupThatIsGoneFailsToStart) {
+  squad_->orders.AddGroupOrder(false, kOrderAttackGroup, 1, 1);
+  enemy_->state = kGroupDestroyed;
+  EXPECT_FALSE(squad_->start_current_order(true));
+  enemy_->state = kGroupInAction;
+  EXPECT_TRUE(squad_->start_current_order(true));
+  for (const soldier* m = squad_->first_member; m; m = m->next_in_group) {
+    if (m->unit_kind == 0 && m->is_able()) EXPECT_TRUE(m->fire.firing);
+  }
+}
+
+}  // namespace

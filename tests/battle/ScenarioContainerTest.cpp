@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "DemoBattleSupport.h"
+#include "battle/SelectList.h"
+#include "battle/vehicle.h"
+#include "battle/weapon_instance.h"
+
+namespace {
+
+using battle_testing::DemoBattle;
+
+class ScenarioContainerTest : public DemoBattle {};
+
+TEST_F(ScenarioContainerTest, AFreshScenarioCountsFromTheStartsReset) {
+  scenario fresh;
+  EXPECT_EQ(fresh.num_groups, -1);
+  EXPECT_EQ(Battle().num_groups, 0);
+  EXPECT_EQ(Battle().debug_soldier, -2);
+  EXPECT_EQ(Battle().inspect_mode, 2);
+  EXPECT_FLOAT_EQ(Battle().soldier_factors[0], 0.67f);
+  EXPECT_EQ(Battle().add_group(), 0);
+  EXPECT_EQ(Battle().num_groups, 1);
+}
+
+TEST_F(ScenarioContainerTest, SoldiersTakeTheirRowAndNationFlag) {
+  const int32_t german = Battle().add_soldier(12001, false);
+  const int32_t american = Battle().add_soldier(1001, false);
+  ASSERT_GE(german, 0);
+  ASSERT_GE(american, 0);
+  EXPECT_EQ(soldier_table[german]->facts.words[kUnitFactsNationFlag], 1);
+  EXPECT_EQ(soldier_table[american]->facts.words[kUnitFactsNationFlag], 0);
+  EXPECT_EQ(soldier_table[american]->facts.words[kFactsUnitId], 1001);
+  EXPECT_EQ(soldier_table[american]->facts.words[kUnitFactsUnitClass], FindUnitIndex(1001));
+  EXPECT_EQ(Battle().soldier_list, soldier_table[german]);
+  EXPECT_EQ(soldier_table[german]->next_in_battle, soldier_table[american]);
+  // An id the tables do not hold makes no soldier.
+  EXPECT_EQ(Battle().add_soldier(4711, false), -1);
+  EXPECT_EQ(Battle().add_soldier(4711, true), -1);
+  EXPECT_EQ(Battle().num_soldiers, 2);
+}
+
+TEST_F(ScenarioContainerTest, TheDrawListRunsFromFarToNear) {
+  const float distances[] = {10.0f, 40.0f, 40.0f, 20.0f};
+  soldier* made[4];
+  for (int32_t i = 0; i < 4; ++i) {
+    made[i] = soldier_table[Battle().add_soldier(1001, false)];
+    made[i]->shown = true;
+    made[i]->anim.sort_key = distances[i];
+  }
+  soldier* hidden = soldier_table[Battle().add_soldier(1001, false)];
+  hidden->anim.sort_key = 99.0f;
+  Battle().build_sorted_visible_list();
+  const soldier* expected[] = {made[1], made[2], made[3], made[0]};
+  const soldier* s = Battle().draw_list;
+  for (const soldier* e : expected) {
+    ASSERT_EQ(s, e);
+    s = s->next_drawn;
+  }
+  EXPECT_EQ(s, nullptr);
+}
+
+TEST_F(ScenarioContainerTest, TeamsWithoutAPointArePlacedAlongTheDiagonal) {
+  for (int32_t i = 0; i < 3; ++i) Battle().add_team();
+  Battle().place_teams();
+  const float expected[] = {50.0f, 100.0f, 200.0f};
+  int32_t i = 0;
+  for (const team* t = Battle().team_list; t; t = t->next_team, ++i) {
+    EXPECT_FLOAT_EQ(t->deployment_point.x, expected[i]);
+    EXPECT_FLOAT_EQ(t->deployment_point.z, expected[i]);
+  }
+}
+
+TEST_F(ScenarioContainerTest, GroupsSetUpFromTheirTypes) {
+  full_group& squad = AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  EXPECT_EQ(squad.team_count, 2);
+  EXPECT_EQ(squad.member_count, 8);
+  // The vehicle group's first team holds its representative first, then the crew.
+  ASSERT_NE(tank.first_team, nullptr);
+  ASSERT_NE(tank.vehicle_record, nullptr);
+  const soldier* rep = tank.first_team->first_member;
+  ASSERT_NE(rep, nullptr);
+  EXPECT_TRUE(rep->is_vehicle_unit());
+  EXPECT_EQ(tank.vehicle_record->unit, rep->index);
+  for (const soldier* crew = rep->next_in_team; crew; crew = crew->next_in_team) {
+    EXPECT_EQ(crew->crew_role, 1);
+    EXPECT_EQ(crew->crew_head, rep);
+  }
+  EXPECT_TRUE(tank.first_team->is_vehicle_team());
+  EXPECT_EQ(tank.first_team->smoke_rounds, 0);
+  Start();
+  // Members of an infantry team stand at their offsets around the point.
+  const soldier* first = squad.first_team->first_member;
+  EXPECT_FLOAT_EQ(first->position.x, 100.0f);
+  EXPECT_FLOAT_EQ(first->next_in_team->position.x, 101.5f);
+}
+
+TEST_F(ScenarioContainerTest, SmokeRoundsByTeamSize) {
+  team& t = *team_table[Battle().add_team()];
+  for (int32_t members : {9, 2, 1, 0}) {
+    t.member_count = members;
+    t.init_smoke_rounds();
+    EXPECT_EQ(t.smoke_rounds, members == 9 ? 3 : 1) << members;
+  }
+  t.unit_kind = 2;
+  t.init_smoke_rounds();
+  EXPECT_EQ(t.smoke_rounds, 0);
+  int32_t shortfall = 0;
+  EXPECT_FALSE(t.smoke_in_range(nullptr, shortfall));
+  t.unit_kind = 0;
+  const RwV3d point{10.0f, 0.0f, 10.0f};
+  EXPECT_TRUE(t.smoke_in_range(&point, shortfall));  // no candidate at all
+  EXPECT_EQ(shortfall, 10000);
+}
+
+TEST_F(ScenarioContainerTest, BoxSelectionTakesTheLocalSidesGroupsInside) {
+  AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  AddGroup(battle_testing::kGeGrenadierSquad, 1, 110.0f, 110.0f);
+  Start();
+  TQ_AI::SelectList selection;
+  EXPECT_TRUE(Battle().select_groups_in_box(RwV3d{160.0f, 0.0f, 120.0f}, RwV3d{90.0f, 0.0f, 90.0f}, selection, true));
+  EXPECT_EQ(selection.GetCount(), 2);
+  EXPECT_EQ(selection.GetNth(0), 0);
+  EXPECT_EQ(selection.GetNth(1), 1);
+  // Only groups already selected inside: false and no change.
+  EXPECT_FALSE(Battle().select_groups_in_box(RwV3d{95.0f, 0.0f, 95.0f}, RwV3d{105.0f, 0.0f, 105.0f}, selection,
+                                             false));
+  EXPECT_EQ(selection.GetCount(), 2);
+}
+
+TEST_F(ScenarioContainerTest, FreedRecordsLeaveNothingInTheTables) {
+  AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  ASSERT_NE(group_table[0], nullptr);
+  ASSERT_NE(vehicle_table[0], nullptr);
+  Battle().free_soldiers();
+  Battle().free_weapon_instances();
+  EXPECT_EQ(Battle().num_soldiers, 0);
+  for (int32_t i = 0; i < kUnitTableSize; ++i) EXPECT_EQ(soldier_table[i], nullptr);
+  current_scenario.Release();
+  for (int32_t i = 0; i < kUnitTableSize; ++i) {
+    EXPECT_EQ(group_table[i], nullptr);
+    EXPECT_EQ(team_table[i], nullptr);
+    EXPECT_EQ(vehicle_table[i], nullptr);
+  }
+}
+
+TEST_F(ScenarioContainerTest, ClearingTheTablesLeavesTheLastWeaponSlots) {
+  weapon_instance marker;
+  weapon_instance_table[2100] = &marker;
+  weapon_instance_table[1999] = &marker;
+  scenario::clear_unit_tables();
+  EXPECT_EQ(weapon_instance_table[1999], nullptr);
+  EXPECT_EQ(weapon_instance_table[2100], &marker);
+  weapon_instance_table[2100] = nullptr;
+}
+
+}  // namespace

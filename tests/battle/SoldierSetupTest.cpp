@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DemoBattleSupport.h"
+#include "battle/ShuffleIndices.h"
+#include "battle/SupplyFactor.h"
+#include "battle/weapon_instance.h"
+
+namespace {
+
+using battle_testing::DemoBattle;
+
+class SoldierSetupTest : public DemoBattle {
+ protected:
+  // A soldier of the unit id, in the battle's tables, on side `side`.
+  soldier& NewSoldier(int32_t unitId, int32_t side) {
+    const int32_t index = Battle().add_soldier(unitId, false);
+    EXPECT_GE(index, 0);
+    soldier& s = *soldier_table[index];
+    s.side = side;
+    return s;
+  }
+};
+
+TEST_F(SoldierSetupTest, LoadsFollowTheSupplyFormulaInTheirDrawOrder) {
+  for (int32_t status : {0, 1, 2}) {
+    SCOPED_TRACE(status);
+    Battle().supply_status[0] = status;
+    soldier& s = NewSoldier(1001, 0);
+    const int32_t row = FindUnitIndex(1001);
+    // The draws the set-up takes, replayed from the same seed.
+    platform::Srand(4242);
+    std::vector<uint32_t> draws;
+    for (int32_t i = 0; i < 60; ++i) draws.push_back(static_cast<uint32_t>(platform::Rand()));
+    platform::Srand(4242);
+    s.reset_for_battle();
+    size_t next = 0;
+    EXPECT_EQ(s.posture_timer.period, draws[next++] % 5000);
+    EXPECT_EQ(s.second_timer.period, draws[next++] % 90000);
+    const int32_t f = SupplyFactorOfSide(0);
+    EXPECT_EQ(f, status == 0 ? 1000 : (status == 1 ? 900 : 600));
+    for (int32_t slot = 0; slot < 4; ++slot) {
+      for (int32_t t = 0; t < 5; ++t) {
+        const int32_t load = Unit_data_base->data[row].words[kUnitDataAmmo0 + 5 * slot + t];
+        int32_t expected = load;
+        if (load > 0) {
+          const int32_t r1 = static_cast<int32_t>(draws[next++] % 200);
+          const int32_t r2 = static_cast<int32_t>(draws[next++] % 200);
+          expected = (load * (f + r2 - r1) + 500) / 1000;
+        }
+        // The loaded magazine of a weapon slot comes off its first type.
+        const int32_t instanceIndex = slot < 3 ? s.weapon_slot[slot] : -1;
+        const bool loadedHere = instanceIndex >= 0 && weapon_instance_table[instanceIndex]->loaded_type == t;
+        EXPECT_EQ(s.magazines[slot][t] + (loadedHere ? 1 : 0), expected) << slot << "/" << t;
+        EXPECT_EQ(s.class_data.words[kUnitDataAmmo0 + 5 * slot + t], expected);
+      }
+    }
+    EXPECT_EQ(battle_testing::DrawsSinceSeed(4242), static_cast<int32_t>(next));
+  }
+}
+
+TEST_F(SoldierSetupTest, SupplyFactorsOutsideTheTableTakeNineHundred) {
+  Battle().supply_status[1] = 7;
+  EXPECT_EQ(SupplyFactorOfSide(1), 900);
+  Battle().supply_status[1] = -1;
+  EXPECT_EQ(SupplyFactorOfSide(1), 900);
+  EXPECT_EQ(SupplyFactorOfSide(2), 900);
+}
+
+TEST_F(SoldierSetupTest, ARepresentativeDrawsOnlyItsTwoTimers) {
+  const int32_t index = Battle().add_soldier(1101, true);
+  ASSERT_GE(index, 0);
+  soldier& rep = *soldier_table[index];
+  EXPECT_TRUE(rep.is_vehicle_unit());
+  platform::Srand(99);
+  rep.reset_for_battle();
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(99), 2);
+  for (int32_t slot = 0; slot < 4; ++slot) {
+    for (int32_t t = 0; t < 5; ++t) EXPECT_EQ(rep.magazines[slot][t], 0);
+  }
+}
+
+TEST_F(SoldierSetupTest, TheFirstLoadedSlotBecomesCurrentButNeverTheGrenades) {
+  soldier& s = NewSoldier(1001, 0);
+  s.reset_for_battle();
+  ASSERT_GE(s.fire.slot, 0);
+  EXPECT_NE(s.fire.slot, 3);
+  EXPECT_EQ(s.default_weapon_slot, s.fire.slot);
+  EXPECT_EQ(s.active_weapon_slot, s.fire.slot);
+  EXPECT_EQ(s.weapon_slot[3], 1);
+  EXPECT_EQ(s.weapon_slot[4], 0);
+  const weapon_instance& w = *weapon_instance_table[s.weapon_slot[0]];
+  EXPECT_EQ(w.owner, s.index);
+  EXPECT_EQ(w.slot, 0);
+  EXPECT_NE(w.flags & kWeaponCreated, 0);
+  EXPECT_EQ(w.magazine_rounds, Weapon_data_base->rows[w.weapon].words[kWeaponMagazineSize]);
+}
+
+TEST_F(SoldierSetupTest, PersonalValuesWithAndWithoutVariation) {
+  soldier& s = NewSoldier(1001, 0);
+  const unit_facts& row = Unit_data_base->facts[FindUnitIndex(1001)];
+  BattleOptionsHooks options;
+  options.variationOff = [] { return true; };
+  SetBattleOptionsHooks(options);
+  platform::Srand(5);
+  s.complete_facts();
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(5), 0);
+  for (int32_t w = 8; w <= 14; ++w) EXPECT_EQ(s.facts.words[w], row.words[w]);
+  SetBattleOptionsHooks(BattleOptionsHooks{});
+  platform::Srand(5);
+  s.complete_facts();
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(5), 14);
+  EXPECT_EQ(s.morale, s.facts.words[9]);
+}
+
+TEST_F(SoldierSetupTest, MedalsRaiseMoraleAndGiveBackExactlyWhatTheyGave) {
+  soldier& s = NewSoldier(1001, 0);
+  s.facts.words[9] = 800;
+  s.award_medal(0);
+  EXPECT_EQ(s.facts.words[9], 820);
+  EXPECT_EQ(s.facts.words[34], 1);
+  s.award_medal(1);  // 70 x 180 / 1000
+  EXPECT_EQ(s.facts.words[9], 832);
+  s.revoke_medal(0);
+  s.revoke_medal(1);
+  EXPECT_EQ(s.facts.words[9], 800);
+  EXPECT_EQ(s.facts.words[34], 0);
+  s.award_medal(5);  // counts only
+  EXPECT_EQ(s.facts.words[39], 1);
+  EXPECT_EQ(s.facts.words[9], 800);
+  s.award_medal(6);
+  EXPECT_EQ(s.facts.words[9], 800);
+}
+
+TEST_F(SoldierSetupTest, ShuffleIndicesIsAPermutation) {
+  platform::Srand(31);
+  const int32_t* p = ShuffleIndices(10);
+  std::vector<int32_t> seen(p, p + 10);
+  std::sort(seen.begin(), seen.end());
+  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(seen[i], i);
+  platform::Srand(31);
+  const std::vector<int32_t> first(p, p + 10);
+  platform::Srand(31);
+  ShuffleIndices(10);
+  EXPECT_EQ(std::vector<int32_t>(p, p + 10), first);
+  EXPECT_EQ(ShuffleIndices(1)[0], 0);
+}
+
+TEST_F(SoldierSetupTest, DeploymentStepsAwayFromPointsWithoutCover) {
+  delete TheTerrainCellGrid;
+  TheTerrainCellGrid = nullptr;  // no cover anywhere
+  soldier& s = NewSoldier(1001, 0);
+  s.reset_for_battle();
+  s.deploy_at(RwV3d{170.0f, 0.0f, 240.0f}, false);
+  EXPECT_FLOAT_EQ(s.position.x, 180.0f);
+  EXPECT_FLOAT_EQ(s.deployed_position.x, 180.0f);
+}
+
+TEST_F(SoldierSetupTest, HeadingsWrapOnceAndOctantsStayBelowEight) {
+  soldier& s = NewSoldier(1001, 0);
+  s.reset_for_battle();
+  s.set_position_and_facing(RwV3d{50.0f, 0.0f, 50.0f}, -0.5f);
+  EXPECT_FLOAT_EQ(s.facing, 5.7831855f);
+  s.set_position_and_facing(RwV3d{50.0f, 0.0f, 50.0f}, 7.0f);
+  EXPECT_NEAR(s.facing, 0.7168145f, 1e-6f);
+  s.set_position_and_facing(RwV3d{50.0f, 0.0f, 50.0f}, -1e-9f);
+  EXPECT_LE(s.octant, 7);
+  // A point off the map is kept on the grid's last cell.
+  s.set_position_and_facing(RwV3d{9000.0f, 0.0f, -40.0f}, 0.0f);
+  EXPECT_EQ(s.cell_column, battle_testing::kMapCells - 1);
+  EXPECT_EQ(s.cell_row, 0);
+}
+
+TEST_F(SoldierSetupTest, AVehicleCrushesTheEnemyRiflemanNextToItOnly) {
+  Battle().running = true;
+  const int32_t tankIndex = Battle().add_soldier(1101, true);
+  soldier& tank = *soldier_table[tankIndex];
+  tank.side = 0;
+  ASSERT_EQ(tank.unit_kind, 2);
+  soldier& enemy = NewSoldier(12001, 1);
+  soldier& friendRifleman = NewSoldier(1001, 0);
+  soldier& far = NewSoldier(12001, 1);
+  for (soldier* s : {&enemy, &friendRifleman, &far}) {
+    s->reset_for_battle();
+  }
+  enemy.condition = friendRifleman.condition = far.condition = kConditionFit;
+  enemy.set_position_and_facing(RwV3d{52.5f, 0.0f, 50.0f}, 0.0f);
+  friendRifleman.set_position_and_facing(RwV3d{50.0f, 0.0f, 52.5f}, 0.0f);
+  far.set_position_and_facing(RwV3d{60.0f, 0.0f, 50.0f}, 0.0f);
+  tank.set_position_and_facing(RwV3d{50.0f, 0.0f, 50.0f}, 0.0f);
+  EXPECT_EQ(enemy.condition, kConditionDead);
+  EXPECT_EQ(friendRifleman.condition, kConditionFit);
+  EXPECT_EQ(far.condition, kConditionFit);
+  EXPECT_FALSE(enemy.crush());  // only vehicles of kind 2 crush
+}
+
+}  // namespace
