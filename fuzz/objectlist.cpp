@@ -3,7 +3,8 @@
 // from offset 0). Whatever was read must write back and read again to the
 // same objects. Besides the stream tests' records it reads the battle
 // records of saved battles and order events: "scenario", "full_group",
-// "soldier" and "SelectList".
+// "soldier" and "SelectList", and the five order events ("OrderMove",
+// "OrderAttackGroup", "OrderAttackLocation", "OrderDefend", "OrderSupport").
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Object.h"
 #include "core/ObjectStream.h"
+#include "net/Order.h"
 #include "platform/win32/Debug.h"
 #include "support/StreamTestClasses.h"
 
@@ -61,6 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   streamtest::RegisterTestClasses();
   ClassRegistry::Register(FuzzHolder::StaticClassInfo(), &FuzzHolder::CreateFromStream);
   RegisterBattleClasses();
+  TQ_Net::RegisterOrderClasses();
   return 0;
 }
 

@@ -1,0 +1,106 @@
+// The think scheduler of a full battle built from the demo database: 40
+// groups (30 rifle squads of eight and 10 tanks with their crews of three,
+// 280 soldiers) on a 360 x 360 map. Measures one group pass (every group's
+// AI step) and one soldier pass (every able soldier's think step, with the
+// soldier behaviour as built so far).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "battle/GameDatabase.h"
+#include "battle/ScenarioScheduler.h"
+#include "battle/UnitTables.h"
+#include "battle/full_group.h"
+#include "battle/scenario.h"
+#include "battle/scenario_file.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/OccupancyGrid.h"
+#include "behaviour/TerrainCellGrid.h"
+#include "core/AppStep.h"
+#include "core/BattleClock.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/FileApi.h"
+#include "world/GridFrame.h"
+
+namespace {
+
+constexpr int32_t kSquads = 30;
+constexpr int32_t kTanks = 10;
+constexpr int32_t kMapCells = 144;
+
+class Clock : public BattleClockSource {
+ public:
+  uint32_t BattleClockMs() const override { return now; }
+  uint32_t now = 0;
+};
+
+struct DemoBattle {
+  Clock clock;
+
+  DemoBattle() {
+    platform::SetDebugOutputSink([](const char*) {});
+    platform::SetMessageBoxHook([](const platform::MessageBoxRecord&) { return IDOK; });
+    const char* env = std::getenv("TAVO_INSTALL_PATH");
+    SetCurrentDirectoryA(env && *env ? env : TAVO_DEMO_DIR);
+    CreateEmptyGameTables();
+    LoadGameDatabase();
+    RegisterBattleClock(&clock);
+    current_scenario.AssignPointer(new scenario);
+    scenario_file::reset_scenario_settings();
+    TheTerrainCellGrid = new TerrainCellGrid;
+    TheTerrainCellGrid->SetSize(kMapCells, kMapCells);
+    GridFrame.SetBounds(2, 2, kMapCells, kMapCells, RwV3d{0.0f, 0.0f, 0.0f});
+    TheDangerMap = new DangerMap;
+    TheDangerMap->Build();
+    TheDangerSectorMap = new DangerSectorMap;
+    TheOccupancyGrid = new OccupancyGrid;
+    TheOccupancyGrid->Build();
+    scenario& battle = *GetCurrentScenario();
+    for (int32_t g = 0; g < kSquads + kTanks; ++g) {
+      const bool tank = g >= kSquads;
+      full_group& group = *group_table[battle.add_group()];
+      group.reset_for_scenario();
+      group.side = g % 2;
+      group.owner_player = g % 2;
+      group.team_deployment_point = RwV3d{20.0f + 8.0f * static_cast<float>(g % 20), 0.0f, g % 2 ? 300.0f : 60.0f};
+      group.set_up_from_type(tank ? (g % 2 ? 12003 : 1003) : 1001, nullptr);
+    }
+    battle.build_side_lists(0);
+    battle.build_side_lists(1);
+    battle.place_teams();
+    battle.running = battle.started = true;
+    App_StepMs = 100;
+  }
+};
+
+DemoBattle& Battle() {
+  static DemoBattle battle;
+  return battle;
+}
+
+void BM_GroupPass(benchmark::State& state) {
+  DemoBattle& demo = Battle();
+  scenario& battle = *GetCurrentScenario();
+  for (auto _ : state) {
+    // A new second of game time: the next call runs every group.
+    demo.clock.now += 1000;
+    battle.run_ai();
+  }
+  state.counters["groups"] = battle.num_groups;
+}
+
+void BM_SoldierPass(benchmark::State& state) {
+  DemoBattle& demo = Battle();
+  scenario& battle = *GetCurrentScenario();
+  demo.clock.now += 1000;
+  battle.run_ai();  // the group pass; the clock then stands still
+  for (auto _ : state) battle.run_ai();
+  state.counters["soldiers"] = battle.num_soldiers;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GroupPass);
+BENCHMARK(BM_SoldierPass);
