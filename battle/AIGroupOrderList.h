@@ -40,6 +40,11 @@ struct AIGroupOrderList {
   AIGroupOrder GetStandingOrder() const { return standing_order; }
   // The standing order's kind; 3 when there is none.
   int32_t GetStandingOrderKind() const;
+  // The last filled slot holds a valid move (kinds 0-2): what an order may
+  // be chained after.
+  bool LastIsMove() const {
+    return count > 0 && count <= kOrderListCapacity && slots[count - 1].valid && IsMoveOrderKind(slots[count - 1].kind);
+  }
 
   // Empties every valid slot: count 0, current -1. The standing order, the
   // flags and the morale state stay.

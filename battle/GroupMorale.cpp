@@ -30,21 +30,14 @@ constexpr int32_t kSmokeType = 3;
 
 // Allowed[from][to].
 constexpr bool kAllowed[6][6] = {
-    {false, true, true, true, true, true},   {true, false, true, true, true, true},
-    {true, true, false, false, false, true}, {false, false, false, false, true, true},
+    {false, true, true, true, true, true},     {true, false, true, true, true, true},
+    {true, true, false, false, false, true},   {false, false, false, false, true, true},
     {false, false, false, false, false, true}, {false, false, false, false, false, false},
 };
 
 bool IsMode(int32_t mode) { return mode >= kGoodOrder && mode <= kDestroyed; }
 
 int32_t Draw1000() { return static_cast<int32_t>(static_cast<uint32_t>(platform::Rand()) % 1000u); }
-
-const full_group* GroupInAction(int32_t index) {
-  const scenario* battle = GetCurrentScenario();
-  if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
-  const full_group* group = group_table[index];
-  return group && group->state == kGroupInAction ? group : nullptr;
-}
 
 // Can a mount position fire ammunition of type t (any type for t = -1)?
 bool PositionCanFire(const vehicle& record, int32_t m, int32_t p, int32_t t) {
@@ -259,7 +252,7 @@ bool full_group::evaluate_morale() {
       if (now == kSurrendered) surrender();
     }
     orders.morale_changed = true;
-    static constexpr int32_t kMessage[6] = {kMessageRallied, kMessageBroken, kMessageBerserk,
+    static constexpr int32_t kMessage[6] = {kMessageRallied, kMessageBroken,      kMessageBerserk,
                                             kMessageRouted,  kMessageSurrendered, -1};
     if (IsMode(now)) {
       int32_t code = kMessage[now];

@@ -26,13 +26,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kActionHalted = 12;
 constexpr int32_t kTeamStartDelayMs = 2000;
 
-const full_group* GroupInAction(int32_t index) {
-  const scenario* battle = GetCurrentScenario();
-  if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
-  const full_group* group = group_table[index];
-  return group && group->state == kGroupInAction ? group : nullptr;
-}
-
 // Busy with close combat or taking cover (actions 12, 13, 23), running or
 // queued.
 bool BusyInContact(const soldier& member) {
@@ -66,7 +59,7 @@ bool full_group::run_ai() {
     const soldier* target = soldier_table[member->fire.target];
     if (!attacker || !target) continue;
     for (const soldier* enemy : {attacker, target}) {
-      full_group* candidate = const_cast<full_group*>(GroupInAction(enemy->group));
+      full_group* candidate = GroupInAction(enemy->group);
       if (candidate && (!strongest || candidate->effective_strength > strongest->effective_strength))
         strongest = candidate;
     }
@@ -172,7 +165,8 @@ bool full_group::start_current_order(bool keepArrivalPoints) {
     for (soldier* member = first_member; member; member = member->next_in_group) {
       if (!member->is_able() || member->crew_role == 1) continue;
       AIGroupOrderList& own = member->orders;
-      if (own.current >= 0 && own.current < own.count) own.slots[own.current].arrival_point = member->personal_destination;
+      if (own.current >= 0 && own.current < own.count)
+        own.slots[own.current].arrival_point = member->personal_destination;
       sumX += member->personal_destination.x;
       sumZ += member->personal_destination.z;
       ++count;
@@ -286,7 +280,8 @@ void full_group::deploy() {
 }
 
 void full_group::send_path_to_teams() {
-  const int32_t count = waypoint_count < 0 ? 0 : (waypoint_count > kWaypointCapacity ? kWaypointCapacity : waypoint_count);
+  const int32_t count =
+      waypoint_count < 0 ? 0 : (waypoint_count > kWaypointCapacity ? kWaypointCapacity : waypoint_count);
   for (team* member = first_team; member; member = member->next_in_group) {
     member->waypoint_count = count;
     for (int32_t i = 0; i < count; ++i) {

@@ -24,21 +24,10 @@ constexpr int32_t kDefaultRadius = 150;
 constexpr int32_t kBrokenRadius = 50;
 constexpr int32_t kHideRadius = 25;
 constexpr float kRetreatDistance = 20.0f;
-// Members' facings vary around a defend order's facing by these degrees, in
-// member order.
-constexpr int32_t kFacingOffsets = 12;
-constexpr int32_t kFacingOffset[kFacingOffsets] = {0, -45, 45, -15, 15, -60, 60, 0, -30, 30, -15, 15};
 
 int32_t CurrentTurn() { return static_cast<int32_t>(GetSessionTurnHooks().currentTurn()); }
 
 int32_t Degrees(float radians) { return static_cast<int32_t>(radians * kRadiansToDegrees); }
-
-const full_group* GroupInAction(int32_t index) {
-  const scenario* battle = GetCurrentScenario();
-  if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
-  const full_group* group = group_table[index];
-  return group && group->state == kGroupInAction ? group : nullptr;
-}
 
 // The group's centre lies in a danger cell on the outer border of the map.
 bool OnMapBorder(const RwV3d& centre) {
@@ -149,8 +138,8 @@ bool full_group::hand_down_standing_order() {
   }
   int32_t facingIndex = 0;
   for (soldier* member = first_member; member; member = member->next_in_group) {
-    const int32_t facing = standing.facing + kFacingOffset[facingIndex];
-    facingIndex = (facingIndex + 1) % kFacingOffsets;
+    const int32_t facing = standing.facing + kMemberFacingOffset[facingIndex];
+    facingIndex = (facingIndex + 1) % kMemberFacingOffsets;
     if (!member->is_able()) continue;
     RwV3d point{member->position.x + offset.x, member->position.y + offset.y, member->position.z + offset.z};
     ClampPointIntoMapFlat(point);

@@ -18,8 +18,6 @@ constexpr float kRadiansToDegrees = 57.295776f;
 constexpr int32_t kAmbushRadius = 50;
 constexpr int32_t kHideRadius = 25;
 constexpr int32_t kDeployKind = 3;
-constexpr int32_t kFacingOffsets = 12;
-constexpr int32_t kFacingOffset[kFacingOffsets] = {0, -45, 45, -15, 15, -60, 60, 0, -30, 30, -15, 15};
 
 RwV3d Add(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x + b.x, a.y + b.y, a.z + b.z}; }
 RwV3d Sub(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -30,10 +28,6 @@ full_group* GroupAt(int32_t index) {
   const scenario* battle = GetCurrentScenario();
   if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
   return group_table[index];
-}
-
-bool LastOrderIsMove(const AIGroupOrderList& list) {
-  return list.count > 0 && list.slots[list.count - 1].valid && IsMoveOrderKind(list.slots[list.count - 1].kind);
 }
 
 // Everything the four handlers share: the reference group, the chaining,
@@ -52,12 +46,12 @@ class GroupOrderRun {
 
   // Chained when asked and the reference group's last order is a move.
   bool Chained(const full_group& reference, bool mayChain) const {
-    return mayChain && order_.append && LastOrderIsMove(reference.orders);
+    return mayChain && order_.append && reference.orders.LastIsMove();
   }
 
   // A group chains only when its own last order is a move, so a group
   // without one takes the order from its own centre.
-  static bool GroupChains(bool chained, const full_group& group) { return chained && LastOrderIsMove(group.orders); }
+  static bool GroupChains(bool chained, const full_group& group) { return chained && group.orders.LastIsMove(); }
 
   int32_t Turn() const { return static_cast<int32_t>(order_.turn); }
 
@@ -199,8 +193,9 @@ bool apply_defend_order(const DispatchedOrder& order) {
     int32_t varied = 0;
     for (soldier* member = group.first_member; member; member = member->next_in_group) {
       if (!member->is_able()) continue;
-      member->queue_defend_order(groupChained, kind, run.Turn(), facing + kFacingOffset[varied], radius, kDefendArc);
-      varied = (varied + 1) % kFacingOffsets;
+      member->queue_defend_order(groupChained, kind, run.Turn(), facing + kMemberFacingOffset[varied], radius,
+                                 kDefendArc);
+      varied = (varied + 1) % kMemberFacingOffsets;
     }
     const bool ok = GroupOrderRun::Tail(group, added, !groupChained, true);
     if (ok) GetBattleMessageHooks().postGroupEvent(message, group.own_index);

@@ -3,9 +3,10 @@
 // able soldier's think step; then the due support fire and the defeat check.
 // Also the group alerts that the spotting pass refreshes. Lock-step: the
 // game clock only, no draws.
+#include "battle/ScenarioScheduler.h"
+
 #include <optional>
 
-#include "battle/ScenarioScheduler.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"

@@ -32,15 +32,6 @@ constexpr int32_t kFactsClassOfRank = 25;
 // Group quality bonus by group_facts word 16 (0-5).
 constexpr int32_t kQualityBonus[kGroupMaxQuality + 1] = {-100, -50, 0, 25, 50, 75};
 
-const weapon_facts* WeaponRow(int32_t row) {
-  if (!Weapon_data_base || row < 0 || row >= Weapon_data_base->count) return nullptr;
-  return &Weapon_data_base->rows[row];
-}
-
-bool LastOrderIsMove(const AIGroupOrderList& list) {
-  return list.count > 0 && list.slots[list.count - 1].valid && IsMoveOrderKind(list.slots[list.count - 1].kind);
-}
-
 int32_t FindWeaponRowOfId(int32_t id) {
   if (!Weapon_data_base) return -1;
   for (int32_t row = 0; row < Weapon_data_base->count; ++row) {
@@ -64,12 +55,12 @@ int32_t soldier::get_active_weapon_slot() const {
 
 int32_t soldier::get_weapon_picture_id(int32_t slot) const {
   int32_t row = weapon_index(slot);
-  if (!WeaponRow(row)) return -1;
+  if (!WeaponRowAt(row)) return -1;
   if (side == 1 && (row == kSharedGrenadeRow || row == kSharedCloseCombatRow)) {
     const int32_t german = FindWeaponRowOfId(row == kSharedGrenadeRow ? 12001 : 12000);
     if (german >= 0) row = german;
   }
-  return WeaponRow(row)->words[kWeaponPictureId];
+  return WeaponRowAt(row)->words[kWeaponPictureId];
 }
 
 int32_t soldier::count_rounds(int32_t slot, int32_t type) const {
@@ -78,7 +69,7 @@ int32_t soldier::count_rounds(int32_t slot, int32_t type) const {
   if (slot == kGrenadeSlot) return magazines[kGrenadeSlot][type];
   if (slot < 0 || slot > 2 || !IsWeaponInstanceIndex(weapon_slot[slot])) return 0;
   const weapon_instance* instance = weapon_instance_table[weapon_slot[slot]];
-  const weapon_facts* row = instance ? WeaponRow(instance->weapon) : nullptr;
+  const weapon_facts* row = instance ? WeaponRowAt(instance->weapon) : nullptr;
   if (!row) return 0;
   int32_t rounds = magazines[slot][type] * row->words[kWeaponMagazineSize];
   if (type == instance->loaded_type && (instance->flags & kWeaponLoaded)) rounds += instance->magazine_rounds;
@@ -93,7 +84,7 @@ int32_t soldier::expend_round(weapon_instance* instance) {
     if (t >= kSoldierAmmoTypes) return 0;
     return --magazines[kGrenadeSlot][t];
   }
-  const weapon_facts* row = instance ? WeaponRow(instance->weapon) : nullptr;
+  const weapon_facts* row = instance ? WeaponRowAt(instance->weapon) : nullptr;
   if (!row || s < 0 || s >= kSoldierAmmoSlots) return 1;
   instance->magazine_rounds -= row->words[kWeaponRoundsPerShot];
   if (instance->magazine_rounds <= 0) {
@@ -119,22 +110,21 @@ int32_t soldier::expend_round(weapon_instance* instance) {
 }
 
 void soldier::queue_relative_move(bool relative, int32_t kind, int32_t turn, const RwV3d& offset) {
-  const bool fromLast = relative && LastOrderIsMove(orders);
+  const bool fromLast = relative && orders.LastIsMove();
   const RwV3d origin = fromLast ? orders.slots[orders.count - 1].arrival_point : position;
   orders.AddMoveOrder(fromLast, kind, turn, RwV3d{origin.x + offset.x, origin.y + offset.y, origin.z + offset.z});
 }
 
 void soldier::queue_point_order(bool append, int32_t kind, int32_t turn, const RwV3d& point) {
-  orders.AddPointOrder(append && LastOrderIsMove(orders), kind, turn, point);
+  orders.AddPointOrder(append && orders.LastIsMove(), kind, turn, point);
 }
 
 void soldier::queue_group_order(bool append, int32_t kind, int32_t turn, int32_t targetGroup) {
-  orders.AddGroupOrder(append && LastOrderIsMove(orders), kind, turn, targetGroup);
+  orders.AddGroupOrder(append && orders.LastIsMove(), kind, turn, targetGroup);
 }
 
-void soldier::queue_defend_order(bool append, int32_t kind, int32_t turn, int32_t facing, int32_t radius,
-                                 int32_t arc) {
-  orders.AddDefendOrder(append && LastOrderIsMove(orders), kind, turn, facing, radius, arc);
+void soldier::queue_defend_order(bool append, int32_t kind, int32_t turn, int32_t facing, int32_t radius, int32_t arc) {
+  orders.AddDefendOrder(append && orders.LastIsMove(), kind, turn, facing, radius, arc);
 }
 
 void soldier::update_facts_class() {

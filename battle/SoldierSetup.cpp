@@ -30,8 +30,6 @@ void ReportNegativeClass(const char* which) {
   MessageBoxA(nullptr, text.c_str(), "FIX", MB_ICONERROR);
 }
 
-bool IsWeaponRow(int32_t row) { return Weapon_data_base && row >= 0 && row < Weapon_data_base->count; }
-
 }  // namespace
 
 void soldier::reset_for_battle() {
@@ -164,7 +162,7 @@ void soldier::scen_init_unit() {
     }
     if (unitClass < 0) ReportNegativeClass("b");
     // A weapon the weapon table does not hold is no weapon.
-    weapon_slot[s] = IsWeaponRow(weapon) ? create_weapon_instance(weapon, s, side, -1, -1, -1) : -1;
+    weapon_slot[s] = WeaponRowAt(weapon) ? create_weapon_instance(weapon, s, side, -1, -1, -1) : -1;
   }
   weapon_slot[4] = 0;
   weapon_slot[3] = 1;
@@ -177,7 +175,7 @@ void soldier::scen_init_unit() {
 int32_t soldier::create_weapon_instance(int32_t weapon, int32_t slot, int32_t instanceSide, int32_t a, int32_t b,
                                         int32_t) {
   scenario* battle = GetCurrentScenario();
-  if (!battle || !IsWeaponRow(weapon)) return -1;
+  if (!battle || !WeaponRowAt(weapon)) return -1;
   const int32_t created = battle->add_weapon_instance();
   if (created < 0) return -1;
   weapon_instance& instance = *weapon_instance_table[created];

@@ -114,3 +114,8 @@ int32_t FindWeaponIndex(int32_t weaponId) {
   if (weaponId == 0) return -1;
   return FindKey(Weapon_data_base, weaponId);
 }
+
+const weapon_facts* WeaponRowAt(int32_t row) {
+  if (!Weapon_data_base || row < 0 || row >= Weapon_data_base->count) return nullptr;
+  return &Weapon_data_base->rows[row];
+}

@@ -61,5 +61,8 @@ void MergeWeaponRows();
 // Creates the load buffer, loads the file, merges it and frees the buffer.
 void LoadWeaponFile(const char* fileName);
 
+// The row of that index, null when it is not one of the table's.
+const weapon_facts* WeaponRowAt(int32_t row);
+
 // Row of the weapon id, first match; -1 when absent and for id 0.
 int32_t FindWeaponIndex(int32_t weaponId);

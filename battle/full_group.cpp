@@ -148,6 +148,13 @@ bool full_group::set_up_from_type(int32_t groupId, const full_group* templateGro
   return init_strength();
 }
 
+full_group* GroupInAction(int32_t index) {
+  const scenario* battle = GetCurrentScenario();
+  if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
+  full_group* group = group_table[index];
+  return group && group->state == kGroupInAction ? group : nullptr;
+}
+
 String full_group::get_type_name() const { return GetGroupTypeName(name_record.id); }
 
 soldier* full_group::first_able_member() const {

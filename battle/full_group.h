@@ -299,6 +299,16 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   void WriteFields(Out& out) const;
 };
 
+// The group of that index when it is one of the battle's and in action;
+// null otherwise.
+full_group* GroupInAction(int32_t index);
+
+// Members' facings vary around a defend order's facing by these degrees,
+// one entry per member in member order, starting again after the twelfth.
+inline constexpr int32_t kMemberFacingOffsets = 12;
+inline constexpr int32_t kMemberFacingOffset[kMemberFacingOffsets] = {0,  -45, 45,  -15, 15,  -60,
+                                                                      60, 0,   -30, 30,  -15, 15};
+
 // The point a defend order watches: `radius` units from the centre in the
 // `facing` direction (degrees), kept in the map and on the ground.
 RwV3d DefendedPoint(const RwV3d& centre, int32_t facing, int32_t radius);

@@ -35,7 +35,8 @@ scenario::~scenario() {
   // between this battle and the next load.
   for (full_group* group = group_list; group;) {
     full_group* next = group->next_group;
-    if (IsUnitIndex(group->own_index) && group_table[group->own_index] == group) group_table[group->own_index] = nullptr;
+    if (IsUnitIndex(group->own_index) && group_table[group->own_index] == group)
+      group_table[group->own_index] = nullptr;
     group->Release();
     group = next;
   }

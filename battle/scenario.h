@@ -81,8 +81,7 @@ class scenario : public TQ_Util::Object {
   // Adds the local side's groups in action inside the box (on foot: an able
   // member not captured inside; vehicles: the centre inside). False, the
   // selection unchanged, when none qualifies.
-  bool select_groups_in_box(const RwV3d& corner1, const RwV3d& corner2, TQ_AI::SelectList& selection,
-                            bool replace);
+  bool select_groups_in_box(const RwV3d& corner1, const RwV3d& corner2, TQ_AI::SelectList& selection, bool replace);
 
   // ---- The think scheduler ----
   // Once per step: every group's AI once 1,000 ms of game clock have

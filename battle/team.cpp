@@ -23,10 +23,9 @@ namespace {
 // Where the members of an infantry team stand around its deployment point,
 // in turn (x, z).
 constexpr int32_t kDeploymentOffsets = 10;
-constexpr float kDeploymentOffset[kDeploymentOffsets][2] = {{0.0f, 0.0f},   {1.5f, 1.5f},   {-1.5f, -1.5f},
-                                                            {-1.5f, 1.5f},  {1.5f, -1.5f},  {0.0f, 2.0f},
-                                                            {0.0f, -2.0f},  {-2.0f, 0.0f},  {2.0f, 0.0f},
-                                                            {1.0f, 3.0f}};
+constexpr float kDeploymentOffset[kDeploymentOffsets][2] = {{0.0f, 0.0f},  {1.5f, 1.5f}, {-1.5f, -1.5f}, {-1.5f, 1.5f},
+                                                            {1.5f, -1.5f}, {0.0f, 2.0f}, {0.0f, -2.0f},  {-2.0f, 0.0f},
+                                                            {2.0f, 0.0f},  {1.0f, 3.0f}};
 // Formation moves use the deployment offsets, then 20 places at the point.
 constexpr int32_t kMoveOffsets = 30;
 constexpr int32_t kSmokeType = 3;
@@ -48,11 +47,6 @@ RwV3d Sub(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a
 int32_t WholeDistance(const RwV3d& a, const RwV3d& b) {
   RwV3d d = Sub(a, b);
   return static_cast<int32_t>(RwV3dLength(&d));
-}
-
-const weapon_facts* WeaponRow(int32_t row) {
-  if (!Weapon_data_base || row < 0 || row >= Weapon_data_base->count) return nullptr;
-  return &Weapon_data_base->rows[row];
 }
 
 bool HasSmokeMagazine(const soldier& member) {
@@ -81,7 +75,7 @@ bool ForEachSmokePosition(const vehicle& record, Visit visit) {
       if (record.mount_weapon[m][p] == -1 || record.ammo[m][p][kSmokeType] <= 0) continue;
       soldier* crewman = CrewmanAt(record, m * kMountPositions + p);
       if (!crewman) continue;
-      const weapon_facts* row = WeaponRow(crewman->weapon_index(0));
+      const weapon_facts* row = WeaponRowAt(crewman->weapon_index(0));
       if (!row) continue;
       if (visit(*crewman, *row)) return true;
     }
@@ -214,7 +208,7 @@ bool team::check_weapons() {
   if (!is_vehicle_team()) {
     for (int32_t i = 0; i < member_count && i < kTeamMemberIndices && !weapon_flag; ++i) {
       const int32_t m = member_indices[i];
-      if (IsUnitIndex(m) && soldier_table[m] && WeaponRow(soldier_table[m]->weapon_index(0))) weapon_flag = true;
+      if (IsUnitIndex(m) && soldier_table[m] && WeaponRowAt(soldier_table[m]->weapon_index(0))) weapon_flag = true;
     }
   }
   if (is_vehicle_team() || weapon_flag) {
@@ -441,28 +435,22 @@ void team::pass_waypoints() {
   }
 }
 
-namespace {
-bool LastOrderIsMove(const AIGroupOrderList& list) {
-  return list.count > 0 && list.slots[list.count - 1].valid && IsMoveOrderKind(list.slots[list.count - 1].kind);
-}
-}  // namespace
-
 void team::add_move_order(bool relative, int32_t kind, int32_t turn, const RwV3d& offset) {
-  const bool fromLast = relative && LastOrderIsMove(orders);
+  const bool fromLast = relative && orders.LastIsMove();
   const RwV3d origin = fromLast ? orders.slots[orders.count - 1].arrival_point : centre;
   orders.AddMoveOrder(fromLast, kind, turn, Add(origin, offset));
 }
 
 void team::add_point_order(bool append, int32_t kind, int32_t turn, const RwV3d& point) {
-  orders.AddPointOrder(append && LastOrderIsMove(orders), kind, turn, point);
+  orders.AddPointOrder(append && orders.LastIsMove(), kind, turn, point);
 }
 
 void team::add_group_order(bool append, int32_t kind, int32_t turn, int32_t targetGroup) {
-  orders.AddGroupOrder(append && LastOrderIsMove(orders), kind, turn, targetGroup);
+  orders.AddGroupOrder(append && orders.LastIsMove(), kind, turn, targetGroup);
 }
 
 void team::add_defend_order(bool append, int32_t kind, int32_t turn, int32_t facing, int32_t radius, int32_t arc) {
-  orders.AddDefendOrder(append && LastOrderIsMove(orders), kind, turn, facing, radius, arc);
+  orders.AddDefendOrder(append && orders.LastIsMove(), kind, turn, facing, radius, arc);
 }
 
 void team::init_smoke_rounds() { smoke_rounds = is_vehicle_team() ? 0 : std::max(member_count / 3, 1); }
@@ -480,7 +468,7 @@ bool team::refresh() {
 bool team::get_max_direct_fire_range(int32_t& minimum, int32_t& range) const {
   for (soldier* member = first_member; member; member = member->next_in_team) {
     if (!member->is_able()) continue;
-    const weapon_facts* row = WeaponRow(member->weapon_index(0));
+    const weapon_facts* row = WeaponRowAt(member->weapon_index(0));
     if (!row) continue;
     const int32_t category = row->words[kWeaponCategory];
     if (category != 1 && category != 3) continue;
@@ -499,7 +487,7 @@ int32_t team::find_longest_range_weapon(int32_t& minimum, int32_t& range) const 
   for (soldier* member = first_member; member; member = member->next_in_team) {
     if (!member->is_able()) continue;
     const int32_t weapon = member->weapon_index(0);
-    const weapon_facts* row = WeaponRow(weapon);
+    const weapon_facts* row = WeaponRowAt(weapon);
     if (!row) continue;
     const int32_t category = row->words[kWeaponCategory];
     if (category < 1 || category > 3) continue;

@@ -56,6 +56,4 @@ void vehicle::reset_state(int32_t tableIndex) { vehicle_index = tableIndex; }
 
 // Stand-in until the mount frames are built with the vehicle models: the
 // facing of the position's mount.
-float vehicle::mount_heading(int32_t position) const {
-  return mount_facing[position >= kMountPositions ? 1 : 0];
-}
+float vehicle::mount_heading(int32_t position) const { return mount_facing[position >= kMountPositions ? 1 : 0]; }

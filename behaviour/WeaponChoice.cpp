@@ -8,10 +8,6 @@
 namespace {
 constexpr int32_t kSmokeType = 3;
 
-const weapon_facts* Row(int32_t row) {
-  if (!Weapon_data_base || row < 0 || row >= Weapon_data_base->count) return nullptr;
-  return &Weapon_data_base->rows[row];
-}
 }  // namespace
 
 int32_t soldier::weapon_index(int32_t slot) const {
@@ -26,7 +22,7 @@ int32_t soldier::weapon_index(int32_t slot) const {
 bool soldier::has_weapon_in_range(int32_t distance) const {
   for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
     if (magazines[slot][kSmokeType] <= 0) continue;
-    const weapon_facts* row = Row(weapon_index(slot));
+    const weapon_facts* row = WeaponRowAt(weapon_index(slot));
     if (row && row->words[kWeaponMinRange] <= distance && distance <= row->words[kWeaponSmokeRange]) return true;
   }
   return false;
@@ -36,7 +32,7 @@ int32_t soldier::best_weapon_rating() const {
   int32_t best = 0;
   for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
     if (magazines[slot][kSmokeType] <= 0) continue;
-    const weapon_facts* row = Row(weapon_index(slot));
+    const weapon_facts* row = WeaponRowAt(weapon_index(slot));
     if (row && row->words[kWeaponSmokeRange] > best) best = row->words[kWeaponSmokeRange];
   }
   return best;

@@ -20,8 +20,8 @@
 #include "core/AppStep.h"
 #include "core/BattleClock.h"
 #include "platform/win32/Debug.h"
-#include "platform/win32/MessageBox.h"
 #include "platform/win32/FileApi.h"
+#include "platform/win32/MessageBox.h"
 #include "world/GridFrame.h"
 
 namespace {

@@ -14,8 +14,7 @@ int64_t StampTurn(int32_t) { return 0; }
 
 }  // namespace
 
-Order::Order(int32_t phaseTag, int64_t turnStamp, int32_t senderSlot, const TQ_AI::SelectList& chosen,
-             bool appendOrder)
+Order::Order(int32_t phaseTag, int64_t turnStamp, int32_t senderSlot, const TQ_AI::SelectList& chosen, bool appendOrder)
     : Event(phaseTag, turnStamp, senderSlot), selection(chosen), append(appendOrder ? 1 : 0) {}
 
 Order::Order(const Order& other) : Event(other), selection(other.selection), append(other.append) {}

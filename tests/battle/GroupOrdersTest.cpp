@@ -134,7 +134,9 @@ TEST_F(GroupOrdersTest, AnAttackOnAGroupThatIsGoneFailsToStart) {
   enemy_->state = kGroupInAction;
   EXPECT_TRUE(squad_->start_current_order(true));
   for (const soldier* m = squad_->first_member; m; m = m->next_in_group) {
-    if (m->unit_kind == 0 && m->is_able()) EXPECT_TRUE(m->fire.firing);
+    if (m->unit_kind == 0 && m->is_able()) {
+      EXPECT_TRUE(m->fire.firing);
+    }
   }
 }
 

@@ -124,8 +124,7 @@ TEST_F(ScenarioContainerTest, BoxSelectionTakesTheLocalSidesGroupsInside) {
   EXPECT_EQ(selection.GetNth(0), 0);
   EXPECT_EQ(selection.GetNth(1), 1);
   // Only groups already selected inside: false and no change.
-  EXPECT_FALSE(Battle().select_groups_in_box(RwV3d{95.0f, 0.0f, 95.0f}, RwV3d{105.0f, 0.0f, 105.0f}, selection,
-                                             false));
+  EXPECT_FALSE(Battle().select_groups_in_box(RwV3d{95.0f, 0.0f, 95.0f}, RwV3d{105.0f, 0.0f, 105.0f}, selection, false));
   EXPECT_EQ(selection.GetCount(), 2);
 }
 
