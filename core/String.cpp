@@ -307,3 +307,12 @@ String LoadResourceString(HINSTANCE module, uint32_t id) {
 }
 
 String LoadResourceString(uint32_t id) { return LoadResourceString(nullptr, id); }
+
+int32_t CompareWideN(const char16_t* a, const char16_t* b, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint16_t ca = static_cast<uint16_t>(a[i]);
+    const uint16_t cb = static_cast<uint16_t>(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
+}

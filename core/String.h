@@ -111,3 +111,8 @@ uint32_t ShiftStringIdForLanguage(uint32_t id, int32_t languageIndex);
 // empty when the table lacks it. A null module means the program itself.
 String LoadResourceString(HINSTANCE module, uint32_t id);
 String LoadResourceString(uint32_t id);
+
+// Compares the first n characters of two 16-bit texts: 0 when all are equal,
+// otherwise -1 or 1 by the first differing character taken as an unsigned
+// 16-bit value. The comparison runs on past a terminator when n asks it to.
+int32_t CompareWideN(const char16_t* a, const char16_t* b, int32_t n);

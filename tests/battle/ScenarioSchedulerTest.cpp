@@ -114,10 +114,8 @@ TEST_F(ScenarioSchedulerTest, ASecondBattlePassesAsTheFirst) {
   clock.now = 12345;
   const std::string first = Steps(25);
   // The next battle starts with the clock where the last one left it.
-  scenario_file::reset_scenario_settings();
-  Battle().num_groups = 2;
-  Battle().num_soldiers = 15;
-  Battle().running = true;
+  TearDown();
+  SetUp();
   EXPECT_EQ(Steps(25), first);
 }
 

@@ -276,3 +276,12 @@ TEST(String, LoadResourceStringWorksDuringStaticInitialisation) {
 }
 
 }  // namespace
+
+TEST(CompareWideN, FirstDifferenceDecidesAsUnsigned) {
+  EXPECT_EQ(CompareWideN(u"abcX", u"abcY", 3), 0);
+  EXPECT_EQ(CompareWideN(u"abcX", u"abcY", 4), -1);
+  EXPECT_EQ(CompareWideN(u"b", u"a", 1), 1);
+  const char16_t high[] = {0xE9, 0};
+  EXPECT_EQ(CompareWideN(high, u"z", 1), 1);  // 0xE9 above 'z'
+  EXPECT_EQ(CompareWideN(u"a", u"b", 0), 0);
+}
