@@ -12,6 +12,7 @@
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
+#include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
 #include "platform/crt/Random.h"
 
@@ -96,6 +97,9 @@ int32_t soldier::expend_round(weapon_instance* instance) {
         queue_action(kActionReload, -1, 0, 0);
       instance->magazine_rounds = row->words[kWeaponMagazineSize];
       --magazines[s][t];
+      if (crew_role != 0 && s == 0) {
+        if (struct vehicle* record = get_vehicle()) record->use_ammo(1, t, crew_position);
+      }
     } else {
       instance->magazine_rounds = 0;
       instance->loaded_type = -1;

@@ -83,6 +83,9 @@ struct vehicle {
   void reset_name();
   // Clears the damage and motion state and stores the table index.
   void reset_state(int32_t tableIndex);
+  // Takes rounds of a type from a mount position's ammunition (position +
+  // 4 x mount).
+  void use_ammo(int32_t rounds, int32_t type, int32_t position);
   // Heading of a mount position (position + 4 x mount), 0..2pi.
   float mount_heading(int32_t position) const;
 

@@ -54,6 +54,10 @@ void vehicle::reset_name() { reset_unit_name(*this); }
 // behaviour: only the table index is stored.
 void vehicle::reset_state(int32_t tableIndex) { vehicle_index = tableIndex; }
 
+// Stand-in until vehicle ammunition is built with soldier behaviour: no
+// round is taken.
+void vehicle::use_ammo(int32_t, int32_t, int32_t) {}
+
 // Stand-in until the mount frames are built with the vehicle models: the
 // facing of the position's mount.
 float vehicle::mount_heading(int32_t position) const { return mount_facing[position >= kMountPositions ? 1 : 0]; }

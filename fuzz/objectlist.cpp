@@ -14,6 +14,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Object.h"
 #include "core/ObjectStream.h"
+#include "net/NetClasses.h"
 #include "net/Order.h"
 #include "platform/win32/Debug.h"
 #include "support/StreamTestClasses.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   streamtest::RegisterTestClasses();
   ClassRegistry::Register(FuzzHolder::StaticClassInfo(), &FuzzHolder::CreateFromStream);
   RegisterBattleClasses();
-  TQ_Net::RegisterOrderClasses();
+  RegisterNetClasses();
   return 0;
 }
 

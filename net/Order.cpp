@@ -232,12 +232,4 @@ TQ_Util::Object* OrderAttackGroup::CreateFromStream(ObjectStream& stream) {
 
 int32_t OrderAttackGroup::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }
 
-void RegisterOrderClasses() {
-  OrderMove::RegisterClass();
-  OrderAttackGroup::RegisterClass();
-  OrderAttackLocation::RegisterClass();
-  OrderDefend::RegisterClass();
-  OrderSupport::RegisterClass();
-}
-
 }  // namespace TQ_Net

@@ -135,7 +135,4 @@ class OrderAttackGroup : public Order {
   int32_t target_group;
 };
 
-// Registers the five order classes; idempotent.
-void RegisterOrderClasses();
-
 }  // namespace TQ_Net

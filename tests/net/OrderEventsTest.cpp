@@ -6,6 +6,7 @@
 #include "battle/DemoBattleSupport.h"
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
+#include "net/NetClasses.h"
 #include "net/Order.h"
 
 namespace {
@@ -32,7 +33,7 @@ class OrderEventsTest : public DemoBattle {
  protected:
   void SetUp() override {
     DemoBattle::SetUp();
-    TQ_Net::RegisterOrderClasses();
+    RegisterNetClasses();
     AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
     AddGroup(battle_testing::kUsRifleSquad, 0, 130.0f, 100.0f);
     AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 250.0f);

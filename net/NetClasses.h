@@ -1,0 +1,5 @@
+#pragma once
+// Registers every serialisable class of the session layer built so far (the
+// five order events), so that streams and packets can rebuild them by name.
+// Idempotent; must run before the first stream read.
+void RegisterNetClasses();
