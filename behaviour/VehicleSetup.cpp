@@ -1,6 +1,8 @@
 // A vehicle's set-up as the battle model drives it: the class row, the crew
 // team and its group, the mount weapons and the crew posts. Ammunition rolls,
 // mount weapons and crew posts come with the vehicle's own code.
+#include <cstring>
+
 #include "battle/GroupTable.h"
 #include "battle/NameRecord.h"
 #include "battle/UnitTables.h"
@@ -26,6 +28,8 @@ void vehicle::init_from_facts(struct team& crewTeam, int32_t row, int32_t) {
   if (Vehicle_data_base && row >= 0 && row < Vehicle_data_base->count) {
     facts = Vehicle_data_base->rows[row];
     facts_index = row;
+    std::memset(name, 0, sizeof name);
+    std::strncpy(name, VehicleName(facts), kVehicleNameLength);
     crewTeam.unit_kind = TeamKindOfVehicleKind(facts.words[kVehicleKind]);
   }
   team = crewTeam.index;

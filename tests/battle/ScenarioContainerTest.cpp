@@ -82,6 +82,7 @@ TEST_F(ScenarioContainerTest, GroupsSetUpFromTheirTypes) {
   ASSERT_NE(rep, nullptr);
   EXPECT_TRUE(rep->is_vehicle_unit());
   EXPECT_EQ(tank.vehicle_record->unit, rep->index);
+  EXPECT_EQ(rep->get_name(), String(VehicleName(Vehicle_data_base->rows[FindVehicleIndex(1101)])));
   for (const soldier* crew = rep->next_in_team; crew; crew = crew->next_in_team) {
     EXPECT_EQ(crew->crew_role, 1);
     EXPECT_EQ(crew->crew_head, rep);
