@@ -68,3 +68,10 @@ void AIGroupOrderList::Clear() {
   contact = false;
   executing = true;
 }
+
+bool AIGroupOrderList::AddRelativeMove(bool relative, int32_t kind, int32_t turn, const RwV3d& unitOrigin,
+                                       const RwV3d& offset) {
+  const bool fromLast = relative && LastIsMove();
+  const RwV3d origin = fromLast ? slots[count - 1].arrival_point : unitOrigin;
+  return AddMoveOrder(fromLast, kind, turn, RwV3d{origin.x + offset.x, origin.y + offset.y, origin.z + offset.z});
+}

@@ -29,6 +29,10 @@ struct AIGroupOrderList {
   bool AddPointOrder(bool append, int32_t kind, int32_t turn, const RwV3d& point);
   bool AddGroupOrder(bool append, int32_t kind, int32_t turn, int32_t group);
   bool AddDefendOrder(bool append, int32_t kind, int32_t turn, int32_t facing, int32_t radius, int32_t arc);
+  // A move whose point is the offset from the last order's point when
+  // `relative` is asked and the last order is a move (then appended), else
+  // from `unitOrigin` (then replacing the list).
+  bool AddRelativeMove(bool relative, int32_t kind, int32_t turn, const RwV3d& unitOrigin, const RwV3d& offset);
 
   // 0 <= i < count and slot i valid.
   bool IsValidIndex(int32_t i) const;

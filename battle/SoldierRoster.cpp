@@ -114,9 +114,7 @@ int32_t soldier::expend_round(weapon_instance* instance) {
 }
 
 void soldier::queue_relative_move(bool relative, int32_t kind, int32_t turn, const RwV3d& offset) {
-  const bool fromLast = relative && orders.LastIsMove();
-  const RwV3d origin = fromLast ? orders.slots[orders.count - 1].arrival_point : position;
-  orders.AddMoveOrder(fromLast, kind, turn, RwV3d{origin.x + offset.x, origin.y + offset.y, origin.z + offset.z});
+  orders.AddRelativeMove(relative, kind, turn, position, offset);
 }
 
 void soldier::queue_point_order(bool append, int32_t kind, int32_t turn, const RwV3d& point) {

@@ -436,9 +436,7 @@ void team::pass_waypoints() {
 }
 
 void team::add_move_order(bool relative, int32_t kind, int32_t turn, const RwV3d& offset) {
-  const bool fromLast = relative && orders.LastIsMove();
-  const RwV3d origin = fromLast ? orders.slots[orders.count - 1].arrival_point : centre;
-  orders.AddMoveOrder(fromLast, kind, turn, Add(origin, offset));
+  orders.AddRelativeMove(relative, kind, turn, centre, offset);
 }
 
 void team::add_point_order(bool append, int32_t kind, int32_t turn, const RwV3d& point) {
