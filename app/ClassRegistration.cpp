@@ -2,8 +2,10 @@
 
 #include "battle/BattleClasses.h"
 #include "core/ClassRegistry.h"
+#include "net/NetClasses.h"
 
 void RegisterAllClasses() {
   RegisterCoreClasses();
   RegisterBattleClasses();
+  RegisterNetClasses();
 }

@@ -6,7 +6,9 @@
 #include "app/AppGlobals.h"
 #include "app/StepLog.h"
 #include "battle/SessionLinkHooks.h"
+#include "battle/UnitTable.h"
 #include "battle/scenario.h"
+#include "battle/soldier.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/RoundsInFlight.h"
@@ -51,12 +53,21 @@ void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 bool SessionStalled() { return Net_Session && Net_Session->stalled; }
 bool SessionPaused() { return Net_Session && Net_Session->paused; }
 
-// Stand-in until the soldier behaviour is built: clear every soldier's
-// spotted flag, walking the scenario's soldier list; then, walking it again,
-// soldier::spot_enemies for each soldier whose facts.unit_class is not -1,
-// whose state-block word 1 is below 3, whose weapon-block word 53 is not 6, 7
-// or 8 and whose crew role is not 1.
-void SpotEnemies() {}
+// A soldier looks for enemies when it has a unit class, is shown fit or
+// wounded, is not in one of the states 6-8 and does not ride in a vehicle.
+bool Spots(const soldier& member) {
+  return member.facts.words[kUnitFactsUnitClass] != -1 && member.shown_condition < 3 && member.status != 6 &&
+         member.status != 7 && member.status != 8 && member.crew_role != 1;
+}
+
+// Every soldier's spotted flag cleared, then every soldier that spots marks
+// the enemies it sees.
+void SpotEnemies(scenario& battle) {
+  for (soldier* member = battle.soldier_list; member; member = member->next_in_battle) member->spotted = false;
+  for (soldier* member = battle.soldier_list; member; member = member->next_in_battle) {
+    if (Spots(*member)) member->spot_enemies();
+  }
+}
 
 // Stand-in until the soldier behaviour is built: soldier::frame_update for
 // every soldier of the scenario's soldier list, in list order.
@@ -67,10 +78,10 @@ void FrameUpdateSoldiers() {}
 int32_t LocalSide() { return 0; }
 
 // The spotting pass, then the groups' alerts.
-void SpottingPass() {
+void SpottingPass(scenario& battle) {
   app::LogStep("SpottingPass");
-  SpotEnemies();
-  GetCurrentScenario()->update_group_alerts();
+  SpotEnemies(battle);
+  battle.update_group_alerts();
 }
 
 // The simulation part of the battle: only while a battle runs on a loaded
@@ -81,7 +92,7 @@ void UpdateBattle() {
   // Line-of-sight testing spots every step, but only while no peer is linked.
   const bool losTesting = ConsoleLosTesting != 0 && LocalSwitchesReachSimulation();
   if ((g_spotTimer->Elapsed() >= g_spotTimer->period && battle->started) || losTesting) {
-    SpottingPass();
+    SpottingPass(*battle);
     g_spotTimer->period = kSpottingPeriodMs;
     g_spotTimer->Start();
   }

@@ -5,8 +5,10 @@
 #include "battle/BattleWorldHooks.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
+#include "battle/scenario_file.h"
 #include "battleui/OrderEntryController.h"
 #include "gamesystem/AIOptionsC.h"
+#include "interface/ConsoleCommands.h"
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
@@ -73,6 +75,10 @@ void ConnectInterfaceHooks() {
   selection.orderEntryControllerExists = [] { return TheOrderEntryController != nullptr; };
   selection.orderModeActive = [] { return TheOrderEntryController && TheOrderEntryController->mode != 0; };
   SetUnitSelectionHooks(selection);
+
+  ConsoleBattleFileHooks battleFiles;
+  battleFiles.saveScenario = [](const char* name) { scenario_file::save_scn(name); };
+  SetConsoleBattleFileHooks(battleFiles);
 
   SoundListenerHooks listener;
   listener.battleRunning = [] { return GetCurrentScenario() && GetCurrentScenario()->running; };
