@@ -9,26 +9,20 @@
 #include <memory>
 
 #include "battle/GameDatabase.h"
-#include "battle/ScenarioScheduler.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
-#include "battle/scenario_file.h"
-#include "behaviour/DangerMap.h"
-#include "behaviour/OccupancyGrid.h"
-#include "behaviour/TerrainCellGrid.h"
 #include "core/AppStep.h"
 #include "core/BattleClock.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/MessageBox.h"
-#include "world/GridFrame.h"
+#include "support/LiveBattle.h"
 
 namespace {
 
 constexpr int32_t kSquads = 30;
 constexpr int32_t kTanks = 10;
-constexpr int32_t kMapCells = 144;
 
 class Clock : public BattleClockSource {
  public:
@@ -47,17 +41,8 @@ struct DemoBattle {
     CreateEmptyGameTables();
     LoadGameDatabase();
     RegisterBattleClock(&clock);
-    current_scenario.AssignPointer(new scenario);
-    scenario_file::reset_scenario_settings();
-    TheTerrainCellGrid = new TerrainCellGrid;
-    TheTerrainCellGrid->SetSize(kMapCells, kMapCells);
-    GridFrame.SetBounds(2, 2, kMapCells, kMapCells, RwV3d{0.0f, 0.0f, 0.0f});
-    TheDangerMap = new DangerMap;
-    TheDangerMap->Build();
-    TheDangerSectorMap = new DangerSectorMap;
-    TheOccupancyGrid = new OccupancyGrid;
-    TheOccupancyGrid->Build();
-    scenario& battle = *GetCurrentScenario();
+    scenario& battle = battle_testing::NewLiveBattle();
+    battle_testing::MakeBattleGrids();
     for (int32_t g = 0; g < kSquads + kTanks; ++g) {
       const bool tank = g >= kSquads;
       full_group& group = *group_table[battle.add_group()];

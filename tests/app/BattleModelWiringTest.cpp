@@ -16,13 +16,13 @@
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
-#include "battle/scenario_file.h"
 #include "battle/soldier.h"
 #include "core/AiEnabled.h"
 #include "core/AppBattleState.h"
 #include "core/ClassRegistry.h"
 #include "interface/ConsoleCommands.h"
 #include "platform/win32/Files.h"
+#include "support/LiveBattle.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -37,28 +37,15 @@ class BattleModelWiring : public AppTest {
     UseDemoInstallDirectory();
   }
   void TearDown() override {
-    if (scenario* battle = GetCurrentScenario()) {
-      battle->free_soldiers();
-      battle->free_weapon_instances();
-    }
-    current_scenario.Release();
-    scenario::clear_unit_tables();
+    battle_testing::FreeLiveBattle();
     AI_Enabled = 1;
     AppTest::TearDown();
-  }
-
-  // A new live battle with its settings as a battle start leaves them.
-  static scenario& NewBattle() {
-    scenario::clear_unit_tables();
-    current_scenario.AssignPointer(new scenario);
-    scenario_file::reset_scenario_settings();
-    return *GetCurrentScenario();
   }
 };
 
 TEST_F(BattleModelWiring, TheFrameSpotsRaisesAlertsAndThinksOnTheLiveBattle) {
   ASSERT_EQ(GameInit(), 1);
-  scenario& battle = NewBattle();
+  scenario& battle = battle_testing::NewLiveBattle();
   full_group& group = *group_table[battle.add_group()];
   group.reset_for_scenario();
   group.side = 0;
@@ -95,7 +82,7 @@ TEST_F(BattleModelWiring, TheFrameSpotsRaisesAlertsAndThinksOnTheLiveBattle) {
 
 TEST_F(BattleModelWiring, WithoutARunningBattleTheFrameLeavesTheBattleAlone) {
   ASSERT_EQ(GameInit(), 1);
-  scenario& battle = NewBattle();
+  scenario& battle = battle_testing::NewLiveBattle();
   App_BattleActive = true;
   App_WorldLoaded = true;
   EXPECT_EQ(UpdateFrame(35), 1);  // not running: the scheduler does nothing
@@ -121,7 +108,7 @@ TEST_F(BattleModelWiring, TheConsoleSavesTheCustomBattleStateFile) {
   dir.Write("game/save/custombattles/.keep", "");
   testing_support::ScopedCurrentDir current(dir.path());
   platform::ClearPathCache();
-  scenario& battle = NewBattle();
+  scenario& battle = battle_testing::NewLiveBattle();
   battle.num_groups = 3;
   battle.num_soldiers = 17;
 

@@ -20,19 +20,15 @@
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
-#include "battle/scenario_file.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
-#include "behaviour/DangerMap.h"
-#include "behaviour/OccupancyGrid.h"
-#include "behaviour/TerrainCellGrid.h"
 #include "core/BattleClock.h"
 #include "platform/crt/Random.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
+#include "support/LiveBattle.h"
 #include "support/TempDir.h"
-#include "world/GridFrame.h"
 
 namespace battle_testing {
 
@@ -41,8 +37,6 @@ inline constexpr int32_t kUsRifleSquad = 1001;
 inline constexpr int32_t kUsTankSection = 1003;
 inline constexpr int32_t kGeGrenadierSquad = 12001;
 inline constexpr int32_t kGeMachineGunSquad = 12002;
-// Map size in cells (2.5 units each): 360 units square.
-inline constexpr int32_t kMapCells = 144;
 
 class TestClock : public BattleClockSource {
  public:
@@ -103,35 +97,13 @@ class DemoBattle : public ::testing::Test {
     SetPlayerHooks(players);
     SetBattleOptionsHooks(BattleOptionsHooks{});
     SetSessionTurnHooks(SessionTurnHooks{});
-    scenario::clear_unit_tables();
-    current_scenario.AssignPointer(new scenario);
-    scenario_file::reset_scenario_settings();
+    NewLiveBattle();
     platform::Srand(1);
-    TheTerrainCellGrid = new TerrainCellGrid;
-    TheTerrainCellGrid->SetSize(kMapCells, kMapCells);
-    GridFrame.SetBounds(2, 2, kMapCells, kMapCells, RwV3d{0.0f, 0.0f, 0.0f});
-    TheDangerMap = new DangerMap;
-    TheDangerMap->Build();
-    TheDangerSectorMap = new DangerSectorMap;
-    TheOccupancyGrid = new OccupancyGrid;
-    TheOccupancyGrid->Build();
+    MakeBattleGrids();
   }
 
   void TearDown() override {
-    if (scenario* battle = GetCurrentScenario()) {
-      battle->free_soldiers();
-      battle->free_weapon_instances();
-    }
-    current_scenario.Release();
-    scenario::clear_unit_tables();
-    delete TheTerrainCellGrid;
-    TheTerrainCellGrid = nullptr;
-    delete TheDangerMap;
-    TheDangerMap = nullptr;
-    delete TheDangerSectorMap;
-    TheDangerSectorMap = nullptr;
-    delete TheOccupancyGrid;
-    TheOccupancyGrid = nullptr;
+    FreeLiveBattle();
     UnregisterBattleClock(&clock);
     SetBattleMessageHooks(BattleMessageHooks{});
     SetPlayerHooks(PlayerHooks{});
