@@ -41,7 +41,7 @@ int32_t ClampAxis(int32_t value, int32_t size) {
 void TerrainCellGrid::ClampCell(RwV3d* cell) const {
   if (!cell) return;
   cell->x = ClampAxis(cell->x, width);
-  cell->y = ClampAxis(cell->y, kCellHeightLevels);
+  cell->y = ClampAxis(cell->y, GridFrameRecord::kHeightLevels);
   cell->z = ClampAxis(cell->z, height);
 }
 

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "platform/kit/Math.h"
+#include "world/GridFrame.h"
 
 inline constexpr uint32_t kCellTerrainTypeMask = 0x7F;
 inline constexpr uint32_t kCellStampedBit = 1u << 15;
-// The grid's fixed number of height levels (its y extent in cell space).
-inline constexpr int32_t kCellHeightLevels = 80;
 
 class TerrainCellGrid {
  public:
