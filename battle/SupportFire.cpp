@@ -2,10 +2,10 @@
 #include "battle/OrderDispatcher.h"
 #include "battle/scenario.h"
 
-// Built with support fire: no mission is planned.
+// Stand-in until support fire is built: no mission is planned.
 bool scenario::request_artillery(const DispatchedOrder&) { return false; }
 bool scenario::request_air_support(const DispatchedOrder&) { return false; }
 bool scenario::request_naval_support(const DispatchedOrder&) { return false; }
 
-// Built with support fire: nothing is queued.
+// Stand-in until support fire is built: nothing is queued.
 void scenario::run_support_fire() {}

@@ -63,8 +63,7 @@ struct team {
   void update_centre();
   // Heading toward the enemy from the point: the other side's teams while
   // the battle runs, else the home vector of the team's side.
-  // (The spec's team::enemy_heading; the record's field of that name holds
-  // its result at deployment.)
+  // The field enemy_heading keeps its result at deployment.
   float compute_enemy_heading(const RwV3d& point) const;
   // Places each member at the deployment point plus its deployment offset,
   // facing the enemy.

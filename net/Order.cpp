@@ -8,8 +8,8 @@ namespace TQ_Net {
 namespace {
 
 // The turn an order is stamped with when it is made: the session's due turn
-// while the session is in the order's phase, else 0. The session comes with
-// its own issue; until then no session exists and orders are made with 0.
+// while the session is in the order's phase, else 0. Stand-in until the
+// session is built: there is no session, so orders are made with 0.
 int64_t StampTurn(int32_t) { return 0; }
 
 }  // namespace
