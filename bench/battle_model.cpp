@@ -13,25 +13,19 @@
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "core/AppStep.h"
-#include "core/BattleClock.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/MessageBox.h"
 #include "support/LiveBattle.h"
+#include "support/TestBattleClock.h"
 
 namespace {
 
 constexpr int32_t kSquads = 30;
 constexpr int32_t kTanks = 10;
 
-class Clock : public BattleClockSource {
- public:
-  uint32_t BattleClockMs() const override { return now; }
-  uint32_t now = 0;
-};
-
 struct DemoBattle {
-  Clock clock;
+  testing_support::TestBattleClock clock;
 
   DemoBattle() {
     platform::SetDebugOutputSink([](const char*) {});
@@ -40,7 +34,6 @@ struct DemoBattle {
     SetCurrentDirectoryA(env && *env ? env : TAVO_DEMO_DIR);
     CreateEmptyGameTables();
     LoadGameDatabase();
-    RegisterBattleClock(&clock);
     scenario& battle = battle_testing::NewLiveBattle();
     battle_testing::MakeBattleGrids();
     for (int32_t g = 0; g < kSquads + kTanks; ++g) {

@@ -22,13 +22,13 @@
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
-#include "core/BattleClock.h"
 #include "platform/crt/Random.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 #include "support/LiveBattle.h"
 #include "support/TempDir.h"
+#include "support/TestBattleClock.h"
 
 namespace battle_testing {
 
@@ -37,12 +37,6 @@ inline constexpr int32_t kUsRifleSquad = 1001;
 inline constexpr int32_t kUsTankSection = 1003;
 inline constexpr int32_t kGeGrenadierSquad = 12001;
 inline constexpr int32_t kGeMachineGunSquad = 12002;
-
-class TestClock : public BattleClockSource {
- public:
-  uint32_t BattleClockMs() const override { return now; }
-  uint32_t now = 0;
-};
 
 // The group messages posted, as (code, group).
 inline std::vector<std::pair<int32_t, int32_t>>& PostedMessages() {
@@ -81,7 +75,6 @@ class DemoBattle : public ::testing::Test {
 
   void SetUp() override {
     RegisterBattleClasses();
-    RegisterBattleClock(&clock);
     PostedMessages().clear();
     BattleMessageHooks messages;
     messages.postGroupEvent = [](int32_t code, int32_t group) { PostedMessages().emplace_back(code, group); };
@@ -104,7 +97,6 @@ class DemoBattle : public ::testing::Test {
 
   void TearDown() override {
     FreeLiveBattle();
-    UnregisterBattleClock(&clock);
     SetBattleMessageHooks(BattleMessageHooks{});
     SetPlayerHooks(PlayerHooks{});
   }
@@ -133,7 +125,7 @@ class DemoBattle : public ::testing::Test {
     if (begin) Battle().running = Battle().started = true;
   }
 
-  TestClock clock;
+  testing_support::TestBattleClock clock;
 
  private:
   static inline std::unique_ptr<testing_support::ScopedCurrentDir> demoDir_;
