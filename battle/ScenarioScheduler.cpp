@@ -11,6 +11,7 @@
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/SessionLinkHooks.h"
 #include "core/AiEnabled.h"
 #include "core/AppStep.h"
 #include "core/Stopwatch.h"
@@ -38,7 +39,10 @@ std::optional<SchedulerState> g_state;
 void ResetThinkScheduler() { g_state.reset(); }
 
 void scenario::run_ai() {
-  if (!AI_Enabled || !running || App_StepMs <= 0) return;
+  // The AI switch is a developer switch on one machine: with a peer linked it
+  // must not stop the thinking, or the two simulations would part.
+  const bool aiSwitchedOff = !AI_Enabled && LocalSwitchesReachSimulation();
+  if (aiSwitchedOff || !running || App_StepMs <= 0) return;
   if (!g_state) g_state.emplace();
   SchedulerState& s = *g_state;
   s.budget.period = kBudgetMs;

@@ -4,6 +4,7 @@
 
 #include "DemoBattleSupport.h"
 #include "battle/OrderDispatcher.h"
+#include "battle/SessionLinkHooks.h"
 #include "core/AiEnabled.h"
 #include "core/AppStep.h"
 
@@ -73,6 +74,16 @@ TEST_F(ScenarioSchedulerTest, IdleCasesDoNothingAtAll) {
   Step();
   EXPECT_TRUE(Battle().defeat_decided);
   EXPECT_EQ(Battle().defeated_side, 1);
+}
+
+TEST_F(ScenarioSchedulerTest, TheAiSwitchIsLeftOutWhileAPeerIsLinked) {
+  SetSessionLinkHooks({.sessionConnected = [] { return true; }});
+  AI_Enabled = 0;
+  EXPECT_EQ(Step(), 'G');
+  SetSessionLinkHooks({});
+  AI_Enabled = 0;
+  clock.now += 1000;
+  EXPECT_EQ(Step(), 'S');
 }
 
 TEST_F(ScenarioSchedulerTest, DefeatCheck) {
