@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "app/AppGlobals.h"
-#include "battle/ElementTable.h"
 #include "battleui/OrderEntryController.h"
 #include "core/AppStep.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
 #include "platform/kit/Raster.h"
+#include "world/ElementTable.h"
 
 namespace {
 

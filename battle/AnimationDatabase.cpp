@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "battle/TextTable.h"
+#include "core/TextTable.h"
 #include "platform/win32/FileApi.h"
 
 anim_record* anim_data_base = nullptr;

@@ -10,12 +10,12 @@
 
 #include "battle/AnimationDatabase.h"
 #include "battle/BattleSettings.h"
-#include "battle/ElementTable.h"
 #include "battle/GroupTable.h"
 #include "battle/SoldierNames.h"
 #include "battle/UnitTable.h"
 #include "battle/VehicleTable.h"
 #include "battle/WeaponTable.h"
+#include "world/ElementTable.h"
 
 // The class index of a class code: id / 1000 - 1, truncating toward zero
 // (1001 -> 0, 12001 -> 11, 999 -> -1).

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "battle/GameDatabase.h"
-#include "battle/TextTable.h"
 #include "battle/UnitTable.h"
 #include "battle/VehicleTable.h"
+#include "core/TextTable.h"
 #include "platform/win32/Debug.h"
 
 GroupTable* Group_data_base = nullptr;

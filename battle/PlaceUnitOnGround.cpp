@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "battle/ElementTable.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "world/ElementTable.h"
 #include "world/GridFrame.h"
 #include "world/PlaceOnGround.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "battle/TextTable.h"
 #include "core/FileHelpers.h"
+#include "core/TextTable.h"
 #include "platform/kit/Random.h"
 #include "platform/win32/Debug.h"
 

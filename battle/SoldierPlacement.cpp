@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "battle/BattleMessageHooks.h"
-#include "battle/ElementTable.h"
 #include "battle/PlaceUnitOnGround.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
@@ -21,6 +20,7 @@
 #include "core/Geometry.h"
 #include "interface/ConsoleCommands.h"
 #include "platform/crt/Random.h"
+#include "world/ElementTable.h"
 #include "world/GridFrame.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "battle/GameDatabase.h"
-#include "battle/TextTable.h"
+#include "core/TextTable.h"
 #include "platform/win32/Debug.h"
 
 UnitTable* Unit_data_base = nullptr;

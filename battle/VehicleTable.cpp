@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "battle/GameDatabase.h"
-#include "battle/TextTable.h"
+#include "core/TextTable.h"
 #include "platform/win32/Debug.h"
 
 VehicleTable* Vehicle_data_base = nullptr;

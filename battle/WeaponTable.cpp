@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "battle/TextTable.h"
+#include "core/TextTable.h"
 #include "platform/win32/Debug.h"
 
 WeaponTable* Weapon_data_base = nullptr;

@@ -1,6 +1,6 @@
 #include "behaviour/TerrainCellGrid.h"
 
-#include "battle/ElementTable.h"
+#include "world/ElementTable.h"
 
 TerrainCellGrid* TheTerrainCellGrid = nullptr;
 

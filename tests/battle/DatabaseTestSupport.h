@@ -1,32 +1,19 @@
 #pragma once
-// Shared fixture of the database loader tests: a temporary install folder
-// made current, empty database tables, and the diagnostics and message boxes
-// the loaders produce.
+// Shared fixture of the database loader tests: the table-file fixture with
+// the game database's tables, created empty before each test and case and
+// freed after the test.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/GameDatabase.h"
-#include "platform/win32/Debug.h"
-#include "platform/win32/Files.h"
-#include "platform/win32/MessageBox.h"
-#include "support/CapturedLog.h"
-#include "support/TempDir.h"
+#include "support/TableFileTest.h"
 
 namespace battle_testing {
 
-// Fields joined by tabs, with a line end.
-inline std::string Tabbed(const std::vector<std::string>& fields, const char* eol = "\n") {
-  std::string line;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += '\t';
-    line += fields[i];
-  }
-  return line + eol;
-}
+using testing_support::Numbered;
+using testing_support::Tabbed;
 
 // A table file of the unit/weapon/vehicle/group format: title, version line,
 // heading line, then the rows.
@@ -36,94 +23,16 @@ inline std::string TableText(const std::vector<std::string>& rows, const std::st
   return text;
 }
 
-// `count` fields whose values are `first`, first + 1, ... as text.
-inline std::vector<std::string> Numbered(int count, int first) {
-  std::vector<std::string> fields;
-  for (int i = 0; i < count; ++i) fields.push_back(std::to_string(first + i));
-  return fields;
-}
-
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public testing_support::TableFileTest {
  protected:
-  DatabaseTest() : current_(dir_.path()) {}
-
-  void SetUp() override {
-    platform::ClearPathCache();
-    platform::SetMessageBoxHook([this](const platform::MessageBoxRecord& box) {
-      boxes.push_back(box);
-      return IDOK;
-    });
-    CreateEmptyTables();
-  }
-
   void TearDown() override {
     FreeGameTables();
-    platform::SetMessageBoxHook(nullptr);
-    platform::ClearPathCache();
+    TableFileTest::TearDown();
   }
 
   // The tables the game-data start-up creates, all empty.
+  void ResetTables() override { CreateEmptyGameTables(); }
   static void CreateEmptyTables() { CreateEmptyGameTables(); }
-
-  // Writes Data/Base/<name>.
-  void WriteBase(const std::string& name, const std::string& content) {
-    dir_.Write("Data/Base/" + name, content);
-    platform::ClearPathCache();
-  }
-
-  // One malformed-input case of a table loader: the file text ("" means no
-  // file at all), the rows the table must hold afterwards, a diagnostic that
-  // must have been logged (or null) and a message box that must have been
-  // shown once (or null: then no box at all).
-  struct BadFileCase {
-    const char* what;
-    std::string content;
-    int rows;
-    const char* log;
-    const char* box;
-  };
-
-  // Loads Data/Base/<file> once per case into fresh, empty tables through
-  // `load(file)` and checks the case against `rowCount()`.
-  template <class Load, class RowCount>
-  void ExpectBadFiles(const std::string& file, const std::vector<BadFileCase>& cases, Load load, RowCount rowCount) {
-    for (const BadFileCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      CreateEmptyTables();
-      capture_.Clear();
-      boxes.clear();
-      std::remove((dir_.path() + "/Data/Base/" + file).c_str());
-      if (!c.content.empty()) WriteBase(file, c.content);
-      platform::ClearPathCache();
-      load(file.c_str());
-      EXPECT_EQ(rowCount(), c.rows);
-      if (c.log) {
-        EXPECT_TRUE(Logged(c.log));
-      }
-      if (c.box) {
-        EXPECT_EQ(BoxesWith(c.box), 1);
-      } else {
-        EXPECT_TRUE(boxes.empty());
-      }
-    }
-  }
-
-  bool Logged(const std::string& part) const {
-    for (const std::string& m : capture_.writes())
-      if (m.find(part) != std::string::npos) return true;
-    return false;
-  }
-  int BoxesWith(const std::string& part) const {
-    int n = 0;
-    for (const platform::MessageBoxRecord& b : boxes)
-      if (b.text.find(part) != std::string::npos) ++n;
-    return n;
-  }
-
-  testing_support::TempDir dir_;
-  testing_support::ScopedCurrentDir current_;
-  testing_support::CapturedLog capture_;
-  std::vector<platform::MessageBoxRecord> boxes;
 };
 
 }  // namespace battle_testing

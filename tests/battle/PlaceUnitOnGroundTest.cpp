@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "battle/ElementTable.h"
 #include "battle/PlaceUnitOnGround.h"
+#include "world/ElementTable.h"
 
 namespace {
 

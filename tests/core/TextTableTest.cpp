@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestSupport.h"
-#include "battle/TextTable.h"
+#include "core/TextTable.h"
+#include "support/TableFileTest.h"
 
 namespace {
-
-using battle_testing::DatabaseTest;
 
 // A temporary file holding `content`, rewound.
 struct MemoryFile {
@@ -79,7 +77,7 @@ TEST(SplitTableFieldsTest, SeparatorsTable) {
 
 TEST(SplitTableFieldsTest, FurtherFieldsAreIgnoredAndLongFieldsCut) {
   auto fields = std::make_unique<TableFields>();
-  std::string many = battle_testing::Tabbed(battle_testing::Numbered(161, 0));
+  std::string many = testing_support::Tabbed(testing_support::Numbered(161, 0));
   EXPECT_EQ(SplitTableFields(many.data(), static_cast<int32_t>(many.size()), *fields), 160);
   EXPECT_TRUE(fields->too_many_fields);
   EXPECT_EQ(fields->Int(159), 159);
@@ -139,7 +137,7 @@ TEST(CopyTableTextTest, CutsAndTerminates) {
   EXPECT_STREQ(out, "ab");
 }
 
-using TableFileReaderTest = DatabaseTest;
+using TableFileReaderTest = testing_support::TableFileTest;
 
 TEST_F(TableFileReaderTest, WrongVersionShowsTheBoxAndReadingGoesOn) {
   WriteBase("t.txt", "title\n1\theadings\nheadings\nrow\t1\n");
@@ -177,10 +175,10 @@ TEST_F(TableFileReaderTest, HeaderCasesTable) {
 
 TEST_F(TableFileReaderTest, RowsPastTheLimitsAreKeptCutWithADiagnostic) {
   std::string text = "title\n0\nh\n";
-  text += battle_testing::Tabbed(battle_testing::Numbered(170, 0));  // line 4: too many fields
-  text += "\n\r\n";                                                  // lines 5-6: no field
-  text += "a\t" + std::string(500, 'y') + "\tc\n";                   // line 7: over-long field
-  text += "good\t1\n";                                               // line 8
+  text += testing_support::Tabbed(testing_support::Numbered(170, 0));  // line 4: too many fields
+  text += "\n\r\n";                                                    // lines 5-6: no field
+  text += "a\t" + std::string(500, 'y') + "\tc\n";                     // line 7: over-long field
+  text += "good\t1\n";                                                 // line 8
   WriteBase("m.txt", text);
   TableFileReader reader("LoadTest");
   ASSERT_TRUE(reader.Open(DatabasePath("m.txt")));

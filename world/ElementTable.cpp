@@ -1,9 +1,9 @@
-#include "battle/ElementTable.h"
+#include "world/ElementTable.h"
 
 #include <bit>
 #include <cstring>
 
-#include "battle/TextTable.h"
+#include "core/TextTable.h"
 
 element_record* elements_data_base = nullptr;
 int32_t ElementRowCount = 0;

@@ -1,4 +1,4 @@
-#include "battle/TextTable.h"
+#include "core/TextTable.h"
 
 #include <charconv>
 #include <cmath>

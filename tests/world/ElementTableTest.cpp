@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestSupport.h"
-#include "battle/ElementTable.h"
+#include "support/TableFileTest.h"
+#include "world/ElementTable.h"
 
 namespace {
 
-using battle_testing::DatabaseTest;
-using battle_testing::Tabbed;
+using testing_support::Tabbed;
 
 // An element row of 52 fields: integer column c holds 5000 + c, flag
 // columns (15-16, 30-46) hold the given flag values (0 elsewhere).
@@ -32,7 +31,21 @@ std::string ElementText(const std::vector<std::string>& rows, const char* versio
   return text;
 }
 
-using ElementTableTest = DatabaseTest;
+// The element table alone, made empty as the game-data start-up makes it.
+class ElementTableTest : public testing_support::TableFileTest {
+ protected:
+  void ResetTables() override {
+    delete[] elements_data_base;
+    elements_data_base = new element_record[kElementTableCapacity]();
+    ElementRowCount = 0;
+  }
+  void TearDown() override {
+    delete[] elements_data_base;
+    elements_data_base = nullptr;
+    ElementRowCount = 0;
+    TableFileTest::TearDown();
+  }
+};
 
 TEST_F(ElementTableTest, EveryColumnLandsInItsWord) {
   WriteBase("3d_elements.txt", ElementText({Tabbed(ElementFields("Grass")), Tabbed(ElementFields("Woods"))}));
