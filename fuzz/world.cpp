@@ -3,19 +3,24 @@
 // recording device), so every chunk type reaches its reader. A world it
 // takes is then used as the game uses one: heights and segment queries over
 // it, the terrain window moved, every visible tile drawn with its land
-// texture, the textures aged; then it is unloaded. A world it refuses must
-// leave nothing loaded: no tiles, no height samples, no land textures.
+// texture, the textures aged, the element grid's cells looked up, the placed
+// models' places read; then it is unloaded, which deletes every placed model.
+// A world it refuses must leave nothing loaded: no tiles, no height samples,
+// no land textures, no element grid, no placed models. The scratch folder
+// holds a crate and a tree model, so world objects naming them are placed.
 #include "platform/kit/World.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/d3d/KitDevice.h"
 #include "platform/d3d/RecordingDevice.h"
@@ -26,19 +31,35 @@
 #include "platform/kit/Raster.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
+#include "tools/demodata/DemoModels.h"
+#include "tools/demodata/ModelBuilder.h"
+#include "tools/demodata/ModelWriter.h"
+#include "world/ClumpWrapperClass.h"
 #include "world/Collideable.h"
+#include "world/ElementMapClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
+#include "world/ModelManager.h"
 #include "world/RenderPasses.h"
 #include "world/TextureManager.h"
 
 namespace {
 
 constexpr const char* kWorldFile = "input.wld";
+constexpr const char* kObjectFolder = "models/world_objects";
+constexpr const char* kModelFiles[] = {"crate.dff", "tree_oak.dff"};
+// Takes what the checks read, so that no read is left out.
+volatile uint32_t g_sink = 0;
 
 std::string& ScratchDir() {
   static std::string dir;
   return dir;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
 }
 
 void Setup() {
@@ -46,6 +67,14 @@ void Setup() {
   if (done) return;
   done = true;
   platform::SetDebugOutputSink([](const char*) {});
+  // The world-object models, made while the kit runs with the writers'
+  // plug-ins, before it is started for the environment.
+  std::vector<uint8_t> models[2];
+  {
+    demodata::ModelKit kit;
+    models[0] = demodata::WriteAndDestroy(demodata::BuildCrate());
+    models[1] = demodata::WriteAndDestroy(demodata::BuildTreeObject(4));
+  }
   kit::UseNullBackend();
   RwEngineOpenParams params{nullptr};
   if (!RwEngineInit(nullptr, 0) || !RpWorldPluginAttach() || !RwEngineOpen(&params) || !RwEngineStart()) std::abort();
@@ -62,8 +91,15 @@ void Setup() {
   if (chdir(ScratchDir().c_str()) != 0) std::abort();
   std::atexit([] {
     unlink((ScratchDir() + "/" + kWorldFile).c_str());
+    for (const char* name : kModelFiles) unlink((ScratchDir() + "/" + kObjectFolder + "/" + name).c_str());
+    rmdir((ScratchDir() + "/" + kObjectFolder).c_str());
+    rmdir((ScratchDir() + "/models").c_str());
     rmdir(ScratchDir().c_str());
   });
+  if ((mkdir("models", 0700) != 0 && errno != EEXIST) || (mkdir(kObjectFolder, 0700) != 0 && errno != EEXIST)) {
+    std::abort();
+  }
+  for (int i = 0; i < 2; ++i) WriteBytes(std::string(kObjectFolder) + "/" + kModelFiles[i], models[i]);
 }
 
 void WriteInput(const uint8_t* data, size_t size) {
@@ -93,6 +129,19 @@ void UseWorld() {
     land->Update(0.035f);
     RenderPassBeforeWorld();
   }
+  // The grid is square, and its cells are there exactly within its bounds.
+  ElementMapClass* grid = EnvLib_ElementMap;
+  const int32_t w = grid->width, d = grid->depth;
+  if (w < 0 || d < 0 || (w > 0 && d > 0 && w != d)) std::abort();
+  if (grid->GetCell(w, 0) || grid->GetCell(0, d) || grid->GetCell(-1, 0) || grid->GetCell(0, -1)) std::abort();
+  if (w > 0 && d > 0) {
+    g_sink =
+        g_sink + grid->GetCell(0, 0)->type + grid->GetCell(w - 1, d - 1)->type + grid->GetCell(w / 2, d / 2)->building;
+  }
+  for (const ClumpWrapperClass* m = ModelManager::Models(); m; m = m->managerNext) {
+    if (!(m->Flags() & ClumpWrapperClass::kInWorld) || m->Mask() != 0) std::abort();
+    g_sink = g_sink + std::bit_cast<uint32_t>(m->GetPosition().x);
+  }
 }
 
 }  // namespace
@@ -103,11 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (LoadEnvironment(kWorldFile)) {
     UseWorld();
   } else if (EnvLib_LandSystem->tilesX != 0 || EnvLib_LandSystem->GetHeightField() != nullptr ||
-             EnvLib_LandSystem->TextureStore() != nullptr || EnvLib_TextureManager->TextureCount() != 0) {
+             EnvLib_LandSystem->TextureStore() != nullptr || EnvLib_TextureManager->TextureCount() != 0 ||
+             EnvLib_ElementMap->width != 0 || EnvLib_ElementMap->GetCell(0, 0) != nullptr ||
+             ModelManager::Models() != nullptr) {
     std::abort();  // a refused world left something loaded
   }
   UnloadEnvironment();
-  if (EnvLib_TextureManager->TextureCount() != 0) std::abort();
+  if (EnvLib_TextureManager->TextureCount() != 0 || ModelManager::Models() != nullptr) std::abort();
   // The recording device keeps every draw it was given.
   d3d::KitRecordingDevice().recorder().calls.clear();
   return 0;

@@ -158,6 +158,8 @@ bool LoadEnvironment(const char* path) {
     if (!result) {
       Say("LoadEnvironment() - The world file was refused; what it had loaded is unloaded.\n");
       UnloadEnvironment();
+      // The unload keeps the element grid; a refused world's grid must go.
+      if (EnvLib_ElementMap) EnvLib_ElementMap->Clear();
       PutBack(before, reader.SceneSettingsRead());
     }
   } else {

@@ -24,13 +24,17 @@
 #include "visuals/OrderMarkersClass.h"
 #include "visuals/SoldierDataGraphicsController.h"
 #include "world/CameraControllerClass.h"
+#include "world/ClumpWrapperClass.h"
 #include "world/Collideable.h"
+#include "world/ElementMapClass.h"
+#include "world/ElementTable.h"
 #include "world/EnvironmentSystem.h"
 #include "world/GameWorldHandles.h"
 #include "world/GridFrame.h"
 #include "world/HeightFieldClass.h"
 #include "world/LandSystemClass.h"
 #include "world/LightSystemClass.h"
+#include "world/ModelManager.h"
 #include "world/PlaceOnGround.h"
 #include "world/TextureManager.h"
 
@@ -154,10 +158,69 @@ TEST_F(BattleWorldInTheProgram, TheDemoWorldIsLoadedIntoTheEnvironmentAndUnloade
 
   EXPECT_TRUE(UnloadBattleWorld());
   ExpectNothingLoaded();
+  EXPECT_EQ(ModelManager::Models(), nullptr);
   PlaceOnGround(&point);  // no world: the point stays where it is
   EXPECT_NEAR(point.y, demodata::DemoHeight(533.3f, 307.7f), 0.05f);
   EXPECT_FALSE(
       GetWorldPickHooks().findAgainstLineAll({533.3f, 500, 307.7f}, {533.3f, -500, 307.7f}, kCollideTerrain, hits));
+}
+
+// The name of the game database's element row that the element grid gives
+// the ground at (x, z).
+std::string ElementNameAt(float x, float z) {
+  const ElementCell* cell = GameElementMap->GetCell(static_cast<int32_t>(x / ElementMapClass::kCellSize),
+                                                    static_cast<int32_t>(z / ElementMapClass::kCellSize));
+  if (!cell || !elements_data_base) return "";
+  char name[kElementNameLength + 1];
+  GetElementName(elements_data_base[cell->type], name);
+  return name;
+}
+
+TEST_F(BattleWorldInTheProgram, TheDemoWorldBringsItsElementGridAndItsObjectsAsPlacedModels) {
+  LoadBattleWorld(kDemoWorld);
+  ASSERT_EQ(GameElementMap, EnvLib_ElementMap);
+  // The grid covers the land, 2.5 units a cell from the world's origin, and
+  // the battle's grid frame takes its cell bounds from it.
+  ASSERT_EQ(GameElementMap->width, demodata::kDemoElementCells);
+  ASSERT_EQ(GameElementMap->depth, demodata::kDemoElementCells);
+  EXPECT_EQ(GameElementMap->width * ElementMapClass::kCellSize, 720.0f);
+  EXPECT_EQ(GameElementMap->origin[0], 0.0f);
+  EXPECT_EQ(GameElementMap->origin[2], 0.0f);
+  GridFrame.SetCameraBoundsFromLand();
+  EXPECT_EQ(GridFrame.cellMax.x, 288.0f - GridFrameRecord::kMargin);
+  EXPECT_EQ(GridFrame.cellMax.z, 288.0f - GridFrameRecord::kMargin);
+  // Its cells name the ground through the game database's element table.
+  const float stream = demodata::DemoValleyX(100.0f);
+  EXPECT_EQ(ElementNameAt(stream, 100.0f), "Deep water");
+  EXPECT_EQ(ElementNameAt(stream + 8.0f, 100.0f), "Shallow water");
+  EXPECT_EQ(ElementNameAt(stream + 16.0f, 100.0f), "Marsh");
+  EXPECT_EQ(ElementNameAt(100.0f, 363.0f), "Dirt road");
+  EXPECT_EQ(ElementNameAt(250.0f, 180.0f), "Dense woods");
+  EXPECT_EQ(ElementNameAt(620.0f, 265.0f), "Minefield");
+  // The grid's own type table came from the install folder's file.
+  EXPECT_STREQ(GameElementMap->Type(0).name, "Open ground");
+  EXPECT_STREQ(GameElementMap->Type(12).name, "Deep water");
+
+  // Every world object is a placed model in the kit world, standing on the
+  // ground where its record puts it.
+  const std::vector<demodata::PlacedObjectData> objects = demodata::DemoWorldObjects();
+  size_t placed = 0;
+  int32_t crates = 0;
+  for (const ClumpWrapperClass* m = ModelManager::Models(); m; m = m->managerNext) {
+    ++placed;
+    EXPECT_TRUE(m->Flags() & ClumpWrapperClass::kInWorld);
+    EXPECT_EQ(m->Mask(), 0);  // no pick meets it
+    const RwV3d& at = m->GetPosition();
+    EXPECT_NEAR(at.y, demodata::DemoHeight(at.x, at.z), 0.01f);
+    crates += std::string(m->Name()) == "models\\world_objects\\crate.dff";
+  }
+  EXPECT_EQ(placed, objects.size());
+  EXPECT_EQ(crates, 3);
+
+  EXPECT_TRUE(UnloadBattleWorld());
+  EXPECT_EQ(ModelManager::Models(), nullptr);
+  // The environment keeps the grid until the next world replaces it.
+  EXPECT_EQ(EnvLib_ElementMap->width, demodata::kDemoElementCells);
 }
 
 TEST_F(BattleWorldInTheProgram, AnUnloadAfterARefusedWorldIsClean) {
@@ -174,6 +237,7 @@ TEST_F(BattleWorldInTheProgram, AnUnloadAfterARefusedWorldIsClean) {
   EXPECT_TRUE(App_WorldLoaded);
   EXPECT_EQ(GameLandSystem->tilesX, 0);
   EXPECT_EQ(GameLandSystem->GetHeightField(), nullptr);
+  EXPECT_EQ(GameElementMap->GetCell(0, 0), nullptr);  // no grid of a refused world
   EXPECT_TRUE(UnloadBattleWorld());
   ExpectNothingLoaded();
   EXPECT_TRUE(UnloadBattleWorld());

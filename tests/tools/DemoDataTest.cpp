@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,74 @@ TEST(DemoData, TheDemoLandStandsOnItsHeightField) {
   ASSERT_EQ(land.textures.size(), 3u);
   EXPECT_EQ(land.textures[0].levels[0].width, 64);
   EXPECT_EQ(land.textures[0].levels[2].pixels.size(), 16u * 16u);
+}
+
+// The element grid covers the land square, every cell typed by a row of the
+// demo element table (whose rows the enum names), all the kinds of ground
+// the demo means to show appear, and the install folder's own type table
+// holds the same rows between its "&" and "#" lines.
+TEST(DemoData, TheDemoElementGridCoversTheLandWithTheTablesRows) {
+  const demodata::ElementGridData grid = demodata::DemoElementGrid();
+  ASSERT_EQ(grid.width, 288);
+  ASSERT_EQ(grid.depth, 288);
+  EXPECT_EQ(grid.width * 2.5f, 180.0f * demodata::kDemoTiles);
+  ASSERT_EQ(grid.cells.size(), 288u * 288u);
+  std::set<int> types;
+  for (const demodata::ElementCellData& c : grid.cells) {
+    types.insert(c.type);
+    EXPECT_EQ(c.building, 0);
+  }
+  EXPECT_EQ(types,
+            (std::set<int>{demodata::kOpenGround, demodata::kGrass, demodata::kDirtRoad, demodata::kWheatField,
+                           demodata::kLightWoods, demodata::kDenseWoods, demodata::kHedge, demodata::kShallowWater,
+                           demodata::kDeepWater, demodata::kMinefield, demodata::kMarsh}));
+
+  testing_support::TempDir dir;
+  const demodata::InstallDir install(dir.path());
+  ASSERT_TRUE(demodata::WriteGameDatabase(install));
+  ASSERT_TRUE(demodata::WriteElementTypes(install));
+  const std::vector<uint8_t> tableBytes = ReadAll(dir.path() + "/Data/Base/3D_Elements.txt");
+  const std::vector<uint8_t> typeBytes = ReadAll(dir.path() + "/3D_Elements.txt");
+  std::vector<std::string> tableRows, typeRows;
+  std::istringstream table(std::string(tableBytes.begin(), tableBytes.end()));
+  for (std::string line; std::getline(table, line);) tableRows.push_back(line);
+  tableRows.erase(tableRows.begin(), tableRows.begin() + 4);  // the table's header lines
+  std::istringstream types2(std::string(typeBytes.begin(), typeBytes.end()));
+  bool started = false;
+  for (std::string line; std::getline(types2, line);) {
+    if (!started) {
+      started = line.rfind('&', 0) == 0;
+    } else if (line.rfind('#', 0) == 0) {
+      break;
+    } else {
+      typeRows.push_back(line);
+    }
+  }
+  ASSERT_EQ(typeRows.size(), 128u);
+  EXPECT_EQ(typeRows, tableRows);
+  // Names of the rows the grid uses, as the enum says.
+  const std::pair<int, const char*> named[] = {
+      {demodata::kOpenGround, "Open ground"},     {demodata::kDirtRoad, "Dirt road"},
+      {demodata::kWheatField, "Wheat field"},     {demodata::kDenseWoods, "Dense woods"},
+      {demodata::kShallowWater, "Shallow water"}, {demodata::kDeepWater, "Deep water"},
+      {demodata::kMinefield, "Minefield"},        {demodata::kMarsh, "Marsh"}};
+  for (const auto& [row, name] : named) EXPECT_EQ(typeRows[static_cast<size_t>(row)].rfind(name, 0), 0u) << name;
+}
+
+// The world objects stand on the ground (the reader lowers them by 0.1) and
+// name the demo install's world-object models.
+TEST(DemoData, TheDemoWorldObjectsStandOnTheGround) {
+  const std::vector<demodata::PlacedObjectData> objects = demodata::DemoWorldObjects();
+  ASSERT_GE(objects.size(), 10u);
+  for (const demodata::PlacedObjectData& o : objects) {
+    SCOPED_TRACE(o.name);
+    EXPECT_TRUE(o.name == "models\\tree_oak.dff" || o.name == "models\\tree_fir.dff" || o.name == "models\\crate.dff");
+    EXPECT_NEAR(o.y - 0.1f, demodata::DemoHeight(o.x, o.z), 1e-4f);
+    EXPECT_GT(o.x, 0.0f);
+    EXPECT_LT(o.x, 720.0f);
+    EXPECT_GT(o.z, 0.0f);
+    EXPECT_LT(o.z, 720.0f);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // World files are outside input. Each damaged world below is refused with a
 // diagnostic that says what was wrong, and nothing of it stays loaded: the
 // terrain, its textures, the lights and the scene are as they were before,
-// an unload afterwards is clean, and a sound world loads after it.
+// the element grid is empty, an unload afterwards is clean, and a sound
+// world loads after it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/kit/Camera.h"
+#include "world/ElementMapClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
 #include "world/LightSystemClass.h"
@@ -39,7 +41,10 @@ struct World {
   demodata::WorldSceneData scene;
   demodata::WorldLightsData lights;
   std::vector<demodata::PlacedObjectData> objects = {{"models\\crate.dff", 0.5f, 10, 2, 30}};
+  demodata::ElementGridData grid;
   World() {
+    grid.width = grid.depth = 4;
+    grid.cells.resize(16);
     scene.fogStart = 0.3f;
     demodata::WorldLightData sun;
     sun.enabled = sun.inWorld = true;
@@ -53,6 +58,7 @@ struct World {
     demodata::WriteLightsChunk(w, lights);
     demodata::WriteLandChunk(w, land, form);
     demodata::WritePlacedObjectsChunk(w, kChunkWorldObjects, objects);
+    demodata::WriteElementGridChunk(w, grid);
     demodata::WriteEndChunk(w);
     return w.Bytes();
   }
@@ -77,6 +83,7 @@ struct World {
     }
     return at + 4;
   }
+  size_t GridBody() const { return LandEnd() + 8 + 4 + PlacedObjectRecord::kSize * objects.size() + 4 + 8; }
 };
 
 void Put32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); }
@@ -217,6 +224,29 @@ const Damage kDamage[] = {
     {"more world objects than the file holds",
      [] { return Patched([](const World& w, std::vector<uint8_t>& b) { Put32(b, w.LandEnd() + 8, 3); }); },
      "Refused a world-object count of 3"},
+    {"an element grid that is not square",
+     [] {
+       return WithLand([](World& w) {
+         w.grid.depth = 2;
+         w.grid.cells.resize(8);
+       });
+     },
+     "Refused an element grid of 4 x 2 cells: it is not square"},
+    {"an element grid larger than the file",
+     [] {
+       return Patched([](const World& w, std::vector<uint8_t>& b) {
+         Put32(b, w.GridBody(), 100);
+         Put32(b, w.GridBody() + 4, 100);
+       });
+     },
+     "Refused an element grid of 100 x 100 cells: more than the file holds"},
+    {"an element grid of a negative size",
+     [] { return Patched([](const World& w, std::vector<uint8_t>& b) { Put32(b, w.GridBody() + 4, -4); }); },
+     "Refused an element grid of 4 x -4 cells"},
+    {"an element grid's cells cut short", [] { return Cut(World().GridBody() + 20 + 40); },
+     "Refused an element grid of 4 x 4 cells: more than the file holds"},
+    {"an element grid's origin cut short", [] { return Cut(World().GridBody() + 14); },
+     "The element grid chunk is cut short"},
 };
 
 class DamagedWorld : public WorldTest {};
@@ -241,11 +271,14 @@ TEST_F(DamagedWorld, EachIsRefusedWithADiagnosticAndLeavesNothingLoaded) {
     EXPECT_FLOAT_EQ(EnvLib_SceneSettings->Values().fogStart, 0.8f);
     EXPECT_FLOAT_EQ(RwCameraGetFogDistance(camera_), defaultCameraFog);
     EXPECT_EQ(WorldFileVersion, -1);
+    EXPECT_EQ(EnvLib_ElementMap->width, 0);
+    EXPECT_EQ(EnvLib_ElementMap->GetCell(0, 0), nullptr);
     EXPECT_TRUE(UnloadEnvironment());
     // A sound world loads after it.
     ASSERT_TRUE(LoadEnvironment(sound.c_str()));
     EXPECT_EQ(EnvLib_LandSystem->tilesX, 2);
     EXPECT_FLOAT_EQ(EnvLib_SceneSettings->Values().fogStart, 0.3f);
+    EXPECT_EQ(EnvLib_ElementMap->width, 4);
     UnloadEnvironment();
     EnvLib_SceneSettings->SetValues(SceneSettingsClass::ChunkValues{});
     RwCameraSetFogDistance(camera_, defaultCameraFog);

@@ -31,6 +31,8 @@ class TerrainPixels : public ::testing::Test {
     world_testing::ConnectEnvironmentDevice();
   }
   void TearDown() override {
+    // The demo world's placed models live in the harness's kit world.
+    UnloadEnvironment();
     ShutdownEnvironmentSystem();
     EnvLib_Camera = nullptr;
     EnvLib_World = nullptr;

@@ -6,10 +6,16 @@
 #include <cstring>
 
 #include "platform/kit/Camera.h"
+#include "platform/kit/Random.h"
+#include "support/TempDir.h"
+#include "tools/demodata/DemoWorld.h"
+#include "world/ClumpWrapperClass.h"
+#include "world/ElementMapClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
 #include "world/LightSystemClass.h"
 #include "world/ManagedTexture.h"
+#include "world/ModelManager.h"
 #include "world/SceneSettingsClass.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileStream.h"
@@ -84,7 +90,7 @@ TEST_F(WorldFile, SkippedAndUnknownChunksAreSkippedByTheirSize) {
   demodata::WriteRawChunk(w, 77, std::vector<uint8_t>(5, 1));
   // The chunks whose readers other parts of the game bring: skipped whole
   // while those readers are not there.
-  for (int32_t type : {8, 13, 19, 21}) demodata::WriteRawChunk(w, type, std::vector<uint8_t>(41, 0x5A));
+  for (int32_t type : {8, 19, 21}) demodata::WriteRawChunk(w, type, std::vector<uint8_t>(41, 0x5A));
   demodata::WriteHeaderChunk(w, 3);
   demodata::WriteEndChunk(w);
   EXPECT_TRUE(Parse(w));
@@ -302,6 +308,76 @@ TEST_F(WorldFile, PlacedObjectRecordsAreReadAsWritten) {
   EXPECT_FLOAT_EQ(record.position.x, 1);
   EXPECT_FLOAT_EQ(record.position.z, 3);
   EXPECT_EQ(stream.Tell(), 12 + PlacedObjectRecord::kSize);
+}
+
+TEST_F(WorldFile, TheElementGridChunkArrivesInTheElementMap) {
+  demodata::ElementGridData grid;
+  grid.width = grid.depth = 6;
+  grid.origin[0] = 10.0f;
+  grid.origin[1] = 2.0f;
+  grid.origin[2] = -5.0f;
+  for (int32_t i = 0; i < 36; ++i) grid.cells.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(i % 3), {1, 2}});
+  WorldFileWriter w;
+  demodata::WriteElementGridChunk(w, grid);
+  demodata::WriteHeaderChunk(w, 5);
+  demodata::WriteEndChunk(w);
+  RpRandomSeed(42);
+  std::vector<uint32_t> sequence;
+  for (int32_t i = 0; i <= 36; ++i) sequence.push_back(RpRandom());
+  RpRandomSeed(42);
+  ASSERT_TRUE(Parse(w));
+  EXPECT_EQ(RpRandom(), sequence.back());  // one draw per cell
+  EXPECT_EQ(WorldFileVersion, 5);          // the loop kept its place behind the cells
+  ElementMapClass& map = *EnvLib_ElementMap;
+  EXPECT_EQ(map.width, 6);
+  EXPECT_EQ(map.depth, 6);
+  EXPECT_EQ(map.origin[0], 10.0f);
+  EXPECT_EQ(map.origin[2], -5.0f);
+  ASSERT_NE(map.GetCell(5, 5), nullptr);
+  EXPECT_EQ(map.GetCell(5, 5)->type, 35);
+  EXPECT_EQ(map.GetCell(1, 2)->type, 13);
+  EXPECT_EQ(map.GetCell(1, 2)->building, 1);
+  EXPECT_EQ(map.GetCell(1, 2)->spare[1], 2);
+  EXPECT_EQ(map.GetCell(6, 0), nullptr);
+}
+
+// The demo install's world: its element grid cell for cell and its world
+// objects as placed models where the records put them; the unload deletes
+// the models and keeps the grid until the next world.
+TEST_F(WorldFile, TheDemoWorldsGridAndObjectsArriveAndTheUnloadKeepsOnlyTheGrid) {
+  testing_support::ScopedCurrentDir inDemo(TAVO_DEMO_DIR);
+  ASSERT_TRUE(LoadEnvironment("models\\world\\demo.wld"));
+  const demodata::ElementGridData grid = demodata::DemoElementGrid();
+  ElementMapClass& map = *EnvLib_ElementMap;
+  ASSERT_EQ(map.width, demodata::kDemoElementCells);
+  ASSERT_EQ(map.depth, demodata::kDemoElementCells);
+  int32_t mismatches = 0;
+  for (int32_t r = 0; r < map.depth; ++r) {
+    for (int32_t c = 0; c < map.width; ++c) {
+      mismatches += map.GetCell(c, r)->type != grid.cells[static_cast<size_t>(r * map.width + c)].type;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+
+  // The manager lists the newest first.
+  const std::vector<demodata::PlacedObjectData> objects = demodata::DemoWorldObjects();
+  std::vector<const ClumpWrapperClass*> placed;
+  for (const ClumpWrapperClass* m = ModelManager::Models(); m; m = m->managerNext) placed.insert(placed.begin(), m);
+  ASSERT_EQ(placed.size(), objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    SCOPED_TRACE(objects[i].name);
+    EXPECT_EQ(std::string(placed[i]->Name()), "models\\world_objects\\" + objects[i].name.substr(7));
+    EXPECT_FLOAT_EQ(placed[i]->GetPosition().x, objects[i].x);
+    EXPECT_FLOAT_EQ(placed[i]->GetPosition().y, objects[i].y - 0.1f);
+    EXPECT_FLOAT_EQ(placed[i]->GetPosition().z, objects[i].z);
+    EXPECT_FLOAT_EQ(placed[i]->GetHeading(), objects[i].heading);
+    EXPECT_TRUE(placed[i]->Flags() & ClumpWrapperClass::kInWorld);
+  }
+
+  EXPECT_TRUE(UnloadEnvironment());
+  EXPECT_EQ(ModelManager::Models(), nullptr);
+  EXPECT_EQ(map.width, demodata::kDemoElementCells);
+  EXPECT_NE(map.GetCell(0, 0), nullptr);
 }
 
 }  // namespace

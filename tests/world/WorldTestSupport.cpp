@@ -35,6 +35,8 @@ void WorldTest::SetUp() {
 }
 
 void WorldTest::TearDown() {
+  // The placed models a world made live in the kit world destroyed below.
+  UnloadEnvironment();
   ShutdownEnvironmentSystem();
   EnvLib_Camera = nullptr;
   EnvLib_World = nullptr;

@@ -40,6 +40,7 @@ bool WriteInstall(const std::string& root) {
   const Writer writers[] = {
       WriteFolderLayout,
       WriteGameDatabase,
+      WriteElementTypes,
       WriteSounds,
       WriteInterfaceBitmaps,
       WriteVideos,

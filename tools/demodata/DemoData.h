@@ -32,6 +32,24 @@ bool WriteFolderLayout(const InstallDir& dir);
 // The game database in Data\Base: tables, animation records, element table,
 // name lists and MINI_DATA.TXT.
 bool WriteGameDatabase(const InstallDir& dir);
+// Rows of the demo element table that the demo worlds' element grids use.
+enum DemoElement : uint8_t {
+  kOpenGround = 0,
+  kGrass = 1,
+  kDirtRoad = 2,
+  kWheatField = 4,
+  kLightWoods = 5,
+  kDenseWoods = 6,
+  kHedge = 7,
+  kShallowWater = 11,
+  kDeepWater = 12,
+  kMinefield = 13,
+  kMarsh = 15,
+};
+// The element grid's own type table, "3D_Elements.txt" in the install
+// folder: the element table's rows again, between an "&" line and a "#"
+// line.
+bool WriteElementTypes(const InstallDir& dir);
 // What the demo animation table says of animation number n of every infantry
 // set (0-196) and of every vehicle set (0-29); the demo animations last the
 // frames it gives.

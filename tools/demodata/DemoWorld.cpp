@@ -114,6 +114,9 @@ float DemoHeight(float x, float z) {
   return 12.0f + hills + rolling - valley;
 }
 
+float DemoValleyX(float z) { return ValleyX(z); }
+bool DemoFieldTile(int32_t column, int32_t row) { return TileTexture(column, row) == kField; }
+
 LandData DemoLand() {
   LandData land = BuildLand(kDemoTiles, kDemoTiles, DemoHeight, TileTexture);
   land.textures = {Entry(Meadow), Entry(Field), Entry(Valley)};
@@ -155,6 +158,8 @@ std::vector<uint8_t> DemoWorldFile() {
   WorldFileWriter w;
   WriteHeaderChunk(w, 1);
   WriteDemoBody(w, DemoLand(), LandTextureForm::kInline);
+  WriteDemoElementGrid(w);
+  WriteDemoWorldObjects(w);
   WriteEndChunk(w);
   return w.Bytes();
 }
@@ -171,6 +176,8 @@ std::vector<uint8_t> DemoWorld2File() {
   WriteRawChunk(w, kUnknownChunkType, std::vector<uint8_t>(7, 0x99));
   WriteSceneChunk(w, DemoScene());
   WriteLightsChunk(w, DemoLights());
+  WriteDemoElementGrid(w);
+  WriteDemoWorldObjects(w);
   WriteEndChunk(w);
   return w.Bytes();
 }

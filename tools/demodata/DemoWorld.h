@@ -2,10 +2,11 @@
 // The demo install's battle worlds: 4 x 4 land tiles (720 x 720 units) with
 // two hills and a winding valley, three land textures, a scene with close
 // fog and lights (a sun, a lamp over the eastern hill and a spot kept out of
-// the world). "demo.wld" holds its land textures inline (version 1);
-// "demo2.wld" is the same world in the newer land layout with its textures
-// read from the file on demand, beside an old header, the two skipped chunk
-// types and a chunk type no reader knows.
+// the world), an element grid over the land and world objects on it.
+// "demo.wld" holds its land textures inline (version 1); "demo2.wld" is the
+// same world in the newer land layout with its textures read from the file
+// on demand, beside an old header, the two skipped chunk types and a chunk
+// type no reader knows.
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,25 @@ float DemoHeight(float x, float z);
 LandData DemoLand();
 WorldSceneData DemoScene();
 WorldLightsData DemoLights();
+
+// Where the valley's stream runs at z; whether a tile is textured as a field.
+float DemoValleyX(float z);
+bool DemoFieldTile(int32_t column, int32_t row);
+
+// The element grid over the land: 288 x 288 cells of 2.5 units from the
+// origin, typed by what the ground is (rows of the demo element table): the
+// valley's stream (deep water, shallow water along it, marsh on its banks), a
+// dirt road across the map fording it, wheat on the field tiles, grass and
+// open ground elsewhere, two copses of light woods with dense cores, a
+// hedge and a small minefield.
+inline constexpr int32_t kDemoElementCells = 288;
+ElementGridData DemoElementGrid();
+// The world objects: the copses' trees and a few crates beside the ford, each
+// standing on the ground.
+std::vector<PlacedObjectData> DemoWorldObjects();
+// Writes both chunks, the grid first.
+void WriteDemoElementGrid(WorldFileWriter& w);
+void WriteDemoWorldObjects(WorldFileWriter& w);
 
 std::vector<uint8_t> DemoWorldFile();
 std::vector<uint8_t> DemoWorld2File();

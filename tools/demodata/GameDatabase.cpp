@@ -795,11 +795,8 @@ std::vector<ElementSpec> Elements() {
 }
 // clang-format on
 
-std::string ElementFile() {
-  std::string text = std::string("0\tterrain element table") + kEol;
-  text += std::string("element types of the battlefield") + kEol;
-  text += std::string("name\theight\tconcealment\tprotection\tobscuration\tflags\tspeeds") + kEol;
-  text += std::string("-") + kEol;
+std::string ElementRows() {
+  std::string text;
   std::vector<ElementSpec> elements = Elements();
   for (const ElementSpec& e : elements) text += ElementRow(e);
   // The terrain cells hold types 0-127: the rest are further kinds of open ground.
@@ -810,6 +807,14 @@ std::string ElementFile() {
     text += ElementRow(e);
   }
   return text;
+}
+
+std::string ElementFile() {
+  std::string text = std::string("0\tterrain element table") + kEol;
+  text += std::string("element types of the battlefield") + kEol;
+  text += std::string("name\theight\tconcealment\tprotection\tobscuration\tflags\tspeeds") + kEol;
+  text += std::string("-") + kEol;
+  return text + ElementRows();
 }
 
 // -------------------------------------------------------------- name lists
@@ -906,6 +911,14 @@ const std::vector<const char*> kGermanNames = {
 // clang-format on
 
 }  // namespace
+
+bool WriteElementTypes(const InstallDir& dir) {
+  std::string text = std::string("Element types of the battlefield: a name and 51 values each") + kEol;
+  text += std::string("&") + kEol;
+  text += ElementRows();
+  text += std::string("#") + kEol;
+  return dir.WriteText("3D_Elements.txt", text);
+}
 
 bool WriteGameDatabase(const InstallDir& dir) {
   const std::string base = kBase;

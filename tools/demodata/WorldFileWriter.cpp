@@ -14,6 +14,7 @@ constexpr int32_t kOldHeaderType = 0;
 constexpr int32_t kSceneType = 6;
 constexpr int32_t kLightsType = 23;
 constexpr int32_t kLandType = 25;
+constexpr int32_t kElementGridType = 13;
 constexpr int32_t kEndType = 12;
 
 constexpr size_t kHeaderReserved = 2048;
@@ -225,6 +226,20 @@ void WritePlacedObjectsChunk(WorldFileWriter& w, int32_t type, const std::vector
     w.Float(o.x);
     w.Float(o.y);
     w.Float(o.z);
+  }
+  w.EndChunk(chunk, true);
+}
+
+void WriteElementGridChunk(WorldFileWriter& w, const ElementGridData& grid) {
+  const size_t chunk = w.BeginChunk(kElementGridType);
+  w.Int32(grid.width);
+  w.Int32(grid.depth);
+  for (float v : grid.origin) w.Float(v);
+  for (const ElementCellData& c : grid.cells) {
+    w.Byte(c.type);
+    w.Byte(c.building);
+    w.Byte(c.spare[0]);
+    w.Byte(c.spare[1]);
   }
   w.EndChunk(chunk, true);
 }

@@ -6,8 +6,8 @@
 // size field of every chunk counts the bytes after it (body and trailer), so
 // a reader that skips a chunk by its size lands on the next one.
 //
-// Chunks added by other parts of the game (dividers 8, element grid 13,
-// trees 19) get their own Write...Chunk function here, beside these.
+// Chunks added by other parts of the game (dividers 8, trees 19) get their
+// own Write...Chunk function here, beside these.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -138,6 +138,22 @@ struct PlacedObjectData {
   float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
+// The element grid chunk (type 13): width x depth cells of 2.5 units from
+// the origin, row by row (a row along x), each cell the element type (a row
+// of the element table), the building on it and two more bytes.
+struct ElementCellData {
+  uint8_t type = 0;
+  uint8_t building = 0;
+  uint8_t spare[2] = {0, 0};
+};
+
+struct ElementGridData {
+  int32_t width = 0;
+  int32_t depth = 0;
+  float origin[3] = {0.0f, 0.0f, 0.0f};
+  std::vector<ElementCellData> cells;  // written as they are (normally width x depth)
+};
+
 // ---- One function per chunk type ----
 
 void WriteHeaderChunk(WorldFileWriter& w, int32_t version);
@@ -148,6 +164,7 @@ void WriteLightsChunk(WorldFileWriter& w, const WorldLightsData& lights);
 void WriteLandChunk(WorldFileWriter& w, const LandData& land, LandTextureForm form);
 // Buildings (21) or world objects (29).
 void WritePlacedObjectsChunk(WorldFileWriter& w, int32_t type, const std::vector<PlacedObjectData>& objects);
+void WriteElementGridChunk(WorldFileWriter& w, const ElementGridData& grid);
 // A chunk of any type with the given body and no trailer (2, 4 and types
 // the reader does not know).
 void WriteRawChunk(WorldFileWriter& w, int32_t type, const std::vector<uint8_t>& body);
