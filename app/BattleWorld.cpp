@@ -10,16 +10,34 @@
 #include "visuals/MarkerFactory.h"
 #include "visuals/OrderMarkersClass.h"
 #include "visuals/SoldierDataGraphicsController.h"
+#include "world/CameraControllerClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/GameWorldHandles.h"
+#include "world/GridFrame.h"
 #include "world/WaterAnimClass.h"
 
 namespace {
+
+// Where a battle world puts the camera: over the middle of the map, this
+// high, looking almost straight ahead along the map's -z.
+constexpr float kStartCameraHeight = 50.0f;
+constexpr float kStartCameraYaw = 0.01f;
+constexpr float kStartCameraPitch = 0.01f;
 
 template <class T>
 void DeleteAndClear(T*& object) {
   delete object;
   object = nullptr;
+}
+
+// The map's extent and cell frame from the loaded land, and the camera in
+// free flight over the middle of the map, its follow views reset.
+void PlaceCameraOverWorld() {
+  GridFrame.SetCameraBoundsFromLand();
+  TheCamera.SetPosition(GridFrame.extentX * 0.5f, kStartCameraHeight, GridFrame.extentZ * 0.5f);
+  TheCamera.SetOrientation(kStartCameraYaw, kStartCameraPitch, 0.0f);
+  TheCamera.ResetControlStates();
+  TheCamera.SetFreeMode();
 }
 
 }  // namespace
@@ -53,6 +71,7 @@ void LoadBattleWorld(const char* path) {
   TheOrderEntryController = new OrderEntryController;
   TheOrderMarkers = new OrderMarkersClass;
   App_WorldLoaded = true;
+  PlaceCameraOverWorld();
 }
 
 bool UnloadBattleWorld() {

@@ -3,10 +3,12 @@
 #include "app/BattleWorld.h"
 #include "app/FpsLine.h"
 #include "battle/BattleWorldHooks.h"
+#include "battle/CameraTargets.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "battleui/OrderEntryController.h"
+#include "behaviour/TerrainCellGrid.h"
 #include "gamesystem/AIOptionsC.h"
 #include "interface/ConsoleCommands.h"
 #include "interface/InputHooks.h"
@@ -15,6 +17,7 @@
 #include "net/Session.h"
 #include "world/CameraClass.h"
 #include "world/CameraControllerClass.h"
+#include "world/CameraControllerHooks.h"
 #include "world/Collideable.h"
 #include "world/DisplayGamma.h"
 #include "world/EnvironmentSystem.h"
@@ -31,6 +34,27 @@ void ConnectWorldHooks() {
   session.stalled = [] { return Net_Session && Net_Session->stalled; };
   session.paused = [] { return Net_Session && Net_Session->paused; };
   SetSessionFlagHooks(session);
+
+  CameraHeightHooks heights;
+  heights.minimumHeight = [] { return AI_Options ? AI_Options->CameraMinHeight : CameraHeightHooks{}.minimumHeight(); };
+  heights.maximumHeight = [] { return AI_Options ? AI_Options->CameraMaxHeight : CameraHeightHooks{}.maximumHeight(); };
+  SetCameraHeightHooks(heights);
+
+  CameraTerrainHooks terrain;
+  terrain.cellIndex = [](int32_t column, int32_t row, int32_t* index) {
+    const TerrainCellGrid* grid = TheTerrainCellGrid;
+    if (!grid || column < 0 || row < 0 || column >= grid->width || row >= grid->height) return false;
+    *index = grid->CellIndex(column, row);
+    return true;
+  };
+  SetCameraTerrainHooks(terrain);
+
+  CameraFollowHooks follow;
+  follow.group = DescribeGroupForCamera;
+  follow.soldier = DescribeSoldierForCamera;
+  follow.vehicleRepresentative = FindVehicleRepresentative;
+  follow.soldierRecord = SoldierRecord;
+  SetCameraFollowHooks(follow);
 }
 
 void ConnectBattleHooks() {

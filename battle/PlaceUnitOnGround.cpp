@@ -16,10 +16,7 @@ constexpr uint32_t kCellTypeMask = 0x7F;
 
 }  // namespace
 
-float UnitLiftForTerrainType(int32_t terrainType) {
-  if (!elements_data_base || terrainType < 0 || terrainType >= kElementTableCapacity) return 0;
-  return (elements_data_base[terrainType].words[kElementFlags] & kElementBuildingGround) ? kBuildingGroundLift : 0;
-}
+float UnitLiftForTerrainType(int32_t terrainType) { return IsBuildingGround(terrainType) ? kBuildingGroundLift : 0; }
 
 void PlaceUnitOnGround(RwV3d* position) {
   if (!position) return;

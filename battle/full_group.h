@@ -278,6 +278,11 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   bool hand_down_standing_order();
   // The name of the group's type.
   String get_type_name() const;
+  // A copy of the group's current order, or of its standing order while the
+  // list is not executing; with `make_standing`, a default standing order is
+  // made and handed down first when there is none. False when the group is
+  // out of action or has no such order.
+  bool get_current_order(AIGroupOrder& out, bool make_standing);
   // The first member that is fit or wounded; null when none.
   soldier* first_able_member() const;
   // The same, not counting a vehicle's representative.

@@ -1,6 +1,8 @@
 #pragma once
 // The one options object: the player's settings and the set-up of the game
 // being chosen or played, stored in options.sav.
+#include <cstdint>
+
 namespace TQ_AI {
 
 class AIOptionsC {
@@ -10,6 +12,10 @@ class AIOptionsC {
 
   bool PauseControl = true;         // camera, picking and order keys stay usable in a pause
   bool HighDetailTextures = false;  // the texture search paths are the high-detail folders
+  // The battle camera's least and greatest height above the ground (2 .. 25
+  // and 60 .. 100).
+  int32_t CameraMinHeight = 2;
+  int32_t CameraMaxHeight = 100;
 };
 
 }  // namespace TQ_AI

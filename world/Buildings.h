@@ -2,6 +2,8 @@
 // The buildings of the loaded world (up to 100, in the building table),
 // placed from the world file's buildings chunk with their parts, damage
 // states and cut-away.
+#include <cstdint>
+
 #include "world/WorldChunkResult.h"
 
 class WorldFileStream;
@@ -13,3 +15,8 @@ WorldChunkResult ReadBuildingChunk(WorldFileStream* stream);
 void ClearAllBuildings();
 // Once per step of a running battle: opens the building under the mouse.
 void UpdateBuildingCutaway();
+// The building standing on a terrain cell (by its index in the battle's
+// terrain cell grid); -1 when none.
+int32_t FindBuildingIdAtTile(int32_t cell);
+// The height of a building's floor, which stands in for the ground inside it.
+float BuildingFloorHeight(int32_t building);

@@ -65,6 +65,8 @@ bool CameraClass::Create(int32_t width, int32_t height, bool withZBuffer) {
 
 bool CameraClass::Destroy() {
   position_ = RwV3d{0, 0, 0};
+  orientation_ = RwV3d{0, 0, 0};
+  viewAngles_ = RwV3d{0, 0, 0};
   if (!camera_) return false;
   if (RwFrame* frame = RwCameraGetFrame(camera_)) {
     RwCameraSetFrame(camera_, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // CameraClass: one camera of the rendering kit with the frame that places it
 // and the rasters it draws into (a frame buffer and a z buffer, each a
-// sub-raster of a full-size parent), and the few operations the frame
+// sub-raster of a full-size parent), the camera's position, orientation and
+// effective view angles as plain vectors, and the few operations the frame
 // sequence needs. The battle camera (CameraControllerClass) derives from it.
 // It owns the kit camera, its frame and its four rasters. Every operation
 // that touches the kit first checks that the camera is created, so the
@@ -35,8 +36,8 @@ class CameraClass {
   // 420. Destroys an existing camera first. False (nothing left allocated)
   // when the kit refuses any part.
   bool Create(int32_t width, int32_t height, bool withZBuffer);
-  // Zeroes the position; releases frame, rasters and camera. False when there
-  // was no camera.
+  // Zeroes position, orientation and view angles; releases frame, rasters
+  // and camera. False when there was no camera.
   bool Destroy();
   bool IsCreated() const { return created_; }
   RwCamera* GetRwCamera() const { return camera_; }
@@ -59,11 +60,22 @@ class CameraClass {
   // The world this camera renders (not owned); its pre-lit flag is cleared.
   void SetWorld(RpWorld* world);
   RpWorld* GetWorld() const { return world_; }
+
+  // The stored vectors, read and copied as they are: the position (x, y, z,
+  // y up), the orientation (yaw, pitch, roll in radians) and the effective
+  // view angles the battle camera works out each frame (yaw, pitch, roll).
   const RwV3d* GetPosition() const { return &position_; }
+  void SetPositionVector(const RwV3d& position) { position_ = position; }
+  const RwV3d* GetOrientation() const { return &orientation_; }
+  void SetOrientationVector(const RwV3d& orientation) { orientation_ = orientation; }
+  const RwV3d* GetViewAngles() const { return &viewAngles_; }
+  void SetViewAngles(const RwV3d& viewAngles) { viewAngles_ = viewAngles; }
 
  private:
   bool created_ = false;
   RwCamera* camera_ = nullptr;
   RpWorld* world_ = nullptr;
   RwV3d position_{0, 0, 0};
+  RwV3d orientation_{0, 0, 0};
+  RwV3d viewAngles_{0, 0, 0};
 };

@@ -54,3 +54,8 @@ bool LoadElementTable(const char* fileName) {
   }
   return true;
 }
+
+bool IsBuildingGround(int32_t type) {
+  if (!elements_data_base || type < 0 || type >= kElementTableCapacity) return false;
+  return (elements_data_base[type].words[kElementFlags] & kElementBuildingGround) != 0;
+}

@@ -64,5 +64,9 @@ extern int32_t ElementRowCount;
 // The name of a record, at most 24 characters (copied, so always terminated).
 void GetElementName(const element_record& record, char out[kElementNameLength + 1]);
 
+// The element type's flags have the building-ground bit; false for a type
+// outside the table or before it is read.
+bool IsBuildingGround(int32_t type);
+
 // Reads "data\base\" + fileName into elements_data_base; true.
 bool LoadElementTable(const char* fileName);

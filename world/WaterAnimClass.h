@@ -12,3 +12,7 @@ class WaterAnimClass {
   // water model; `heading` in degrees. True when taken.
   bool AddWater(const String& name, const RwV3d& position, float heading);
 };
+
+// The height of the water's surface, given by the world's water placements;
+// the camera and the order markers take it as the ground over water.
+extern float WaterLevel;

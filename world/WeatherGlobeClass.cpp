@@ -1,0 +1,3 @@
+#include "world/WeatherGlobeClass.h"
+
+bool WeatherGlobeShown = true;
