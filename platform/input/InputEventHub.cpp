@@ -182,6 +182,7 @@ void InjectMouseButton(int32_t button, bool down) {
   e.button = button;
   e.down = down;
   internal::Deliver(e);
+  internal::MirrorToWindow(e);
 }
 
 void InjectMouseMotion(int32_t dx, int32_t dy) {
@@ -197,6 +198,7 @@ void InjectMouseWheel(int32_t delta) {
   e.kind = RawInputEvent::Kind::kMouseWheel;
   e.wheel = delta;
   internal::Deliver(e);
+  internal::MirrorToWindow(e);
 }
 
 void SetForeground(bool foreground) {

@@ -63,6 +63,12 @@ std::vector<DIDEVICEINSTANCEA> AttachedInstancesLocked();
 // The kind of device an instance id creates; false for an unknown id.
 bool KindOfInstanceLocked(const GUID& instance, DeviceKind* kind);
 
+// A synthetic mouse event made as the display makes it: besides reaching the
+// devices, the left, right and middle buttons and the wheel reach the main
+// window's message queue (WM_MBUTTONDOWN/UP, WM_MOUSEWHEEL and the button
+// flags they carry), at the cursor's place. Nothing without a main window.
+void MirrorToWindow(const RawInputEvent& event);
+
 // Mutex held: delivers the script's events that are due by the current frame.
 void PumpScriptLocked();
 // Mutex held: the frame that read the keyboard's buffer ends.

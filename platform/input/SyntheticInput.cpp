@@ -189,6 +189,7 @@ void Perform(const ScriptEvent& e) {
   switch (e.action) {
     case ScriptEvent::Action::kDevice: {
       internal::DeliverLocked(e.raw);
+      internal::MirrorToWindow(e.raw);
       // The keys that type a control character do so, as the keyboard does.
       const uint8_t typed = e.raw.kind == RawInputEvent::Kind::kKey && e.raw.down ? TypedControlChar(e.raw.key) : 0;
       HWND window = typed ? platform::internal::GetMainWindow() : nullptr;
@@ -277,6 +278,28 @@ void ResetSyntheticInput() {
 }
 
 namespace internal {
+
+void MirrorToWindow(const RawInputEvent& event) {
+  const bool button = event.kind == RawInputEvent::Kind::kMouseButton && event.button >= 0 && event.button <= 2;
+  const bool wheel = event.kind == RawInputEvent::Kind::kMouseWheel && event.wheel != 0;
+  if (!button && !wheel) return;
+  HWND window = platform::internal::GetMainWindow();
+  if (!window) return;
+  POINT cursor{0, 0};
+  GetCursorPos(&cursor);
+  ScreenToClient(window, &cursor);
+  WindowEvent mouse;
+  mouse.x = cursor.x;
+  mouse.y = cursor.y;
+  if (button) {
+    mouse.type = event.down ? WindowEvent::Type::kButtonDown : WindowEvent::Type::kButtonUp;
+    mouse.button = event.button;
+  } else {
+    mouse.type = WindowEvent::Type::kWheel;
+    mouse.wheelDelta = event.wheel;
+  }
+  PushWindowEvent(window, mouse);
+}
 
 void PumpScriptLocked() {
   Script& s = TheScript();

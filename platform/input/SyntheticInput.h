@@ -21,7 +21,9 @@
 // an event of frame n reaches the devices before the first device read of
 // that frame. A line that does not parse is dropped with a diagnostic.
 //
-// Like the display's events, synthetic ones reach only acquired devices.
+// Like the display's events, synthetic ones reach only acquired devices;
+// buttons 0..2 and the wheel also reach the main window's messages, as a
+// mouse's do.
 #include <cstdint>
 #include <string>
 #include <vector>

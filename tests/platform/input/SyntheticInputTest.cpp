@@ -15,9 +15,13 @@
 namespace {
 
 std::vector<std::string> g_typed;
+std::vector<MSG> g_mouseMessages;
 
 LRESULT TypingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CHAR) g_typed.push_back(std::string(1, static_cast<char>(wParam)));
+  if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MOUSEWHEEL) {
+    g_mouseMessages.push_back(MSG{window, message, wParam, lParam, 0, POINT{0, 0}});
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -44,6 +48,7 @@ class InputScript : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     platform::ResetMessageQueue();
     g_typed.clear();
+    g_mouseMessages.clear();
     void* object = nullptr;
     ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr), DI_OK);
     input_ = static_cast<IDirectInput8A*>(object);
@@ -142,6 +147,57 @@ TEST_F(InputScript, EventsArriveInTheirFrames) {
   Frame fourth = RunFrame();
   EXPECT_EQ(fourth.mouse.lZ, 120);
   EXPECT_EQ(platform::input::PendingScriptEvents(), 0);
+}
+
+// What the window procedure was sent since the last call.
+std::vector<MSG> DispatchMouseMessages() {
+  g_mouseMessages.clear();
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return g_mouseMessages;
+}
+
+TEST_F(InputScript, MiddleButtonAndWheelReachTheWindowAsAMouseSendsThem) {
+  ASSERT_TRUE(platform::input::LoadInputScript(WriteScript("1 cursor 300 200\n"
+                                                           "1 wheel -240\n"
+                                                           "2 button 2 down\n"
+                                                           "3 wheel 120\n"
+                                                           "4 button 2 up\n"
+                                                           "4 button 0 down\n")));
+  RunFrame();
+  std::vector<MSG> sent = DispatchMouseMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].message, WM_MOUSEWHEEL);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(sent[0].wParam), -240);
+  EXPECT_EQ(GET_KEYSTATE_WPARAM(sent[0].wParam) & MK_MBUTTON, 0);
+  // At the cursor, in screen coordinates as the wheel message has them.
+  EXPECT_EQ(static_cast<int16_t>(LOWORD(sent[0].lParam)), 400);
+  EXPECT_EQ(static_cast<int16_t>(HIWORD(sent[0].lParam)), 250);
+
+  Frame second = RunFrame();
+  EXPECT_EQ(second.mouse.rgbButtons[2], 0x80);
+  sent = DispatchMouseMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].message, WM_MBUTTONDOWN);
+
+  RunFrame();
+  sent = DispatchMouseMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(sent[0].wParam), 120);
+  EXPECT_NE(GET_KEYSTATE_WPARAM(sent[0].wParam) & MK_MBUTTON, 0);
+
+  // The left button sends no message of its own; the cursor stays.
+  RunFrame();
+  sent = DispatchMouseMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].message, WM_MBUTTONUP);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 400);
+  EXPECT_EQ(cursor.y, 250);
 }
 
 TEST_F(InputScript, TextAndFocus) {
