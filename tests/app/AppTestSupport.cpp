@@ -31,6 +31,7 @@
 #include "world/EnvironmentSystem.h"
 #include "world/GameKitWorld.h"
 #include "world/GameWorldHandles.h"
+#include "world/GridFrame.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ void ResetProgramGlobals() {
   ConsoleLosTesting = 0;
   ConsoleVisible = 0;
   CurrentScreenId = 0;
+  GridFrame = GridFrameRecord{};
+  TheCamera.SetFreeMode();
+  TheCamera.ResetControlStates();
 }
 
 // What a start-up that did not reach shutdown leaves of the interface.
