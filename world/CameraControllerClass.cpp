@@ -165,21 +165,23 @@ void CameraControllerClass::SetFreeMode() {
   followedSoldier_ = -1;
 }
 
-bool CameraControllerClass::FollowGroup(int32_t group, bool keep) {
-  thirdPersonState_.Reset();
-  thirdPersonState_.SetKeep(keep);
-  current_ = &thirdPersonState_;
-  followedGroup_ = group;
+void CameraControllerClass::StartFollowing(ThirdPersonCameraControlState& state, bool keep) {
+  state.Reset();
+  state.SetKeep(keep);
+  current_ = &state;
+  followedGroup_ = -1;
   followedSoldier_ = -1;
+}
+
+bool CameraControllerClass::FollowGroup(int32_t group, bool keep) {
+  StartFollowing(thirdPersonState_, keep);
+  followedGroup_ = group;
   return keep;
 }
 
 bool CameraControllerClass::FollowSoldier(int32_t soldierIndex, bool keep) {
-  firstPersonState_.Reset();
-  firstPersonState_.SetKeep(keep);
-  current_ = &firstPersonState_;
+  StartFollowing(firstPersonState_, keep);
   followedSoldier_ = soldierIndex;
-  followedGroup_ = -1;
   return keep;
 }
 

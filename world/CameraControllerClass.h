@@ -91,6 +91,8 @@ class CameraControllerClass : public CameraClass {
   void KeepAboveGround(RwV3d* p, const RwV3d& o);
   // Writes the camera's axes and position into the kit frame.
   void WriteFrameMatrix(const RwV3d& p, const RwV3d& o);
+  // The follow state reset, given `keep` and made current; nothing followed yet.
+  void StartFollowing(ThirdPersonCameraControlState& state, bool keep);
 
   bool positionDirty_ = false;
   bool orientationDirty_ = false;

@@ -15,11 +15,11 @@ class FirstPersonCameraControlState : public ThirdPersonCameraControlState {
   static constexpr float kInfantryEyeHeight = 2.0f;
   static constexpr float kVehicleEyeHeight = 6.0f;
 
-  FirstPersonCameraControlState() { Reset(); }
+  FirstPersonCameraControlState() { FirstPersonCameraControlState::Reset(); }
 
   int32_t GetType() const override { return kType; }
   void Update(CameraControllerClass& controller) override;
 
   // Yaw offset 0, pitch pi/6.
-  void Reset();
+  void Reset() override;
 };

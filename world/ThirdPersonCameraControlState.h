@@ -17,7 +17,7 @@ class ThirdPersonCameraControlState : public CameraControlState {
   static constexpr float kHeightAbove = 20.0f;
   static constexpr float kVehicleExtraHeight = 4.0f;
 
-  ThirdPersonCameraControlState() { Reset(); }
+  ThirdPersonCameraControlState() { ThirdPersonCameraControlState::Reset(); }
 
   int32_t GetType() const override { return kType; }
   // Turns and pitches the view about the followed heading; the middle
@@ -26,7 +26,7 @@ class ThirdPersonCameraControlState : public CameraControlState {
   void Update(CameraControllerClass& controller) override;
 
   // Yaw offset 0, pitch pi/4.
-  void Reset();
+  virtual void Reset();
   void SetKeep(bool keep) { keep_ = keep; }
   bool GetKeep() const { return keep_; }
   float GetYawOffset() const { return yawOffset_; }

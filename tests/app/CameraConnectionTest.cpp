@@ -45,19 +45,9 @@ class CameraConnection : public AppTest {
     AppTest::TearDown();
   }
 
-  // One pass of the loop 35 ms on, after the window's messages are handled.
-  int Step() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    AdvanceClockMs(35);
-    return RunLoopPass() ? 1 : 0;
-  }
   int Steps(int count) {
     int run = 0;
-    for (int i = 0; i < count; ++i) run += Step();
+    for (int i = 0; i < count; ++i) run += LoopStep();
     return run;
   }
 
