@@ -5,6 +5,7 @@
 
 #include "core/AppBattleState.h"
 #include "core/Geometry.h"
+#include "core/MouseWheelState.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/InputHooks.h"
 #include "platform/kit/Camera.h"
@@ -166,6 +167,9 @@ void CameraControllerClass::SetFreeMode() {
 }
 
 void CameraControllerClass::StartFollowing(ThirdPersonCameraControlState& state, bool keep) {
+  // Only a click made while following ends it: free flight leaves the
+  // middle button's release unread.
+  MouseWheelState.middleReleased = false;
   state.Reset();
   state.SetKeep(keep);
   current_ = &state;

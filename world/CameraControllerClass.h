@@ -91,7 +91,8 @@ class CameraControllerClass : public CameraClass {
   void KeepAboveGround(RwV3d* p, const RwV3d& o);
   // Writes the camera's axes and position into the kit frame.
   void WriteFrameMatrix(const RwV3d& p, const RwV3d& o);
-  // The follow state reset, given `keep` and made current; nothing followed yet.
+  // The follow state reset, given `keep` and made current; nothing followed
+  // yet; an earlier release of the middle button forgotten.
   void StartFollowing(ThirdPersonCameraControlState& state, bool keep);
 
   bool positionDirty_ = false;

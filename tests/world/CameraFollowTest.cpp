@@ -282,10 +282,15 @@ TEST_F(CameraFollow, AMiddleClickReturnsToFreeFlight) {
     EXPECT_EQ(camera_->GetFollowedSoldier(), -1);
     EXPECT_V3D_NEAR(Position(), placed);
   }
-  // In free flight the flag is left for whoever reads it next.
+  // In free flight the release is left unread; a follow started later does
+  // not end on it.
   MouseWheelState.middleReleased = true;
   camera_->Update(0.5f);
   EXPECT_TRUE(MouseWheelState.middleReleased);
+  camera_->FollowGroup(4, true);
+  camera_->Update(0.5f);
+  EXPECT_EQ(camera_->GetControlStateType(), 1);
+  EXPECT_V3D_NEAR(Position(), (RwV3d{500, 30, 620}));
 }
 
 TEST_F(CameraFollow, ResettingTheStatesKeepsTheCurrentOne) {
