@@ -90,7 +90,8 @@ void CameraControllerClass::Update(float seconds) {
 
 void CameraControllerClass::KeepAboveGround(RwV3d* p, const RwV3d& o) {
   float ground = 0.0f;
-  if (HeightFieldClass* field = GameLandSystem->GetHeightField()) ground = field->GetHeight(p->x, p->z);
+  // Off the field the ground continues the nearest edge's slope.
+  if (const HeightFieldClass* field = GameLandSystem->GetHeightField()) field->GetHeight(p->x, p->z, &ground);
   WeatherGlobeShown = true;
 
   // The element grid cell under the camera, when the camera is over the grid.

@@ -256,11 +256,15 @@ TEST_F(BattleWorldInTheProgram, TheFrameFollowsTheCameraAndDrawsTheTerrain) {
   recorder.calls.clear();
   SetViewerPosition(-5000.0f, 0.0f, -5000.0f);
   ASSERT_EQ(UpdateFrame(35), 1);
-  // The viewer is where the camera is, and the land's window follows it.
+  // The viewer is where the camera is, over the middle of the map since the
+  // load, and the land's window follows it.
   const RwV3d* camera = TheCamera.GetPosition();
   EXPECT_EQ(EnvLib_ViewerPosition[0], camera->x);
   EXPECT_EQ(EnvLib_ViewerPosition[2], camera->z);
-  EXPECT_EQ(GameLandSystem->WindowTile(9, 9), GameLandSystem->Tile(0, 0));
+  EXPECT_FLOAT_EQ(camera->x, demodata::kDemoTiles * LandTile::kSize * 0.5f);
+  EXPECT_FLOAT_EQ(camera->z, demodata::kDemoTiles * LandTile::kSize * 0.5f);
+  const int32_t middle = demodata::kDemoTiles / 2;
+  EXPECT_EQ(GameLandSystem->WindowTile(9, 9), GameLandSystem->Tile(middle, middle));
   backend_->Clear();
   ASSERT_TRUE(Render());
   // Cleared to the world's fog colour, which the fog state takes too.
