@@ -50,8 +50,9 @@ TEST_F(BattleWorldPixels, TheDemoWorldIsDrawnByTheFrame) {
   LoadBattleWorld("models\\world\\demo.wld");
   ASSERT_NE(GameLandSystem, nullptr);
   ASSERT_GT(GameLandSystem->tilesX, 0);
-  // Until the camera control flies it, the battle camera stays where it is
-  // put: above the south-west corner, looking north-east over the land.
+  // Off the battle and map screens the camera control leaves the kit camera
+  // where it is put: above the south-west corner, looking north-east over
+  // the land.
   pixel_testing::LookAt(RwCameraGetFrame(TheCamera.GetRwCamera()), {-60.0f, 150.0f, -60.0f}, {420.0f, 0.0f, 420.0f});
   SetClockMs(1000);
   RunLoopPass();  // starts the time measure

@@ -26,6 +26,7 @@
 #include "platform/input/SyntheticInput.h"
 #include "platform/win32/Window.h"
 #include "support/TempDir.h"
+#include "tools/demodata/DemoWorld.h"
 #include "world/CameraControllerClass.h"
 #include "world/CameraControllerHooks.h"
 #include "world/EnvironmentSystem.h"
@@ -117,20 +118,48 @@ TEST_F(CameraConnection, FollowedUnitsComeFromTheBattlesTables) {
 
 TEST_F(CameraConnection, TheBattleWorldsLoadPutsTheCameraOverTheMiddleOfTheMap) {
   ASSERT_EQ(GameInit(), 1);
-  GridFrame.SetBounds(10, 8, 720, 576, RwV3d{0, 0, 0});
+  GridFrame.SetBounds(10, 8, 720, 576, RwV3d{0, 0, 0});  // an earlier battle's
   TheCamera.FollowGroup(3, true);
-  LoadBattleWorld("models\\world\\none.wld");
+  LoadBattleWorld("models\\world\\demo.wld");
+  const float extent = demodata::kDemoTiles * GridFrameRecord::kTileSize;
+  EXPECT_FLOAT_EQ(GridFrame.extentX, extent);
+  EXPECT_FLOAT_EQ(GridFrame.extentZ, extent);
   EXPECT_EQ(TheCamera.GetControlStateType(), 0);
   EXPECT_EQ(TheCamera.GetFollowedGroup(), -1);
   EXPECT_FLOAT_EQ(TheCamera.GetThirdPersonState().GetPitch(), 0.7853982f);
   const RwV3d* position = TheCamera.GetPosition();
-  EXPECT_FLOAT_EQ(position->x, GridFrame.extentX * 0.5f);
+  EXPECT_FLOAT_EQ(position->x, extent * 0.5f);
   EXPECT_FLOAT_EQ(position->y, 50.0f);
-  EXPECT_FLOAT_EQ(position->z, GridFrame.extentZ * 0.5f);
+  EXPECT_FLOAT_EQ(position->z, extent * 0.5f);
   const RwV3d* orientation = TheCamera.GetOrientation();
   EXPECT_FLOAT_EQ(orientation->x, 0.01f);
   EXPECT_FLOAT_EQ(orientation->y, 0.01f);
   EXPECT_FLOAT_EQ(orientation->z, 0.0f);
+  EXPECT_TRUE(UnloadBattleWorld());
+  EXPECT_TRUE(GameShutdown());
+}
+
+TEST_F(CameraConnection, TheHeightIsKeptBetweenTheLimitsAboveTheDemoHills) {
+  ASSERT_EQ(GameInit(), 1);
+  LoadBattleWorld("models\\world\\demo.wld");
+  CurrentScreenId = kBattleScreenId;
+  struct Case {
+    float x, z, asked, above;
+  };
+  // The eastern hill's top, its slope, the valley and a corner.
+  const Case cases[] = {
+      {560, 170, 500, 100}, {560, 170, 0.5f, 2}, {600, 250, 500, 100},
+      {330, 400, -20, 2},   {1, 1, 300, 100},    {700, 700, 0, 2},
+  };
+  for (const Case& c : cases) {
+    TheCamera.SetPosition(c.x, c.asked, c.z);
+    TheCamera.Update(0.035f);
+    const float ground = demodata::DemoHeight(c.x, c.z);
+    // The height field holds the demo heights at 10-unit samples.
+    EXPECT_NEAR(TheCamera.GetPosition()->y, ground + c.above, 0.5f) << c.x << ", " << c.z;
+    const float height = TheCamera.GetPosition()->y - ground;
+    EXPECT_NEAR(TheCamera.GetZoom(), 1 + 0.016f * height, 0.01f);
+  }
   EXPECT_TRUE(UnloadBattleWorld());
   EXPECT_TRUE(GameShutdown());
 }
