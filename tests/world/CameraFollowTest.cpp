@@ -180,7 +180,8 @@ TEST_F(CameraFollow, TheSelectedGroupIsFollowedOnce) {
 }
 
 TEST_F(CameraFollow, FirstPersonStandsJustBehindTheSoldierOrHisVehicle) {
-  ClumpWrapperClass model;  // faces -z until placed models are built
+  ClumpWrapperClass model;  // its heading, not the soldier's facing, puts the camera
+  model.SetHeading(kPi / 2);
   struct Case {
     const char* name;
     CameraSoldierView unit;
@@ -196,7 +197,7 @@ TEST_F(CameraFollow, FirstPersonStandsJustBehindTheSoldierOrHisVehicle) {
       {"facing -z", Soldier({300, 5, 300}, 0), {300, 7, 303.5f}, 0},
       {"facing +x", Soldier({300, 5, 300}, kPi / 2), {296.5f, 7, 300}, kPi / 2},
       {"a vehicle's representative: 6 up", Soldier({300, 5, 300}, 0, 1), {300, 11, 303.5f}, 0},
-      {"behind the model, not the facing", modelled, {300, 7, 303.5f}, kPi},
+      {"behind the model, not the facing", modelled, {296.5f, 7, 300}, kPi},
       {"a crewman: behind his vehicle", crewman, {400, 6, 396.5f}, kPi},
   };
   g_soldiers[20] = Soldier({400, 0, 400}, kPi, 2);
