@@ -8,7 +8,7 @@
 
 bool DescribeGroupForCamera(int32_t group, CameraGroupView* view) {
   if (!view || !IsUnitIndex(group) || !group_table[group]) return false;
-  full_group& g = *group_table[group];
+  const full_group& g = *group_table[group];
   *view = CameraGroupView{};
   view->centre = g.centre;
   if (const soldier* member = g.first_able_member()) {
@@ -16,9 +16,8 @@ bool DescribeGroupForCamera(int32_t group, CameraGroupView* view) {
     view->memberFacing = member->facing;
     view->memberUnitKind = member->unit_kind;
   }
-  // Asked without making a standing order: the question changes nothing.
   AIGroupOrder order;
-  if (g.get_current_order(order, false) && order.kind != kOrderNone) {
+  if (g.peek_current_order(order) && order.kind != kOrderNone) {
     view->orderKind = order.kind;
     view->orderFacingDegrees = static_cast<float>(order.facing);
     view->orderPoint = order.arrival_point;

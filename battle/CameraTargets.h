@@ -8,8 +8,9 @@
 #include "world/CameraControllerHooks.h"
 
 // The group's centre as the group logic last set it, its first able member's
-// facing and unit kind, and its current order (or standing order) without
-// making one. False when the group table has no such group.
+// facing and unit kind, and its current order (or standing order), neither
+// made nor tidied up by asking. False when the group table has no such
+// group.
 bool DescribeGroupForCamera(int32_t group, CameraGroupView* view);
 // The soldier's position, facing, unit kind, crew role, team and shown
 // model. False when the soldier table has no such soldier.

@@ -203,18 +203,27 @@ int32_t full_group::get_order_kind(bool makeStanding) {
   return order.kind;
 }
 
+bool full_group::executing_order(AIGroupOrder& out) const {
+  const int32_t current = orders.current;
+  if (!orders.executing || current < 0 || current >= kOrderListCapacity || !orders.slots[current].valid) return false;
+  out = orders.slots[current];
+  // A slot past the count answers as defend.
+  if (current >= orders.count) out.kind = kOrderDefend;
+  return true;
+}
+
+bool full_group::peek_current_order(AIGroupOrder& out) const {
+  if (state != kGroupInAction) return false;
+  if (executing_order(out)) return true;
+  if (!orders.standing_order.valid) return false;
+  out = orders.standing_order;
+  return true;
+}
+
 bool full_group::get_current_order(AIGroupOrder& out, bool makeStanding) {
   if (state != kGroupInAction) return false;
-  if (orders.executing) {
-    const int32_t current = orders.current;
-    if (current >= 0 && current < kOrderListCapacity && orders.slots[current].valid) {
-      out = orders.slots[current];
-      // A slot past the count answers as defend.
-      if (current >= orders.count) out.kind = kOrderDefend;
-      return true;
-    }
-    orders.executing = false;
-  }
+  if (executing_order(out)) return true;
+  orders.executing = false;
   if (orders.standing_order.valid) {
     out = orders.standing_order;
     return true;

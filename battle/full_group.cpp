@@ -157,9 +157,6 @@ full_group* GroupInAction(int32_t index) {
 
 String full_group::get_type_name() const { return GetGroupTypeName(name_record.id); }
 
-// Built with the group order execution.
-bool full_group::get_current_order(AIGroupOrder&, bool) { return false; }
-
 soldier* full_group::first_able_member() const {
   for (soldier* member = first_member; member; member = member->next_in_group) {
     if (IsAble(*member)) return member;

@@ -248,6 +248,9 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   // order and `makeStanding` false.
   int32_t get_order_kind(bool makeStanding);
   bool get_current_order(AIGroupOrder& out, bool makeStanding);
+  // The answer get_current_order(out, false) gives, changing nothing: for
+  // readers outside the lock-step battle (the camera).
+  bool peek_current_order(AIGroupOrder& out) const;
   // Starts the current order by kind; false for an empty order or an
   // attack on a group that is gone.
   bool start_current_order(bool keepArrivalPoints);
@@ -278,11 +281,6 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   bool hand_down_standing_order();
   // The name of the group's type.
   String get_type_name() const;
-  // A copy of the group's current order, or of its standing order while the
-  // list is not executing; with `make_standing`, a default standing order is
-  // made and handed down first when there is none. False when the group is
-  // out of action or has no such order.
-  bool get_current_order(AIGroupOrder& out, bool make_standing);
   // The first member that is fit or wounded; null when none.
   soldier* first_able_member() const;
   // The same, not counting a vehicle's representative.
@@ -302,6 +300,9 @@ class full_group : public TQ_Util::Object, public full_group_fields {
  private:
   template <typename Out>
   void WriteFields(Out& out) const;
+  // The order of the current slot while the list executes and that slot is
+  // valid (a slot past the count answering as defend).
+  bool executing_order(AIGroupOrder& out) const;
 };
 
 // The group of that index when it is one of the battle's and in action;

@@ -82,7 +82,7 @@ TEST_F(CameraConnection, TerrainCellsComeFromTheBattlesGridAndTheElementTable) {
   grid.height = 20;
   TheTerrainCellGrid = &grid;
   ASSERT_TRUE(terrain.cellIndex(3, 4, &index));
-  EXPECT_EQ(index, grid.RowStart(3) + 4);
+  EXPECT_EQ(index, 3 * 20 + 4);  // the columns follow one another
   for (auto [column, row] : {std::pair{10, 0}, std::pair{-1, 0}, std::pair{0, 20}, std::pair{0, -1}}) {
     EXPECT_FALSE(terrain.cellIndex(column, row, &index)) << column << ", " << row;
   }

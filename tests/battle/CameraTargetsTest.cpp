@@ -65,6 +65,42 @@ TEST_F(CameraTargets, AGroupIsReadWithItsFirstAbleMemberAndNoOrder) {
   EXPECT_EQ(group.orders.count, 0);
 }
 
+TEST_F(CameraTargets, TheGroupsOrderIsReadWithoutTouchingTheList) {
+  full_group& group = AddGroup();
+  AddMember(group, kFit);
+  CameraGroupView view;
+  // Carrying out a move: its kind and where it leads.
+  group.orders.AddMoveOrder(false, kOrderMove, 7, RwV3d{40, 0, 50});
+  group.orders.executing = true;
+  ASSERT_TRUE(DescribeGroupForCamera(group.own_index, &view));
+  EXPECT_EQ(view.orderKind, kOrderMove);
+  EXPECT_FLOAT_EQ(view.orderPoint.x, 40);
+  EXPECT_FLOAT_EQ(view.orderPoint.z, 50);
+  // Not carrying out its list: the standing order, a defend with its facing.
+  group.orders.executing = false;
+  group.orders.standing_order.SetDefendOrder(kOrderAmbush, 7, 135, 20, kDefendArc);
+  ASSERT_TRUE(DescribeGroupForCamera(group.own_index, &view));
+  EXPECT_EQ(view.orderKind, kOrderAmbush);
+  EXPECT_FLOAT_EQ(view.orderFacingDegrees, 135);
+  // A list marked as carried out whose current slot is empty: the standing
+  // order answers, and the mark is left for the group logic to clear.
+  group.orders.executing = true;
+  group.orders.current = 5;
+  ASSERT_TRUE(DescribeGroupForCamera(group.own_index, &view));
+  EXPECT_EQ(view.orderKind, kOrderAmbush);
+  EXPECT_TRUE(group.orders.executing);
+  // Without a standing order none is made for the camera.
+  group.orders.standing_order.Reset();
+  ASSERT_TRUE(DescribeGroupForCamera(group.own_index, &view));
+  EXPECT_EQ(view.orderKind, -1);
+  EXPECT_FALSE(group.orders.standing_order.valid);
+  // A group out of action carries out nothing.
+  group.orders.current = 0;
+  group.state = kGroupSurrendered;
+  ASSERT_TRUE(DescribeGroupForCamera(group.own_index, &view));
+  EXPECT_EQ(view.orderKind, -1);
+}
+
 TEST_F(CameraTargets, AGroupWithoutAbleMembersIsReadAsSuch) {
   full_group& group = AddGroup();
   AddMember(group, kDead);
