@@ -20,8 +20,10 @@
 #include "interface/DirectInputClass.h"
 #include "interface/InputClass.h"
 #include "interface/InputControllerClass.h"
+#include "interface/InputHooks.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/MouseCursorClass.h"
+#include "platform/input/SyntheticInput.h"
 #include "platform/kit/Backends.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
@@ -91,12 +93,15 @@ void AppTest::SetUp() {
     return IDOK;
   });
   app::SetStepListener([this](const char* step) { steps_.emplace_back(step); });
+  platform::input::ResetSyntheticInput();
   platform::SetTestClock([this] { return clockUs_; });
   ResetProgramGlobals();
 }
 
 void AppTest::TearDown() {
   app::SetStepListener(nullptr);
+  SetBattleScreenHooks({});
+  platform::input::ResetSyntheticInput();
   DeleteInterfaceObjects();
   if (App_hWnd) DestroyWindow(App_hWnd);
   UnregisterClassA("TAVOClass", nullptr);
@@ -157,6 +162,19 @@ int AppTest::LoopStep() {
   }
   AdvanceClockMs(35);
   return RunLoopPass() ? 1 : 0;
+}
+
+int AppTest::LoopSteps(int count) {
+  int run = 0;
+  for (int i = 0; i < count; ++i) run += LoopStep();
+  return run;
+}
+
+void AppTest::ShowBattleScreen() {
+  CurrentScreenId = kBattleScreenId;
+  BattleScreenHooks battleScreen;
+  battleScreen.battleOrMapScreenLoaded = [] { return true; };
+  SetBattleScreenHooks(battleScreen);
 }
 
 bool AppTest::Saw(const std::string& debugText) const {

@@ -38,6 +38,11 @@ class AppTest : public ::testing::Test {
   // One step of the loop 35 ms on, after the window's messages are handled;
   // 1 when the pass ran a step.
   int LoopStep();
+  // `count` loop steps; how many ran.
+  int LoopSteps(int count);
+  // What the battle screen's load does for the camera and the input: its
+  // id current, and the right-button drag measured over it.
+  static void ShowBattleScreen();
 
   bool Saw(const std::string& debugText) const;
 

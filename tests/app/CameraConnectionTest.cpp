@@ -39,17 +39,6 @@ class CameraConnection : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     UseDemoInstallDirectory();
-    platform::input::ResetSyntheticInput();
-  }
-  void TearDown() override {
-    platform::input::ResetSyntheticInput();
-    AppTest::TearDown();
-  }
-
-  int Steps(int count) {
-    int run = 0;
-    for (int i = 0; i < count; ++i) run += LoopStep();
-    return run;
   }
 
   testing_support::TempDir dir_;
@@ -166,11 +155,7 @@ TEST_F(CameraConnection, TheHeightIsKeptBetweenTheLimitsAboveTheDemoHills) {
 
 TEST_F(CameraConnection, TheProgramsFrameFliesTheCameraFromAnInputScript) {
   ASSERT_EQ(GameInit(), 1);
-  // What the battle screen's load does: its id, and the drag measured over it.
-  CurrentScreenId = kBattleScreenId;
-  BattleScreenHooks battleScreen;
-  battleScreen.battleOrMapScreenLoaded = [] { return true; };
-  SetBattleScreenHooks(battleScreen);
+  ShowBattleScreen();
   GridFrame.SetBounds(10, 10, 720, 720, RwV3d{0, 0, 0});
   TheCamera.SetPosition(900, 50, 900);
   TheCamera.SetOrientation(0, 0, 0);
@@ -195,15 +180,15 @@ TEST_F(CameraConnection, TheProgramsFrameFliesTheCameraFromAnInputScript) {
   ASSERT_TRUE(platform::input::LoadInputScript(script));
   const float step = 0.035f;
 
-  EXPECT_EQ(Steps(11), 11);
+  EXPECT_EQ(LoopSteps(11), 11);
   EXPECT_NEAR(TheCamera.GetPosition()->z, 900 - 10 * step * 63, 0.01f);
   EXPECT_FLOAT_EQ(TheCamera.GetPosition()->x, 900);
-  EXPECT_EQ(Steps(11), 11);
+  EXPECT_EQ(LoopSteps(11), 11);
   EXPECT_NEAR(TheCamera.GetOrientation()->x, 10 * step, 1e-4f);
   const float heightBefore = TheCamera.GetPosition()->y;
-  EXPECT_EQ(Steps(3), 3);
+  EXPECT_EQ(LoopSteps(3), 3);
   EXPECT_NEAR(TheCamera.GetPosition()->y, heightBefore + 3 * step * 63, 0.01f);
-  EXPECT_EQ(Steps(4), 4);
+  EXPECT_EQ(LoopSteps(4), 4);
   // A drag of 10 (70 pixels / 7) to the left: yaw 10 x 0.25 x step less.
   EXPECT_NEAR(TheCamera.GetOrientation()->x, 10 * step - 10 * 0.25f * step, 1e-4f);
   EXPECT_EQ(platform::input::PendingScriptEvents(), 0);
@@ -214,7 +199,6 @@ TEST_F(CameraConnection, TheProgramsFrameFliesTheCameraFromAnInputScript) {
   EXPECT_FLOAT_EQ(matrix->pos.y, TheCamera.GetPosition()->y);
   EXPECT_NEAR(matrix->at.x, std::sin(TheCamera.GetOrientation()->x), 1e-5f);
   EXPECT_TRUE(GameShutdown());
-  SetBattleScreenHooks({});
 }
 
 }  // namespace
