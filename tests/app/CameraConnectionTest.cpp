@@ -13,7 +13,6 @@
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
 #include "app/Wiring.h"
-#include "battle/ElementTable.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -60,7 +59,7 @@ TEST_F(CameraConnection, HeightLimitsComeFromTheOptions) {
   AI_Options = saved;
 }
 
-TEST_F(CameraConnection, TerrainCellsComeFromTheBattlesGridAndTheElementTable) {
+TEST_F(CameraConnection, TerrainCellsComeFromTheBattlesGrid) {
   ConnectHooks();
   const CameraTerrainHooks& terrain = GetCameraTerrainHooks();
   int32_t index = -5;
@@ -76,14 +75,6 @@ TEST_F(CameraConnection, TerrainCellsComeFromTheBattlesGridAndTheElementTable) {
     EXPECT_FALSE(terrain.cellIndex(column, row, &index)) << column << ", " << row;
   }
   TheTerrainCellGrid = nullptr;
-
-  element_record* saved = elements_data_base;
-  element_record table[kElementTableCapacity] = {};
-  table[9].words[kElementFlags] = kElementBuildingGround;
-  elements_data_base = table;
-  EXPECT_TRUE(terrain.isBuildingGround(9));
-  EXPECT_FALSE(terrain.isBuildingGround(10));
-  elements_data_base = saved;
 }
 
 TEST_F(CameraConnection, FollowedUnitsComeFromTheBattlesTables) {

@@ -25,11 +25,7 @@ TEST(PlaceUnitOnGround, LiftOnlyOnBuildingGround) {
   EXPECT_FLOAT_EQ(UnitLiftForTerrainType(0), 0);
   EXPECT_FLOAT_EQ(UnitLiftForTerrainType(-1), 0);
   EXPECT_FLOAT_EQ(UnitLiftForTerrainType(kElementTableCapacity), 0);
-  EXPECT_TRUE(IsBuildingGround(7));
-  EXPECT_FALSE(IsBuildingGround(6));
-  EXPECT_FALSE(IsBuildingGround(-1));
   elements_data_base = nullptr;
-  EXPECT_FALSE(IsBuildingGround(5));
   EXPECT_FLOAT_EQ(UnitLiftForTerrainType(5), 0);
   elements_data_base = saved;
 }

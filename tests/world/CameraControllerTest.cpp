@@ -216,7 +216,9 @@ TEST_F(CameraController, TheTileUnderTheCameraComesFromTheBattlesTerrainGrid) {
 TEST_F(CameraController, ANonSquareGridIsReadByColumnAndRow) {
   // 8 columns along x, 4 rows along z: a point at row 6 lies off the grid.
   ElementMapClass& grid = UseGrid(8, 4);
-  for (int32_t i = 0; i < 32; ++i) grid.cells[i].type = kShallowWaterElement;
+  for (int32_t row = 0; row < 4; ++row) {
+    for (int32_t column = 0; column < 8; ++column) grid.GetCell(column, row)->type = kShallowWaterElement;
+  }
   grid.GetCell(6, 2)->type = 0;
   WaterLevel = 30;
   struct Case {

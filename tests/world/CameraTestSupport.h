@@ -84,10 +84,10 @@ class CameraTest : public input_testing::InputObjects {
   // An element grid of width x depth cells of type 0 under the map, from
   // the origin.
   ElementMapClass& UseGrid(int32_t width, int32_t depth) {
-    grid_.width = width;
-    grid_.depth = depth;
-    grid_.cells = std::make_unique<ElementCell[]>(static_cast<size_t>(width) * static_cast<size_t>(depth));
-    for (int32_t i = 0; i < width * depth; ++i) grid_.cells[i].type = 0;
+    grid_.Init(width, depth, 0.0f, 0.0f, 0.0f);
+    for (int32_t row = 0; row < depth; ++row) {
+      for (int32_t column = 0; column < width; ++column) grid_.GetCell(column, row)->type = 0;
+    }
     GameElementMap = &grid_;
     return grid_;
   }

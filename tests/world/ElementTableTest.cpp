@@ -122,4 +122,21 @@ TEST_F(ElementTableTest, RowsBeyond500AreRefused) {
   EXPECT_TRUE(Logged("row refused: the element table holds 500 rows"));
 }
 
+TEST(ElementTable, BuildingGroundIsTheFlagWordsBitOfValue8) {
+  element_record* saved = elements_data_base;
+  element_record table[kElementTableCapacity] = {};
+  table[5].words[kElementFlags] = kElementBuildingGround;
+  table[6].words[kElementFlags] = kElementObstacle | kElementBlocksSight;
+  table[7].words[kElementFlags] = kElementBuildingGround | kElementMined;
+  elements_data_base = table;
+  EXPECT_TRUE(IsBuildingGround(5));
+  EXPECT_FALSE(IsBuildingGround(6));
+  EXPECT_TRUE(IsBuildingGround(7));
+  EXPECT_FALSE(IsBuildingGround(-1));
+  EXPECT_FALSE(IsBuildingGround(kElementTableCapacity));
+  elements_data_base = nullptr;
+  EXPECT_FALSE(IsBuildingGround(5));
+  elements_data_base = saved;
+}
+
 }  // namespace
