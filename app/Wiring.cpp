@@ -22,6 +22,9 @@
 #include "world/DisplayGamma.h"
 #include "world/EnvironmentSystem.h"
 #include "world/SessionFlagHooks.h"
+#include "world/WaterAnimClass.h"
+#include "world/WeatherGlobeClass.h"
+#include "world/WeatherGlobeHooks.h"
 
 namespace {
 
@@ -55,6 +58,11 @@ void ConnectWorldHooks() {
   follow.vehicleRepresentative = FindVehicleRepresentative;
   follow.soldierRecord = SoldierRecord;
   SetCameraFollowHooks(follow);
+
+  WeatherGlobeHooks weather;
+  weather.scenarioWeather = [] { return GetCurrentScenario() ? GetCurrentScenario()->weather : 0; };
+  weather.weatherGlobeOption = [] { return !AI_Options || AI_Options->ShowWeather; };
+  SetWeatherGlobeHooks(weather);
 }
 
 void ConnectBattleHooks() {
@@ -108,6 +116,13 @@ void ConnectInterfaceHooks() {
   listener.battleRunning = [] { return GetCurrentScenario() && GetCurrentScenario()->running; };
   listener.cameraPosition = [] { return *TheCamera.GetPosition(); };
   SetSoundListenerHooks(listener);
+
+  ConsoleWorldSettingHooks worldSettings;
+  worldSettings.weatherGlobeActive = &WeatherGlobeActive;
+  worldSettings.weatherGlobeScale = &WeatherGlobeScale;
+  worldSettings.waterFrameCount = &WaterMaxFrames;
+  worldSettings.waterFrameDivider = &WaterFrameDivider;
+  SetConsoleWorldSettingHooks(worldSettings);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ class AIOptionsC {
 
   bool PauseControl = true;         // camera, picking and order keys stay usable in a pause
   bool HighDetailTextures = false;  // the texture search paths are the high-detail folders
+  bool ShowWeather = true;          // the weather globe is drawn
   // The battle camera's least and greatest height above the ground (2 .. 25
   // and 60 .. 100).
   int32_t CameraMinHeight = 2;

@@ -81,7 +81,7 @@ void SetConsoleNetworkHooks(const ConsoleNetworkHooks& hooks);
 
 // Settings owned by the battlefield world.
 struct ConsoleWorldSettingHooks {
-  uint8_t* weatherGlobeActive = nullptr;
+  bool* weatherGlobeActive = nullptr;
   float* weatherGlobeScale = nullptr;
   float* grassClipDistanceSq = nullptr;
   int32_t* waterFrameCount = nullptr;

@@ -76,7 +76,11 @@ ClumpWrapperClass::~ClumpWrapperClass() {
 }
 
 void ClumpWrapperClass::DestroyClump() {
-  if (clump_) RpClumpDestroy(clump_);
+  if (clump_) {
+    // A later atomic at the same address is no see-through one.
+    ForgetSeeThroughAtomics(clump_);
+    RpClumpDestroy(clump_);
+  }
   clump_ = nullptr;
   // The hierarchy lived on the clump's frames.
   hierarchy_ = nullptr;

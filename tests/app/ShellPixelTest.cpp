@@ -18,6 +18,8 @@
 #include "core/MouseWheelState.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
+#include "world/EnvironmentSystem.h"
+#include "world/SkyClass.h"
 #include "platform/input/DikCodes.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Backends.h"
@@ -65,6 +67,9 @@ TEST_F(ShellPixels, ConsoleTextIsDrawnOverTheFrame) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
+  // The text is read on the plain clear colour: the sky is left out.
+  ASSERT_NE(EnvLib_Sky, nullptr);
+  EnvLib_Sky->enabled = false;
   // The player opens the console with F2 and types two lines.
   SetClockMs(1000);
   RunLoopPass();  // starts the time measure

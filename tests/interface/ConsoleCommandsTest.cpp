@@ -107,7 +107,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   bool replayWorks_ = true;
   bool linkActive_ = false;
   bool transportWorks_ = true;
-  uint8_t globeActive_ = 0;
+  bool globeActive_ = false;
   float globeScale_ = 1.0f;
   float grassClipSq_ = 3600.0f;
   int32_t frameCount_ = 100;
@@ -183,7 +183,7 @@ TEST_F(ConsoleCommandsTest, OnOffSwitchesAreCaseSensitiveAndExact) {
   EXPECT_EQ(ConsoleShowPaths, 1);
   EXPECT_EQ(Run("gactive"), "WeatherGlobe: off\n");
   Run("gactive on");
-  EXPECT_EQ(globeActive_, 1);
+  EXPECT_TRUE(globeActive_);
   EXPECT_EQ(Run("gring"), "GroupRing: OFF\n");
   Run("gring on");
   EXPECT_TRUE(groupRing_);

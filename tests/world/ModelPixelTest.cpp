@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 #include "world/AtomicTextPlugin.h"
 #include "world/ClumpWrapperClass.h"
+#include "world/DeferredAtomics.h"
 #include "world/EnvironmentSystem.h"
 
 namespace {
@@ -126,6 +127,9 @@ TEST_F(ModelPixels, ARowOfDemoModelsIsDrawnLitAndTextured) {
   harness_.LookAt(kEye, {0, 2.0f, 0});
   ASSERT_TRUE(harness_.BeginFrame(kSky));
   RpWorldRender(harness_.world());
+  // As the frame does: the see-through parts (the tree's leaves) after the
+  // opaque world.
+  DrawDeferredAtomics();
   harness_.EndFrame();
   ASSERT_TRUE(harness_.ReadBack());
   const std::string png = harness_.WritePng("demo_models_row");

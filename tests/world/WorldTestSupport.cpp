@@ -17,7 +17,7 @@ namespace world_testing {
 void WorldTest::SetUp() {
   log_ = std::make_unique<testing_support::CapturedLog>();
   ConnectEnvironmentDevice();
-  ASSERT_NE(kit_testing::StartNullEngine(), nullptr);
+  ASSERT_NE(kit_testing::StartNullEngine(attachPlugins_), nullptr);
   camera_ = RwCameraCreate();
   frame_ = RwFrameCreate();
   RwCameraSetFrame(camera_, frame_);

@@ -36,6 +36,8 @@ class WorldTest : public ::testing::Test {
   std::string WriteWorld(const std::string& name, const demodata::WorldFileWriter& writer) const;
 
   bool Logged(const std::string& text) const { return log_->Saw(text); }
+  // Plug-ins a suite needs attached while the engine starts (set before SetUp).
+  void (*attachPlugins_)() = nullptr;
   d3d::RecordingRenderer& Recorder();
 
   std::unique_ptr<testing_support::CapturedLog> log_;

@@ -1,11 +1,13 @@
 #include "tools/demodata/DemoWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/ModelPictures.h"
 #include "tools/demodata/TerrainBuilder.h"
 
 namespace demodata {
@@ -18,6 +20,8 @@ constexpr int32_t kField = 1;
 constexpr int32_t kValley = 2;
 // Level sizes of each land texture.
 constexpr int32_t kTextureSizes[3] = {64, 32, 16};
+// The world-object chunk, which also places the water.
+constexpr int32_t kWorldObjectChunk = 29;
 // A chunk type no world reader knows.
 constexpr int32_t kUnknownChunkType = 99;
 
@@ -99,10 +103,36 @@ WorldLightData Light(const std::string& name, int32_t kind, bool inWorld, float 
   return l;
 }
 
+DividerData Divider(const std::string& texture, float height, float thickness,
+                    std::vector<std::array<float, 2>> plan) {
+  DividerData d;
+  d.texture = texture;
+  d.height = height;
+  d.thickness = thickness;
+  // The reader puts each end on the ground; the points' heights only shape
+  // the curve between them.
+  for (const auto& p : plan) d.points.push_back({p[0], DemoHeight(p[0], p[1]), p[1]});
+  return d;
+}
+
+PlacedObjectData Water(const std::string& model, float x, float z, float aboveGround) {
+  PlacedObjectData o;
+  o.name = "models\\" + model;
+  o.x = x;
+  o.z = z;
+  o.y = DemoHeight(x, z) + aboveGround;
+  return o;
+}
+
 void WriteDemoBody(WorldFileWriter& w, const LandData& land, LandTextureForm form) {
   WriteLandChunk(w, land, form);
   WriteSceneChunk(w, DemoScene());
   WriteLightsChunk(w, DemoLights());
+}
+
+void WriteDemoScenery(WorldFileWriter& w) {
+  for (const DividerData& d : DemoDividers()) WriteDividerChunk(w, d);
+  WritePlacedObjectsChunk(w, kWorldObjectChunk, DemoWater());
 }
 
 }  // namespace
@@ -132,6 +162,9 @@ WorldSceneData DemoScene() {
   scene.fogColour[2] = 200;
   scene.fogStart = 0.28f;  // 448 units
   scene.fogEnd = 0.72f;    // 1152 units
+  scene.cloudTexture = "demo_clouds.bmp";
+  scene.backgroundTexture = "demo_skybg.bmp";
+  scene.horizonTexture = "demo_horizon.bmp";
   return scene;
 }
 
@@ -154,12 +187,39 @@ WorldLightsData DemoLights() {
   return lights;
 }
 
+std::vector<DividerData> DemoDividers() {
+  return {
+      // Hedges between the fields of the south-west.
+      Divider("hedge.bmp", 1.6f, 1.0f, {{{20, 182}, {90, 176}, {160, 184}, {212, 180}}}),
+      Divider("hedge.bmp", 1.6f, 1.0f, {{{184, 20}, {178, 80}, {186, 130}, {182, 176}}}),
+      // The stone wall of the farmyard, open towards the valley.
+      Divider("stone_wall.bmp", 1.2f, 0.6f, {{{262, 440}, {222, 442}, {216, 480}, {220, 520}, {262, 522}}}),
+      // A paddock fence north of the fields.
+      Divider("fence.bmp", 1.1f, 0.15f, {{{100, 280}, {150, 284}, {156, 330}, {104, 334}}}),
+      // A hedge along the valley's eastern side, open where the road passes,
+      // and on along the hedge row of the element grid east of it.
+      Divider("hedge.bmp", 1.8f, 1.2f, {{{468, 60}, {476, 200}, {472, 352}}}),
+      Divider("hedge.bmp", 1.8f, 1.2f, {{{462, 374}, {448, 480}, {446, 530}}}),
+      Divider("hedge.bmp", 1.8f, 1.2f, {{{452, 541}, {520, 542}, {600, 540}, {698, 541}}}),
+  };
+}
+
+std::vector<PlacedObjectData> DemoWater() {
+  std::vector<PlacedObjectData> water;
+  // The stream: patches 30 units square along the valley floor.
+  for (float z = 40.0f; z <= 440.0f; z += 25.0f) water.push_back(Water("water_3.DFF", ValleyX(z), z, 1.2f));
+  // The pond: one large patch, banked by the valley's sides.
+  water.push_back(Water("80_80water.DFF", ValleyX(560.0f), 560.0f, 2.5f));
+  return water;
+}
+
 std::vector<uint8_t> DemoWorldFile() {
   WorldFileWriter w;
   WriteHeaderChunk(w, 1);
   WriteDemoBody(w, DemoLand(), LandTextureForm::kInline);
   WriteDemoElementGrid(w);
   WriteDemoWorldObjects(w);
+  WriteDemoScenery(w);
   WriteEndChunk(w);
   return w.Bytes();
 }
@@ -181,6 +241,79 @@ std::vector<uint8_t> DemoWorld2File() {
   WriteEndChunk(w);
   return w.Bytes();
 }
+
+namespace {
+
+uint8_t Clamp8(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// The dividers' pictures: u runs along a segment, v across the strip from
+// the curve side's foot (top row) over its top (the middle rows) down the
+// far side (bottom row).
+bool WriteDividerPictures(const InstallDir& dir) {
+  bool ok = WriteTexturePair(dir, "", "hedge.bmp", 64, [](int32_t x, int32_t y) {
+    const int32_t s = static_cast<int32_t>(Speckle(x, y, 7));
+    const bool top = y >= 26 && y < 38;
+    return Rgba{Clamp8(30 + s), Clamp8((top ? 110 : 80) + 2 * s), Clamp8(25 + s / 2), 255};
+  });
+  ok = WriteTexturePair(dir, "", "stone_wall.bmp", 64,
+                        [](int32_t x, int32_t y) {
+                          const int32_t s = static_cast<int32_t>(Speckle(x / 2, y / 2, 8));
+                          const int32_t course = y / 8;
+                          const bool mortar = y % 8 == 0 || (x + (course % 2) * 8) % 16 == 0;
+                          const int32_t v = mortar ? 95 : 140 + s;
+                          return Rgba{Clamp8(v), Clamp8(v - 4), Clamp8(v - 12), 255};
+                        }) &&
+       ok;
+  ok = WriteTexturePair(dir, "", "fence.bmp", 64,
+                        [](int32_t x, int32_t y) {
+                          const int32_t s = static_cast<int32_t>(Speckle(x, y / 4, 9));
+                          const bool post = x < 6 || x >= 58;
+                          const bool rail = (y / 6) % 3 != 2;
+                          const int32_t v = post ? 70 : (rail ? 120 + s : 60);
+                          return Rgba{Clamp8(v), Clamp8(v * 3 / 4), Clamp8(v / 2), 255};
+                        }) &&
+       ok;
+  return ok;
+}
+
+// The sky's pictures in the sky folders: the pictures a new sky starts with
+// and the demo world's own, whose clouds have a "Mask" alpha companion.
+bool WriteSkyPictures(const InstallDir& dir) {
+  const PixelFunction background = [](int32_t x, int32_t y) {
+    const float dx = static_cast<float>(x - 32), dy = static_cast<float>(y - 32);
+    const int32_t far = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy) * 2.0f);
+    return Rgba{Clamp8(70 + far), Clamp8(110 + far), Clamp8(200 + far / 2), 255};
+  };
+  const PixelFunction clouds = [](int32_t x, int32_t y) {
+    const int32_t s = static_cast<int32_t>(Speckle(x / 3, y / 3, 10));
+    return Rgba{Clamp8(225 + s), Clamp8(225 + s), Clamp8(232 + s / 2), 255};
+  };
+  // Puffs of cloud on open sky: the red channel is the alpha.
+  const PixelFunction cloudMask = [](int32_t x, int32_t y) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    const float puff = std::sin(fx * 0.2f) * std::cos(fy * 0.15f) + 0.5f * std::sin((fx + fy) * 0.11f);
+    const uint8_t a = Clamp8(static_cast<int32_t>((puff - 0.2f) * 300.0f));
+    return Rgba{a, a, a, 255};
+  };
+  // The haze of the horizon band, added to what lies behind it.
+  const PixelFunction horizon = [](int32_t, int32_t y) {
+    const float d = std::fabs(static_cast<float>(y) - 32.0f) / 32.0f;
+    const int32_t v = static_cast<int32_t>(90.0f * (1.0f - d));
+    return Rgba{Clamp8(v), Clamp8(v), Clamp8(v + 10), 255};
+  };
+  bool ok = true;
+  for (const char* name : {"skybg_standardblue2.bmp", "demo_skybg.bmp"}) {
+    ok = WriteTexturePair(dir, "Sky", name, 64, background) && ok;
+  }
+  for (const char* name : {"sky7.bmp", "demo_clouds.bmp"}) ok = WriteTexturePair(dir, "Sky", name, 64, clouds) && ok;
+  ok = WriteTexturePair(dir, "Sky", "demo_cloudsMask.bmp", 64, cloudMask) && ok;
+  for (const char* name : {"horizon2.bmp", "demo_horizon.bmp"}) {
+    ok = WriteTexturePair(dir, "Sky", name, 64, horizon) && ok;
+  }
+  return ok;
+}
+
+}  // namespace
 
 bool WriteDemoWorlds(const InstallDir& dir) {
   bool ok = dir.WriteBytes(kDemoWorldFile, DemoWorldFile());
@@ -210,6 +343,8 @@ bool WriteDemoWorlds(const InstallDir& dir) {
     }
   }
   ok = dir.MakeFolder("menus") && ok;
+  ok = WriteDividerPictures(dir) && ok;
+  ok = WriteSkyPictures(dir) && ok;
   return ok;
 }
 

@@ -2,7 +2,8 @@
 // The demo install's battle worlds: 4 x 4 land tiles (720 x 720 units) with
 // two hills and a winding valley, three land textures, a scene with close
 // fog and lights (a sun, a lamp over the eastern hill and a spot kept out of
-// the world), an element grid over the land and world objects on it.
+// the world), its own sky pictures, an element grid over the land, world
+// objects on it, hedges, walls and fences, and a stream with a pond.
 // "demo.wld" holds its land textures inline (version 1); "demo2.wld" is the
 // same world in the newer land layout with its textures read from the file
 // on demand, beside an old header, the two skipped chunk types and a chunk
@@ -23,6 +24,13 @@ float DemoHeight(float x, float z);
 LandData DemoLand();
 WorldSceneData DemoScene();
 WorldLightsData DemoLights();
+// The hedges, walls and fences: hedges between the fields, a stone wall
+// round the farmyard west of the valley, a paddock fence, a hedge along the
+// valley's eastern side.
+std::vector<DividerData> DemoDividers();
+// The water: a stream of small patches down the valley and a pond where it
+// bends west below the western hill (world objects named as water models).
+std::vector<PlacedObjectData> DemoWater();
 
 // Where the valley's stream runs at z; whether a tile is textured as a field.
 float DemoValleyX(float z);

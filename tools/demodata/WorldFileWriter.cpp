@@ -16,6 +16,8 @@ constexpr int32_t kLightsType = 23;
 constexpr int32_t kLandType = 25;
 constexpr int32_t kElementGridType = 13;
 constexpr int32_t kEndType = 12;
+constexpr int32_t kDividerType = 8;
+constexpr size_t kDividerNameField = 256;
 
 constexpr size_t kHeaderReserved = 2048;
 constexpr int32_t kNewerLayoutMarker = -42;
@@ -240,6 +242,20 @@ void WriteElementGridChunk(WorldFileWriter& w, const ElementGridData& grid) {
     w.Byte(c.building);
     w.Byte(c.spare[0]);
     w.Byte(c.spare[1]);
+  }
+  w.EndChunk(chunk, true);
+}
+
+void WriteDividerChunk(WorldFileWriter& w, const DividerData& divider) {
+  const size_t chunk = w.BeginChunk(kDividerType);
+  w.Int32(divider.firstValue);
+  w.Float(divider.thickness);
+  w.Float(divider.height);
+  w.Name(divider.texture, kDividerNameField);
+  w.Int32(static_cast<int32_t>(divider.points.size()));
+  for (const std::array<float, 3>& p : divider.points) {
+    w.Zeros(4 * 12);
+    for (float v : p) w.Float(v);
   }
   w.EndChunk(chunk, true);
 }

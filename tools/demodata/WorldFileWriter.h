@@ -6,8 +6,9 @@
 // size field of every chunk counts the bytes after it (body and trailer), so
 // a reader that skips a chunk by its size lands on the next one.
 //
-// Chunks added by other parts of the game (dividers 8, trees 19) get their
-// own Write...Chunk function here, beside these.
+// Chunks added by other parts of the game (trees 19) get their own
+// Write...Chunk function here, beside these.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -130,6 +131,17 @@ struct LandData {
   std::vector<LandTextureEntryData> textures;
 };
 
+// One divider chunk (type 8): a hedge, wall or fence along a curve through
+// `points` (each written as the fifth of its control point's five vectors;
+// the other four are zero).
+struct DividerData {
+  int32_t firstValue = 0;
+  float thickness = 0.5f;
+  float height = 1.0f;
+  std::string texture;
+  std::vector<std::array<float, 3>> points;
+};
+
 // A placed object of the buildings (21) and world-object (29) chunks: the
 // name as stored ("models\" and the file name).
 struct PlacedObjectData {
@@ -162,6 +174,7 @@ void WriteOldHeaderChunk(WorldFileWriter& w, int32_t version, int32_t flag);
 void WriteSceneChunk(WorldFileWriter& w, const WorldSceneData& scene);
 void WriteLightsChunk(WorldFileWriter& w, const WorldLightsData& lights);
 void WriteLandChunk(WorldFileWriter& w, const LandData& land, LandTextureForm form);
+void WriteDividerChunk(WorldFileWriter& w, const DividerData& divider);
 // Buildings (21) or world objects (29).
 void WritePlacedObjectsChunk(WorldFileWriter& w, int32_t type, const std::vector<PlacedObjectData>& objects);
 void WriteElementGridChunk(WorldFileWriter& w, const ElementGridData& grid);

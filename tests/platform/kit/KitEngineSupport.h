@@ -18,10 +18,13 @@ inline kit::NullBackend* FreshNullBackend() {
 }
 
 // A fresh null back end and the engine started on it (no window needed).
-inline kit::NullBackend* StartNullEngine() {
+// `attach` (when given) attaches plug-ins between the engine's init and open.
+inline kit::NullBackend* StartNullEngine(void (*attach)() = nullptr) {
   kit::NullBackend* backend = FreshNullBackend();
   RwEngineOpenParams params{nullptr};
-  if (!RwEngineInit(nullptr, 0) || !RwEngineOpen(&params) || !RwEngineStart()) return nullptr;
+  if (!RwEngineInit(nullptr, 0)) return nullptr;
+  if (attach) attach();
+  if (!RwEngineOpen(&params) || !RwEngineStart()) return nullptr;
   return backend;
 }
 

@@ -1,3 +1,0 @@
-#include "world/LineClass.h"
-
-// Stand-in until the line pools are built: the pool has no lines.
