@@ -3,11 +3,13 @@
 // recording device), so every chunk type reaches its reader. A world it
 // takes is then used as the game uses one: heights and segment queries over
 // it, the terrain window moved, every visible tile drawn with its land
-// texture, the textures aged, the element grid's cells looked up, the placed
-// models' places read; then it is unloaded, which deletes every placed model.
-// A world it refuses must leave nothing loaded: no tiles, no height samples,
-// no land textures, no element grid, no placed models. The scratch folder
-// holds a crate and a tree model, so world objects naming them are placed.
+// texture, the dividers and water drawn, the textures aged, the element
+// grid's cells looked up, the placed models' places read; then it is
+// unloaded, which deletes every placed model and divider. A world it
+// refuses must leave nothing loaded: no tiles, no height samples, no land
+// textures, no element grid, no placed models, no dividers. The scratch
+// folder holds a crate and a tree model, so world objects naming them are
+// placed.
 #include "platform/kit/World.h"
 
 #include <sys/stat.h>
@@ -36,18 +38,22 @@
 #include "tools/demodata/ModelWriter.h"
 #include "world/ClumpWrapperClass.h"
 #include "world/Collideable.h"
+#include "world/DividerClass.h"
 #include "world/ElementMapClass.h"
 #include "world/EnvironmentSystem.h"
+#include "world/GameWorldHandles.h"
 #include "world/LandSystemClass.h"
 #include "world/ModelManager.h"
 #include "world/RenderPasses.h"
 #include "world/TextureManager.h"
+#include "world/WaterAnimClass.h"
 
 namespace {
 
 constexpr const char* kWorldFile = "input.wld";
 constexpr const char* kObjectFolder = "models/world_objects";
-constexpr const char* kModelFiles[] = {"crate.dff", "tree_oak.dff"};
+// A water model too: without its frame pictures here it is placed as a model.
+constexpr const char* kModelFiles[] = {"crate.dff", "tree_oak.dff", "water_2.DFF"};
 // Takes what the checks read, so that no read is left out.
 volatile uint32_t g_sink = 0;
 
@@ -69,11 +75,12 @@ void Setup() {
   platform::SetDebugOutputSink([](const char*) {});
   // The world-object models, made while the kit runs with the writers'
   // plug-ins, before it is started for the environment.
-  std::vector<uint8_t> models[2];
+  std::vector<uint8_t> models[3];
   {
     demodata::ModelKit kit;
     models[0] = demodata::WriteAndDestroy(demodata::BuildCrate());
     models[1] = demodata::WriteAndDestroy(demodata::BuildTreeObject(4));
+    models[2] = demodata::WriteAndDestroy(demodata::BuildWaterPatch(20.0f));
   }
   kit::UseNullBackend();
   RwEngineOpenParams params{nullptr};
@@ -99,7 +106,7 @@ void Setup() {
   if ((mkdir("models", 0700) != 0 && errno != EEXIST) || (mkdir(kObjectFolder, 0700) != 0 && errno != EEXIST)) {
     std::abort();
   }
-  for (int i = 0; i < 2; ++i) WriteBytes(std::string(kObjectFolder) + "/" + kModelFiles[i], models[i]);
+  for (int i = 0; i < 3; ++i) WriteBytes(std::string(kObjectFolder) + "/" + kModelFiles[i], models[i]);
 }
 
 void WriteInput(const uint8_t* data, size_t size) {
@@ -128,6 +135,7 @@ void UseWorld() {
     SetViewerPosition(t * extentX, 50.0f, t * extentZ);
     land->Update(0.035f);
     RenderPassBeforeWorld();
+    RenderPassAfterWorld();
   }
   // The grid is square, and its cells are there exactly within its bounds.
   ElementMapClass* grid = EnvLib_ElementMap;
@@ -149,16 +157,22 @@ void UseWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
   WriteInput(data, size);
+  // As the battle-world load does: placed water models become water.
+  GameWaterAnim = new WaterAnimClass;
   if (LoadEnvironment(kWorldFile)) {
     UseWorld();
   } else if (EnvLib_LandSystem->tilesX != 0 || EnvLib_LandSystem->GetHeightField() != nullptr ||
              EnvLib_LandSystem->TextureStore() != nullptr || EnvLib_TextureManager->TextureCount() != 0 ||
              EnvLib_ElementMap->width != 0 || EnvLib_ElementMap->GetCell(0, 0) != nullptr ||
-             ModelManager::Models() != nullptr) {
+             ModelManager::Models() != nullptr || DividerClass::ListHead != nullptr) {
     std::abort();  // a refused world left something loaded
   }
   UnloadEnvironment();
-  if (EnvLib_TextureManager->TextureCount() != 0 || ModelManager::Models() != nullptr) std::abort();
+  if (EnvLib_TextureManager->TextureCount() != 0 || ModelManager::Models() != nullptr || DividerClass::ListHead) {
+    std::abort();
+  }
+  delete GameWaterAnim;
+  GameWaterAnim = nullptr;
   // The recording device keeps every draw it was given.
   d3d::KitRecordingDevice().recorder().calls.clear();
   return 0;

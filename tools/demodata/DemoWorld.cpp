@@ -196,6 +196,8 @@ std::vector<DividerData> DemoDividers() {
       Divider("stone_wall.bmp", 1.2f, 0.6f, {{{262, 440}, {222, 442}, {216, 480}, {220, 520}, {262, 522}}}),
       // A paddock fence north of the fields.
       Divider("fence.bmp", 1.1f, 0.15f, {{{100, 280}, {150, 284}, {156, 330}, {104, 334}}}),
+      // A fence along the pond's southern bank.
+      Divider("fence.bmp", 1.1f, 0.15f, {{{292, 512}, {318, 506}, {346, 510}, {366, 520}}}),
       // A hedge along the valley's eastern side, open where the road passes,
       // and on along the hedge row of the element grid east of it.
       Divider("hedge.bmp", 1.8f, 1.2f, {{{468, 60}, {476, 200}, {472, 352}}}),

@@ -25,8 +25,8 @@ LandData DemoLand();
 WorldSceneData DemoScene();
 WorldLightsData DemoLights();
 // The hedges, walls and fences: hedges between the fields, a stone wall
-// round the farmyard west of the valley, a paddock fence, a hedge along the
-// valley's eastern side.
+// round the farmyard west of the valley, a paddock fence, a fence by the
+// pond and a hedge along the valley's eastern side.
 std::vector<DividerData> DemoDividers();
 // The water: a stream of small patches down the valley and a pond where it
 // bends west below the western hill (world objects named as water models).
