@@ -236,17 +236,16 @@ void DividerClass::BuildIndices() {
     s.indexCount = DividerSegment::kBodyIndices;
     const auto b = static_cast<uint16_t>(8 * i);
     if (s.startCap) {
-      const uint16_t cap[DividerSegment::kCapIndices] = {static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 1),
-                                                         b,
-                                                         static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 3),
-                                                         static_cast<uint16_t>(b + 2)};
+      const uint16_t cap[DividerSegment::kCapIndices] = {
+          static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 1), b,
+          static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2)};
       std::memcpy(s.indices + s.indexCount, cap, sizeof cap);
       s.indexCount += DividerSegment::kCapIndices;
     }
     if (s.endCap) {
-      const uint16_t cap[DividerSegment::kCapIndices] = {
-          static_cast<uint16_t>(b + 6), static_cast<uint16_t>(b + 4), static_cast<uint16_t>(b + 5),
-          static_cast<uint16_t>(b + 4), static_cast<uint16_t>(b + 6), static_cast<uint16_t>(b + 7)};
+      const uint16_t cap[DividerSegment::kCapIndices] = {static_cast<uint16_t>(b + 6), static_cast<uint16_t>(b + 4),
+                                                         static_cast<uint16_t>(b + 5), static_cast<uint16_t>(b + 4),
+                                                         static_cast<uint16_t>(b + 6), static_cast<uint16_t>(b + 7)};
       std::memcpy(s.indices + s.indexCount, cap, sizeof cap);
       s.indexCount += DividerSegment::kCapIndices;
     }

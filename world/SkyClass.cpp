@@ -111,8 +111,9 @@ void SkyClass::BuildDome() {
   for (int32_t r = 0; r < kDomeSide - 1; ++r) {
     for (int32_t c = 0; c < kDomeSide - 1; ++c) {
       const auto i = static_cast<uint16_t>(kDomeSide * r + c);
-      const uint16_t triangles[6] = {i, static_cast<uint16_t>(i + 18), static_cast<uint16_t>(i + 17),
-                                     static_cast<uint16_t>(i + 18), i, static_cast<uint16_t>(i + 1)};
+      const uint16_t triangles[6] = {
+          i, static_cast<uint16_t>(i + 18), static_cast<uint16_t>(i + 17), static_cast<uint16_t>(i + 18),
+          i, static_cast<uint16_t>(i + 1)};
       for (uint16_t index : triangles) domeIndices_[n++] = index;
     }
   }
@@ -245,8 +246,8 @@ void SkyClass::Render() {
 
   if (backgroundTexture_) {
     SetDeviceTexture(backgroundTexture_);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kSkyVertexFormat, backgroundVertices_, kDomeVertices,
-                                 domeIndices_, static_cast<DWORD>(domeIndexCount_), 0);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kSkyVertexFormat, backgroundVertices_, kDomeVertices, domeIndices_,
+                                 static_cast<DWORD>(domeIndexCount_), 0);
   }
   if (cloudTexture_) {
     SetDeviceTexture(cloudTexture_);

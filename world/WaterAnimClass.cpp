@@ -196,13 +196,13 @@ void WaterAnimClass::Render() {
     for (int32_t i = 0; i < instances; ++i) {
       float turn[16], move[16], world[16];
       Matrix4RotationY(turn, r.instanceHeadings[i] * kDegrees);
-      Matrix4Translation(move, RwV3d{r.instancePositions[i][0], r.instancePositions[i][1] + kSurfaceLift,
-                                     r.instancePositions[i][2]});
+      Matrix4Translation(
+          move, RwV3d{r.instancePositions[i][0], r.instancePositions[i][1] + kSurfaceLift, r.instancePositions[i][2]});
       Matrix4Multiply(world, turn, move);
       device->SetTransform(D3DTRANSFORMSTATE_WORLD, reinterpret_cast<D3DMATRIX*>(world));
       const int32_t picture = r.currentFrame / divider;
-      auto* frame = picture >= 0 && picture < r.frameCount ? static_cast<TQ_Util::Texture*>(r.frames[picture].Get())
-                                                           : nullptr;
+      auto* frame =
+          picture >= 0 && picture < r.frameCount ? static_cast<TQ_Util::Texture*>(r.frames[picture].Get()) : nullptr;
       device->SetTexture(0, frame ? frame->surface() : nullptr);
       if (tick) {
         ++r.currentFrame;

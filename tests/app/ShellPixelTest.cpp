@@ -18,16 +18,16 @@
 #include "core/MouseWheelState.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
-#include "world/EnvironmentSystem.h"
-#include "world/SkyClass.h"
 #include "platform/input/DikCodes.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Backends.h"
 #include "platform/win32/Window.h"
 #include "support/PixelHarness.h"
+#include "world/EnvironmentSystem.h"
 #include "world/GameKitWorld.h"
 #include "world/GameWorldHandles.h"
 #include "world/SceneSettingsClass.h"
+#include "world/SkyClass.h"
 
 namespace {
 

@@ -210,10 +210,9 @@ TEST_F(SeeThrough, TreeLevelsOfDetailAreDrawnOnlyInTheirDistanceBand) {
     bool visible;
   };
   const Case cases[] = {
-      {24.9f, 0, false},  {25.0f, 0, true},     {900.0f, 0, true},    {900.5f, 0, false},
-      {899.0f, 1, false}, {900.0f, 1, true},    {3600.0f, 1, true},   {3601.0f, 1, false},
-      {3599.0f, 2, false}, {3600.0f, 2, true},  {1e6f, 2, true},      {100.0f, 7, false},
-      {100.0f, 12, true},
+      {24.9f, 0, false}, {25.0f, 0, true},   {900.0f, 0, true},   {900.5f, 0, false},  {899.0f, 1, false},
+      {900.0f, 1, true}, {3600.0f, 1, true}, {3601.0f, 1, false}, {3599.0f, 2, false}, {3600.0f, 2, true},
+      {1e6f, 2, true},   {100.0f, 7, false}, {100.0f, 12, true},
   };
   for (const Case& c : cases) EXPECT_EQ(TreeLodVisible(c.d, c.level), c.visible) << c.d << " level " << c.level;
   // The 3-D elements' far setting hides everything nearer than it.

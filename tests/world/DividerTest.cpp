@@ -55,13 +55,13 @@ TEST_F(Dividers, TheSegmentCountIsTheLengthOverTwiceTheHeightAndTheThicknessRoun
     int32_t segments;
   };
   const Case cases[] = {
-      {10.0f, 1.0f, 0.5f, 4},    // 10 / 2.5 = 4
-      {11.3f, 1.0f, 0.5f, 5},    // 4.52 + 0.5
-      {10.6f, 1.0f, 0.5f, 4},    // 4.24 + 0.5
-      {2.5f, 1.0f, 0.5f, 1},     // exactly one
-      {1.2f, 1.0f, 0.5f, 0},     // shorter than half a segment
-      {10.0f, 1.0f, -2.0f, 0},   // a size of 0
-      {10.0f, 0.0f, -0.5f, 0},   // a negative size
+      {10.0f, 1.0f, 0.5f, 4},   // 10 / 2.5 = 4
+      {11.3f, 1.0f, 0.5f, 5},   // 4.52 + 0.5
+      {10.6f, 1.0f, 0.5f, 4},   // 4.24 + 0.5
+      {2.5f, 1.0f, 0.5f, 1},    // exactly one
+      {1.2f, 1.0f, 0.5f, 0},    // shorter than half a segment
+      {10.0f, 1.0f, -2.0f, 0},  // a size of 0
+      {10.0f, 0.0f, -0.5f, 0},  // a negative size
       {10.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f, 0},
       {10.0f, std::numeric_limits<float>::infinity(), 0.5f, 0},
   };

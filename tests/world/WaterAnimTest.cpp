@@ -51,7 +51,9 @@ class Water : public world_testing::WorldTest {
     texture_testing::ResetManager();
     WorldTest::TearDown();
   }
-  bool Copy(const std::string& from, const std::string& to) { return world_testing::CopyDemoFile(dir_->path(), from, to); }
+  bool Copy(const std::string& from, const std::string& to) {
+    return world_testing::CopyDemoFile(dir_->path(), from, to);
+  }
   // Renders at `ms` and returns the surface bound for each instance drawn.
   std::vector<IDirectDrawSurface7*> RenderAt(uint32_t ms) {
     g_now = ms;
@@ -202,9 +204,9 @@ TEST_F(Water, ANewWaterObjectStartsWithEmptyRecordsAndNoWaterLevel) {
 
 TEST_F(Water, TheWorldFilesWaterObjectsBecomeWaterAndTheOthersModels) {
   GameWaterAnim = water_.get();
-  std::vector<demodata::PlacedObjectData> objects = {
-      {"models\\water_3.DFF", 0.0f, 50, 5, 60}, {"models\\water_3.DFF", 0.0f, 80, 5, 60},
-      {"models\\Water_3.DFF", 0.0f, 80, 5, 60}};
+  std::vector<demodata::PlacedObjectData> objects = {{"models\\water_3.DFF", 0.0f, 50, 5, 60},
+                                                     {"models\\water_3.DFF", 0.0f, 80, 5, 60},
+                                                     {"models\\Water_3.DFF", 0.0f, 80, 5, 60}};
   demodata::WorldFileWriter w;
   demodata::WritePlacedObjectsChunk(w, 29, objects);
   demodata::WriteEndChunk(w);

@@ -45,7 +45,9 @@ class WeatherGlobe : public world_testing::WorldTest {
     texture_testing::ResetManager();
     WorldTest::TearDown();
   }
-  bool Copy(const std::string& from, const std::string& to) { return world_testing::CopyDemoFile(dir_->path(), from, to); }
+  bool Copy(const std::string& from, const std::string& to) {
+    return world_testing::CopyDemoFile(dir_->path(), from, to);
+  }
   // Frame `to` of a kind, copied from the demo's frame `from` with its mask.
   void CopyFrame(const std::string& kind, int32_t from, int32_t to) {
     const std::string stem = "Textures/weatherGlobe/globe_" + kind + "_";
@@ -71,7 +73,7 @@ TEST_F(WeatherGlobe, RainAndSnowComeFromTheBattlesWeatherAndNothingElseDoes) {
     int32_t weather, kind;
     bool active;
   };
-  const Case cases[] = {{1, 1, true}, {5, 2, true}, {0, 0, false}, {2, 0, false},
+  const Case cases[] = {{1, 1, true},  {5, 2, true},  {0, 0, false}, {2, 0, false},
                         {3, 0, false}, {4, 0, false}, {6, 0, false}, {-1, 0, false}};
   for (const Case& c : cases) {
     WeatherGlobeShown = false;

@@ -12,11 +12,13 @@
 #include "world/ClumpWrapperClass.h"
 #include "world/ElementMapClass.h"
 #include "world/EnvironmentSystem.h"
+#include "world/GameWorldHandles.h"
 #include "world/LandSystemClass.h"
 #include "world/LightSystemClass.h"
 #include "world/ManagedTexture.h"
 #include "world/ModelManager.h"
 #include "world/SceneSettingsClass.h"
+#include "world/WaterAnimClass.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileStream.h"
 #include "world/WorldTestSupport.h"
@@ -346,7 +348,17 @@ TEST_F(WorldFile, TheElementGridChunkArrivesInTheElementMap) {
 // the models and keeps the grid until the next world.
 TEST_F(WorldFile, TheDemoWorldsGridAndObjectsArriveAndTheUnloadKeepsOnlyTheGrid) {
   testing_support::ScopedCurrentDir inDemo(TAVO_DEMO_DIR);
-  ASSERT_TRUE(LoadEnvironment("models\\world\\demo.wld"));
+  // As the battle-world load: the water models become water, not models.
+  auto water = std::make_unique<WaterAnimClass>();
+  GameWaterAnim = water.get();
+  const bool loaded = LoadEnvironment("models\\world\\demo.wld");
+  GameWaterAnim = nullptr;
+  ASSERT_TRUE(loaded);
+  size_t stream = 0, pond = 0;
+  for (const demodata::PlacedObjectData& w : demodata::DemoWater())
+    (w.name == "models\\80_80water.DFF" ? pond : stream)++;
+  EXPECT_EQ(WaterAnimClass::Record(3).instanceCount, static_cast<int32_t>(stream));
+  EXPECT_EQ(WaterAnimClass::Record(1).instanceCount, static_cast<int32_t>(pond));
   const demodata::ElementGridData grid = demodata::DemoElementGrid();
   ElementMapClass& map = *EnvLib_ElementMap;
   ASSERT_EQ(map.width, demodata::kDemoElementCells);

@@ -103,8 +103,7 @@ WorldLightData Light(const std::string& name, int32_t kind, bool inWorld, float 
   return l;
 }
 
-DividerData Divider(const std::string& texture, float height, float thickness,
-                    std::vector<std::array<float, 2>> plan) {
+DividerData Divider(const std::string& texture, float height, float thickness, std::vector<std::array<float, 2>> plan) {
   DividerData d;
   d.texture = texture;
   d.height = height;
