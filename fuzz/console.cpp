@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CreateConsole();
     // Every command that reaches another part of the game finds it missing;
     // "quit" sets App_QuitFlag, which nothing reads here.
-    static uint8_t globeActive = 0;
+    static bool globeActive = false;
     static float globeScale = 1.0f;
     static float grassClip = 3600.0f;
     static int32_t waterFrames = 100;

@@ -4,6 +4,7 @@
 
 #include "core/Renderable.h"
 #include "platform/d3d/KitDevice.h"
+#include "platform/kit/RenderState.h"
 #include "world/EnvironmentSystem.h"
 #include "world/SceneSettingsClass.h"
 
@@ -108,6 +109,22 @@ void SetDefaultMaterial() {
   material.emissive = {0.0f, 0.0f, 0.0f, 0.0f};
   material.power = 0.0f;
   EnvLib_Device->SetMaterial(&material);
+}
+
+void SavedBlendStates::Save(IDirect3DDevice7* device) {
+  device->GetRenderState(D3DRENDERSTATE_SRCBLEND, &srcBlend);
+  device->GetRenderState(D3DRENDERSTATE_DESTBLEND, &destBlend);
+  device->GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &blending);
+  RwRenderStateGet(rwRENDERSTATEZWRITEENABLE, &zWrite);
+  RwRenderStateGet(rwRENDERSTATEZTESTENABLE, &zTest);
+}
+
+void SavedBlendStates::Restore(IDirect3DDevice7* device) const {
+  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(zWrite)));
+  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(zTest)));
+  device->SetRenderState(D3DRENDERSTATE_SRCBLEND, srcBlend);
+  device->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlend);
+  device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blending);
 }
 
 void SetWorldTransformIdentity() {

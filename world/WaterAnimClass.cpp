@@ -176,13 +176,8 @@ void WaterAnimClass::Render() {
   if (!device) return;
   // The divider comes from the console; none below 1 divides.
   const int32_t divider = WaterFrameDivider > 0 ? WaterFrameDivider : 1;
-  DWORD srcBlend = 0, destBlend = 0, blending = 0;
-  device->GetRenderState(D3DRENDERSTATE_SRCBLEND, &srcBlend);
-  device->GetRenderState(D3DRENDERSTATE_DESTBLEND, &destBlend);
-  device->GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &blending);
-  RwInt32 zWrite = 0, zTest = 0;
-  RwRenderStateGet(rwRENDERSTATEZWRITEENABLE, &zWrite);
-  RwRenderStateGet(rwRENDERSTATEZTESTENABLE, &zTest);
+  SavedBlendStates states;
+  states.Save(device);
   RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(1));
   device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
   D3DMATRIX saved{};
@@ -217,11 +212,7 @@ void WaterAnimClass::Render() {
   }
 
   device->SetTransform(D3DTRANSFORMSTATE_WORLD, &saved);
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(static_cast<uintptr_t>(zWrite)));
-  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(static_cast<uintptr_t>(zTest)));
-  device->SetRenderState(D3DRENDERSTATE_SRCBLEND, srcBlend);
-  device->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlend);
-  device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blending);
+  states.Restore(device);
 }
 
 namespace water_testing {

@@ -9,6 +9,7 @@
 #include "platform/kit/RenderState.h"
 #include "world/EnvironmentSystem.h"
 #include "world/ModelFile.h"
+#include "world/RenderPasses.h"
 #include "world/SceneSettingsClass.h"
 #include "world/TreeSettings.h"
 #include "world/WeatherGlobeHooks.h"
@@ -83,13 +84,9 @@ void WeatherGlobeClass::Render() {
   IDirect3DDevice7* device = EnvLib_Device;
   if (!device) return;
 
-  DWORD srcBlend = 0, destBlend = 0, blending = 0, alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
-  device->GetRenderState(D3DRENDERSTATE_SRCBLEND, &srcBlend);
-  device->GetRenderState(D3DRENDERSTATE_DESTBLEND, &destBlend);
-  device->GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &blending);
-  RwInt32 zWrite = 0, zTest = 0;
-  RwRenderStateGet(rwRENDERSTATEZWRITEENABLE, &zWrite);
-  RwRenderStateGet(rwRENDERSTATEZTESTENABLE, &zTest);
+  SavedBlendStates states;
+  states.Save(device);
+  DWORD alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
   device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp);
   device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &alphaArg1);
   device->GetTextureStageState(0, D3DTSS_ALPHAARG2, &alphaArg2);
@@ -139,11 +136,7 @@ void WeatherGlobeClass::Render() {
   }
 
   if (EnvLib_SceneSettings) EnvLib_SceneSettings->RestoreDeviceLights();
-  device->SetRenderState(D3DRENDERSTATE_SRCBLEND, srcBlend);
-  device->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlend);
-  device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blending);
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(static_cast<uintptr_t>(zWrite)));
-  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(static_cast<uintptr_t>(zTest)));
+  states.Restore(device);
   device->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
   device->SetTextureStageState(0, D3DTSS_ALPHAARG1, alphaArg1);
   device->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2);
