@@ -175,11 +175,13 @@ TEST_F(BattleWorldPixels, TheDemoBattlefieldAfterAScriptedCameraFlight) {
 
   // Looking down over the land toward the hills: the near ground fills the
   // bottom of the frame, lit and textured, neither fog nor black; above the
-  // hills the frame keeps its clear colour, the fog's (no sky is drawn).
+  // hills the sky dome, centred on the camera, shows its blue.
   int ground = 0;
   for (int32_t x = 40; x < 1024; x += 60) ground += IsGround(frame.Pixel(x, 720));
   EXPECT_EQ(ground, 17) << "of 17 samples across the bottom of the frame";
-  EXPECT_PIXEL_NEAR(frame, 512, 4, FogColour(), 8);
+  const Rgba sky = frame.Pixel(512, 4);
+  EXPECT_FALSE(pixel_testing::Near(sky, FogColour(), 8)) << pixel_testing::Describe(sky);
+  EXPECT_GT(sky.b, sky.r + 40) << pixel_testing::Describe(sky);
 }
 
 }  // namespace
