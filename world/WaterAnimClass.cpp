@@ -165,11 +165,14 @@ void WaterAnimClass::Render() {
   const uint32_t elapsed = g_clockStarted ? now - g_lastMs : 0;
   g_clockStarted = true;
   g_lastMs = now;
-  WaterAnimClock += static_cast<int32_t>(elapsed > 0x7FFFFFFFu ? 0x7FFFFFFFu : elapsed);
+  // A long gap (the first render after a pause of the program) is one tick.
+  const int64_t clock = static_cast<int64_t>(WaterAnimClock) + static_cast<int64_t>(elapsed);
   bool tick = false;
-  if (WaterAnimClock >= kTickMs) {
+  if (clock >= kTickMs) {
     WaterAnimClock = 0;
     tick = true;
+  } else {
+    WaterAnimClock = static_cast<int32_t>(clock);
   }
 
   IDirect3DDevice7* device = EnvLib_Device;
