@@ -11,7 +11,20 @@
 
 #include "platform/kit/Math.h"
 
+class soldier;
+
 inline constexpr float kSortKeyOutOfView = 45678.0f;
+
+// The soldier's stance record (the first three fields of SoldierAnimState)
+// and the stance change soldier behaviour asks for.
+struct StanceState {
+  // Queues the transition to stance `wanted` (0 prone, 1 crouching, 2
+  // standing) and takes it as the stance. Refused for a vehicle's
+  // representative, for the stance it has, for prone or standing with the
+  // animation sets that only crouch (5, 7, 11-19), and for prone on water
+  // (terrain type 11).
+  static void ChangeStance(soldier& s, int32_t wanted);
+};
 
 struct SoldierAnimState {
   // Construction defaults: stance fields, the current id and number and the
@@ -73,4 +86,8 @@ struct SoldierAnimState {
   // Camera distance that orders the drawn soldiers, 45678.0 out of view
   // (soldier behaviour's `camera_distance`).
   float sort_key = kSortKeyOutOfView;
+  // The movement's speed multiplier and its greatest value (1.0 after the
+  // battle reset): slowed behind other units, regained along the path.
+  float pace = 0.0f;
+  float pace_limit = 0.0f;
 };

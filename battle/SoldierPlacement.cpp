@@ -256,6 +256,7 @@ int32_t soldier::next_waypoint(int32_t event) {
   if (waypoint_index >= 0 && waypoint_index < waypoint_count && waypoint_index < kWaypointCapacity) {
     const Waypoint& next = waypoints[waypoint_index];
     move_to(next.point, next.stance, 1, 0);
+    terrain_stance();
     ++waypoint_index;
     return -1;
   }
@@ -275,7 +276,7 @@ int32_t soldier::next_waypoint(int32_t event) {
     } else if (action_words[0] == 2) {
       queue_action(1, -1, 0, 0);
     } else {
-      settle_at_path_end();
+      terrain_stance();
     }
   }
   if (leave_cell || (owner && owner->orders.contact)) return -1;
@@ -298,7 +299,7 @@ int32_t soldier::on_path_end() {
     }
   }
   if (anim.current_anim_number == -1) anim.current_anim_number = 1;
-  remove_model();
+  drop_path();
   next_waypoint(0);
   leave_cell = false;
   return 1;
@@ -306,7 +307,7 @@ int32_t soldier::on_path_end() {
 
 void soldier::deploy_at(const RwV3d& point, bool useTeamHeading) {
   if (TheOccupancyGrid) TheOccupancyGrid->ClearUnitId(registered_cell, index);
-  remove_model();
+  drop_path();
   waypoint_index = 0;
   waypoint_count = 0;
   reset_actions();
@@ -334,7 +335,7 @@ int32_t soldier::halt() {
   waypoint_index = 0;
   waypoint_count = 0;
   if (!path_buffer) return 1;
-  remove_model();
+  drop_path();
   warp_to(position, -1.0f);
   if (TheOccupancyGrid) TheOccupancyGrid->UnmarkUnit(CellOfPoint(position).index, index);
   reset_actions();

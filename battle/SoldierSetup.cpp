@@ -91,6 +91,7 @@ void soldier::reset_for_battle() {
   under_fire_watch.period = 0;
 
   anim.move_factor = anim.speed_factor = anim.tick_factor = 1.0f;
+  anim.pace = anim.pace_limit = 1.0f;
   crew_role = 0;
   crew_flag = false;
   model_words[0] = 0;

@@ -203,13 +203,41 @@ class soldier : public TQ_Util::Object {
   void clear_block_b();
   void surrender();
   void update_weapon_class_codes();
-  // Starts a move to the point with stance 0-2.
-  void move_to(const RwV3d& point, int32_t stance, int32_t delay, int32_t flag);
-  // A free cover cell near the point, -1 none.
-  int32_t find_cover_cell(const RwV3d& point, int32_t value, float heading, int32_t kind, int32_t flag);
-  void remove_model();
-  void settle_at_path_end();
-  void ground_height(RwV3d& point) const;
+  // ---- Movement (bodies in behaviour/) ----
+  // A move toward the point in mode 0 (run), 1 (walk) or 2 (crawl): the
+  // best cover cell near it becomes the destination, and action 21 starts
+  // after rand() % spread + base milliseconds. Points that are not numbers
+  // are refused; points off the map are kept inside it.
+  void move_to(const RwV3d& point, int32_t mode, int32_t spread, int32_t base);
+  // The best cell of a square around the point for the stance (0-2), the
+  // square turned toward the heading's octant; the point's x and z become
+  // that cell's corner. Its position in the square's list; -1 for a mounted
+  // crewman.
+  int32_t find_cover_cell(RwV3d& point, int32_t radius, float heading, int32_t stance, int32_t flag);
+  // Searches a path from start to destination and lays the spline along it.
+  void request_path(const RwV3d& start, const RwV3d& destination);
+  // Once a tick: speed, turning, the animation clock and the step along the
+  // path.
+  void follow_path();
+  // The cells ahead on the path: blocking, slowing down, getting up, climbing.
+  // 0 when the soldier may step on.
+  int32_t look_ahead();
+  // Releases the path: the destination's mark, the spline and the cells.
+  void drop_path();
+  // The distance to move this tick.
+  float move_speed();
+  // A kind-2 vehicle's hull turn toward the wanted heading during action 4.
+  void turn_hull();
+  // Everyone else's turn on the spot during action 4.
+  void turn_on_spot();
+  // The point's height for this soldier: a building's floor, or the land.
+  void ground_height(RwV3d& point);
+  // Infantry on terrain type 17 crouch. The stance afterwards.
+  int32_t terrain_stance();
+  // The animation clock, from the movement step: `distance` moved this tick.
+  void advance_animation(float distance);
+  // Another unit stands on the next cell of the path; the relation code.
+  int32_t resolve_blocking(int32_t cell);
   bool engage_unit(int32_t unit, bool vehicleTarget, bool smoke);
   bool engage_point(const RwV3d& point, bool smoke, bool face);
   bool close_on_target(int32_t flag);
@@ -514,6 +542,9 @@ class soldier : public TQ_Util::Object {
   int32_t engine_sound_id = 0;
   // 0-2, written by the soldier marks.
   int32_t mark_frame = 0;
+  // Set while it moves along its path (the animation clock then plays in
+  // the drive direction).
+  bool moving = false;
 
  private:
   // The stream form after the object part, for the stream and the checksum.

@@ -88,6 +88,18 @@ struct vehicle {
   void use_ammo(int32_t rounds, int32_t type, int32_t position);
   // Heading of a mount position (position + 4 x mount), 0..2pi.
   float mount_heading(int32_t position) const;
+  // ---- Motion (bodies in behaviour/) ----
+  // Multiplies the value by the factor of the gear (3 crawl 0.1, 4 walk
+  // 0.4, 5 run 0.95, 6 and any other gear 1.0) and returns the factor.
+  float gear_factor(float& value) const;
+  // The wheel and track frames turned for the hull's turn, or for
+  // `distance` driven this tick (negative in reverse).
+  void spin_wheels(float distance);
+  // The mount positions other than the turret turned toward their wanted
+  // headings.
+  void traverse_mounts();
+  // The turret turned toward its wanted heading.
+  void turn_turret();
 
   // Name record: text (empty at battle set-up), id, two words, two flags.
   char name[kVehicleNameBytes] = {};

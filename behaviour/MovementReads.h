@@ -1,0 +1,107 @@
+#pragma once
+// What the movement code reads of the terrain cell grid, the occupancy
+// grid and the animation table, in one place: the cell word's bits, a
+// cell's element record, the occupancy grid's vehicle blocks and marks, and
+// the record of the animation a soldier plays.
+#include <cstdint>
+
+#include "battle/AnimationDatabase.h"
+#include "battle/ElementTable.h"
+#include "battle/VehicleTable.h"
+#include "battle/soldier.h"
+#include "battle/vehicle.h"
+#include "behaviour/OccupancyGrid.h"
+#include "behaviour/TerrainCellGrid.h"
+#include "world/GridFrame.h"
+
+namespace movement {
+
+// Bits of the terrain cell word.
+inline constexpr uint32_t kBurningBit = 1u << 7;
+// The cell counts as free even when marked or stamped.
+inline constexpr uint32_t kPassableBit = 1u << 8;
+inline constexpr uint32_t kMarkedBit = 1u << 14;
+inline constexpr uint32_t kStampedBit = kCellStampedBit;
+
+// The terrain types the movement code knows by number.
+inline constexpr int32_t kTerrainWater = 11;
+inline constexpr int32_t kTerrainCrouch = 17;
+inline constexpr int32_t kTerrainRough = 19;
+inline constexpr int32_t kTerrainShellHole = 59;
+
+// The element record of a terrain type, null before the table exists.
+inline const element_record* ElementOf(int32_t terrainType) {
+  if (!elements_data_base || terrainType < 0 || terrainType >= kElementTableCapacity) return nullptr;
+  return &elements_data_base[terrainType];
+}
+
+// Word `word` of a terrain type's element record, 0 without one.
+inline int32_t ElementWord(int32_t terrainType, int32_t word) {
+  const element_record* e = ElementOf(terrainType);
+  return e ? e->words[word] : 0;
+}
+
+// The terrain type of the cell under a world point (kept inside the grid);
+// 0 without a grid.
+inline int32_t TerrainTypeAt(const RwV3d& point) {
+  const TerrainCellGrid* grid = TheTerrainCellGrid;
+  if (!grid || grid->width <= 0 || grid->height <= 0) return 0;
+  int32_t x = static_cast<int32_t>((point.x - GridFrame.origin.x) * GridFrameRecord::kInverseCellSize);
+  int32_t z = static_cast<int32_t>((point.z - GridFrame.origin.z) * GridFrameRecord::kInverseCellSize);
+  grid->ClampCell(&x, &z);
+  return static_cast<int32_t>(grid->CellWord(x, z) & kCellTerrainTypeMask);
+}
+
+// The animation record of the animation the soldier plays; null for none.
+inline anim_record* CurrentAnimRecord(const soldier& s) {
+  const int32_t id = s.anim.current_anim_id;
+  if (!anim_data_base || id < 0 || id >= kAnimRecordCount) return nullptr;
+  const int32_t record = AnimIdIndex[id];
+  if (record < 0 || record >= kAnimRecordCount) return nullptr;
+  return &anim_data_base[record];
+}
+
+// Ground covered by one second of the soldier's animation; 0 for none.
+inline float CurrentStride(const soldier& s) {
+  const anim_record* record = CurrentAnimRecord(s);
+  return record ? AnimGroundSpeed(*record) : 0.0f;
+}
+
+// Whether a unit is stamped on the cell (the cell word's bit, or the
+// occupancy grid's unit id).
+inline bool IsStamped(uint32_t word, const OccupancyGrid* occupancy, int32_t cell) {
+  return (word & kStampedBit) || (occupancy && occupancy->UnitAt(cell) >= 0);
+}
+
+// A vehicle's mobility class (its column of the terrain speeds), kept
+// within the five columns; 0 for infantry.
+inline int32_t MobilityClass(const soldier& s) {
+  const vehicle* v = s.is_vehicle_unit() ? s.get_vehicle() : nullptr;
+  if (!v) return 0;
+  const int32_t m = v->facts.words[kVehicleTerrainClass];
+  return m < 0 ? 0 : (m > 4 ? 4 : m);
+}
+
+// Stand-in until the occupancy grid keeps its vehicle blocks: a cell is
+// blocked for mobility class m unless all eight cells around it lie inside
+// the grid with a vehicle speed for that class.
+inline bool BlockedForClass(const TerrainCellGrid& grid, int32_t x, int32_t z, int32_t m) {
+  for (int32_t dx = -1; dx <= 1; ++dx) {
+    for (int32_t dz = -1; dz <= 1; ++dz) {
+      if (dx == 0 && dz == 0) continue;
+      const int32_t cx = x + dx;
+      const int32_t cz = z + dz;
+      if (cx < 0 || cz < 0 || cx >= grid.width || cz >= grid.height) return true;
+      const int32_t type = static_cast<int32_t>(grid.CellWord(cx, cz) & kCellTerrainTypeMask);
+      if (ElementWord(type, kElementVehicleSpeed + m) == 0) return true;
+    }
+  }
+  return false;
+}
+
+// Stand-ins until the occupancy grid keeps the side of a mark and whether
+// infantry set it: no mark has a side, none was set by infantry.
+inline int32_t MarkSide(int32_t /*cell*/) { return 2; }
+inline bool MarkedByInfantry(int32_t /*cell*/) { return false; }
+
+}  // namespace movement
