@@ -102,6 +102,6 @@ inline bool BlockedForClass(const TerrainCellGrid& grid, int32_t x, int32_t z, i
 // Stand-ins until the occupancy grid keeps the side of a mark and whether
 // infantry set it: no mark has a side, none was set by infantry.
 inline int32_t MarkSide(int32_t /*cell*/) { return 2; }
-inline bool MarkedByInfantry(int32_t /*cell*/) { return false; }
+inline bool InfantryMark(int32_t /*cell*/) { return false; }
 
 }  // namespace movement

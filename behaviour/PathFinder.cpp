@@ -129,7 +129,7 @@ bool PathFinder::Blocked3x3(int32_t x, int32_t z) const {
           (soldier_table[unit]->side == unit_.side || soldier_table[unit]->is_vehicle_unit()))
         return true;
       if (word & kMarkedBit) {
-        if (movement::MarkSide(cell) == unit_.side || !movement::MarkedByInfantry(cell)) return true;
+        if (movement::MarkSide(cell) == unit_.side || !movement::InfantryMark(cell)) return true;
       }
     }
   }

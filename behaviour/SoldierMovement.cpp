@@ -162,7 +162,7 @@ int32_t soldier::find_cover_cell(RwV3d& point, int32_t radius, float heading, in
   };
   auto markAllowed = [this, grid](int32_t cell) {
     if (!(grid->CellWordAt(cell) & movement::kMarkedBit)) return true;
-    return unit_kind == 2 && movement::MarkSide(cell) != side && movement::MarkedByInfantry(cell);
+    return unit_kind == 2 && movement::MarkSide(cell) != side && movement::InfantryMark(cell);
   };
 
   int32_t n = radius < kSmallestSquare ? kSmallestSquare : radius;

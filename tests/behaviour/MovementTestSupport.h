@@ -195,6 +195,21 @@ class MovementTest : public ::testing::Test {
     return *group_table[slot];
   }
 
+  // The first queued entry of that kind, or carrying that animation
+  // request; null for none.
+  static const ActionEntry* Queued(const soldier& s, int32_t kind) {
+    for (const ActionEntry& entry : s.action_queue) {
+      if (entry.kind == kind) return &entry;
+    }
+    return nullptr;
+  }
+  static const ActionEntry* QueuedRequest(const soldier& s, int32_t request) {
+    for (const ActionEntry& entry : s.action_queue) {
+      if (entry.arg == request) return &entry;
+    }
+    return nullptr;
+  }
+
   static RwV3d CellCentre(int32_t x, int32_t z) {
     return RwV3d{static_cast<float>(x) * 2.5f + 1.25f, 0.0f, static_cast<float>(z) * 2.5f + 1.25f};
   }
