@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
@@ -22,6 +23,10 @@ using movement::kPassableBit;
 // The cost of climbing over a low obstacle; higher ones are not crossed.
 constexpr int32_t kLowObstacleCost = 45;
 constexpr int32_t kLowObstacleHeight = 12;
+// Open-list runs hold this many entries after a split, twice as many at most.
+constexpr std::size_t kRunLength = 16;
+// A cell's cached cost when it cannot be entered.
+constexpr int32_t kNoEntry = std::numeric_limits<int32_t>::min();
 
 // Neighbours in the order they are tried.
 constexpr int32_t kNeighbourX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
@@ -38,7 +43,7 @@ void PathFinder::Release() { path_.clear(); }
 int32_t PathFinder::NodeAt(int32_t x, int32_t z) const {
   const std::size_t cell =
       static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
-  return cell_stamp_[cell] == generation_ ? cell_node_[cell] : -1;
+  return cells_[cell].node_stamp == generation_ ? cells_[cell].node : -1;
 }
 
 int32_t PathFinder::NewNode(int32_t x, int32_t z, int32_t g, int32_t f, int32_t h, int32_t parent) {
@@ -53,8 +58,8 @@ int32_t PathFinder::NewNode(int32_t x, int32_t z, int32_t g, int32_t f, int32_t 
   nodes_.push_back(node);
   const std::size_t cell =
       static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
-  cell_node_[cell] = index;
-  cell_stamp_[cell] = generation_;
+  cells_[cell].node = index;
+  cells_[cell].node_stamp = generation_;
   // The closest node to the goal; among equals the one met last.
   const int32_t distance = Manhattan(x, z, goal_x_, goal_z_);
   if (closest_ < 0 || distance <= closest_distance_) {
@@ -64,34 +69,98 @@ int32_t PathFinder::NewNode(int32_t x, int32_t z, int32_t g, int32_t f, int32_t 
   return index;
 }
 
+int32_t PathFinder::NewRun() {
+  if (!free_runs_.empty()) {
+    const int32_t id = free_runs_.back();
+    free_runs_.pop_back();
+    return id;
+  }
+  runs_.emplace_back();
+  runs_.back().entries.reserve(2 * kRunLength + 1);
+  return static_cast<int32_t>(runs_.size()) - 1;
+}
+
 void PathFinder::InsertOpen(int32_t index) {
-  Node& node = nodes_[static_cast<std::size_t>(index)];
-  int32_t before = open_head_;
-  int32_t after = -1;
-  // Before the first node whose f is not smaller. Nodes improved in place
-  // keep their places, so the list is walked as it stands.
-  while (before >= 0 && nodes_[static_cast<std::size_t>(before)].f < node.f) {
-    after = before;
-    before = nodes_[static_cast<std::size_t>(before)].next;
+  const int32_t f = nodes_[static_cast<std::size_t>(index)].f;
+  // Before the first node whose f is not smaller; at the end when none is.
+  std::size_t order = run_order_.size();
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < run_order_.size() && order == run_order_.size(); ++r) {
+    const OpenRun& run = runs_[static_cast<std::size_t>(run_order_[r])];
+    if (run.max_f < f) continue;
+    for (std::size_t k = 0; k < run.entries.size(); ++k) {
+      if (run.entries[k].f >= f) {
+        order = r;
+        at = k;
+        break;
+      }
+    }
   }
-  node.prev = after;
-  node.next = before;
-  if (after >= 0) {
-    nodes_[static_cast<std::size_t>(after)].next = index;
-  } else {
-    open_head_ = index;
+  if (order == run_order_.size()) {
+    if (run_order_.empty()) run_order_.push_back(NewRun());
+    order = run_order_.size() - 1;
+    at = runs_[static_cast<std::size_t>(run_order_.back())].entries.size();
   }
-  if (before >= 0) nodes_[static_cast<std::size_t>(before)].prev = index;
+  const int32_t id = run_order_[order];
+  OpenRun& run = runs_[static_cast<std::size_t>(id)];
+  run.entries.insert(run.entries.begin() + static_cast<std::ptrdiff_t>(at), OpenEntry{f, index});
+  nodes_[static_cast<std::size_t>(index)].run = id;
+  if (run.entries.size() == 1 || f > run.max_f) run.max_f = f;
+  if (run.entries.size() <= 2 * kRunLength) return;
+  // Split in two halves, each with its own bound.
+  const int32_t tailId = NewRun();
+  OpenRun& head = runs_[static_cast<std::size_t>(id)];
+  OpenRun& tail = runs_[static_cast<std::size_t>(tailId)];
+  tail.entries.assign(head.entries.begin() + kRunLength, head.entries.end());
+  head.entries.resize(kRunLength);
+  head.max_f = tail.max_f = std::numeric_limits<int32_t>::min();
+  for (const OpenEntry& e : head.entries) head.max_f = std::max(head.max_f, e.f);
+  for (const OpenEntry& e : tail.entries) {
+    tail.max_f = std::max(tail.max_f, e.f);
+    nodes_[static_cast<std::size_t>(e.node)].run = tailId;
+  }
+  run_order_.insert(run_order_.begin() + static_cast<std::ptrdiff_t>(order) + 1, tailId);
 }
 
 int32_t PathFinder::PopOpen() {
-  const int32_t index = open_head_;
+  const int32_t id = run_order_.front();
+  OpenRun& run = runs_[static_cast<std::size_t>(id)];
+  const int32_t index = run.entries.front().node;
+  run.entries.erase(run.entries.begin());
+  if (run.entries.empty()) {
+    run_order_.erase(run_order_.begin());
+    free_runs_.push_back(id);
+  }
   Node& node = nodes_[static_cast<std::size_t>(index)];
-  open_head_ = node.next;
-  if (open_head_ >= 0) nodes_[static_cast<std::size_t>(open_head_)].prev = -1;
-  node.next = node.prev = -1;
+  node.run = -1;
   node.closed = true;
   return index;
+}
+
+void PathFinder::ChangeF(int32_t index, int32_t delta) {
+  Node& node = nodes_[static_cast<std::size_t>(index)];
+  node.f += delta;
+  if (node.closed || node.run < 0) return;
+  // It keeps its place; only its entry's f follows (the run's bound stays).
+  for (OpenEntry& e : runs_[static_cast<std::size_t>(node.run)].entries) {
+    if (e.node == index) {
+      e.f = node.f;
+      return;
+    }
+  }
+}
+
+bool PathFinder::CachedStepCost(int32_t x, int32_t z, int32_t* cost) {
+  const std::size_t cell =
+      static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
+  CellSlot& slot = cells_[cell];
+  if (slot.cost_stamp != generation_) {
+    int32_t c = 0;
+    slot.cost = StepCost(x, z, &c) ? c : kNoEntry;
+    slot.cost_stamp = generation_;
+  }
+  *cost = slot.cost;
+  return *cost != kNoEntry;
 }
 
 int32_t PathFinder::Heuristic(int32_t x, int32_t z) const {
@@ -193,10 +262,11 @@ void PathFinder::PassDownImprovement(int32_t start) {
       Node& kid = nodes_[static_cast<std::size_t>(p.children[i])];
       if (kid.g > p.g + 1) {
         const int32_t g = p.g + 1;
-        kid.f += g - kid.g;
+        const int32_t child = p.children[i];
+        ChangeF(child, g - kid.g);
         kid.g = g;
         kid.parent = parent;
-        stack_.push_back(p.children[i]);
+        stack_.push_back(child);
       }
     }
   }
@@ -204,7 +274,7 @@ void PathFinder::PassDownImprovement(int32_t start) {
 
 void PathFinder::Link(int32_t current, int32_t x, int32_t z) {
   int32_t cost = 0;
-  if (!StepCost(x, z, &cost)) return;
+  if (!CachedStepCost(x, z, &cost)) return;
   const int32_t g = nodes_[static_cast<std::size_t>(current)].g + 1;
   int32_t child = NodeAt(x, z);
   if (child < 0) {
@@ -216,7 +286,7 @@ void PathFinder::Link(int32_t current, int32_t x, int32_t z) {
   if (cur.child_count < 8) cur.children[cur.child_count++] = child;
   Node& node = nodes_[static_cast<std::size_t>(child)];
   if (node.g > g) {
-    node.f += g - node.g;
+    ChangeF(child, g - node.g);
     node.g = g;
     node.parent = current;
     if (node.closed) PassDownImprovement(child);
@@ -234,7 +304,11 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
                         int32_t goalZ, int32_t iterations) {
   Release();
   nodes_.clear();
-  open_head_ = -1;
+  for (int32_t id : run_order_) {
+    runs_[static_cast<std::size_t>(id)].entries.clear();
+    free_runs_.push_back(id);
+  }
+  run_order_.clear();
   closest_ = -1;
   expansions_ = 0;
   const TerrainCellGrid* grid = TheTerrainCellGrid;
@@ -262,13 +336,12 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   if (startX == goalX && startZ == goalZ) return true;
 
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  if (cell_node_.size() != cells) {
-    cell_node_.assign(cells, -1);
-    cell_stamp_.assign(cells, 0);
+  if (cells_.size() != cells) {
+    cells_.assign(cells, CellSlot());
     generation_ = 0;
   }
   if (++generation_ == 0) {
-    std::fill(cell_stamp_.begin(), cell_stamp_.end(), 0u);
+    cells_.assign(cells, CellSlot());
     generation_ = 1;
   }
   nodes_.reserve(kNodeLimit + 9);
@@ -277,7 +350,7 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   InsertOpen(NewNode(startX, startZ, 0, h, h, -1));
   while (expansions_ < iterations) {
     ++expansions_;
-    if (open_head_ < 0) {
+    if (run_order_.empty()) {
       BuildPath(closest_);
       return true;
     }

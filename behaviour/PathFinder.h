@@ -69,9 +69,21 @@ class PathFinder {
     int32_t children[8] = {};
     int32_t child_count = 0;
     bool closed = false;
-    // Links of the open list.
-    int32_t prev = -1;
-    int32_t next = -1;
+    // The run of the open list that holds it.
+    int32_t run = -1;
+  };
+
+  // The open list is kept in runs of consecutive entries, each with a bound
+  // its f values never exceed, so that an insertion steps over whole runs
+  // that lie below the new node; within a run the entries are walked in
+  // order, which finds the very place a walk of the whole list would.
+  struct OpenEntry {
+    int32_t f;
+    int32_t node;
+  };
+  struct OpenRun {
+    std::vector<OpenEntry> entries;
+    int32_t max_f = 0;
   };
 
   // What the step costs and the heuristic read of the unit, taken once.
@@ -89,6 +101,11 @@ class PathFinder {
   int32_t NewNode(int32_t x, int32_t z, int32_t g, int32_t f, int32_t h, int32_t parent);
   void InsertOpen(int32_t node);
   int32_t PopOpen();
+  // The node's f moves by delta, in the open list too while it is there.
+  void ChangeF(int32_t node, int32_t delta);
+  int32_t NewRun();
+  // The cost of stepping onto a cell, worked out once per search.
+  bool CachedStepCost(int32_t x, int32_t z, int32_t* cost);
   int32_t Heuristic(int32_t x, int32_t z) const;
   void Link(int32_t current, int32_t x, int32_t z);
   void PassDownImprovement(int32_t node);
@@ -104,10 +121,20 @@ class PathFinder {
   int32_t goal_x_ = 0;
   int32_t goal_z_ = 0;
   std::vector<Node> nodes_;
-  std::vector<int32_t> cell_node_;
-  std::vector<uint32_t> cell_stamp_;
+  // What a search knows of each cell, valid where stamped with its
+  // generation: its node, and the cost of stepping onto it.
+  struct CellSlot {
+    uint32_t node_stamp = 0;
+    int32_t node = -1;
+    uint32_t cost_stamp = 0;
+    int32_t cost = 0;
+  };
+  std::vector<CellSlot> cells_;
   uint32_t generation_ = 0;
-  int32_t open_head_ = -1;
+  std::vector<OpenRun> runs_;
+  std::vector<int32_t> free_runs_;
+  std::vector<int32_t> run_order_;
+
   int32_t closest_ = -1;
   int32_t closest_distance_ = 0;
   int32_t expansions_ = 0;

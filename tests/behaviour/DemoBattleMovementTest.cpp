@@ -1,0 +1,78 @@
+// Soldiers of the demo database on the demo battlefield: a rifle squad and a
+// tank section ordered forward over the hedge line find their cover cells
+// and walk their paths to them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "battle/DemoBattleSupport.h"
+#include "behaviour/PathFinder.h"
+#include "core/AppStep.h"
+#include "support/DemoBattlefield.h"
+
+namespace battle_testing {
+namespace {
+
+class DemoBattleMovement : public DemoBattle {
+ protected:
+  void SetUp() override {
+    DemoBattle::SetUp();
+    PaintDemoBattlefield(*TheTerrainCellGrid);
+    savedStepMs_ = App_StepMs;
+    savedStepSeconds_ = App_StepSeconds;
+    App_StepMs = 100;
+    App_StepSeconds = 0.1f;
+  }
+  void TearDown() override {
+    App_StepMs = savedStepMs_;
+    App_StepSeconds = savedStepSeconds_;
+    DemoBattle::TearDown();
+  }
+
+ private:
+  int32_t savedStepMs_ = 0;
+  float savedStepSeconds_ = 0.0f;
+};
+
+TEST_F(DemoBattleMovement, ASquadAndATankSectionWalkToTheirCoverCells) {
+  AddGroup(kUsRifleSquad, 0, 90.0f, 60.0f);
+  AddGroup(kUsTankSection, 0, 200.0f, 60.0f);
+  Start();
+  std::vector<soldier*> walkers;
+  for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
+    if (s->crew_role == 1) continue;
+    SetWalkingAnimation(*s);
+    walkers.push_back(s);
+  }
+  ASSERT_GE(walkers.size(), 9u);
+  // Forward over the hedge line, each to the best cell near its point; then
+  // what the action step does with a move: the path, and moving.
+  for (soldier* s : walkers) {
+    RwV3d point{s->position.x, 0.0f, s->position.z + 60.0f};
+    s->move_to(point, s->is_vehicle_unit() ? 0 : 1, 1, 0);
+    EXPECT_NEAR(s->personal_destination.x, point.x, 12.5f * 2.5f);
+    s->request_path(s->position, s->personal_destination);
+    ASSERT_NE(s->path_buffer, nullptr) << s->index;
+    s->current_action = 21;
+  }
+  int32_t walking = static_cast<int32_t>(walkers.size());
+  for (int32_t tick = 0; tick < 3000 && walking > 0; ++tick) {
+    walking = 0;
+    for (soldier* s : walkers) {
+      if (!s->path_buffer) continue;
+      s->follow_path();
+      if (s->path_buffer) ++walking;
+    }
+  }
+  EXPECT_EQ(walking, 0);
+  for (soldier* s : walkers) {
+    const float dx = s->position.x - s->personal_destination.x;
+    const float dz = s->position.z - s->personal_destination.z;
+    EXPECT_LT(std::sqrt(dx * dx + dz * dz), 2.5f) << s->index;
+    EXPECT_GT(s->position.z, 100.0f) << s->index;
+  }
+}
+
+}  // namespace
+}  // namespace battle_testing
