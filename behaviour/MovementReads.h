@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "battle/AnimationDatabase.h"
-#include "battle/ElementTable.h"
+#include "world/ElementTable.h"
 #include "battle/VehicleTable.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"

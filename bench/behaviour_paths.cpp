@@ -1,8 +1,8 @@
 // Path requests of a whole battle in one step: the 280 soldiers of a battle
 // built from the demo database (30 rifle squads of eight and 10 tanks with
-// their crews, on both sides of a 360 x 360 map with a stream, woods, a
-// hedge and a wall) each ask for a path: to the far side, across the stream
-// (across:1), or 50 units forward (across:0). Measures the step's requests
+// their crews, spread along both ends of the demo world) each ask for a
+// path: to the mirrored point at the far end, across the valley and its
+// stream (across:1), or 50 units forward (across:0). Measures the step's requests
 // together (crewmen riding in their vehicles ask for none); the counters
 // give the searches made, the cells they expanded and the paths found.
 #include <benchmark/benchmark.h>
@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kSquads = 30;
 constexpr int32_t kTanks = 10;
-constexpr float kMapSize = 360.0f;
+constexpr float kMapSize = battle_testing::kDemoWorldSize;
 
 struct DemoBattle {
   testing_support::TestBattleClock clock;
@@ -41,14 +41,15 @@ struct DemoBattle {
     LoadGameDatabase();
     scenario& battle = battle_testing::NewLiveBattle();
     battle_testing::MakeBattleGrids();
-    battle_testing::PaintDemoBattlefield(*TheTerrainCellGrid);
+    battle_testing::LayDemoWorld();
     for (int32_t g = 0; g < kSquads + kTanks; ++g) {
       const bool tank = g >= kSquads;
       full_group& group = *group_table[battle.add_group()];
       group.reset_for_scenario();
       group.side = g % 2;
       group.owner_player = g % 2;
-      group.team_deployment_point = RwV3d{20.0f + 8.0f * static_cast<float>(g % 20), 0.0f, g % 2 ? 300.0f : 60.0f};
+      group.team_deployment_point =
+          RwV3d{40.0f + 30.0f * static_cast<float>(g % 20), 0.0f, g % 2 ? kMapSize - 120.0f : 120.0f};
       group.set_up_from_type(tank ? (g % 2 ? 12003 : 1003) : 1001, nullptr);
     }
     battle.build_side_lists(0);

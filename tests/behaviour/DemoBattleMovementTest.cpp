@@ -1,6 +1,6 @@
-// Soldiers of the demo database on the demo battlefield: a rifle squad and a
-// tank section ordered forward over the hedge line find their cover cells
-// and walk their paths to them.
+// Soldiers of the demo database on the demo world: a rifle squad and a tank
+// section ordered forward find their cover cells and walk their paths to
+// them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +18,7 @@ class DemoBattleMovement : public DemoBattle {
  protected:
   void SetUp() override {
     DemoBattle::SetUp();
-    PaintDemoBattlefield(*TheTerrainCellGrid);
+    LayDemoWorld();
     savedStepMs_ = App_StepMs;
     savedStepSeconds_ = App_StepSeconds;
     App_StepMs = 100;
@@ -46,7 +46,7 @@ TEST_F(DemoBattleMovement, ASquadAndATankSectionWalkToTheirCoverCells) {
     walkers.push_back(s);
   }
   ASSERT_GE(walkers.size(), 9u);
-  // Forward over the hedge line, each to the best cell near its point; then
+  // Forward, each to the best cell near its point; then
   // what the action step does with a move: the path, and moving.
   for (soldier* s : walkers) {
     RwV3d point{s->position.x, 0.0f, s->position.z + 60.0f};

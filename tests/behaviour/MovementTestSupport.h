@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/AnimationDatabase.h"
-#include "battle/ElementTable.h"
+#include "world/ElementTable.h"
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
 #include "battle/full_group.h"

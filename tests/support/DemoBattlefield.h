@@ -1,59 +1,47 @@
 #pragma once
-// Ground for the live battle's 144 x 144 terrain cells, laid out with the
-// terrain kinds of the demo install's element table: grass, a stream of
-// deep water along z with shallow banks and a ford, a dirt road across,
-// two woods with dense cores, a hedge with gaps, a stone wall and wheat
-// fields. Movement tests and benchmarks walk soldiers over it; every soldier
-// also needs an animation that covers ground (SetWalkingAnimation).
+// The demo world's ground for the live battle: the terrain cell grid laid
+// over the demo install's element grid (288 x 288 cells from the world
+// origin: the valley's stream with its banks and marsh, the road fording it,
+// fields, copses, a hedge and a minefield), with the occupancy grid and the
+// danger maps made again for its size. Movement tests and benchmarks walk
+// soldiers over it; every soldier also needs an animation that covers
+// ground (SetWalkingAnimation).
 #include <cstdint>
 
 #include "battle/AnimationDatabase.h"
 #include "battle/VehicleTable.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "tools/demodata/DemoWorld.h"
+#include "world/GridFrame.h"
 
 namespace battle_testing {
 
-// Rows of the demo element table.
-inline constexpr int32_t kDemoGrass = 1;
-inline constexpr int32_t kDemoDirtRoad = 2;
-inline constexpr int32_t kDemoWheat = 4;
-inline constexpr int32_t kDemoLightWoods = 5;
-inline constexpr int32_t kDemoDenseWoods = 6;
-inline constexpr int32_t kDemoHedge = 7;
-inline constexpr int32_t kDemoStoneWall = 8;
-inline constexpr int32_t kDemoShallowWater = 11;
-inline constexpr int32_t kDemoDeepWater = 12;
-// The stream runs along z at these x; its ford and the road cross at these z.
-inline constexpr int32_t kDemoStreamX = 70;
-inline constexpr int32_t kDemoFordZ = 100;
-inline constexpr int32_t kDemoRoadZ = 72;
+// The demo world's size in world units.
+inline constexpr float kDemoWorldSize = demodata::kDemoTiles * GridFrameRecord::kTileSize;
 
-inline void PaintDemoBattlefield(TerrainCellGrid& grid) {
-  auto fill = [&grid](int32_t x0, int32_t x1, int32_t z0, int32_t z1, int32_t type) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      for (int32_t z = z0; z <= z1; ++z) {
-        if (x >= 0 && z >= 0 && x < grid.width && z < grid.height)
-          grid.SetCellWord(x, z, (grid.CellWord(x, z) & ~kCellTerrainTypeMask) | static_cast<uint32_t>(type));
-      }
+// Lays the demo world's element grid into the battle's grids (which must
+// exist): cell (x, z) takes the type of the element grid's column x, row z.
+inline void LayDemoWorld() {
+  const demodata::ElementGridData elements = demodata::DemoElementGrid();
+  TerrainCellGrid& grid = *TheTerrainCellGrid;
+  grid.SetSize(elements.width, elements.depth);
+  GridFrame.SetBounds(demodata::kDemoTiles, demodata::kDemoTiles, elements.width, elements.depth,
+                      RwV3d{elements.origin[0], elements.origin[1], elements.origin[2]});
+  for (int32_t z = 0; z < elements.depth; ++z) {
+    for (int32_t x = 0; x < elements.width; ++x) {
+      const uint8_t type = elements
+                               .cells[static_cast<std::size_t>(z) * static_cast<std::size_t>(elements.width) +
+                                      static_cast<std::size_t>(x)]
+                               .type;
+      grid.SetCellWord(x, z, type & kCellTerrainTypeMask);
     }
-  };
-  fill(0, grid.width - 1, 0, grid.height - 1, kDemoGrass);
-  fill(80, 130, 10, 40, kDemoWheat);
-  fill(30, 50, 20, 45, kDemoLightWoods);
-  fill(36, 44, 28, 38, kDemoDenseWoods);
-  fill(95, 120, 90, 115, kDemoLightWoods);
-  fill(102, 112, 98, 108, kDemoDenseWoods);
-  for (int32_t x = 10; x <= 60; ++x) {
-    if (x % 12 != 0) fill(x, x, 55, 55, kDemoHedge);
   }
-  fill(100, 100, 50, 85, kDemoStoneWall);
-  fill(0, grid.width - 1, kDemoRoadZ, kDemoRoadZ + 1, kDemoDirtRoad);
-  fill(kDemoStreamX - 1, kDemoStreamX + 2, 0, grid.height - 1, kDemoShallowWater);
-  fill(kDemoStreamX, kDemoStreamX + 1, 0, grid.height - 1, kDemoDeepWater);
-  fill(kDemoStreamX, kDemoStreamX + 1, kDemoFordZ, kDemoFordZ + 4, kDemoShallowWater);
-  fill(kDemoStreamX, kDemoStreamX + 1, kDemoRoadZ, kDemoRoadZ + 1, kDemoShallowWater);
+  if (TheOccupancyGrid) TheOccupancyGrid->Build();
+  if (TheDangerMap) TheDangerMap->Build();
 }
 
 // The soldier plays its set's walk (a vehicle's representative its first
