@@ -5,52 +5,16 @@
 // soldier behaviour as built so far).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-
-#include "battle/GameDatabase.h"
-#include "battle/UnitTables.h"
-#include "battle/full_group.h"
 #include "battle/scenario.h"
-#include "core/AppStep.h"
-#include "platform/win32/Debug.h"
-#include "platform/win32/FileApi.h"
-#include "platform/win32/MessageBox.h"
-#include "support/LiveBattle.h"
+#include "support/DemoForce.h"
 #include "support/TestBattleClock.h"
 
 namespace {
 
-constexpr int32_t kSquads = 30;
-constexpr int32_t kTanks = 10;
-
 struct DemoBattle {
   testing_support::TestBattleClock clock;
 
-  DemoBattle() {
-    platform::SetDebugOutputSink([](const char*) {});
-    platform::SetMessageBoxHook([](const platform::MessageBoxRecord&) { return IDOK; });
-    const char* env = std::getenv("TAVO_INSTALL_PATH");
-    SetCurrentDirectoryA(env && *env ? env : TAVO_DEMO_DIR);
-    CreateEmptyGameTables();
-    LoadGameDatabase();
-    scenario& battle = battle_testing::NewLiveBattle();
-    battle_testing::MakeBattleGrids();
-    for (int32_t g = 0; g < kSquads + kTanks; ++g) {
-      const bool tank = g >= kSquads;
-      full_group& group = *group_table[battle.add_group()];
-      group.reset_for_scenario();
-      group.side = g % 2;
-      group.owner_player = g % 2;
-      group.team_deployment_point = RwV3d{20.0f + 8.0f * static_cast<float>(g % 20), 0.0f, g % 2 ? 300.0f : 60.0f};
-      group.set_up_from_type(tank ? (g % 2 ? 12003 : 1003) : 1001, nullptr);
-    }
-    battle.build_side_lists(0);
-    battle.build_side_lists(1);
-    battle.place_teams();
-    battle.running = battle.started = true;
-    App_StepMs = 100;
-  }
+  DemoBattle() { battle_testing::BuildDemoForce(20.0f, 8.0f, 60.0f, 300.0f); }
 };
 
 DemoBattle& Battle() {

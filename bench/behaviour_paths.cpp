@@ -7,58 +7,24 @@
 // give the searches made, the cells they expanded and the paths found.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include "battle/GameDatabase.h"
-#include "battle/UnitTables.h"
-#include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "behaviour/PathFinder.h"
-#include "core/AppStep.h"
-#include "platform/win32/Debug.h"
-#include "platform/win32/FileApi.h"
-#include "platform/win32/MessageBox.h"
 #include "support/DemoBattlefield.h"
-#include "support/LiveBattle.h"
+#include "support/DemoForce.h"
 #include "support/TestBattleClock.h"
 
 namespace {
 
-constexpr int32_t kSquads = 30;
-constexpr int32_t kTanks = 10;
 constexpr float kMapSize = battle_testing::kDemoWorldSize;
 
 struct DemoBattle {
   testing_support::TestBattleClock clock;
 
   DemoBattle() {
-    platform::SetDebugOutputSink([](const char*) {});
-    platform::SetMessageBoxHook([](const platform::MessageBoxRecord&) { return IDOK; });
-    const char* env = std::getenv("TAVO_INSTALL_PATH");
-    SetCurrentDirectoryA(env && *env ? env : TAVO_DEMO_DIR);
-    CreateEmptyGameTables();
-    LoadGameDatabase();
-    scenario& battle = battle_testing::NewLiveBattle();
-    battle_testing::MakeBattleGrids();
-    battle_testing::LayDemoWorld();
-    for (int32_t g = 0; g < kSquads + kTanks; ++g) {
-      const bool tank = g >= kSquads;
-      full_group& group = *group_table[battle.add_group()];
-      group.reset_for_scenario();
-      group.side = g % 2;
-      group.owner_player = g % 2;
-      group.team_deployment_point =
-          RwV3d{40.0f + 30.0f * static_cast<float>(g % 20), 0.0f, g % 2 ? kMapSize - 120.0f : 120.0f};
-      group.set_up_from_type(tank ? (g % 2 ? 12003 : 1003) : 1001, nullptr);
-    }
-    battle.build_side_lists(0);
-    battle.build_side_lists(1);
-    battle.place_teams();
-    battle.running = battle.started = true;
-    App_StepMs = 100;
-    App_StepSeconds = 0.1f;
-    for (soldier* s = battle.soldier_list; s; s = s->next_in_battle) battle_testing::SetWalkingAnimation(*s);
+    battle_testing::BuildDemoForce(40.0f, 30.0f, 120.0f, kMapSize - 120.0f, battle_testing::LayDemoWorld);
+    for (soldier* s = GetCurrentScenario()->soldier_list; s; s = s->next_in_battle)
+      battle_testing::SetWalkingAnimation(*s);
   }
 };
 

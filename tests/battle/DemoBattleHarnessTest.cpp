@@ -1,8 +1,9 @@
 // A whole battle from the demo database, run headless: groups set up from
 // their types, placed, given orders through the dispatcher and run by the
 // think scheduler on the game clock. Soldier movement is played by the test
-// (each soldier steps onto its destination and reports the end of its
-// path), so the group logic sees its orders carried out.
+// (each soldier steps onto its destination, its queued actions worked off,
+// and reports the end of its path), so the group logic sees its orders
+// carried out.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -50,6 +51,8 @@ class DemoBattleHarnessTest : public DemoBattle {
       const RwV3d& to = s->personal_destination;
       if (to.x == s->position.x && to.z == s->position.z) continue;
       s->set_position_and_facing(to, s->facing);
+      // The move is done: what it queued is worked off.
+      s->reset_actions();
       s->next_waypoint(0);
     }
   }
@@ -117,7 +120,7 @@ TEST_F(DemoBattleHarnessTest, TakesOrdersAndRunsItsGroupLogic) {
 }
 
 TEST_F(DemoBattleHarnessTest, OneSeedOneBattle) {
-  auto play = [this] {
+  auto play = [this](bool shaken) {
     platform::Srand(2024);
     RpRandomSeed(2024);
     ResetNameUse();
@@ -125,18 +128,19 @@ TEST_F(DemoBattleHarnessTest, OneSeedOneBattle) {
     apply_net_order(Order(DispatchedOrder::Class::Move, {0, 1}, 1, RwV3d{100.0f, 0.0f, 120.0f}));
     apply_net_order(Order(DispatchedOrder::Class::Defend, {2, 3}, 1, RwV3d{100.0f, 0.0f, 200.0f}));
     // Fire comes in: the squad is hit and shaken.
-    for (soldier* s = group_table[0]->first_member; s; s = s->next_in_group) {
+    for (soldier* s = group_table[0]->first_member; s && shaken; s = s->next_in_group) {
       s->morale_level = 6;
       s->request_team_action(1);
     }
-    return Run(200);
+    const std::vector<uint32_t> trace = Run(200);
+    TearDown();
+    SetUp();
+    return trace;
   };
-  const std::vector<uint32_t> first = play();
-  TearDown();
-  SetUp();
-  EXPECT_EQ(play(), first);
+  const std::vector<uint32_t> first = play(true);
+  EXPECT_EQ(play(true), first);
   // The digest follows the battle: the squad's shaken men change it.
-  EXPECT_NE(first.front(), first.back());
+  EXPECT_NE(play(false), first);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DemoBattleSupport.h"
 #include "battle/SelectList.h"
 #include "battle/vehicle.h"
@@ -90,10 +92,15 @@ TEST_F(ScenarioContainerTest, GroupsSetUpFromTheirTypes) {
   EXPECT_TRUE(tank.first_team->is_vehicle_team());
   EXPECT_EQ(tank.first_team->smoke_rounds, 0);
   Start();
-  // Members of an infantry team stand at their offsets around the point.
+  // Members of an infantry team stand on cells of their own near their
+  // offsets around the point (each on the corner of the cell its cover
+  // search chose).
   const soldier* first = squad.first_team->first_member;
-  EXPECT_FLOAT_EQ(first->position.x, 100.0f);
-  EXPECT_FLOAT_EQ(first->next_in_team->position.x, 101.5f);
+  const soldier* second = first->next_in_team;
+  EXPECT_NEAR(first->position.x, 100.0f, 12.5f);
+  EXPECT_NEAR(second->position.x, 101.5f, 12.5f);
+  EXPECT_FLOAT_EQ(std::fmod(first->position.x, 2.5f), 0.0f);
+  EXPECT_NE(first->terrain_cell, second->terrain_cell);
 }
 
 TEST_F(ScenarioContainerTest, SmokeRoundsByTeamSize) {
