@@ -13,6 +13,11 @@ struct BattleOptionsHooks {
   bool (*variationOff)() = [] { return false; };
   // The local player's side.
   int32_t (*localSide)() = [] { return 0; };
+  // The game set-up's support delays in milliseconds (1,000-999,000): the
+  // time the artillery, the aircraft and the ships take to arrive.
+  uint32_t (*artilleryDelay)() = [] { return uint32_t{30000}; };
+  uint32_t (*airDelay)() = [] { return uint32_t{30000}; };
+  uint32_t (*navalDelay)() = [] { return uint32_t{30000}; };
 };
 
 void SetBattleOptionsHooks(const BattleOptionsHooks& hooks);

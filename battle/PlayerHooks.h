@@ -9,6 +9,9 @@ struct PlayerHooks {
   // BKAI::CPlayerManager::PlayerOfSide(side): the first player of the side,
   // -1 none.
   int32_t (*playerOfSide)(int32_t side) = [](int32_t) { return -1; };
+  // The side of player 0 or 1, -1 none; the stand-in takes the player's
+  // index as its side.
+  int32_t (*sideOfPlayer)(int32_t player) = [](int32_t player) { return player == 0 || player == 1 ? player : -1; };
   // BKAI::CPlayerManager::PlayerHome(player): the two values kept with that
   // player; false for no such player.
   bool (*playerHome)(int32_t player, int32_t* x, int32_t* z) = [](int32_t, int32_t*, int32_t*) { return false; };

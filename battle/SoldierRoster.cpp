@@ -98,7 +98,9 @@ int32_t soldier::expend_round(weapon_instance* instance) {
       instance->magazine_rounds = row->words[kWeaponMagazineSize];
       --magazines[s][t];
       if (crew_role != 0 && s == 0) {
-        if (struct vehicle* record = get_vehicle()) record->use_ammo(1, t, crew_position);
+        struct vehicle* record = get_vehicle();
+        if (record && crew_position >= 0)
+          record->use_ammo(1, t, crew_position / kMountPositions, crew_position % kMountPositions);
       }
     } else {
       instance->magazine_rounds = 0;

@@ -8,12 +8,25 @@
 
 #include "platform/kit/Math.h"
 
+class soldier;
+
 struct fire_record {
   // Gives up the target: previous_target takes target; the target, target
   // vehicle, team, group, side and the two target cell coordinates become
   // -1; firing becomes false. Slot, ammunition type and the fire solution
   // keep their values.
   void reset();
+  // The fire solution from the shooter (a crewman from its vehicle) to the
+  // target soldier's position, a vehicle target's team centre, or with
+  // atPoint to target_point: the point on the ground, the vector, bearing,
+  // range and cell coordinates; the aim point is the target point. False for
+  // a vehicle's representative as shooter or without a target.
+  // (Body with fire control, behaviour/FireControl.cpp.)
+  bool aim_at(const soldier& shooter, bool atPoint);
+  // What the target's posture adds to the shooter's accuracy: an infantry
+  // target by its stance, a vehicle by the cover of its ground; 0 without a
+  // target soldier.
+  float target_posture_modifier() const;
 
   // Weapon slot in use: 0-2 carried weapons, 3 grenade, 4 close combat.
   int32_t slot = -1;

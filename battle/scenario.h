@@ -9,6 +9,7 @@
 // (8 bytes); everything else is rebuilt.
 #include <cstdint>
 
+#include "battle/AISupportFireQueueC.h"
 #include "core/Object.h"
 #include "core/ObjectRef.h"
 #include "core/String.h"
@@ -98,13 +99,40 @@ class scenario : public TQ_Util::Object {
   // The after-battle copy of the soldier of that index, null none.
   soldier* find_copied_soldier(int32_t soldierIndex) const;
 
-  // ---- Support fire ----
-  // A support order of its kind at its point; the request's result.
+  // ---- Support fire (battle/SupportFire.cpp) ----
+  // Support kinds: 0-3 artillery, 4 naval, 5-8 air. Players 0 and 1.
+  // Missions left; -1 for a player or kind out of range.
+  int32_t get_support_count(int32_t player, int32_t kind) const;
+  // One mission fewer (no lower bound); nothing out of range.
+  void use_support(int32_t player, int32_t kind);
+  // The family's first kind with missions left, -1 none.
+  int32_t get_artillery_kind(int32_t player) const;
+  int32_t get_air_support_kind(int32_t player) const;
+  int32_t get_naval_support_kind(int32_t player) const;
+  bool has_artillery(int32_t player) const;
+  bool has_air_support(int32_t player) const;
+  bool has_naval_support(int32_t player) const;
+  void use_artillery(int32_t player);
+  void use_air_support(int32_t player);
+  void use_naval_support(int32_t player);
+  // A message (message > -1, side -1 a sound) or an impact of the weapon
+  // row at a point on the terrain cell grid; false when refused.
+  bool schedule_support_event(const RwV3d& point, uint32_t delay, int32_t weapon, int32_t ammo, int32_t side,
+                              int32_t message);
+  // A support order of its kind at its point: one mission of the ordering
+  // player's first available kind becomes a timed plan. False when none is
+  // left or an event could not be scheduled.
   bool request_artillery(const struct DispatchedOrder& order);
   bool request_air_support(const struct DispatchedOrder& order);
   bool request_naval_support(const struct DispatchedOrder& order);
   // Carries out the support-fire events that are due.
   void run_support_fire();
+  // A random point around the centre (three draws per axis), on the ground
+  // when it lies on the terrain cell grid. True.
+  bool random_point_near(RwV3d* out, const RwV3d& centre, float radius) const;
+  // The nearest vehicle within 2 x radius or infantryman within radius of
+  // the point (a vehicle wins unless the infantryman is nearer); null none.
+  soldier* find_unit_near(const RwV3d& point, float radius) const;
 
   // Developer cursors (-2 none) and the cursor the developer keys step
   // (2 groups; the interface's selection level).
@@ -148,6 +176,8 @@ class scenario : public TQ_Util::Object {
   int32_t weather = 0;
   // Missions left per player and support kind 0-8.
   int32_t support_counts[2][kSupportKinds] = {};
+  // The planned support-fire events.
+  AISupportFireQueueC support_queue;
   // Follow-up battle names.
   String links[kScenarioLinks];
 };

@@ -238,24 +238,111 @@ class soldier : public TQ_Util::Object {
   void advance_animation(float distance);
   // Another unit stands on the next cell of the path; the relation code.
   int32_t resolve_blocking(int32_t cell);
-  bool engage_unit(int32_t unit, bool vehicleTarget, bool smoke);
-  bool engage_point(const RwV3d& point, bool smoke, bool face);
-  bool close_on_target(int32_t flag);
   // The best visible, spotted, able enemy of the group; -1 none.
   int32_t pick_target_in_group(int32_t targetGroup) const;
-  void apply_hit(int32_t a, int32_t outcome, soldier* source);
   // False for a level outside 0-6.
   bool set_stress_level(int32_t level);
   void think();
   bool can_see(const soldier& target) const;
-  // A slot 0-3 weapon with smoke rounds reaches the distance.
-  bool has_weapon_in_range(int32_t distance) const;
-  // The longest smoke range of its slot 0-3 weapons with smoke rounds.
-  int32_t best_weapon_rating() const;
-  // Weapon_data_base row of the slot's weapon, -1 none.
+  // Weapon_data_base row of the slot's weapon: slots 0-2 through their
+  // weapon instance, 3 the grenade row, 4 the close-combat row; -1 none.
   int32_t weapon_index(int32_t slot) const;
   // Its vehicle's record, null for none.
   struct vehicle* get_vehicle() const;
+  // Sight for fire: the soldier sees the target soldier, or the point, now
+  // (the walk leaves its obscuration in the fire record).
+  bool can_see_unit(const soldier& target);
+  bool can_see_point(const RwV3d& point);
+  // Forced changes: it falls dead (condition 4, one more fall); the
+  // vehicle it represents is knocked out, or immobilised.
+  void fall();
+  void vehicle_destroyed();
+  void vehicle_immobilised();
+  // A mount position (mount x 4 + position; 4 the turret) of the vehicle it
+  // represents wants the heading toward the point.
+  void aim_turret(const RwV3d& point, int32_t position);
+
+  // ---- Fire control (bodies in behaviour/FireControl.cpp) ----
+  // Starts firing at a soldier (a vehicle through its representative); the
+  // grenade may be chosen only with allowGrenade. False when refused: the
+  // targeting is then cleared and the previous target remembered.
+  bool engage_unit(int32_t target, bool allowGrenade);
+  // Starts firing at a ground point; smoke asks for a smoke round.
+  bool engage_point(const RwV3d& point, bool smoke, bool allowGrenade);
+  // Clears the targeting: target fields -1, firing off, the target kept as
+  // the previous one.
+  void clear_targeting();
+  // A crewman's mount, or its vehicle, turns toward the target point.
+  void aim_mount();
+  // Queues the next fire action with the shot delay. True.
+  bool schedule_next_shot();
+  // Milliseconds to the next shot.
+  int32_t shot_delay();
+  // Ends the engagement and asks the team for the next action; stop_firing
+  // leaves the target's under-fire count alone.
+  void cease_fire();
+  void stop_firing();
+  // Close-combat approach: the blow within 5 units, a move half-way within
+  // 10 (or at any distance when forced). False when neither.
+  bool close_on_target(int32_t forced);
+  // A crewman takes the weapon of a mount position (mount 0 or 1, position
+  // 0-3) into slot 0, or lets it go.
+  void bind_crew_weapon(struct vehicle* record, int32_t mount, int32_t position);
+  void unbind_crew_weapon();
+  // The shot as seen: tracer, muzzle flash, launched round. 0.
+  int32_t spawn_shot_effects();
+  // The firing sound of the slot in use (none for the grenade).
+  void play_fire_sound(bool alternate);
+  // The fire frame of the kinds that play their fire action as one
+  // animation: effects, sound and the rounds ready.
+  void fire_frame();
+  // One blow of close combat. False when the soldier cannot strike.
+  bool close_combat_blow();
+  // One step of a crewman's fire cycle on its representative's fire frame.
+  void crew_fire_cycle();
+
+  // ---- Shot resolution and wounds (bodies in behaviour/ShotResolution.cpp) ----
+  // One shot of the live engagement at its unit or at its point.
+  bool fire_at_unit();
+  bool fire_at_point();
+  // Accuracy for the current engagement (1.0 is the plain soldier).
+  float accuracy() const;
+  // A hit on the current target soldier or target vehicle.
+  void hit_target_soldier();
+  void hit_target_vehicle();
+  // The body protection of the zone (code 2 head, 3 body, 4 legs) plus
+  // `extra` stops a round of penetration `penetration`; no draw without
+  // protection.
+  bool armour_stops(int32_t zone, int32_t penetration, int32_t extra);
+  // The outcome of a hit of that severity (0 none .. 3 killed) in the zone;
+  // the shooter may be null.
+  void apply_hit(int32_t zone, int32_t severity, soldier* shooter);
+  // Ammunition, burst count, launched rounds and danger after a shot.
+  void after_shot();
+
+  // ---- Weapon choice and target cover (bodies in behaviour/WeaponChoice.cpp) ----
+  // Slot, ammunition type, fire mode and weapon class of the engagement;
+  // false when no weapon will do.
+  bool choose_weapon(bool vsPoint, bool vsVehicle, bool smoke, bool allowGrenade);
+  // Infantry engaging a soldier within 10 units.
+  bool is_close_range() const;
+  void choose_close_weapon();
+  bool choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade);
+  bool choose_mount_ammo();
+  bool choose_smoke_weapon(bool allowGrenade);
+  // Loads or requests the type for the slot's weapon; the type in use.
+  int32_t select_ammo(int32_t slot, int32_t type);
+  // Direct or indirect fire for the weapon row; false for an invalid one.
+  bool set_fire_mode(int32_t weapon);
+  // The target's concealment and protection.
+  void update_target_cover();
+  // Slot 1 or 2 holds a smoke launcher with rounds.
+  bool has_smoke_round() const;
+  // The longest smoke range of its slot 0-3 weapons with smoke rounds, 0
+  // none.
+  int32_t max_smoke_range() const;
+  // A slot 0-3 weapon with smoke rounds reaches the range.
+  bool can_smoke_at(int32_t range) const;
 
   // ---- Identity and membership ----
   // Own slot in soldier_table.

@@ -337,7 +337,7 @@ void team::engage_target(const RwV3d& point, soldier* target) {
     bool engaged = false;
     soldier* candidate = target;
     if (target && vehicleTarget) {
-      engaged = member->engage_unit(target->index, true, smoke);
+      engaged = member->engage_unit(target->index, smoke);
     } else if (target && targetGroup >= 0) {
       const int32_t picked = member->pick_target_in_group(targetGroup);
       candidate = IsUnitIndex(picked) ? soldier_table[picked] : nullptr;
@@ -345,11 +345,11 @@ void team::engage_target(const RwV3d& point, soldier* target) {
         candidate = turnCursor;
         if (turnCursor) turnCursor = turnCursor->next_in_team ? turnCursor->next_in_team : targetTeam->first_member;
       }
-      engaged = candidate && member->engage_unit(candidate->index, false, smoke);
+      engaged = candidate && member->engage_unit(candidate->index, smoke);
     } else if (target) {
       if (!sharedTarget) sharedTarget = targetTeam ? targetTeam->first_member : target;
       candidate = sharedTarget;
-      engaged = candidate && member->engage_unit(candidate->index, false, smoke);
+      engaged = candidate && member->engage_unit(candidate->index, smoke);
     } else {
       engaged = member->engage_point(point, smoke, false);
     }
@@ -380,9 +380,9 @@ bool team::smoke_in_range(const RwV3d* point, int32_t& shortfall) {
     for (soldier* member = first_member; member; member = member->next_in_team) {
       if (!member->is_able() || !HasSmokeMagazine(*member)) continue;
       const int32_t distance = WholeDistance(member->position, *point);
-      if (member->has_weapon_in_range(distance)) return true;
+      if (member->can_smoke_at(distance)) return true;
       result = false;
-      shortfall = std::min(shortfall, distance - member->best_weapon_rating());
+      shortfall = std::min(shortfall, distance - member->max_smoke_range());
     }
     return result;
   }
@@ -406,7 +406,7 @@ bool team::fire_smoke_at(const RwV3d* point) {
     int32_t n = std::max(member_count / 4, 1);
     bool result = false;
     for (soldier* member = first_member; member && n > 0; member = member->next_in_team) {
-      if (!member->is_able() || !HasSmokeMagazine(*member) || !member->has_weapon_in_range(distance)) continue;
+      if (!member->is_able() || !HasSmokeMagazine(*member) || !member->can_smoke_at(distance)) continue;
       if (member->engage_point(*point, true, true)) {
         --n;
         result = true;

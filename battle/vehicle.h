@@ -71,22 +71,30 @@ struct vehicle {
   // The weapon instance there is unusable (flag 0x4).
   bool is_mount_weapon_flagged(int32_t mountIndex, int32_t position) const;
 
-  // ---- Soldier behaviour's vehicle operations (bodies in behaviour/) ----
-  // Copies the class row, binds the team and its group and sets the team's
-  // unit kind.
+  // ---- Set-up (bodies in behaviour/VehicleSetup.cpp) ----
+  // Copies the class row, binds the team and its group, sets the size class
+  // and the team's unit kind, rolls the ammunition and copies the team's
+  // words.
   void init_from_facts(struct team& crewTeam, int32_t row, int32_t supplyFactor);
+  // Rounds of every mount position and type, drawn around the class's base
+  // values by the supply factor (per mille).
+  void roll_ammo_loads(int32_t supplyFactor);
   // The weapon instances of the four positions of both mounts.
   void create_mount_weapons();
-  // Gives the mount positions to able crewmen.
-  void assign_crew();
-  // Name record "Unknown", id -1.
+  // A new weapon instance of the weapon row at a mount position; its index,
+  // -1 when the instance table is full.
+  int32_t create_mount_weapon(int32_t weapon, int32_t value, int32_t position, int32_t mountIndex);
+  // Gives the working mount positions to able crewmen: 1 done, -255 when
+  // the vehicle is knocked out or destroyed.
+  int32_t assign_crew();
+  // Name record empty, id -1.
   void reset_name();
-  // Clears the damage and motion state and stores the table index.
+  // Stores the table index and the movement start values.
   void reset_state(int32_t tableIndex);
-  // Takes rounds of a type from a mount position's ammunition (position +
-  // 4 x mount).
-  void use_ammo(int32_t rounds, int32_t type, int32_t position);
-  // Heading of a mount position (position + 4 x mount), 0..2pi.
+  // Takes rounds of a type from a mount position; the rounds left. Any
+  // mount other than 0 and 1 changes nothing and answers `position`.
+  int32_t use_ammo(int32_t rounds, int32_t type, int32_t mountIndex, int32_t position);
+  // Heading of a mount position (mount x 4 + position), 0..2pi.
   float mount_heading(int32_t position) const;
   // ---- Motion (bodies in behaviour/) ----
   // Multiplies the value by the factor of the gear (3 crawl 0.1, 4 walk
@@ -100,6 +108,36 @@ struct vehicle {
   void traverse_mounts();
   // The turret turned toward its wanted heading.
   void turn_turret();
+  // The weapon instance's mount can bear on the heading.
+  bool mount_can_bear(float heading, int32_t weaponInstance) const;
+  // The crew's group has surrendered or the representative is captured.
+  bool is_abandoned() const;
+
+  // ---- Damage (bodies in behaviour/VehicleDamage.cpp) ----
+  // Sides of a hit: 0 front, 1 side, 2 rear, 3 top. Hit locations 0-5; 5
+  // always destroys.
+  // The side and location a round coming along `incoming` (on `bearing`)
+  // strikes; three draws.
+  void roll_hit(const RwV3d& incoming, float bearing, int32_t* side, int32_t* location) const;
+  // The armour of the location and side, plus `extraProtection`, stops a
+  // round of ammunition type `type` and penetration `penetration`.
+  bool armour_stops(int32_t location, int32_t side, int32_t type, int32_t penetration, int32_t extraProtection);
+  // Crew casualties of a stopped round (0-4).
+  int32_t stopped_hit_casualties(int32_t location, int32_t side) const;
+  // Casualties and damage code of a round that went through.
+  void penetration_result(int32_t location, int32_t side, int32_t* casualties, int32_t* damageCode) const;
+  // Casualties (4 the whole crew) and a damage code (0 nothing, 1-4 a
+  // weapon of mount 0, 5-8 of mount 1, 9 immobilised, 10 destroyed); the
+  // shooter may be null.
+  void apply_damage(int32_t location, int32_t side, int32_t casualties, int32_t damageCode, soldier* shooter);
+  // The first able crewman falls (`index` is the draw that chose the
+  // casualty, kept with the call); every able crewman falls.
+  void kill_crewman(int32_t index, soldier* shooter);
+  void kill_crew(soldier* shooter);
+  void knock_out_weapon(int32_t mountIndex, int32_t position);
+  void immobilize();
+  void destroy(soldier* shooter, bool explode);
+  void knock_out();
 
   // Name record: text (empty at battle set-up), id, two words, two flags.
   char name[kVehicleNameBytes] = {};

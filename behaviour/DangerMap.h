@@ -4,6 +4,11 @@
 // sector map over it, one sector per 3 x 3 danger cells.
 #include <cstdint>
 
+#include "platform/kit/Math.h"
+
+class soldier;
+struct vehicle;
+
 class DangerMap {
  public:
   // Sized from the terrain cell grid.
@@ -12,6 +17,12 @@ class DangerMap {
   int32_t CellOfTerrainCell(int32_t terrainCell) const;
   // Once per step: the danger values decay toward their floors.
   void Decay();
+  // A blast of strength `strength` and radius `radius` at the point.
+  bool AddBlast(const RwV3d& point, int32_t strength, int32_t radius);
+  // A soldier of the cell's side fell.
+  bool AddSoldierCasualty(const soldier& fallen);
+  // A vehicle was lost.
+  bool AddCasualty(const vehicle& lost);
 
   int32_t row_length = 0;  // cells per row (n)
   int32_t rows = 0;        // number of rows (m)

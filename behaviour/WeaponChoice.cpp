@@ -1,44 +1,276 @@
-// The weapon questions the battle model asks of a soldier.
+// Weapon choice and target cover: which slot and ammunition type a soldier
+// fires at this target and range, whether the weapon then fires directly or
+// indirectly, how well the target's ground hides and protects it, and the
+// smoke questions the orders ask. Nothing here draws from the generator.
+#include <climits>
+
 #include "battle/UnitTables.h"
+#include "battle/WeaponPerformance.h"
 #include "battle/WeaponTable.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "world/ElementTable.h"
 
 namespace {
+
+constexpr int32_t kGrenadeSlot = 3;
+constexpr int32_t kCloseCombatSlot = 4;
 constexpr int32_t kSmokeType = 3;
+constexpr int32_t kTypes = 5;
+constexpr int32_t kCloseRange = 10;
+constexpr int32_t kWeaponKind = 34;
+// Element words: concealment and protection by stance, and the vehicle-cover flag.
+constexpr int32_t kConcealmentFirst = 9;
+constexpr int32_t kProtectionFirst = 13;
+
+const int32_t* WeaponWords(int32_t row) {
+  const weapon_facts* facts = WeaponRowAt(row);
+  return facts ? facts->words : nullptr;
+}
+
+bool InRange(const int32_t* w, int32_t t, int32_t range) {
+  return w && t >= 0 && t < kTypes && w[kWeaponMinRange] <= range && range <= w[kWeaponRange0 + t];
+}
+
+bool IndirectCapable(const int32_t* w) { return w && (w[kWeaponFireMode] == 1 || w[kWeaponFireMode] == 3); }
+
+// Weapons weapon choice never scores against infantry.
+bool NeverAgainstInfantry(int32_t weapon) { return IsWeaponGroup4(weapon) || IsWeaponGroup5(weapon); }
+
+const element_record* ElementOfType(int32_t type) {
+  if (!elements_data_base || type < 0 || type >= kElementTableCapacity) return nullptr;
+  return &elements_data_base[type];
+}
+
+weapon_instance* SlotInstance(const soldier& s, int32_t slot) {
+  if (slot < 0 || slot > 2 || !IsWeaponInstanceIndex(s.weapon_slot[slot])) return nullptr;
+  return weapon_instance_table[s.weapon_slot[slot]];
+}
+
+bool IsSmokeLauncherId(int32_t id) { return id >= 12027 && id <= 12029; }
 
 }  // namespace
 
 int32_t soldier::weapon_index(int32_t slot) const {
-  if (slot == 3) return kSharedGrenadeRow;
-  if (slot == 4) return kSharedCloseCombatRow;
+  if (slot == kGrenadeSlot) return kSharedGrenadeRow;
+  if (slot == kCloseCombatSlot) return kSharedCloseCombatRow;
   if (slot < 0 || slot > 2) return -1;
   const int32_t instance = weapon_slot[slot];
   if (!IsWeaponInstanceIndex(instance) || !weapon_instance_table[instance]) return -1;
   return weapon_instance_table[instance]->weapon;
 }
 
-bool soldier::has_weapon_in_range(int32_t distance) const {
-  for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
-    if (magazines[slot][kSmokeType] <= 0) continue;
-    const weapon_facts* row = WeaponRowAt(weapon_index(slot));
-    if (row && row->words[kWeaponMinRange] <= distance && distance <= row->words[kWeaponSmokeRange]) return true;
+vehicle* soldier::get_vehicle() const {
+  if (!IsUnitIndex(vehicle)) return nullptr;
+  return vehicle_table[vehicle];
+}
+
+// ---------------------------------------------------------------- choice
+
+bool soldier::choose_weapon(bool vsPoint, bool vsVehicle, bool smoke, bool allowGrenade) {
+  if (is_vehicle_unit()) return false;
+  bool chosen = false;
+  if (smoke) {
+    chosen = choose_smoke_weapon(allowGrenade);
+  } else if (crew_role != 0) {
+    chosen = choose_mount_ammo();
+  } else {
+    bool grenades = allowGrenade;
+    bool settled = false;
+    if (!vsPoint && !vsVehicle && is_close_range()) {
+      choose_close_weapon();
+      settled = fire.slot == kCloseCombatSlot;
+      grenades = false;
+    }
+    chosen = settled || choose_best_weapon(vsPoint, vsVehicle, grenades);
+  }
+  if (!chosen) return false;
+  set_fire_mode(weapon_index(get_active_weapon_slot()));
+  const int32_t* w = WeaponWords(weapon_index(fire.slot));
+  fire.weapon_class = w ? w[kWeaponEffectClass] : 0;
+  return true;
+}
+
+bool soldier::is_close_range() const {
+  return crew_role == 0 && fire.target >= 0 && fire.target_vehicle < 0 && fire.range <= kCloseRange;
+}
+
+void soldier::choose_close_weapon() {
+  fire.slot = active_weapon_slot = kCloseCombatSlot;
+  fire.ammo = active_ammo_type = 0;
+  int32_t bestSlot = -1;
+  int32_t bestType = -1;
+  int32_t best = INT_MIN;
+  for (int32_t slot = 1; slot <= 2; ++slot) {
+    const int32_t weapon = weapon_index(slot);
+    const int32_t* w = WeaponWords(weapon);
+    if (!w || (w[kWeaponKind] != 2 && w[kWeaponKind] != 3)) continue;
+    for (int32_t t = 0; t < kTypes; ++t) {
+      if (t == kSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
+      const int32_t score = WeaponTargetScore(weapon, fire.range, kTargetInfantry, t);
+      if (score > best) {
+        best = score;
+        bestSlot = slot;
+        bestType = t;
+      }
+    }
+  }
+  if (bestSlot < 0) return;
+  if (!IndirectCapable(WeaponWords(weapon_index(bestSlot))) && !can_see_point(fire.target_point)) return;
+  fire.slot = active_weapon_slot = bestSlot;
+  fire.ammo = active_ammo_type = select_ammo(bestSlot, bestType);
+}
+
+bool soldier::choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade) {
+  const int32_t kind = vsPoint ? kTargetPoint : (vsVehicle ? kTargetVehicle : kTargetInfantry);
+  int32_t best = -1;
+  int32_t bestSlot = -1;
+  int32_t bestType = -1;
+  const int32_t lastSlot = allowGrenade ? kGrenadeSlot : 2;
+  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
+    const int32_t weapon = weapon_index(slot);
+    const int32_t* w = WeaponWords(weapon);
+    if (!w) continue;
+    for (int32_t t = 0; t < kTypes; ++t) {
+      if (t == kSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
+      int32_t score =
+          kind == kTargetInfantry && NeverAgainstInfantry(weapon) ? -1 : WeaponTargetScore(weapon, fire.range, kind, t);
+      if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
+      if (score > best) {
+        best = score;
+        bestSlot = slot;
+        bestType = t;
+      }
+    }
+  }
+  if (bestSlot < 0) return false;
+  fire.slot = active_weapon_slot = bestSlot;
+  fire.ammo = active_ammo_type = select_ammo(bestSlot, bestType);
+  return true;
+}
+
+bool soldier::choose_mount_ammo() {
+  const int32_t weapon = weapon_index(0);
+  const int32_t* w = WeaponWords(weapon);
+  if (!w) return false;
+  const int32_t kind = fire.target < 0 ? kTargetPoint : (fire.target_vehicle >= 0 ? kTargetVehicle : kTargetInfantry);
+  int32_t best = -1;
+  int32_t bestType = -1;
+  for (int32_t t = 0; t < kTypes; ++t) {
+    if (t == kSmokeType || count_rounds(0, t) <= 0 || !InRange(w, t, fire.range)) continue;
+    int32_t score = WeaponTargetScore(weapon, fire.range, kind, t);
+    if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
+    if (score > best) {
+      best = score;
+      bestType = t;
+    }
+  }
+  if (bestType < 0) return false;
+  fire.slot = 0;
+  fire.ammo = active_ammo_type = select_ammo(0, bestType);
+  return true;
+}
+
+bool soldier::choose_smoke_weapon(bool allowGrenade) {
+  const int32_t lastSlot = crew_role != 0 ? 0 : (allowGrenade ? kGrenadeSlot : 2);
+  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
+    const int32_t* w = WeaponWords(weapon_index(slot));
+    if (!w || count_rounds(slot, kSmokeType) <= 0 || !InRange(w, kSmokeType, fire.range)) continue;
+    if (!IndirectCapable(w) && !can_see_point(fire.target_point)) continue;
+    fire.slot = active_weapon_slot = slot;
+    fire.ammo = active_ammo_type = kSmokeType;
+    return true;
   }
   return false;
 }
 
-int32_t soldier::best_weapon_rating() const {
+int32_t soldier::select_ammo(int32_t slot, int32_t type) {
+  weapon_instance* instance = SlotInstance(*this, slot);
+  if (!instance) return type;
+  const int32_t loaded = instance->loaded_type;
+  if (type == kSmokeType) {
+    instance->previous_type = loaded;
+    instance->loaded_type = kSmokeType;
+  } else if (type != loaded) {
+    const int32_t* w = WeaponWords(instance->weapon);
+    const bool loadedReaches = w && loaded >= 0 && loaded < kTypes && fire.range <= w[kWeaponRange0 + loaded];
+    if (!loadedReaches) {
+      instance->previous_type = loaded;
+      instance->loaded_type = type;
+    }
+  }
+  instance->requested_type = type;
+  return instance->loaded_type;
+}
+
+bool soldier::set_fire_mode(int32_t weapon) {
+  const int32_t* w = WeaponWords(weapon);
+  if (!w) return false;
+  switch (w[kWeaponFireMode]) {
+    case 1:
+      fire.indirect = 1;
+      return true;
+    case 2:
+      fire.indirect = 0;
+      return true;
+    case 3:
+      fire.indirect = can_see_point(fire.target_point) ? 0 : 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------- cover
+
+void soldier::update_target_cover() {
+  const soldier* t = IsUnitIndex(fire.target) ? soldier_table[fire.target] : nullptr;
+  if (!t) {
+    fire.target_concealment = fire.target_protection = -1;
+    return;
+  }
+  const element_record* ground = ElementOfType(t->terrain_type);
+  if (fire.indirect) {
+    fire.target_concealment = ground ? ground->words[kConcealmentFirst + 3] : 0;
+    fire.target_protection = ground ? ground->words[kProtectionFirst + 3] : 0;
+  } else if (!t->is_vehicle_unit()) {
+    fire.target_concealment = t->stance_concealment;
+    fire.target_protection = t->stance_protection;
+  } else {
+    const bool covered = ground && ground->words[kElementOwnStanceValues] != 0;
+    fire.target_concealment = ground ? ground->words[kConcealmentFirst + (covered ? 0 : 2)] : 0;
+    fire.target_protection = ground ? ground->words[kProtectionFirst + (covered ? 0 : 2)] : 0;
+  }
+}
+
+// ---------------------------------------------------------------- smoke
+
+bool soldier::has_smoke_round() const {
+  for (int32_t slot = 1; slot <= 2; ++slot) {
+    const int32_t* w = WeaponWords(weapon_index(slot));
+    const weapon_instance* instance =
+        IsWeaponInstanceIndex(weapon_slot[slot]) ? weapon_instance_table[weapon_slot[slot]] : nullptr;
+    if (!w || !instance || !IsSmokeLauncherId(w[kWeaponId])) continue;
+    if (count_rounds(slot, 2) > 0 || (instance->flags & kWeaponLoaded)) return true;
+  }
+  return false;
+}
+
+int32_t soldier::max_smoke_range() const {
   int32_t best = 0;
-  for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
-    if (magazines[slot][kSmokeType] <= 0) continue;
-    const weapon_facts* row = WeaponRowAt(weapon_index(slot));
-    if (row && row->words[kWeaponSmokeRange] > best) best = row->words[kWeaponSmokeRange];
+  for (int32_t slot = 0; slot <= kGrenadeSlot; ++slot) {
+    const int32_t* w = WeaponWords(weapon_index(slot));
+    if (!w || count_rounds(slot, kSmokeType) <= 0) continue;
+    if (w[kWeaponRange0 + kSmokeType] > best) best = w[kWeaponRange0 + kSmokeType];
   }
   return best;
 }
 
-vehicle* soldier::get_vehicle() const {
-  if (!IsUnitIndex(vehicle)) return nullptr;
-  return vehicle_table[vehicle];
+bool soldier::can_smoke_at(int32_t range) const {
+  for (int32_t slot = 0; slot <= kGrenadeSlot; ++slot) {
+    const int32_t* w = WeaponWords(weapon_index(slot));
+    if (w && count_rounds(slot, kSmokeType) > 0 && InRange(w, kSmokeType, range)) return true;
+  }
+  return false;
 }

@@ -2,6 +2,7 @@
 
 #include "DemoBattleSupport.h"
 #include "battle/OrderDispatcher.h"
+#include "battle/WeaponTable.h"
 
 namespace {
 
@@ -132,12 +133,18 @@ TEST_F(GroupOrdersTest, AnAttackOnAGroupThatIsGoneFailsToStart) {
   enemy_->state = kGroupDestroyed;
   EXPECT_FALSE(squad_->start_current_order(true));
   enemy_->state = kGroupInAction;
+  // Ready to fire at once.
+  for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->next_shot_ms = -1;
   EXPECT_TRUE(squad_->start_current_order(true));
+  // Every able rifleman fires; a weapon that does not reach 150 units does not.
+  int32_t firing = 0;
   for (const soldier* m = squad_->first_member; m; m = m->next_in_group) {
-    if (m->unit_kind == 0 && m->is_able()) {
-      EXPECT_TRUE(m->fire.firing);
-    }
+    if (m->unit_kind != 0 || !m->is_able()) continue;
+    const weapon_facts* row = WeaponRowAt(m->weapon_index(0));
+    if (row && row->words[kWeaponRange0] >= 150) EXPECT_TRUE(m->fire.firing);
+    firing += m->fire.firing ? 1 : 0;
   }
+  EXPECT_GT(firing, 0);
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ Row WeaponRow(const WeaponSpec& w) {
   r.Ints({10 + w.kind, w.category == 3 ? 1 : 0, 0});                 // weapon values
   r.Ints({w.sound, w.sound + 1});                                    // two firing sounds
   r.Ints({5, 5, w.category == 1 ? 30 : 180});                        // w18: mount traverse half-arc
-  r.Int(w.min_range).Int(w.category).Int(w.magazine).Int(w.rounds_per_shot);
+  // Word 20, the fire mode: direct weapons fire either way (3), indirect ones only indirectly (1).
+  r.Int(w.min_range).Int(w.category == 3 ? 1 : 3).Int(w.magazine).Int(w.rounds_per_shot);
   r.Ints({2, 3, 1}).Int(w.mount_interval);
   for (int k = 0; k < 13; ++k) r.Int(k == 5 ? *std::max_element(w.ranges.begin(), w.ranges.end()) : k % 4);
   r.Ints(w.explosion).Ints(w.blast_radius).Ints(w.blast_strength).Ints(w.ranges);
