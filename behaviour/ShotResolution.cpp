@@ -81,26 +81,6 @@ int32_t ShotAmmo(const soldier& s) {
   return 0;
 }
 
-// The chance that this shot hits: e^x x accuracy, x shrinking with distance
-// over the weapon's reach; a burst of several rounds per shot counts nearer.
-float HitChance(const soldier& s, bool atUnit) {
-  const int32_t slot = s.get_active_weapon_slot();
-  const int32_t* w = WeaponWords(s.weapon_index(slot));
-  const int32_t t = ShotAmmo(s);
-  float reach = w && t >= 0 && t <= 4 ? static_cast<float>(w[kWeaponRange0 + t]) : 100.0f;
-  if (reach < 100.0f) reach = 100.0f;
-  const float k = 0.05f * reach;
-  int32_t g = 0;
-  const weapon_instance* instance = SlotInstance(s, slot);
-  if (atUnit && w && w[kWeaponRoundsPerShot] > 0 && instance) {
-    const int32_t rounds =
-        instance->magazine_rounds < w[kWeaponRoundsPerShot] ? instance->magazine_rounds : w[kWeaponRoundsPerShot];
-    g = rounds - 1;
-  }
-  const float x = (s.fire.distance - static_cast<float>(g) * k) * -4.6f / reach;
-  return std::exp(x) * s.accuracy();
-}
-
 // The aim point scattered around the target point by `spread`: four draws.
 void Scatter(soldier& s, float spread) {
   const float r1 = Draw();
@@ -128,6 +108,26 @@ bool IsMainWeapon(const vehicle& record, int32_t instance) {
 }  // namespace
 
 // ---------------------------------------------------------------- rolls
+
+// The chance that this shot hits: e^x x accuracy, x shrinking with distance
+// over the weapon's reach; a burst of several rounds per shot counts nearer.
+float ShotHitChance(const soldier& s, bool atUnit) {
+  const int32_t slot = s.get_active_weapon_slot();
+  const int32_t* w = WeaponWords(s.weapon_index(slot));
+  const int32_t t = ShotAmmo(s);
+  float reach = w && t >= 0 && t <= 4 ? static_cast<float>(w[kWeaponRange0 + t]) : 100.0f;
+  if (reach < 100.0f) reach = 100.0f;
+  const float k = 0.05f * reach;
+  int32_t g = 0;
+  const weapon_instance* instance = SlotInstance(s, slot);
+  if (atUnit && w && w[kWeaponRoundsPerShot] > 0 && instance) {
+    const int32_t rounds =
+        instance->magazine_rounds < w[kWeaponRoundsPerShot] ? instance->magazine_rounds : w[kWeaponRoundsPerShot];
+    g = rounds - 1;
+  }
+  const float x = (s.fire.distance - static_cast<float>(g) * k) * -4.6f / reach;
+  return std::exp(x) * s.accuracy();
+}
 
 int32_t RollHitZone() {
   const int32_t r = platform::Rand() % 1000;
@@ -258,7 +258,7 @@ bool soldier::fire_at_unit() {
     return false;
   }
   face_point(fire.target_point, 0);
-  const float p = HitChance(*this, true);
+  const float p = ShotHitChance(*this, true);
   if (Draw() <= p) {
     const struct vehicle* record = crew_role != 0 ? get_vehicle() : nullptr;
     const int32_t slot = get_active_weapon_slot();
@@ -304,7 +304,7 @@ bool soldier::fire_at_point() {
     fire.reset();
     return false;
   }
-  const float p = HitChance(*this, false);
+  const float p = ShotHitChance(*this, false);
   const bool hit = Draw() <= p;
   const float a = accuracy();
   Scatter(*this, (1.5f - a) * (hit ? 0.1f : 0.25f) * fire.distance);

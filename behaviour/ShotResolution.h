@@ -5,6 +5,8 @@
 // BlastRing, which draws nothing.
 #include <cstdint>
 
+class soldier;
+
 // Hit-zone codes.
 inline constexpr int32_t kZoneHead = 2;
 inline constexpr int32_t kZoneBody = 3;
@@ -34,3 +36,8 @@ int32_t RollWoundSeverity(int32_t zone, int32_t row);
 // The severity row of a blast at distance d of radius r: 2 within a third,
 // 1 within two thirds, else 0.
 int32_t BlastRing(int32_t d, int32_t r);
+// The chance (0-1, times the accuracy) that the soldier's next shot hits
+// its target: e^x x accuracy with x = (distance - g x 0.05 R) x -4.6 / R,
+// R the reach of the shot's ammunition (at least 100) and g the extra
+// rounds of a multi-round shot at a unit. No draw.
+float ShotHitChance(const soldier& shooter, bool atUnit);
