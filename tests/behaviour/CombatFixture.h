@@ -10,6 +10,8 @@
 
 #include "battle/BattleMessageHooks.h"
 #include "battle/DemoBattleSupport.h"
+#include "battle/WeaponPerformance.h"
+#include "battle/WeaponTable.h"
 #include "battle/vehicle.h"
 #include "behaviour/DrawSeeds.h"
 #include "behaviour/RoundsInFlight.h"
@@ -62,6 +64,49 @@ class CombatBattle : public battle_testing::DemoBattle {
     }
     return steps;
   }
+};
+
+}  // namespace combat_testing
+
+namespace combat_testing {
+
+// Weapon rows added behind the demo table for one test and taken away after.
+class ExtraWeapons {
+ public:
+  ExtraWeapons() : first_(Weapon_data_base ? Weapon_data_base->count : 0) {}
+  ~ExtraWeapons() {
+    if (!Weapon_data_base) return;
+    for (int32_t i = first_; i < Weapon_data_base->count; ++i) Weapon_data_base->rows[i] = weapon_facts{};
+    Weapon_data_base->count = first_;
+  }
+  ExtraWeapons(const ExtraWeapons&) = delete;
+  ExtraWeapons& operator=(const ExtraWeapons&) = delete;
+
+  // A new row: class, fire mode, range of every type, rounds per shot, and
+  // explosive value of every type; the rest 0. Its index.
+  int32_t Add(int32_t weaponClass, int32_t fireMode, int32_t range, int32_t roundsPerShot, int32_t explosive,
+              int32_t id = 90000) {
+    const int32_t row = Weapon_data_base->count++;
+    int32_t* w = Weapon_data_base->rows[row].words;
+    w[kWeaponId] = id + row;
+    w[kWeaponEffectClass] = weaponClass;
+    w[kWeaponFireMode] = fireMode;
+    w[kWeaponMagazineSize] = 30;
+    w[kWeaponRoundsPerShot] = roundsPerShot;
+    for (int32_t t = 0; t < 5; ++t) {
+      w[kWeaponRange0 + t] = range;
+      w[kWeaponExplosive + t] = explosive;
+      w[kWeaponBlastRadius + t] = explosive;
+      w[kWeaponBlastStrength + t] = 100;
+      for (int32_t ring = 0; ring < 4; ++ring) w[kWeaponBlastEffect + t + 5 * ring] = 50;
+    }
+    for (int32_t band = 0; band < 20; ++band) w[kWeaponEffectType0 + band] = w[kWeaponEffectType1 + band] = 60;
+    return row;
+  }
+  int32_t* Words(int32_t row) { return Weapon_data_base->rows[row].words; }
+
+ private:
+  int32_t first_;
 };
 
 }  // namespace combat_testing
