@@ -1,0 +1,250 @@
+// Fire control, weapon choice and shot resolution on the demo battle:
+// engaging soldiers and points, bursts, hit chance, wounds, and soldiers and
+// vehicles that fire at each other until one side is hurt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/UnitTables.h"
+#include "battle/full_group.h"
+#include "battle/soldier.h"
+#include "battle/vehicle.h"
+#include "battle/weapon_instance.h"
+#include "behaviour/CombatFixture.h"
+#include "behaviour/ShotResolution.h"
+
+namespace {
+
+using combat_testing::CombatBattle;
+using combat_testing::ExtraWeapons;
+using combat_testing::SeedForDraw;
+using combat_testing::UnitMessages;
+
+class FireControlTest : public CombatBattle {
+ protected:
+  void SetUp() override {
+    CombatBattle::SetUp();
+    ours_ = &AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+    theirs_ = &AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 200.0f);
+    Start();
+    shooter_ = Infantry(*ours_);
+    target_ = Infantry(*theirs_);
+    ASSERT_NE(shooter_, nullptr);
+    ASSERT_NE(target_, nullptr);
+    shooter_->next_shot_ms = -1;
+    target_->spotted = true;
+  }
+  // Gives the shooter's slot 0 a weapon of the row with `rounds` ready.
+  void Arm(int32_t row, int32_t rounds) {
+    weapon_instance& w = *weapon_instance_table[shooter_->weapon_slot[0]];
+    w.weapon = row;
+    w.loaded_type = 0;
+    w.flags |= kWeaponLoaded;
+    w.magazine_rounds = rounds;
+    for (int32_t t = 0; t < 5; ++t) shooter_->magazines[0][t] = 0;
+    shooter_->weapon_slot[1] = shooter_->weapon_slot[2] = -1;
+    shooter_->magazines[3][2] = shooter_->magazines[3][3] = 0;
+  }
+  full_group* ours_ = nullptr;
+  full_group* theirs_ = nullptr;
+  soldier* shooter_ = nullptr;
+  soldier* target_ = nullptr;
+};
+
+TEST_F(FireControlTest, EngagingASoldier) {
+  ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+  EXPECT_TRUE(shooter_->fire.firing);
+  EXPECT_EQ(shooter_->fire.target, target_->index);
+  EXPECT_EQ(shooter_->fire.target_side, 1);
+  EXPECT_EQ(shooter_->fire.slot, 0);
+  EXPECT_EQ(target_->under_fire_count, 1);
+  EXPECT_EQ(target_->suppressor, shooter_);
+  EXPECT_EQ(theirs_->attacked, 1);
+  EXPECT_GE(shooter_->find_action(13), 0);
+  EXPECT_NEAR(shooter_->fire.distance, 100.0f, 15.0f);
+  // Busy with the fire action: a second engagement is refused.
+  EXPECT_FALSE(shooter_->engage_unit(target_->index, false));
+  // Cease fire gives the shooter count back and a 3 s pause.
+  shooter_->cease_fire();
+  EXPECT_EQ(target_->under_fire_count, 0);
+  EXPECT_FALSE(shooter_->fire.firing);
+  EXPECT_EQ(shooter_->next_shot_ms, 3000);
+}
+
+TEST_F(FireControlTest, NotReadyIsRefused) {
+  shooter_->next_shot_ms = 0;
+  EXPECT_FALSE(shooter_->engage_unit(target_->index, false));
+  EXPECT_FALSE(shooter_->fire.firing);
+  EXPECT_EQ(shooter_->fire.target, -1);
+}
+
+// A target its side has not spotted is fired at as a point.
+TEST_F(FireControlTest, UnspottedTargetIsEngagedAsAPoint) {
+  target_->spotted = false;
+  ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+  EXPECT_EQ(shooter_->fire.target, -1);
+  EXPECT_TRUE(shooter_->fire.firing);
+  EXPECT_FLOAT_EQ(shooter_->fire.target_point.x, target_->position.x);
+  EXPECT_EQ(target_->under_fire_count, 0);
+}
+
+TEST_F(FireControlTest, CountedBurstFromTheRoundsReady) {
+  ExtraWeapons weapons;
+  const int32_t gun = weapons.Add(8, 3, 500, 1, 0);
+  struct Case {
+    int32_t rounds, burst;
+  };
+  for (const Case& c : {Case{9, 6}, Case{6, 5}, Case{1, 0}}) {
+    Arm(gun, c.rounds);
+    shooter_->next_shot_ms = -1;
+    shooter_->reset_actions();
+    shooter_->burst = 42;
+    ASSERT_TRUE(shooter_->engage_unit(target_->index, false)) << c.rounds;
+    EXPECT_EQ(shooter_->burst, c.burst) << c.rounds;
+    shooter_->stop_firing();
+  }
+  // No rounds: the burst stays as it was (and the weapon is not chosen at all).
+  Arm(gun, 0);
+  shooter_->next_shot_ms = -1;
+  shooter_->reset_actions();
+  shooter_->burst = 42;
+  EXPECT_FALSE(shooter_->engage_unit(target_->index, false));
+  EXPECT_EQ(shooter_->burst, 42);
+}
+
+// Three rounds a shot with five ready: one shot.
+TEST_F(FireControlTest, MultiRoundShotsShortenTheBurst) {
+  ExtraWeapons weapons;
+  Arm(weapons.Add(11, 3, 500, 3, 0), 5);
+  ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+  EXPECT_EQ(shooter_->burst, 1);
+}
+
+// Within 10 units and no weapon of kind 2 or 3 in slots 1-2: close combat.
+TEST_F(FireControlTest, CloseCombatAtTenNotEleven) {
+  ExtraWeapons weapons;
+  Arm(weapons.Add(11, 3, 500, 1, 0), 20);
+  target_->position = RwV3d{shooter_->position.x, shooter_->position.y, shooter_->position.z + 10.0f};
+  ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+  EXPECT_EQ(shooter_->fire.slot, 4);
+  EXPECT_TRUE(shooter_->closing);
+  shooter_->stop_firing();
+  shooter_->reset_actions();
+  shooter_->next_shot_ms = -1;
+  shooter_->closing = false;
+  target_->position.z += 1.0f;
+  ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+  EXPECT_EQ(shooter_->fire.slot, 0);
+}
+
+TEST_F(FireControlTest, AccuracyAndHitChance) {
+  ExtraWeapons weapons;
+  Arm(weapons.Add(11, 3, 400, 1, 0), 20);
+  ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+  // Facts: marksmanship 500 (0), stress 2 (0), fire bonus none.
+  shooter_->fire.obscuration = 100;
+  shooter_->fire.target_concealment = 200;
+  shooter_->morale_level = 2;
+  shooter_->anim.stance = 2;
+  target_->anim.stance = 1;
+  shooter_->facts.words[10] = 500;
+  EXPECT_FLOAT_EQ(shooter_->accuracy(), -0.02f - 0.04f + 1.0f);
+  shooter_->facts.words[10] = 1000;  // the best marksmen count as the best band
+  shooter_->morale_level = 0;
+  shooter_->anim.stance = 0;
+  target_->anim.stance = 3;
+  shooter_->fire.fire_bonus = 1;
+  EXPECT_NEAR(shooter_->accuracy(), -0.06f + 0.2f + 0.15f + 0.1f + 0.1f + 0.2f + 1.0f, 1e-5f);
+  // Hit chance: accuracy at distance 0, about 1 in 100 of it at the reach.
+  shooter_->fire.obscuration = shooter_->fire.target_concealment = 0;
+  shooter_->fire.fire_bonus = 0;
+  shooter_->facts.words[10] = 500;
+  shooter_->morale_level = 2;
+  shooter_->anim.stance = 2;
+  target_->anim.stance = 1;
+  shooter_->fire.distance = 0.0f;
+  EXPECT_FLOAT_EQ(ShotHitChance(*shooter_, false), 1.0f);
+  shooter_->fire.distance = 400.0f;
+  EXPECT_NEAR(ShotHitChance(*shooter_, false), std::exp(-4.6f), 1e-6f);
+  // Five rounds a shot count 4 x 0.05 x R nearer.
+  ExtraWeapons more;
+  Arm(more.Add(11, 3, 400, 5, 0), 20);
+  EXPECT_NEAR(ShotHitChance(*shooter_, true), std::exp((400.0f - 80.0f) * -4.6f / 400.0f), 1e-6f);
+}
+
+// Outcomes climb with the soldier's state.
+TEST_F(FireControlTest, WoundsEscalate) {
+  target_->orders.morale.level = 2;
+  target_->apply_hit(kZoneBody, kSeverityWounded, shooter_);
+  EXPECT_EQ(target_->condition, kConditionWounded);
+  EXPECT_EQ(target_->hit_count, 1);
+  EXPECT_EQ(target_->morale_level, 0);  // the level set last, less 2
+  target_->apply_hit(kZoneBody, kSeverityWounded, shooter_);
+  EXPECT_EQ(target_->condition, kConditionIncapacitated);
+  EXPECT_EQ(target_->last_attacker, shooter_->index);
+  const int32_t kills = shooter_->facts.words[30];
+  target_->apply_hit(kZoneHead, kSeverityKilled, shooter_);
+  EXPECT_EQ(target_->condition, kConditionDead);
+  EXPECT_EQ(target_->fate, kConditionDead);
+  EXPECT_EQ(shooter_->facts.words[30], kills + 1);
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {35, target_->index}, {36, target_->index}, {37, target_->index}};
+  EXPECT_EQ(UnitMessages(), expected);
+  // A wound at level 0 or 1 sends the level to 6.
+  soldier* other = target_->next_in_group;
+  other->orders.morale.level = 1;
+  other->apply_hit(kZoneLegs, kSeverityWounded, nullptr);
+  EXPECT_EQ(other->morale_level, 6);
+}
+
+TEST_F(FireControlTest, NoProtectionNoDraw) {
+  const uint32_t seed = SeedForDraw(0);
+  platform::Srand(seed);
+  EXPECT_FALSE(target_->armour_stops(kZoneBody, 10, 0));
+  EXPECT_EQ(combat_testing::DrawsSince(seed), 0);
+}
+
+// Riflemen fire at each other shot by shot until someone is hurt.
+TEST_F(FireControlTest, SoldiersWoundEachOther) {
+  platform::Srand(17);
+  int32_t shots = 0;
+  while (target_->condition == kConditionFit && shots < 400) {
+    shooter_->next_shot_ms = -1;
+    shooter_->reset_actions();
+    if (!shooter_->fire.firing) ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+    shooter_->fire_at_unit();
+    ++shots;
+    LandAll();
+  }
+  EXPECT_NE(target_->condition, kConditionFit);
+  EXPECT_LT(shots, 400);
+}
+
+// A tank's gunner fires on an enemy tank until the round that lands hurts it.
+TEST_F(FireControlTest, TanksDamageEachOther) {
+  full_group& ourTank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  full_group& theirTank = AddGroup(12003, 1, 150.0f, 250.0f);
+  Start();
+  soldier* enemy = Representative(theirTank);
+  ASSERT_NE(enemy, nullptr);
+  enemy->spotted = true;
+  vehicle* ours = Representative(ourTank)->get_vehicle();
+  ASSERT_NE(ours, nullptr);
+  ASSERT_GE(ours->crew_post[0], 0);
+  soldier* gunner = soldier_table[ours->crew_post[0]];
+  vehicle* theirs = enemy->get_vehicle();
+  platform::Srand(5);
+  int32_t shots = 0;
+  while (!theirs->damaged && shots < 300) {
+    gunner->next_shot_ms = -1;
+    gunner->reset_actions();
+    if (!gunner->fire.firing) ASSERT_TRUE(gunner->engage_unit(enemy->index, false)) << shots;
+    gunner->fire_at_unit();
+    gunner->spawn_shot_effects();
+    ++shots;
+    LandAll();
+  }
+  EXPECT_TRUE(theirs->damaged);
+}
+
+}  // namespace
