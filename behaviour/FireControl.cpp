@@ -20,6 +20,7 @@
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/ShotEffects.h"
+#include "behaviour/ShotResolution.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/Geometry.h"
 #include "interface/SoundPlayer.h"
@@ -69,17 +70,6 @@ const int32_t* WeaponWords(int32_t row) {
 }
 
 float Draw() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
-
-// The point moved onto the terrain cell grid and put on the ground.
-RwV3d ClampedOnGround(RwV3d p) {
-  if (TheTerrainCellGrid) {
-    RwV3d cell = GridFrame.WorldToGrid(p);
-    TheTerrainCellGrid->ClampCell(&cell);
-    p = GridFrame.GridToWorld(cell);
-  }
-  PlaceOnGround(&p);
-  return p;
-}
 
 soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
 
@@ -191,17 +181,7 @@ void ChooseBurst(soldier& s, bool atPoint, bool smoke) {
 
 // The aim point scattered around the target point by the soldier's
 // accuracy: four draws.
-void Disperse(soldier& s) {
-  const float spread = (1.5f - s.accuracy()) * 0.25f * s.fire.distance;
-  const float r1 = Draw();
-  const float r2 = Draw();
-  const float r3 = Draw();
-  const float r4 = Draw();
-  RwV3d p = s.fire.target_point;
-  p.x += (r2 - r1) * spread;
-  p.z += (r4 - r3) * spread;
-  s.fire.aim_point = ClampedOnGround(p);
-}
+void Disperse(soldier& s) { ScatterAimPoint(s, (1.5f - s.accuracy()) * 0.25f * s.fire.distance); }
 
 }  // namespace
 

@@ -81,24 +81,6 @@ int32_t ShotAmmo(const soldier& s) {
   return 0;
 }
 
-// The aim point scattered around the target point by `spread`: four draws.
-void Scatter(soldier& s, float spread) {
-  const float r1 = Draw();
-  const float r2 = Draw();
-  const float r3 = Draw();
-  const float r4 = Draw();
-  RwV3d p = s.fire.target_point;
-  p.x += (r2 - r1) * spread;
-  p.z += (r4 - r3) * spread;
-  if (TheTerrainCellGrid) {
-    RwV3d cell = GridFrame.WorldToGrid(p);
-    TheTerrainCellGrid->ClampCell(&cell);
-    p = GridFrame.GridToWorld(cell);
-  }
-  PlaceOnGround(&p);
-  s.fire.aim_point = p;
-}
-
 // The vehicle's main weapon: position 0 of its main mount.
 bool IsMainWeapon(const vehicle& record, int32_t instance) {
   const int32_t mainMount = record.main_mount == 1 ? 1 : 0;
@@ -165,6 +147,24 @@ int32_t BlastRing(int32_t d, int32_t r) {
   if (d <= r / 3) return kSeverityRowInner;
   if (d <= 2 * r / 3) return kSeverityRowDirect;
   return kSeverityRowOuter;
+}
+
+// The aim point scattered around the target point by `spread`: four draws.
+void ScatterAimPoint(soldier& s, float spread) {
+  const float r1 = Draw();
+  const float r2 = Draw();
+  const float r3 = Draw();
+  const float r4 = Draw();
+  RwV3d p = s.fire.target_point;
+  p.x += (r2 - r1) * spread;
+  p.z += (r4 - r3) * spread;
+  if (TheTerrainCellGrid) {
+    RwV3d cell = GridFrame.WorldToGrid(p);
+    TheTerrainCellGrid->ClampCell(&cell);
+    p = GridFrame.GridToWorld(cell);
+  }
+  PlaceOnGround(&p);
+  s.fire.aim_point = p;
 }
 
 // ---------------------------------------------------------------- accuracy
@@ -286,7 +286,7 @@ bool soldier::fire_at_unit() {
     }
     const float a = accuracy();
     const float f = a < 1.5f ? (1.5f - a) * 0.2f : 0.02f;
-    Scatter(*this, f * fire.distance);
+    ScatterAimPoint(*this, f * fire.distance);
   }
   after_shot();
   if (is_vehicle_unit() || crew_role != 0) return true;
@@ -307,7 +307,7 @@ bool soldier::fire_at_point() {
   const float p = ShotHitChance(*this, false);
   const bool hit = Draw() <= p;
   const float a = accuracy();
-  Scatter(*this, (1.5f - a) * (hit ? 0.1f : 0.25f) * fire.distance);
+  ScatterAimPoint(*this, (1.5f - a) * (hit ? 0.1f : 0.25f) * fire.distance);
   after_shot();
   if (!is_vehicle_unit() && crew_role == 0 && fire.shots < burst) schedule_next_shot();
   return true;

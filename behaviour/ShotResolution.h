@@ -41,3 +41,6 @@ int32_t BlastRing(int32_t d, int32_t r);
 // R the reach of the shot's ammunition (at least 100) and g the extra
 // rounds of a multi-round shot at a unit. No draw.
 float ShotHitChance(const soldier& shooter, bool atUnit);
+// The aim point scattered around the target point by up to `spread` on x
+// and z (four draws), kept on the terrain cell grid and on the ground.
+void ScatterAimPoint(soldier& shooter, float spread);
