@@ -165,16 +165,18 @@ TEST_F(SoldierSpeedTest, MountsAndTurretStopAtTheirWantedHeadings) {
   mount.frame = NewFrame();
   mount.arc_left = 360;
   mount.traverse_rate = 30;
-  v.mount_facing[0] = 1.0f;
-  mount.mount_wanted = 1.02f;
+  // The position's heading is its frame's, whatever the mount's facing.
+  v.mount_facing[0] = 2.5f;
+  const float start = v.mount_heading(1);
+  mount.mount_wanted = start + 0.02f;
   v.traverse_mounts();
   EXPECT_EQ(mount.mount_wanted, 0.0f);
   EXPECT_EQ(mount.mount_angle, 0.0f);
   // Farther off it traverses by its rate (degrees) a tick.
-  mount.mount_wanted = 1.5f;
+  mount.mount_wanted = start + 0.5f;
   v.traverse_mounts();
   EXPECT_FLOAT_EQ(mount.mount_angle, 3.0f);
-  EXPECT_FLOAT_EQ(mount.mount_world_heading, 1.0f);
+  EXPECT_FLOAT_EQ(mount.mount_world_heading, start);
 
   v.turret_frame = NewFrame();
   v.facts.words[31] = std::bit_cast<int32_t>(20.0f);
