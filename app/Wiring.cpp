@@ -22,6 +22,8 @@
 #include "world/DisplayGamma.h"
 #include "world/EnvironmentSystem.h"
 #include "world/SessionFlagHooks.h"
+#include "world/TreeFrameHooks.h"
+#include "world/TreeUpdaterRenderer.h"
 #include "world/WaterAnimClass.h"
 #include "world/WeatherGlobeClass.h"
 #include "world/WeatherGlobeHooks.h"
@@ -63,6 +65,12 @@ void ConnectWorldHooks() {
   weather.scenarioWeather = [] { return GetCurrentScenario() ? GetCurrentScenario()->weather : 0; };
   weather.weatherGlobeOption = [] { return !AI_Options || AI_Options->ShowWeather; };
   SetWeatherGlobeHooks(weather);
+
+  TreeFrameHooks trees;
+  trees.treesShown = [] { return !AI_Options || AI_Options->ShowTrees; };
+  trees.sessionPhase = [] { return Net_Session ? Net_Session->phase : 0; };
+  trees.turnLengthMs = [] { return Net_Session ? Net_Session->turnLength : 0; };
+  SetTreeFrameHooks(trees);
 }
 
 void ConnectBattleHooks() {
@@ -122,6 +130,7 @@ void ConnectInterfaceHooks() {
   worldSettings.weatherGlobeScale = &WeatherGlobeScale;
   worldSettings.waterFrameCount = &WaterMaxFrames;
   worldSettings.waterFrameDivider = &WaterFrameDivider;
+  worldSettings.grassClipDistanceSq = &GrassClipDistanceSq;
   SetConsoleWorldSettingHooks(worldSettings);
 }
 

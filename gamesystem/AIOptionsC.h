@@ -10,6 +10,7 @@ class AIOptionsC {
   // Fills the defaults.
   void SetDefaults();
 
+  bool ShowTrees = true;            // the trees are drawn
   bool PauseControl = true;         // camera, picking and order keys stay usable in a pause
   bool HighDetailTextures = false;  // the texture search paths are the high-detail folders
   bool ShowWeather = true;          // the weather globe is drawn

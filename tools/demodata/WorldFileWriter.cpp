@@ -12,6 +12,7 @@ namespace {
 constexpr int32_t kHeaderType = 27;
 constexpr int32_t kOldHeaderType = 0;
 constexpr int32_t kSceneType = 6;
+constexpr int32_t kTreesType = 19;
 constexpr int32_t kLightsType = 23;
 constexpr int32_t kLandType = 25;
 constexpr int32_t kElementGridType = 13;
@@ -214,6 +215,18 @@ void WriteLandChunk(WorldFileWriter& w, const LandData& land, LandTextureForm fo
     const size_t offsetField = base + 4 + static_cast<size_t>(a) * 16 + 4 + static_cast<size_t>(j) * 4;
     w.PatchInt32(offsetField, static_cast<int32_t>(w.Size() - base));
     Texture(w, land.textures[a].levels[j]);
+  }
+  w.EndChunk(chunk, true);
+}
+
+void WriteTreeChunk(WorldFileWriter& w, const std::vector<TreeEntryData>& trees) {
+  const size_t chunk = w.BeginChunk(kTreesType);
+  w.Int32(static_cast<int32_t>(trees.size()));
+  for (const TreeEntryData& t : trees) {
+    w.Float(t.x);
+    w.Float(t.z);
+    w.Int32(t.type);
+    w.Float(t.unused);
   }
   w.EndChunk(chunk, true);
 }

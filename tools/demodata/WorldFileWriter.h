@@ -166,6 +166,15 @@ struct ElementGridData {
   std::vector<ElementCellData> cells;  // written as they are (normally width x depth)
 };
 
+// One entry of the trees chunk (type 19): where a tree, bush or grass
+// cluster stands and its type (the settings file maps types to kinds).
+struct TreeEntryData {
+  float x = 0.0f;
+  float z = 0.0f;
+  int32_t type = 0;
+  float unused = 1.0f;
+};
+
 // ---- One function per chunk type ----
 
 void WriteHeaderChunk(WorldFileWriter& w, int32_t version);
@@ -178,6 +187,7 @@ void WriteDividerChunk(WorldFileWriter& w, const DividerData& divider);
 // Buildings (21) or world objects (29).
 void WritePlacedObjectsChunk(WorldFileWriter& w, int32_t type, const std::vector<PlacedObjectData>& objects);
 void WriteElementGridChunk(WorldFileWriter& w, const ElementGridData& grid);
+void WriteTreeChunk(WorldFileWriter& w, const std::vector<TreeEntryData>& trees);
 // A chunk of any type with the given body and no trailer (2, 4 and types
 // the reader does not know).
 void WriteRawChunk(WorldFileWriter& w, int32_t type, const std::vector<uint8_t>& body);
