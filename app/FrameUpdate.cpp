@@ -73,10 +73,6 @@ void SpotEnemies(scenario& battle) {
 // every soldier of the scenario's soldier list, in list order.
 void FrameUpdateSoldiers() {}
 
-// The local player's side, which the victory flags are given and do not
-// read. Stand-in until the players manager is built: side 0.
-int32_t LocalSide() { return 0; }
-
 // The spotting pass, then the groups' alerts.
 void SpottingPass(scenario& battle) {
   app::LogStep("SpottingPass");
@@ -103,13 +99,16 @@ void UpdateBattle() {
   }
   FrameUpdateSoldiers();
   UpdateBuildingCutaway();
-  VictoryFlags::Update(LocalSide());
-  ExplosionDebris::Update();
+  if (TheVictoryFlags) TheVictoryFlags->Update(LocalSide());
+  if (TheExplosionDebris) TheExplosionDebris->Update();
   TimedEventTable::Update();
   battle->run_ai();
 }
 
 }  // namespace
+
+// Stand-in until the players manager is built: side 0.
+int32_t LocalSide() { return 0; }
 
 void ResetFrameUpdateState() {
   g_spotTimer.reset();

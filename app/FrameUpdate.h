@@ -16,5 +16,10 @@ int UpdateFrame(int32_t stepMs);
 // Draws one frame and presents it; the result of presenting.
 bool Render();
 
+// The local player's side (BKAI::CPlayerManager::LocalSide): the victory
+// flags are given it, the building cut-away opens the buildings its
+// soldiers stand in.
+int32_t LocalSide();
+
 // The spotting and occupancy stopwatches back as at program start (tests).
 void ResetFrameUpdateState();

@@ -2,19 +2,23 @@
 
 #include "app/BattleWorld.h"
 #include "app/FpsLine.h"
+#include "app/FrameUpdate.h"
 #include "battle/BattleWorldHooks.h"
 #include "battle/CameraTargets.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
+#include "battle/soldier.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "core/AppBattleState.h"
 #include "gamesystem/AIOptionsC.h"
 #include "interface/ConsoleCommands.h"
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
 #include "net/Session.h"
+#include "world/BuildingBattleHooks.h"
 #include "world/CameraClass.h"
 #include "world/CameraControllerClass.h"
 #include "world/CameraControllerHooks.h"
@@ -24,6 +28,7 @@
 #include "world/SessionFlagHooks.h"
 #include "world/TreeFrameHooks.h"
 #include "world/TreeUpdaterRenderer.h"
+#include "world/VictoryFlagHooks.h"
 #include "world/WaterAnimClass.h"
 #include "world/WeatherGlobeClass.h"
 #include "world/WeatherGlobeHooks.h"
@@ -71,6 +76,52 @@ void ConnectWorldHooks() {
   trees.sessionPhase = [] { return Net_Session ? Net_Session->phase : 0; };
   trees.turnLengthMs = [] { return Net_Session ? Net_Session->turnLength : 0; };
   SetTreeFrameHooks(trees);
+}
+
+// The terrain cell of column x, row z rewritten by `change`; nothing outside
+// the grid or without one.
+void ChangeCellWord(int32_t x, int32_t z, uint32_t (*change)(uint32_t word, int32_t value), int32_t value) {
+  TerrainCellGrid* grid = TheTerrainCellGrid;
+  if (!grid || x < 0 || z < 0 || x >= grid->width || z >= grid->height) return;
+  grid->SetCellWord(x, z, change(grid->CellWord(x, z), value));
+}
+
+// What the buildings and the victory flags read of the battle. The danger
+// map's owners, the occupancy grid's vehicle bits, the campaign's victory
+// locations, the computer opponent's ownership map and the message log keep
+// their stand-ins: they are not there yet.
+void ConnectSceneryBattleHooks() {
+  BuildingBattleHooks buildings;
+  buildings.markOccupiedBuildings = [](void (*mark)(int32_t)) {
+    const scenario* battle = GetCurrentScenario();
+    if (!battle) return;
+    const bool everyone = App_RevealAll || (AI_Options && AI_Options->ShowAllUnits);
+    for (const soldier* s = battle->soldier_list; s; s = s->next_in_battle) {
+      if (s->building >= 0 && (everyone || s->side == LocalSide())) mark(s->building);
+    }
+  };
+  buildings.setCellOnFire = [](int32_t x, int32_t z) {
+    ChangeCellWord(x, z, [](uint32_t word, int32_t) { return word | kCellOnFireBit; }, 0);
+  };
+  buildings.setCellTerrainType = [](int32_t x, int32_t z, int32_t type) {
+    ChangeCellWord(
+        x, z,
+        [](uint32_t word, int32_t t) {
+          return (word & ~kCellTerrainTypeMask) | (static_cast<uint32_t>(t) & kCellTerrainTypeMask);
+        },
+        type);
+  };
+  SetBuildingBattleHooks(buildings);
+
+  VictoryFlagHooks flags;
+  flags.terrainGridSize = [](int32_t* width, int32_t* depth) {
+    if (!TheTerrainCellGrid) return false;
+    *width = TheTerrainCellGrid->width;
+    *depth = TheTerrainCellGrid->height;
+    return true;
+  };
+  flags.battleRunning = [] { return GetCurrentScenario() && GetCurrentScenario()->running; };
+  SetVictoryFlagHooks(flags);
 }
 
 void ConnectBattleHooks() {
@@ -139,5 +190,6 @@ void ConnectInterfaceHooks() {
 void ConnectHooks() {
   ConnectWorldHooks();
   ConnectBattleHooks();
+  ConnectSceneryBattleHooks();
   ConnectInterfaceHooks();
 }

@@ -4,8 +4,6 @@
 
 #include "core/ParserClass.h"
 
-int32_t BuildingDamageThresholds[kDamageTriggerCount] = {40,  100, 170, 270, 300, 40,  100, 170,
-                                                         270, 300, 40,  100, 170, 270, 300};
 int32_t WeatherVisibility[kWeatherCount] = {};
 
 void LoadMiniDataSettings() {

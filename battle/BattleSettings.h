@@ -5,12 +5,13 @@
 // of the same file are read by the scenery's own reader.
 #include <cstdint>
 
-inline constexpr int32_t kDamageTriggerCount = 15;
+#include "world/Buildings.h"
+
 inline constexpr int32_t kWeatherCount = 6;  // 0 CLEAR, 1 RAIN, 2 LIGHTFOG, 3 HEAVYFOG, 4 NIGHT, 5 SNOW
 
-// Three rows of five; 40, 100, 170, 270, 300 in each row until the file says
-// otherwise.
-extern int32_t BuildingDamageThresholds[kDamageTriggerCount];
+// The thresholds are the buildings' own (BuildingDamageThresholds,
+// world/Buildings.h).
+
 // Indexed by the battle's weather.
 extern int32_t WeatherVisibility[kWeatherCount];
 

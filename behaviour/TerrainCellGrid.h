@@ -1,7 +1,8 @@
 #pragma once
 // The battle's terrain cell grid: one 32-bit cell word per 2.5-unit square
 // of the map. Bits 0-6 of a word are the terrain type there, bit 15 says a
-// unit is stamped on the cell, the high 16 bits the ground height x 8.
+// unit is stamped on the cell, the high 16 bits the ground height x 8; bit 7
+// marks a burning cell.
 // Cell (x, z) has index x x height + z.
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "world/GridFrame.h"
 
 inline constexpr uint32_t kCellTerrainTypeMask = 0x7F;
+inline constexpr uint32_t kCellOnFireBit = 1u << 7;
 inline constexpr uint32_t kCellStampedBit = 1u << 15;
 
 class TerrainCellGrid {

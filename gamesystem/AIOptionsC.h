@@ -11,6 +11,7 @@ class AIOptionsC {
   void SetDefaults();
 
   bool ShowTrees = true;            // the trees are drawn
+  bool ShowAllUnits = false;        // every unit is shown, enemies and those inside buildings too
   bool PauseControl = true;         // camera, picking and order keys stay usable in a pause
   bool HighDetailTextures = false;  // the texture search paths are the high-detail folders
   bool ShowWeather = true;          // the weather globe is drawn

@@ -90,9 +90,6 @@ TEST_F(WorldFile, SkippedAndUnknownChunksAreSkippedByTheirSize) {
   demodata::WriteRawChunk(w, 2, std::vector<uint8_t>(33, 0xAB));
   demodata::WriteRawChunk(w, 4, {});
   demodata::WriteRawChunk(w, 77, std::vector<uint8_t>(5, 1));
-  // The chunks whose readers other parts of the game bring: skipped whole
-  // while those readers are not there.
-  for (int32_t type : {19, 21}) demodata::WriteRawChunk(w, type, std::vector<uint8_t>(41, 0x5A));
   demodata::WriteHeaderChunk(w, 3);
   demodata::WriteEndChunk(w);
   EXPECT_TRUE(Parse(w));
