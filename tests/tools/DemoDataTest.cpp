@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,7 +100,8 @@ TEST(DemoData, TheDemoElementGridCoversTheLandWithTheTablesRows) {
   EXPECT_EQ(types,
             (std::set<int>{demodata::kOpenGround, demodata::kGrass, demodata::kDirtRoad, demodata::kWheatField,
                            demodata::kLightWoods, demodata::kDenseWoods, demodata::kHedge, demodata::kShallowWater,
-                           demodata::kDeepWater, demodata::kMinefield, demodata::kMarsh}));
+                           demodata::kDeepWater, demodata::kMinefield, demodata::kMarsh, demodata::kHouseGround,
+                           demodata::kPartyWall}));
 
   testing_support::TempDir dir;
   const demodata::InstallDir install(dir.path());
@@ -129,7 +131,8 @@ TEST(DemoData, TheDemoElementGridCoversTheLandWithTheTablesRows) {
       {demodata::kOpenGround, "Open ground"},     {demodata::kDirtRoad, "Dirt road"},
       {demodata::kWheatField, "Wheat field"},     {demodata::kDenseWoods, "Dense woods"},
       {demodata::kShallowWater, "Shallow water"}, {demodata::kDeepWater, "Deep water"},
-      {demodata::kMinefield, "Minefield"},        {demodata::kMarsh, "Marsh"}};
+      {demodata::kMinefield, "Minefield"},        {demodata::kMarsh, "Marsh"},
+      {demodata::kHouseGround, "House ground"},   {demodata::kPartyWall, "Party wall"}};
   for (const auto& [row, name] : named) EXPECT_EQ(typeRows[static_cast<size_t>(row)].rfind(name, 0), 0u) << name;
 }
 
@@ -147,6 +150,89 @@ TEST(DemoData, TheDemoWorldObjectsStandOnTheGround) {
     EXPECT_GT(o.z, 0.0f);
     EXPECT_LT(o.z, 720.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+float RoadZ() { return 362.5f; }
+
+// The village's houses stand on house ground, each on its own region of it
+// but the two built together, which a party wall parts.
+TEST(DemoData, TheVillageStandsOnHouseGround) {
+  const demodata::ElementGridData grid = demodata::DemoElementGrid();
+  const std::vector<demodata::PlacedObjectData> houses = demodata::DemoBuildings();
+  ASSERT_GE(houses.size(), 8u);
+  auto cell = [&grid](float x, float z) {
+    return grid.cells[static_cast<size_t>(static_cast<int32_t>(z / 2.5f) * grid.width + static_cast<int32_t>(x / 2.5f))]
+        .type;
+  };
+  std::set<std::string> names;
+  for (const demodata::PlacedObjectData& h : houses) {
+    SCOPED_TRACE(h.name);
+    names.insert(h.name);
+    EXPECT_EQ(cell(h.x, h.z), demodata::kHouseGround);
+    EXPECT_NEAR(h.y + 0.36f, demodata::DemoHeight(h.x, h.z) + 0.06f, 1e-4f);
+    for (float d : {-2.5f, 2.5f}) {
+      for (const uint8_t under : {cell(h.x + d, h.z), cell(h.x, h.z + d)}) {
+        EXPECT_TRUE(under == demodata::kHouseGround || under == demodata::kPartyWall) << int{under};
+      }
+    }
+  }
+  // The party wall: a column of cells between two houses, each side house
+  // ground.
+  int32_t partyWalls = 0;
+  for (size_t i = 0; i < grid.cells.size(); ++i) {
+    if (grid.cells[i].type != demodata::kPartyWall) continue;
+    ++partyWalls;
+    EXPECT_EQ(grid.cells[i - 1].type, demodata::kHouseGround);
+    EXPECT_EQ(grid.cells[i + 1].type, demodata::kHouseGround);
+  }
+  EXPECT_GE(partyWalls, 2);
+  // Intact, damaged and solid houses.
+  for (const char* n : {"models\\house_a_01.dff", "models\\house_a_01d1.dff", "models\\house_a_01d2.dff",
+                        "models\\house_b_01d1.dff", "models\\house_kp_01.DFF"}) {
+    EXPECT_EQ(names.count(n), 1u) << n;
+  }
+}
+
+// Trees of many kinds, none on the road, the houses or the water, few
+// enough that every grass cluster gets its eight tufts within 4,000.
+TEST(DemoData, TheTreesChunkHoldsManyKindsWithinTheLimit) {
+  const std::vector<demodata::TreeEntryData> trees = demodata::DemoTrees();
+  const std::vector<demodata::PlacedObjectData> houses = demodata::DemoBuildings();
+  std::set<int32_t> kinds;
+  int32_t scattering = 0;
+  for (const demodata::TreeEntryData& t : trees) {
+    kinds.insert(t.type);
+    scattering += t.type >= 26;
+    EXPECT_GE(std::fabs(t.z - RoadZ()), 6.0f) << t.x << ", " << t.z;
+    EXPECT_GE(std::fabs(t.x - demodata::DemoValleyX(t.z)), 12.0f) << t.x << ", " << t.z;
+    for (const demodata::PlacedObjectData& h : houses) {
+      EXPECT_FALSE(std::fabs(t.x - h.x) < 5 && std::fabs(t.z - h.z) < 5) << t.x << ", " << t.z << " in " << h.name;
+    }
+  }
+  EXPECT_GE(kinds.size(), 30u);
+  EXPECT_GE(scattering, 200);
+  EXPECT_LE(trees.size() + 8 * static_cast<size_t>(scattering), 4000u);
+}
+
+TEST(DemoData, TheVictoryLocationsLieOnTheLand) {
+  const std::vector<demodata::DemoVictoryLocation> locations = demodata::DemoVictoryLocations();
+  ASSERT_GE(locations.size(), 4u);
+  int32_t major = 0;
+  for (const demodata::DemoVictoryLocation& l : locations) {
+    SCOPED_TRACE(l.name);
+    EXPECT_GE(l.x, 0);
+    EXPECT_LT(l.x, 72);
+    EXPECT_GE(l.z, 0);
+    EXPECT_LT(l.z, 72);
+    const float x = 10.0f * static_cast<float>(l.x) + 5, z = 10.0f * static_cast<float>(l.z) + 5;
+    EXPECT_GE(std::fabs(x - demodata::DemoValleyX(z)), 11.0f);  // not in the stream
+    major += l.points > 2;
+  }
+  EXPECT_EQ(major, 1);
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ enum DemoElement : uint8_t {
   kLightWoods = 5,
   kDenseWoods = 6,
   kHedge = 7,
+  kHouseGround = 9,
   kShallowWater = 11,
   kDeepWater = 12,
   kMinefield = 13,
   kMarsh = 15,
+  kPartyWall = 29,
 };
 // The element grid's own type table, "3D_Elements.txt" in the install
 // folder: the element table's rows again, between an "&" line and a "#"

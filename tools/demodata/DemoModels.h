@@ -12,6 +12,7 @@
 #include "platform/kit/Clump.h"
 #include "platform/kit/HAnimAnimation.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/ModelPictures.h"
 
 namespace demodata {
 
@@ -65,8 +66,19 @@ RpClump* BuildHouse(int32_t damageState, int32_t style);
 // A tree as a world object: one atomic per level of detail, tagged 22000 +
 // level.
 RpClump* BuildTreeObject(int32_t levels);
-// One level of detail of a tree kind (the tree renderer's own models).
+// One level of detail of a tree kind (the tree renderer's own models):
+// crossed cards of the kind's picture, more of them nearer (level 4).
 RpClump* BuildTreeLevel(int32_t kind, int32_t level);
+// A tree kind's cards: their height and half width, in world units.
+struct TreeKindSize {
+  float height;
+  float halfWidth;
+};
+TreeKindSize TreeKindSizeOf(int32_t kind);
+// A tree kind's picture, 64 pixels a side, black where see-through.
+PixelFunction TreeKindPicture(int32_t kind);
+// The pictures of the 36 tree kinds, "<kind name>.bmp" in both Trees folders.
+bool WriteTreePictures(const InstallDir& dir);
 // A victory flag of an owner (0, 1, 2) and size (major or not) with its
 // bones, and its waving clip.
 RpClump* BuildVictoryFlag(int32_t owner, bool major);

@@ -221,6 +221,7 @@ std::vector<uint8_t> DemoWorldFile() {
   WriteDemoElementGrid(w);
   WriteDemoWorldObjects(w);
   WriteDemoScenery(w);
+  WriteDemoVillage(w);
   WriteEndChunk(w);
   return w.Bytes();
 }
@@ -239,6 +240,7 @@ std::vector<uint8_t> DemoWorld2File() {
   WriteLightsChunk(w, DemoLights());
   WriteDemoElementGrid(w);
   WriteDemoWorldObjects(w);
+  WriteDemoVillage(w);
   WriteEndChunk(w);
   return w.Bytes();
 }

@@ -3,7 +3,8 @@
 // two hills and a winding valley, three land textures, a scene with close
 // fog and lights (a sun, a lamp over the eastern hill and a spot kept out of
 // the world), its own sky pictures, an element grid over the land, world
-// objects on it, hedges, walls and fences, and a stream with a pond.
+// objects on it, hedges, walls and fences, a stream with a pond, and a
+// village by the road between fields and woods (DemoVillage.cpp).
 // "demo.wld" holds its land textures inline (version 1); "demo2.wld" is the
 // same world in the newer land layout with its textures read from the file
 // on demand, beside an old header, the two skipped chunk types and a chunk
@@ -41,7 +42,7 @@ bool DemoFieldTile(int32_t column, int32_t row);
 // valley's stream (deep water, shallow water along it, marsh on its banks), a
 // dirt road across the map fording it, wheat on the field tiles, grass and
 // open ground elsewhere, two copses of light woods with dense cores, a
-// hedge and a small minefield.
+// hedge, a small minefield and house ground under the village's houses.
 inline constexpr int32_t kDemoElementCells = 288;
 ElementGridData DemoElementGrid();
 // The world objects: the copses' trees and a few crates beside the ford, each
@@ -50,6 +51,28 @@ std::vector<PlacedObjectData> DemoWorldObjects();
 // Writes both chunks, the grid first.
 void WriteDemoElementGrid(WorldFileWriter& w);
 void WriteDemoWorldObjects(WorldFileWriter& w);
+
+// The village: houses on both sides of the road west of the ford (one of
+// them solid, some damaged, two built together), and a farmhouse in the
+// walled farmyard; the buildings chunk's records.
+std::vector<PlacedObjectData> DemoBuildings();
+// The house ground under the houses at (x, z): kHouseGround, kPartyWall
+// where the two houses built together meet, or -1 elsewhere.
+int32_t DemoHouseGroundAt(float x, float z);
+// The trees chunk: copses, a fir wood, an orchard, poplars along the road,
+// garden bushes, shattered trees and barbed wire round the minefield,
+// reeds and flowers by the stream, shrubs and grass clusters on the
+// meadows. The settings file draws type k as tree kind k.
+std::vector<TreeEntryData> DemoTrees();
+// A victory location the battle files name: its 10-unit square (x, z) and
+// points.
+struct DemoVictoryLocation {
+  int32_t x, z, points;
+  const char* name;
+};
+std::vector<DemoVictoryLocation> DemoVictoryLocations();
+// Writes the trees chunk, then the buildings chunk.
+void WriteDemoVillage(WorldFileWriter& w);
 
 std::vector<uint8_t> DemoWorldFile();
 std::vector<uint8_t> DemoWorld2File();

@@ -24,6 +24,7 @@ struct Copse {
 constexpr Copse kCopses[] = {{250.0f, 180.0f, 30.0f}, {470.0f, 600.0f, 25.0f}};
 
 uint8_t ElementAt(float x, float z) {
+  if (const int32_t house = DemoHouseGroundAt(x, z); house >= 0) return static_cast<uint8_t>(house);
   const float stream = std::fabs(x - DemoValleyX(z));
   if (stream < 5.0f) return kDeepWater;
   if (stream < 11.0f) return kShallowWater;  // the road fords here

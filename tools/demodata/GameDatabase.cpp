@@ -800,10 +800,12 @@ std::string ElementRows() {
   std::string text;
   std::vector<ElementSpec> elements = Elements();
   for (const ElementSpec& e : elements) text += ElementRow(e);
-  // The terrain cells hold types 0-127: the rest are further kinds of open ground.
+  // The terrain cells hold types 0-127: the rest are further kinds of open
+  // ground, but for the party wall between two houses built together: house
+  // ground that a building's stamp does not cross.
   for (size_t i = elements.size(); i < 128; ++i) {
-    ElementSpec e = elements[0];
-    std::string name = "Ground " + std::to_string(i);
+    ElementSpec e = elements[i == kPartyWall ? kHouseGround : 0];
+    std::string name = i == kPartyWall ? std::string("Party wall") : "Ground " + std::to_string(i);
     e.name = name.c_str();
     text += ElementRow(e);
   }
@@ -855,13 +857,15 @@ std::string MiniData() {
   line("TREE_LOD_NUMBER = 4");
   line("TREE_RANDOM_HEADING = 1");
   line("TREE_ANIMATE = 1");
-  line("TREE_X_DELTA = 45.0");
+  // The integer part is the wind's direction in degrees, the whole value
+  // the general sway speed about x: a gentle wind from the north.
+  line("TREE_X_DELTA = 0.06");
   line("WIND_SPEED = 10");
-  line("TREE_X_MAX = 0.6");
-  line("TREE_X_MIN = -0.6");
-  line("TREE_Y_DELTA = 0.4");
-  line("TREE_Y_MAX = 0.5");
-  line("TREE_Y_MIN = -0.5");
+  line("TREE_X_MAX = 1.2");
+  line("TREE_X_MIN = -1.2");
+  line("TREE_Y_DELTA = 0.05");
+  line("TREE_Y_MAX = 0.8");
+  line("TREE_Y_MIN = -0.8");
   line("NUMBER_OF_TREES_USED = 36");
 
   for (int k = 0; k < 36; ++k) {
@@ -874,15 +878,18 @@ std::string MiniData() {
     bool on = k % 3 != 2;
     line(q + "_ON = " + (on ? "1" : "0"));
     if (!on) continue;
-    line(q + "_Y_DELTA = 0.3");
-    line(q + "_Y_MAX = 0.4");
-    line(q + "_Y_MIN = -0.4");
-    line(q + "_X_DELTA = 0.5");
-    line(q + "_X_MAX = 0.7");
-    line(q + "_X_MIN = -0.7");
+    // Tall trees sway further and slower than bushes.
+    const bool tall = k < 13 || (k >= 19 && k <= 23);
+    line(q + "_Y_DELTA = " + std::string(tall ? "0.04" : "0.08"));
+    line(q + "_Y_MAX = 0.6");
+    line(q + "_Y_MIN = -0.6");
+    line(q + "_X_DELTA = " + std::string(tall ? "0.05" : "0.1"));
+    line(q + "_X_MAX = " + std::string(tall ? "1.5" : "2.5"));
+    line(q + "_X_MIN = " + std::string(tall ? "-1.5" : "-2.5"));
   }
-  // On: the see-through models are drawn and no tree models are loaded.
-  line("TREE_ALPHASORT = 1");
+  // Off: the tree renderer loads the kinds' models and draws the world's
+  // trees itself, and the placed models are drawn in the kit's order.
+  line("TREE_ALPHASORT = 0");
   return t;
 }
 

@@ -96,14 +96,14 @@ RpClump* BuildTreeObject(int32_t levels) {
 RpClump* BuildTreeLevel(int32_t kind, int32_t level) {
   ModelBuilder b;
   MeshBuilder mesh;
-  // One material: the tree renderer draws the first atomic with the kind's
-  // own texture.
+  // One material: the tree renderer draws the mesh with the kind's own
+  // picture, wherever it stands on the cards.
   mesh.AddMaterial(MakeMaterial({255, 255, 255, 255}, TreeKindName(kind)));
-  const bool bush = kind >= 13 && kind <= 18;
-  const bool grass = kind >= 26;
-  const float height = grass ? 0.6f : bush ? 1.5f : 8.0f - (kind % 3);
-  const int32_t cards = std::max(1, 4 - level);
-  for (int32_t c = 0; c < cards; ++c) mesh.Card({0, height / 2, 0}, height / 2.5f, height / 2, 180.0f * c / cards);
+  const TreeKindSize size = TreeKindSizeOf(kind);
+  const int32_t cards = 2 + level / 2;
+  for (int32_t c = 0; c < cards; ++c) {
+    mesh.Card({0, size.height / 2, 0}, size.halfWidth, size.height / 2, 180.0f * static_cast<float>(c) / cards);
+  }
   b.AddPart({0, 0, 0}, mesh.Build());
   return b.Take();
 }
@@ -258,11 +258,7 @@ bool WriteSceneryPictures(const InstallDir& dir) {
     return Rgba{40, static_cast<uint8_t>(110 + (x * 3 + y) % 50), 40, static_cast<uint8_t>(inside ? 255 : 0)};
   };
   ok = WriteTexturePair(dir, "Trees", "tree_leaves.png", 64, leaves) && ok;
-  for (int32_t kind = 0; kind < 36; ++kind) {
-    ok = WriteTexturePair(dir, "Trees", TreeKindName(kind) + ".bmp", 32,
-                          Checker({40, static_cast<uint8_t>(90 + kind * 3), 40, 255}, 4)) &&
-         ok;
-  }
+  ok = WriteTreePictures(dir) && ok;
   const Rgba flags[3] = {{80, 100, 60, 255}, {150, 40, 40, 255}, {230, 230, 230, 255}};
   for (int32_t owner = 0; owner < 3; ++owner) {
     ok =
