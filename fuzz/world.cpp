@@ -7,9 +7,12 @@
 // grid's cells looked up, the placed models' places read; then it is
 // unloaded, which deletes every placed model and divider. A world it
 // refuses must leave nothing loaded: no tiles, no height samples, no land
-// textures, no element grid, no placed models, no dividers. The scratch
-// folder holds a crate and a tree model, so world objects naming them are
-// placed.
+// textures, no element grid, no placed models, no dividers, no trees, no
+// buildings. The scratch folder holds a crate and a tree model, so world
+// objects naming them are placed, a house with a damaged variant for the
+// buildings, and the models of two tree kinds (an oak and a grass) for the
+// trees, which are culled, sorted and drawn; the buildings are stamped into
+// the element grid, looked up, cut away, blasted and set on fire.
 #include "platform/kit/World.h"
 
 #include <sys/stat.h>
@@ -45,7 +48,13 @@
 #include "world/LandSystemClass.h"
 #include "world/ModelManager.h"
 #include "world/RenderPasses.h"
+#include "world/Buildings.h"
+#include "world/DeferredAtomics.h"
+#include "world/GridFrame.h"
 #include "world/TextureManager.h"
+#include "world/TreeModels.h"
+#include "world/TreeSettings.h"
+#include "world/TreeUpdaterRenderer.h"
 #include "world/WaterAnimClass.h"
 
 namespace {
@@ -54,6 +63,10 @@ constexpr const char* kWorldFile = "input.wld";
 constexpr const char* kObjectFolder = "models/world_objects";
 // A water model too: without its frame pictures here it is placed as a model.
 constexpr const char* kModelFiles[] = {"crate.dff", "tree_oak.dff", "water_2.DFF"};
+// Houses, and two tree kinds in their five levels.
+constexpr const char* kHouseFiles[] = {"models/Buildings/house_a_01.dff", "models/Buildings/house_a_01d1.dff"};
+constexpr int32_t kTreeKindsMade[] = {0, 26};
+constexpr const char* kTreeFolder = "models/trees";
 // Takes what the checks read, so that no read is left out.
 volatile uint32_t g_sink = 0;
 
@@ -75,12 +88,23 @@ void Setup() {
   platform::SetDebugOutputSink([](const char*) {});
   // The world-object models, made while the kit runs with the writers'
   // plug-ins, before it is started for the environment.
-  std::vector<uint8_t> models[3];
+  std::vector<uint8_t> models[3], houses[2];
+  std::vector<std::string> treePaths;
+  std::vector<std::vector<uint8_t>> trees;
   {
     demodata::ModelKit kit;
     models[0] = demodata::WriteAndDestroy(demodata::BuildCrate());
     models[1] = demodata::WriteAndDestroy(demodata::BuildTreeObject(4));
     models[2] = demodata::WriteAndDestroy(demodata::BuildWaterPatch(20.0f));
+    houses[0] = demodata::WriteAndDestroy(demodata::BuildHouse(0, 0));
+    houses[1] = demodata::WriteAndDestroy(demodata::BuildHouse(1, 0));
+    for (int32_t kind : kTreeKindsMade) {
+      for (int32_t level = 0; level < 5; ++level) {
+        treePaths.push_back(std::string(kTreeFolder) + "/" + demodata::TreeKindName(kind) + "_" +
+                            std::to_string(level) + ".dff");
+        trees.push_back(demodata::WriteAndDestroy(demodata::BuildTreeLevel(kind, level)));
+      }
+    }
   }
   kit::UseNullBackend();
   RwEngineOpenParams params{nullptr};
@@ -96,17 +120,32 @@ void Setup() {
   ScratchDir() = "/tmp/fuzz_world." + std::to_string(getpid());
   if (mkdir(ScratchDir().c_str(), 0700) != 0 && errno != EEXIST) std::abort();
   if (chdir(ScratchDir().c_str()) != 0) std::abort();
+  static std::vector<std::string> written;
   std::atexit([] {
     unlink((ScratchDir() + "/" + kWorldFile).c_str());
-    for (const char* name : kModelFiles) unlink((ScratchDir() + "/" + kObjectFolder + "/" + name).c_str());
-    rmdir((ScratchDir() + "/" + kObjectFolder).c_str());
-    rmdir((ScratchDir() + "/models").c_str());
+    for (const std::string& path : written) unlink((ScratchDir() + "/" + path).c_str());
+    for (const char* folder : {kObjectFolder, "models/Buildings", kTreeFolder, "models"}) {
+      rmdir((ScratchDir() + "/" + folder).c_str());
+    }
     rmdir(ScratchDir().c_str());
   });
-  if ((mkdir("models", 0700) != 0 && errno != EEXIST) || (mkdir(kObjectFolder, 0700) != 0 && errno != EEXIST)) {
-    std::abort();
+  for (const char* folder : {"models", kObjectFolder, "models/Buildings", kTreeFolder}) {
+    if (mkdir(folder, 0700) != 0 && errno != EEXIST) std::abort();
   }
-  for (int i = 0; i < 3; ++i) WriteBytes(std::string(kObjectFolder) + "/" + kModelFiles[i], models[i]);
+  auto put = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+    WriteBytes(path, bytes);
+    written.push_back(path);
+  };
+  for (int i = 0; i < 3; ++i) put(std::string(kObjectFolder) + "/" + kModelFiles[i], models[i]);
+  for (int i = 0; i < 2; ++i) put(kHouseFiles[i], houses[i]);
+  for (size_t i = 0; i < trees.size(); ++i) put(treePaths[i], trees[i]);
+  // The tree settings: every type drawn as its own kind, two kinds loaded.
+  for (int32_t t = 0; t < kTreeKinds; ++t) TreeKindMap[t] = t;
+  TreeLodDistanceSq[0] = 100.0f;
+  TreeLodDistanceSq[1] = 400.0f;
+  for (int32_t kind : kTreeKindsMade) TreeKindNames[kind] = String(demodata::TreeKindName(kind).c_str());
+  SeeThroughSortEnabled = 0;
+  ReloadTreeModels();
 }
 
 void WriteInput(const uint8_t* data, size_t size) {
@@ -115,6 +154,51 @@ void WriteInput(const uint8_t* data, size_t size) {
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
   platform::ClearPathCache();
+}
+
+// The trees culled and drawn from a few places: never more than 4,000 of
+// them, and the draw list back to front within them. The buildings stamped,
+// looked up, cut away, blasted and set on fire.
+void UseTreesAndBuildings(float extentX, float extentZ) {
+  int32_t records = 0;
+  for (const TreeRecord* r = TreeListHead; r; r = r->next) {
+    if (r->kind < 0 || r->kind >= kTreeKinds) std::abort();
+    ++records;
+  }
+  if (records > kMaxTrees) std::abort();
+  for (float t : {0.1f, 0.5f, 0.9f}) {
+    SetViewerPosition(t * extentX, 5.0f, (1.0f - t) * extentZ);
+    UpdateTrees();
+    RenderTrees();
+    int32_t n = 0;
+    for (; TreeDrawList[n]; ++n) {
+      if (n > 0 && TreeDrawList[n]->distanceSquared > TreeDrawList[n - 1]->distanceSquared) std::abort();
+    }
+    if (n > kMaxTrees) std::abort();
+  }
+
+  if (BuildingCount < 0 || BuildingCount > kMaxBuildings) std::abort();
+  ElementMapClass* grid = EnvLib_ElementMap;
+  GridFrame.SetBounds(EnvLib_LandSystem->tilesX, EnvLib_LandSystem->tilesZ, grid->width, grid->depth,
+                      RwV3d{grid->origin[0], grid->origin[1], grid->origin[2]});
+  RegisterBuildingsInTileMap();
+  const int32_t cells = grid->width * grid->depth;
+  for (int32_t cell : {-1, 0, cells / 3, cells / 2, cells - 1, cells}) {
+    const int32_t b = FindBuildingIdAtTile(cell);
+    if (b < -1 || b >= BuildingCount) std::abort();
+    g_sink = g_sink + static_cast<uint32_t>(FindBuildingAtTile(cell));
+  }
+  for (float yaw : {0.3f, 3.5f}) UpdateBuildingCutaway(yaw, 0.2f, 0);
+  for (int32_t i = 0; i < BuildingCount; ++i) {
+    const BuildingClass* b = BuildingTable[i];
+    if (!b) std::abort();
+    SetHoveredBuildingAt(b->position);
+    g_sink = g_sink + static_cast<uint32_t>(FindBuildingAtPoint(b->position));
+    DamageNearestBuilding(b->position, 0.0f, 1);
+    DamageNearestBuilding(b->position, 1000.0f, 0);
+    if (b->damageState < 0 || b->damageState > b->lastDamageState || b->lastDamageState > 9) std::abort();
+  }
+  UpdateBuildingCutaway(1.0f, 0.1f, -1);
 }
 
 // Uses a loaded world as the frame and the simulation would.
@@ -150,6 +234,7 @@ void UseWorld() {
     if (!(m->Flags() & ClumpWrapperClass::kInWorld) || m->Mask() != 0) std::abort();
     g_sink = g_sink + std::bit_cast<uint32_t>(m->GetPosition().x);
   }
+  UseTreesAndBuildings(extentX, extentZ);
 }
 
 }  // namespace
@@ -164,11 +249,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (EnvLib_LandSystem->tilesX != 0 || EnvLib_LandSystem->GetHeightField() != nullptr ||
              EnvLib_LandSystem->TextureStore() != nullptr || EnvLib_TextureManager->TextureCount() != 0 ||
              EnvLib_ElementMap->width != 0 || EnvLib_ElementMap->GetCell(0, 0) != nullptr ||
-             ModelManager::Models() != nullptr || DividerClass::ListHead != nullptr) {
+             ModelManager::Models() != nullptr || DividerClass::ListHead != nullptr || TreesPlaced ||
+             TreeListHead != nullptr || BuildingCount != 0) {
     std::abort();  // a refused world left something loaded
   }
   UnloadEnvironment();
-  if (EnvLib_TextureManager->TextureCount() != 0 || ModelManager::Models() != nullptr || DividerClass::ListHead) {
+  if (EnvLib_TextureManager->TextureCount() != 0 || ModelManager::Models() != nullptr || DividerClass::ListHead ||
+      TreeListHead != nullptr || TheTreeRenderer != nullptr || BuildingCount != 0) {
     std::abort();
   }
   delete GameWaterAnim;

@@ -38,7 +38,8 @@ void Evaluate(const RpSpline& s, RwReal raw, RwV3d* position, RwV3d* derivative)
     if (derivative) *derivative = {0, 0, 0};
     return;
   }
-  RwInt32 seg = static_cast<RwInt32>(std::floor(raw));
+  if (!std::isfinite(raw)) raw = 0;
+  RwInt32 seg = static_cast<RwInt32>(std::clamp(std::floor(raw), -1.0f, static_cast<RwReal>(n)));
   seg = std::clamp(seg, 0, n - 2);
   RwReal u = std::clamp(raw - static_cast<RwReal>(seg), 0.0f, 1.0f);
   const RwV3d p1 = Point(s, seg), p2 = Point(s, seg + 1);
@@ -81,7 +82,8 @@ RwReal RawFromFraction(const RpSpline& s, RwReal where) {
   if (where >= 1) return static_cast<RwReal>(n - 1);
   const std::vector<RwReal>& table = s.cumulativeLength;
   const RwReal total = table.back();
-  if (!(total > 0)) return where * static_cast<RwReal>(n - 1);
+  // A curve too long for a float (huge control points) is walked evenly.
+  if (!(total > 0) || !std::isfinite(total)) return where * static_cast<RwReal>(n - 1);
   const RwReal target = where * total;
   // First sample at or beyond the target length.
   auto it = std::lower_bound(table.begin(), table.end(), target);

@@ -110,6 +110,14 @@ TEST(KitSpline, DegenerateAndRefusedSplines) {
   ASSERT_TRUE(RpSplineFindPosition(r, rpSPLINEPATHSMOOTH, 0.0f, &p, &t));
   EXPECT_NEAR(t.x, 1.0f, 1e-6);
   RpSplineDestroy(r);
+  // Points so far apart that the length overflows a float: the curve is
+  // walked evenly by its parameter, and its ends stay the end points.
+  const RwV3d huge[] = {{0, 0, 0}, {3e38f, 0, 0}, {-3e38f, 0, 0}};
+  RpSpline* h = RpSplineCreate(3, rpSPLINETYPEOPENLOOP, huge);
+  ASSERT_NE(h, nullptr);
+  for (float where : {0.0f, 0.3f, 0.5f, 1.0f}) ASSERT_TRUE(RpSplineFindPosition(h, rpSPLINEPATHSMOOTH, where, &p, &t));
+  EXPECT_EQ(p.x, -3e38f);
+  RpSplineDestroy(h);
 }
 
 }  // namespace
