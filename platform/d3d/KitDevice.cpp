@@ -1,15 +1,60 @@
 #include "platform/d3d/KitDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/kit/Camera.h"
+#include "platform/kit/Frame.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/Raster.h"
 #include "platform/win32/Debug.h"
 
 namespace d3d {
+
+void CameraDeviceMatrices(RwCamera* camera, float view[16], float projection[16]) {
+  // View: the inverse of the camera's world matrix, with x turned round
+  // because the kit's "right" points to the screen's left (Direct3D's view x
+  // points right).
+  RwMatrix ltm;
+  RwFrame* frame = RwCameraGetFrame(camera);
+  if (frame) {
+    ltm = *RwFrameGetLTM(frame);
+  } else {
+    RwMatrixSetIdentity(&ltm);
+  }
+  RwMatrix inverse;
+  if (!RwMatrixInvert(&inverse, &ltm)) RwMatrixSetIdentity(&inverse);
+  const RwMatrix& m = inverse;
+  const float rows[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
+                          m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
+  std::memcpy(view, rows, sizeof rows);
+  for (int row = 0; row < 4; ++row) view[row * 4] = -view[row * 4];
+
+  const float wx = camera->viewWindow.x;
+  const float wy = camera->viewWindow.y;
+  const float ox = camera->viewOffset.x;
+  const float oy = camera->viewOffset.y;
+  const float n = camera->nearPlane;
+  const float f = camera->farPlane > n ? camera->farPlane : n * 1.001f;
+  std::fill(projection, projection + 16, 0.0f);
+  projection[0] = 1.0f / wx;
+  projection[5] = 1.0f / wy;
+  if (camera->projection == rwPARALLEL) {
+    projection[10] = 1.0f / (f - n);
+    projection[12] = ox / wx;
+    projection[13] = -oy / wy;
+    projection[14] = -n / (f - n);
+    projection[15] = 1;
+  } else {
+    projection[8] = ox / wx;
+    projection[9] = -oy / wy;
+    projection[10] = f / (f - n);
+    projection[11] = 1;
+    projection[14] = -n * f / (f - n);
+  }
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // with the same device.
 #include "platform/d3d/Direct3DDevice.h"
 
+struct RwCamera;
 struct RwRaster;
 
 // The Direct3D 7 device of the kit's current driver: valid inside a camera
@@ -20,6 +21,12 @@ IDirectDrawSurface7* GetRasterSurface(RwRaster* raster);
 namespace d3d {
 
 class RecordingDevice;
+
+// The view and projection matrices (row vectors, as the device takes them)
+// a kit camera gives the Direct3D device: the view is the inverse of the
+// camera's world matrix, the projection follows its view window, offset and
+// clip planes.
+void CameraDeviceMatrices(RwCamera* camera, float view[16], float projection[16]);
 
 // Platform side: the GL back end names its device while the kit is open
 // (null when it closes).

@@ -226,43 +226,7 @@ bool GlBackend::CameraBeginUpdate(RwCamera* camera) {
   if (!device_ || !camera) return false;
   if (syncKitStates_) SyncKitStates();
 
-  // View: the inverse of the camera's world matrix, with x turned round
-  // because the kit's "right" points to the screen's left (Direct3D's view x
-  // points right).
-  RwMatrix ltm;
-  RwFrame* frame = RwCameraGetFrame(camera);
-  if (frame) {
-    ltm = *RwFrameGetLTM(frame);
-  } else {
-    RwMatrixSetIdentity(&ltm);
-  }
-  RwMatrix inverse;
-  if (!RwMatrixInvert(&inverse, &ltm)) RwMatrixSetIdentity(&inverse);
-  MatrixToD3D(inverse, view_);
-  for (int row = 0; row < 4; ++row) view_[row * 4] = -view_[row * 4];
-
-  const float wx = camera->viewWindow.x;
-  const float wy = camera->viewWindow.y;
-  const float ox = camera->viewOffset.x;
-  const float oy = camera->viewOffset.y;
-  const float n = camera->nearPlane;
-  const float f = camera->farPlane > n ? camera->farPlane : n * 1.001f;
-  std::fill(std::begin(projection_), std::end(projection_), 0.0f);
-  projection_[0] = 1.0f / wx;
-  projection_[5] = 1.0f / wy;
-  if (camera->projection == rwPARALLEL) {
-    projection_[10] = 1.0f / (f - n);
-    projection_[12] = ox / wx;
-    projection_[13] = -oy / wy;
-    projection_[14] = -n / (f - n);
-    projection_[15] = 1;
-  } else {
-    projection_[8] = ox / wx;
-    projection_[9] = -oy / wy;
-    projection_[10] = f / (f - n);
-    projection_[11] = 1;
-    projection_[14] = -n * f / (f - n);
-  }
+  d3d::CameraDeviceMatrices(camera, view_, projection_);
   D3DMATRIX m;
   std::memcpy(&m._11, view_, sizeof view_);
   device_->SetTransform(D3DTRANSFORMSTATE_VIEW, &m);
