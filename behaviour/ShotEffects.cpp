@@ -4,6 +4,7 @@
 
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
+#include "world/Buildings.h"
 
 namespace shot_effects {
 
@@ -28,13 +29,15 @@ void AddExplosion(int32_t, const RwV3d&, float, int32_t, float, bool, float) {}
 // starts.
 int32_t AddSmoke(int32_t, const RwV3d&, float, int32_t, float, float, int32_t) { return 0; }
 
-// Stand-in until building damage is built with the buildings: no building
-// is hit.
-int32_t DamageNearestBuilding(const RwV3d&, float, int32_t) { return -1; }
+// The blast's strength is the damage the nearest building takes; a blast
+// sets nothing on fire (burning buildings come from fire's smoke).
+int32_t DamageNearestBuilding(const RwV3d& point, float /*radius*/, int32_t amount) {
+  return ::DamageNearestBuilding(point, static_cast<float>(amount), 0);
+}
 
-// Stand-in until the building lookup is built with the buildings: no
-// building stands anywhere.
-int32_t FindBuildingAtPoint(const RwV3d&) { return -1; }
+int32_t FindBuildingAtPoint(const RwV3d& point) { return ::FindBuildingAtPoint(point); }
+
+// A building keeps no entry flag of its own: every entrance is open.
 bool BuildingEntryOpen(int32_t) { return true; }
 
 // Stand-in until the unit models are built with the unit visuals: 1.0

@@ -13,6 +13,7 @@
 #include "behaviour/MovementReads.h"
 #include "core/AppStep.h"
 #include "core/Geometry.h"
+#include "world/Buildings.h"
 #include "world/PlaceOnGround.h"
 
 namespace {
@@ -43,11 +44,6 @@ bool StillTurning(float heading, float wanted, bool turnLeft) {
   if (std::fabs(heading - wanted) > kPi) side = !side;
   return side == turnLeft;
 }
-
-// Stand-ins until the buildings answer for a terrain cell: no building
-// stands on any cell, so building ground is the land plus the lift.
-int32_t BuildingOnCell(int32_t /*cell*/) { return -1; }
-float BuildingFloorHeight(int32_t /*building*/) { return 0.0f; }
 
 }  // namespace
 
@@ -172,7 +168,7 @@ void soldier::ground_height(RwV3d& point) {
   }
   if (ElementWord(type, kElementFlags) & kElementBuildingGround) {
     const scenario* battle = GetCurrentScenario();
-    if (building < 0 || !battle || !battle->started) building = BuildingOnCell(cell);
+    if (building < 0 || !battle || !battle->started) building = FindBuildingIdAtTile(cell);
     if (building >= 0) {
       point.y = BuildingFloorHeight(building);
     } else {

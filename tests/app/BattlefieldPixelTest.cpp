@@ -106,7 +106,7 @@ TEST_F(BattlefieldPixels, HighOverTheWholeMap) {
   PixelHarness frame;
   DrawFrom(battlefield_testing::HighView(), &frame, "battlefield-high");
   // Somewhere about the pond and about the stream's lower course.
-  for (const auto [cx, cy] : {std::pair{640, 350}, std::pair{100, 650}}) {
+  for (const auto& [cx, cy] : {std::pair{640, 350}, std::pair{100, 650}}) {
     int32_t water = 0;
     for (int32_t y = cy - 10; y <= cy + 10; y += 2) {
       for (int32_t x = cx - 10; x <= cx + 10; x += 2) {

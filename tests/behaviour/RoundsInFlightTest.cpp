@@ -11,6 +11,7 @@
 #include "behaviour/CombatFixture.h"
 #include "behaviour/RoundsInFlight.h"
 #include "core/Geometry.h"
+#include "world/Buildings.h"
 
 namespace {
 
@@ -19,6 +20,28 @@ using combat_testing::DrawsSince;
 using combat_testing::ExtraWeapons;
 
 class RoundsInFlightTest : public CombatBattle {};
+
+// A landing round damages the nearest building whose sphere holds the
+// impact by the blast's strength; a building further off is not touched.
+TEST_F(RoundsInFlightTest, ALandingDamagesTheNearestBuilding) {
+  ExtraWeapons weapons;
+  const int32_t shell = weapons.Add(11, 1, 500, 1, 8);
+  auto* near = new BuildingClass;
+  near->position = RwV3d{52.0f, 0.0f, 50.0f};
+  near->radius = 6.0f;
+  auto* far = new BuildingClass;
+  far->position = RwV3d{90.0f, 0.0f, 50.0f};
+  far->radius = 6.0f;
+  BuildingTable[0] = near;
+  BuildingTable[1] = far;
+  BuildingCount = 2;
+  const RwV3d at{50.0f, 0.0f, 50.0f};
+  LaunchRound(shell, at, at, 1, true, -1);
+  UpdateRoundsInFlight();
+  EXPECT_EQ(near->damage, 100);
+  EXPECT_EQ(far->damage, 0);
+  ClearAllBuildings();
+}
 
 TEST_F(RoundsInFlightTest, FlightTimeByWeaponClass) {
   ExtraWeapons weapons;

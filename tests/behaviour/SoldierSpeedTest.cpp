@@ -7,6 +7,9 @@
 #include "core/Geometry.h"
 #include "platform/kit/Frame.h"
 #include "platform/kit/Spline.h"
+#include "world/Buildings.h"
+#include "world/ElementMapClass.h"
+#include "world/EnvironmentSystem.h"
 
 namespace movement_testing {
 namespace {
@@ -245,6 +248,40 @@ TEST_F(SoldierSpeedTest, GroundHeightAndTerrainStance) {
   EXPECT_EQ(tank.terrain_stance(), 1);
   tank.anim.stance = 2;
   EXPECT_EQ(tank.terrain_stance(), 2);
+}
+
+// A soldier on building ground stands on the floor of the building stamped
+// there (the world's buildings answer for the cell), before the battle
+// starts and on every step while it knows its building.
+TEST_F(SoldierSpeedTest, GroundHeightOnAStampedBuildingIsItsFloor) {
+  ElementMapClass map;
+  ASSERT_TRUE(map.Init(kCells, kCells, 0.0f, 0.0f, 0.0f));
+  ElementMapClass* savedMap = EnvLib_ElementMap;
+  EnvLib_ElementMap = &map;
+  auto* house = new BuildingClass;
+  house->tileId = 7;
+  house->floorHeight = 3.25f;
+  BuildingTable[0] = house;
+  BuildingCount = 1;
+  map.GetCell(6, 6)->building = 7;
+
+  SetType(6, 6, kHouse);
+  SetType(7, 7, kHouse);
+  soldier& s = AddSoldier(6, 6);
+  RwV3d p{15.0f, 5.0f, 15.0f};
+  s.ground_height(p);
+  EXPECT_EQ(s.building, 0);
+  EXPECT_FLOAT_EQ(p.y, 3.25f);
+  // Building ground that no building was stamped on.
+  s.set_position_and_facing(CellCentre(7, 7), 0.0f);
+  s.building = -1;
+  p = RwV3d{17.5f, 5.0f, 17.5f};
+  s.ground_height(p);
+  EXPECT_EQ(s.building, -1);
+  EXPECT_FLOAT_EQ(p.y, 5.2f);
+
+  ClearAllBuildings();
+  EnvLib_ElementMap = savedMap;
 }
 
 }  // namespace

@@ -339,7 +339,9 @@ TEST_F(Trees, TheDrawListRunsBackToFront) {
   Frame(0, kGround, 100);
   int32_t n = 0;
   for (; TreeDrawList[n]; ++n) {
-    if (n > 0) EXPECT_GE(TreeDrawList[n - 1]->distanceSquared, TreeDrawList[n]->distanceSquared);
+    if (n > 0) {
+      EXPECT_GE(TreeDrawList[n - 1]->distanceSquared, TreeDrawList[n]->distanceSquared);
+    }
     EXPECT_TRUE(TreeDrawList[n]->visible);
   }
   EXPECT_EQ(n, 30);
