@@ -3,6 +3,7 @@
 #include "app/BattleWorld.h"
 #include "app/FpsLine.h"
 #include "app/FrameUpdate.h"
+#include "battle/BattleMessageHooks.h"
 #include "battle/BattleWorldHooks.h"
 #include "battle/CameraTargets.h"
 #include "battle/SessionLinkHooks.h"
@@ -88,8 +89,8 @@ void ChangeCellWord(int32_t x, int32_t z, uint32_t (*change)(uint32_t word, int3
 
 // What the buildings and the victory flags read of the battle. The danger
 // map's owners, the occupancy grid's vehicle bits, the campaign's victory
-// locations, the computer opponent's ownership map and the message log keep
-// their stand-ins: they are not there yet.
+// locations and the computer opponent's ownership map keep their stand-ins:
+// they are not there yet.
 void ConnectSceneryBattleHooks() {
   BuildingBattleHooks buildings;
   buildings.markOccupiedBuildings = [](void (*mark)(int32_t)) {
@@ -121,6 +122,8 @@ void ConnectSceneryBattleHooks() {
     return true;
   };
   flags.battleRunning = [] { return GetCurrentScenario() && GetCurrentScenario()->running; };
+  // Captures and losses go to the log the battle's own messages go to.
+  flags.postBattleEvent = [](int32_t code, int32_t side) { GetBattleMessageHooks().postBattleEvent(code, side); };
   SetVictoryFlagHooks(flags);
 }
 

@@ -13,6 +13,7 @@
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
 #include "app/Wiring.h"
+#include "battle/BattleMessageHooks.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -125,6 +126,20 @@ TEST_F(SceneryConnection, TheFlagsAskTheBattlesGridAndClock) {
   GetCurrentScenario()->running = true;
   EXPECT_TRUE(hooks.battleRunning());
   current_scenario.Release();
+
+  // A capture or a loss reaches the battle's message log.
+  static std::string posted;
+  posted.clear();
+  const BattleMessageHooks saved = GetBattleMessageHooks();
+  BattleMessageHooks messages;
+  messages.postBattleEvent = [](int32_t code, int32_t side) {
+    posted += std::to_string(code) + ":" + std::to_string(side) + " ";
+  };
+  SetBattleMessageHooks(messages);
+  hooks.postBattleEvent(3, 0);
+  hooks.postBattleEvent(2, 1);
+  EXPECT_EQ(posted, "3:0 2:1 ");
+  SetBattleMessageHooks(saved);
 }
 
 // Start-up reads the demo install's settings, which switch the alpha sort
