@@ -102,7 +102,8 @@ void ConnectSceneryBattleHooks() {
     }
   };
   buildings.setCellOnFire = [](int32_t x, int32_t z) {
-    ChangeCellWord(x, z, [](uint32_t word, int32_t) { return word | kCellOnFireBit; }, 0);
+    ChangeCellWord(
+        x, z, [](uint32_t word, int32_t) { return word | kCellOnFireBit; }, 0);
   };
   buildings.setCellTerrainType = [](int32_t x, int32_t z, int32_t type) {
     ChangeCellWord(

@@ -21,6 +21,7 @@
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
 #include "bench/NowhereRenderer.h"
+#include "core/Renderable.h"
 #include "platform/d3d/KitDevice.h"
 #include "platform/kit/Backends.h"
 #include "platform/kit/Camera.h"
@@ -36,7 +37,6 @@
 #include "support/DemoScenery.h"
 #include "tests/world/EnvironmentDeviceConnection.h"
 #include "tools/demodata/DemoWorld.h"
-#include "core/Renderable.h"
 #include "world/ClumpWrapperClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/TreeSettings.h"
@@ -126,7 +126,8 @@ void TimeBattlefield(benchmark::State& state, const Viewpoint& view, bool gl, in
   int32_t trees = 0;
   while (TreeDrawList[trees]) ++trees;
   state.counters["trees drawn"] = trees;
-  if (!gl) state.counters["vertices"] = static_cast<double>(nowhere.vertices) / static_cast<double>(state.iterations() + 1);
+  if (!gl)
+    state.counters["vertices"] = static_cast<double>(nowhere.vertices) / static_cast<double>(state.iterations() + 1);
   battlefield.Clear();
   UnloadBattleWorld();
   GameShutdown();
@@ -142,8 +143,7 @@ void BM_BattlefieldFrameGl(benchmark::State& state) {
 BENCHMARK(BM_BattlefieldFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_BattlefieldFrameOwnCode(benchmark::State& state) {
-  TimeBattlefield(state, state.range(0) == 0 ? battlefield_testing::LowView() : battlefield_testing::HighView(),
-                  false);
+  TimeBattlefield(state, state.range(0) == 0 ? battlefield_testing::LowView() : battlefield_testing::HighView(), false);
 }
 BENCHMARK(BM_BattlefieldFrameOwnCode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

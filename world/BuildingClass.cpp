@@ -45,9 +45,7 @@ std::string Stem(const char* path) {
   return stem;
 }
 
-std::string VariantPath(const std::string& base, int32_t state) {
-  return base + "d" + std::to_string(state) + ".dff";
-}
+std::string VariantPath(const std::string& base, int32_t state) { return base + "d" + std::to_string(state) + ".dff"; }
 
 // The first and second number of a tag text; -1 for each one missing.
 void ReadTags(const char* text, int32_t* tag, int32_t* secondTag) {

@@ -10,9 +10,9 @@
 
 struct DebrisPiece {
   RwV3d position{0.0f, 0.0f, 0.0f};  // where it was spawned
-  float size = 0.0f;      // the model is drawn at size / 8 of its modelled size
-  float age = 0.0f;       // seconds since the spawn
-  float lifetime = 0.0f;  // seconds
+  float size = 0.0f;                 // the model is drawn at size / 8 of its modelled size
+  float age = 0.0f;                  // seconds since the spawn
+  float lifetime = 0.0f;             // seconds
   ClumpWrapperClass model;
   RpHAnimAnimation* animation = nullptr;
   RpHAnimHierarchy* hierarchy = nullptr;

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kSettingsFile = "data\\base\\MINI_DATA.TXT";
 
+// clang-format off
 const char* const kKindPrefixes[kTreeKinds] = {
     "OAK_TREE",         "OAK_B_TREE",        "OAK_C_TREE",          "MAPLE_TREE",      "MAPLE_B_TREE",
     "APPLE_TREE",       "APPLE_B_TREE",      "FIR_TREE",            "FIR_B_TREE",      "SPRUCE_TREE",
@@ -34,6 +35,7 @@ const char* const kKindPrefixes[kTreeKinds] = {
     "TX25",             "TX26",              "TX27",                "TX28",            "TX29",
     "TX30",             "TX31",              "TX32",                "TX33",            "TX34",
     "TX35"};
+// clang-format on
 // Kind 18 names its keys other than the name with a doubled suffix.
 constexpr int32_t kShrubbyKind = 18;
 constexpr const char* kShrubbyKeyPrefix = "SHRUBBY_TREE_TREE";

@@ -59,8 +59,8 @@ constexpr DWORD kTreeVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 struct ScatterOffset {
   float x, z;
 };
-constexpr ScatterOffset kScatter[kMaxScatterPerCluster] = {{2, 2},  {-2, 2},  {2, -2},  {-2, -2},
-                                                           {6, 6},  {-6, 6},  {6, -6},  {-10, -10}};
+constexpr ScatterOffset kScatter[kMaxScatterPerCluster] = {{2, 2}, {-2, 2}, {2, -2}, {-2, -2},
+                                                           {6, 6}, {-6, 6}, {6, -6}, {-10, -10}};
 
 // r = (draw mod 1000) x 0.001 from the kit's generator.
 float Draw() { return static_cast<float>(RpRandom() % 1000u) * 0.001f; }

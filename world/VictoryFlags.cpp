@@ -101,8 +101,8 @@ void VictoryFlags::StampTiles() {
       f.dangerCell = static_cast<int32_t>(static_cast<float>(rowLength) * x + z);
       hooks.setDangerOwner(f.dangerCell, static_cast<uint8_t>(f.owner & 0xFF));
       const int32_t middle = kCellsPerSquare / 2;
-      CloseAround(static_cast<int32_t>(x) * kCellsPerSquare + middle, static_cast<int32_t>(z) * kCellsPerSquare + middle,
-                  width, depth);
+      CloseAround(static_cast<int32_t>(x) * kCellsPerSquare + middle,
+                  static_cast<int32_t>(z) * kCellsPerSquare + middle, width, depth);
     }
     f.position.x = x * kSquareSize + kSquareSize / 2;
     f.position.z = z * kSquareSize + kSquareSize / 2;

@@ -13,8 +13,8 @@
 
 #include "app/AppTestSupport.h"
 #include "app/BattleWorld.h"
-#include "app/GameStartup.h"
 #include "app/FrameUpdate.h"
+#include "app/GameStartup.h"
 #include "app/MessageLoop.h"
 #include "support/DemoScenery.h"
 #include "support/PixelHarness.h"

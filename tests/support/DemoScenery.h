@@ -18,9 +18,9 @@
 #include "support/PixelHarness.h"
 #include "tools/demodata/DemoWorld.h"
 #include "world/Buildings.h"
-#include "world/GridFrame.h"
 #include "world/CameraControllerClass.h"
 #include "world/ExplosionDebris.h"
+#include "world/GridFrame.h"
 #include "world/VictoryFlagHooks.h"
 #include "world/VictoryFlags.h"
 
@@ -35,8 +35,9 @@ struct Viewpoint {
 // On the road in the village, looking east along it between the houses,
 // past the village's flag and the debris over the ruined house.
 inline Viewpoint LowView() {
-  return {"low", {244.0f, demodata::DemoHeight(244.0f, 357.0f) + 4.5f, 357.0f},
-          {300.0f, demodata::DemoHeight(300.0f, 364.0f) + 3.0f, 364.0f}};
+  return {"low",
+          {244.0f, demodata::DemoHeight(244.0f, 362.0f) + 4.5f, 362.0f},
+          {300.0f, demodata::DemoHeight(300.0f, 363.0f) + 3.0f, 363.0f}};
 }
 // Where the debris flies: over the ruined house south of the road.
 inline RwV3d DebrisPlace() { return {287.0f, demodata::DemoHeight(287.0f, 351.0f), 351.0f}; }

@@ -77,9 +77,28 @@ TEST(DemoData, TheDemoLandStandsOnItsHeightField) {
     EXPECT_GT(upward, 0.0f);
   }
   EXPECT_GT(highest - lowest, 50.0f);  // hills and a valley
-  ASSERT_EQ(land.textures.size(), 3u);
+  // Meadow, field and valley, and each again with the road.
+  ASSERT_EQ(land.textures.size(), 6u);
   EXPECT_EQ(land.textures[0].levels[0].width, 64);
   EXPECT_EQ(land.textures[0].levels[2].pixels.size(), 16u * 16u);
+  // The road (z 358.5 to 366.5) crosses the tiles of row 2 along their low
+  // edge: its first two texel rows of 2.8 units are road, the third is not.
+  for (const auto& tile : land.tiles) {
+    SCOPED_TRACE(testing::Message() << "tile " << tile.column << ", " << tile.row);
+    const bool road = tile.row == 2;
+    ASSERT_EQ(tile.textureEntry >= 3, road);
+    if (!road) continue;
+    const auto& with = land.textures[static_cast<size_t>(tile.textureEntry)].levels[0].pixels;
+    const auto& without = land.textures[static_cast<size_t>(tile.textureEntry - 3)].levels[0].pixels;
+    int32_t differing[3] = {0, 0, 0};
+    for (int32_t y = 0; y < 3; ++y) {
+      for (int32_t x = 0; x < 64; ++x)
+        differing[y] += with[static_cast<size_t>(y * 64 + x)] != without[static_cast<size_t>(y * 64 + x)];
+    }
+    EXPECT_GT(differing[0], 48);
+    EXPECT_GT(differing[1], 48);
+    EXPECT_EQ(differing[2], 0);
+  }
 }
 
 // The element grid covers the land square, every cell typed by a row of the
@@ -97,11 +116,10 @@ TEST(DemoData, TheDemoElementGridCoversTheLandWithTheTablesRows) {
     types.insert(c.type);
     EXPECT_EQ(c.building, 0);
   }
-  EXPECT_EQ(types,
-            (std::set<int>{demodata::kOpenGround, demodata::kGrass, demodata::kDirtRoad, demodata::kWheatField,
-                           demodata::kLightWoods, demodata::kDenseWoods, demodata::kHedge, demodata::kShallowWater,
-                           demodata::kDeepWater, demodata::kMinefield, demodata::kMarsh, demodata::kHouseGround,
-                           demodata::kPartyWall}));
+  EXPECT_EQ(types, (std::set<int>{demodata::kOpenGround, demodata::kGrass, demodata::kDirtRoad, demodata::kWheatField,
+                                  demodata::kLightWoods, demodata::kDenseWoods, demodata::kHedge,
+                                  demodata::kShallowWater, demodata::kDeepWater, demodata::kMinefield, demodata::kMarsh,
+                                  demodata::kHouseGround, demodata::kPartyWall}));
 
   testing_support::TempDir dir;
   const demodata::InstallDir install(dir.path());

@@ -134,7 +134,9 @@ class Buildings : public ::testing::Test {
 };
 
 TEST_F(Buildings, TheChunkMakesTheTableWithTheDefaultHouseForNamesThatNameNothing) {
-  ASSERT_TRUE(Read({House("house_a_01.dff", 20, 30, 0.5f), House("nothing_here.dff", 60, 30), {"models\\", 0, 5, 1, 5},
+  ASSERT_TRUE(Read({House("house_a_01.dff", 20, 30, 0.5f),
+                    House("nothing_here.dff", 60, 30),
+                    {"models\\", 0, 5, 1, 5},
                     House("house_kp_01.DFF", 80, 80)}));
   ASSERT_EQ(BuildingCount, 4);
   const BuildingClass& a = *BuildingTable[0];
@@ -286,9 +288,9 @@ TEST_F(Buildings, StampsAndLookups) {
   Ground(4, 10, 20, 24);
   Ground(10, 11, 20, 24, kBoundary);
   Ground(11, 17, 20, 24);
-  ASSERT_TRUE(Read({House("house_b_01.dff", 17.5f, 15), House("house_b_01.dff", 32.5f, 15),
-                    House("house_b_01.dff", 17.5f, 55), House("house_b_01.dff", 35, 55),
-                    House("house_b_01.dff", 80, 80)}));
+  ASSERT_TRUE(
+      Read({House("house_b_01.dff", 17.5f, 15), House("house_b_01.dff", 32.5f, 15), House("house_b_01.dff", 17.5f, 55),
+            House("house_b_01.dff", 35, 55), House("house_b_01.dff", 80, 80)}));
   EXPECT_EQ(FindBuildingIdAtTile(Tile(5, 5)), -1);  // before the stamps
   EXPECT_EQ(RegisterBuildingsInTileMap(), 5);
   // Merged: the second stamp took the first building's ground too.
@@ -325,7 +327,8 @@ TEST_F(Buildings, StampsAndLookups) {
 // one without hides the walls facing 1.7817963 or more away, unless it is
 // solid or the camera stands over it; a high camera hides nothing else.
 TEST_F(Buildings, TheCutAwayFromALowCamera) {
-  ASSERT_TRUE(Read({House("house_a_01.dff", 20, 20), House("house_kp_01.DFF", 50, 50), House("house_b_01.dff", 80, 80)}));
+  ASSERT_TRUE(
+      Read({House("house_a_01.dff", 20, 20), House("house_kp_01.DFF", 50, 50), House("house_b_01.dff", 80, 80)}));
   // Walls 0, 10, 20, 30 face pi, 3 pi / 2, 0, pi / 2; seen from yaw 0.2
   // they differ from the view by 2.94, 1.77, 0.2 and 1.37.
   struct Case {

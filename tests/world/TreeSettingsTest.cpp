@@ -162,7 +162,7 @@ TEST_F(TreeSettingsTest, TheOnStateDecidesWhoseRangesAKindTakes) {
   text += "MAPLE_B_TREE_ON = 1\n";
   own("MAPLE_B_TREE", "4");
   text += "APPLE_TREE_NAME = \"apple\"\nAPPLE_TREE_ON = 1\n";
-  own("APPLE_TREE", "5");  // its name reads false: general
+  own("APPLE_TREE", "5");    // its name reads false: general
   own("APPLE_B_TREE", "6");  // carries kind 5's state
   text += "SHRUBBY_TREE_TREE_ON = 1\n";
   own("SHRUBBY_TREE_TREE", "7");
@@ -189,8 +189,8 @@ TEST_F(TreeSettingsTest, AlphaSortOffLoadsTheModelsAndOnOrMissingLoadsNone) {
     int32_t sort;
     bool loaded;
   };
-  for (const Case& c : {Case{"TREE_ALPHASORT = 0\n", 0, true}, Case{"TREE_ALPHASORT = 1\n", 1, false},
-                        Case{"", 1, false}}) {
+  for (const Case& c :
+       {Case{"TREE_ALPHASORT = 0\n", 0, true}, Case{"TREE_ALPHASORT = 1\n", 1, false}, Case{"", 1, false}}) {
     SCOPED_TRACE(c.line);
     tree_settings_testing::Reset();
     FreeTreeModels();

@@ -226,8 +226,12 @@ TEST_F(FlagsAndDebris, OwnersFollowTheDangerMapWithTheirMessagesAndModels) {
     const char* model;
   };
   const Case cases[] = {
-      {0, 1, {{3, 0}, {2, 1}}, "vflag_10.dff"}, {2, 0, {{2, 0}}, "vflag_00.dff"}, {0, 2, {{3, 0}}, "vflag_20.dff"},
-      {-1, 0, {{2, 0}}, "vflag_00.dff"},        {0, -1, {{3, 0}}, "vflag_20.dff"}, {1, -2, {{3, 1}}, "vflag_20.dff"},
+      {0, 1, {{3, 0}, {2, 1}}, "vflag_10.dff"},
+      {2, 0, {{2, 0}}, "vflag_00.dff"},
+      {0, 2, {{3, 0}}, "vflag_20.dff"},
+      {-1, 0, {{2, 0}}, "vflag_00.dff"},
+      {0, -1, {{3, 0}}, "vflag_20.dff"},
+      {1, -2, {{3, 1}}, "vflag_20.dff"},
       {1, 1, {}, "vflag_10.dff"},
   };
   for (const Case& c : cases) {

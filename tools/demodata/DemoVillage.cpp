@@ -36,11 +36,15 @@ struct House {
 constexpr float kNorthRow = 374.0f;
 constexpr float kSouthRow = 351.0f;
 constexpr House kHouses[] = {
-    {"house_a_01.dff", 230, kNorthRow, 0},      {"house_b_01.dff", 251.5f, kNorthRow, 0},
+    {"house_a_01.dff", 230, kNorthRow, 0},
+    {"house_b_01.dff", 251.5f, kNorthRow, 0},
     {"house_b_01.dff", 260.0f, kNorthRow, 0},  // built onto its neighbour
-    {"house_kp_01.DFF", 281, kNorthRow, 0},     {"house_a_01d1.dff", 302, kNorthRow, 0},
-    {"house_b_01d1.dff", 238, kSouthRow, kPi},  {"house_a_01.dff", 262, kSouthRow, kPi},
-    {"house_a_01d2.dff", 287, kSouthRow, kPi},  {"house_b_01.dff", 311, kSouthRow, kPi},
+    {"house_kp_01.DFF", 281, kNorthRow, 0},
+    {"house_a_01d1.dff", 302, kNorthRow, 0},
+    {"house_b_01d1.dff", 238, kSouthRow, kPi},
+    {"house_a_01.dff", 262, kSouthRow, kPi},
+    {"house_a_01d2.dff", 287, kSouthRow, kPi},
+    {"house_b_01.dff", 311, kSouthRow, kPi},
     {"house_a_01.dff", 241.25f, 481.25f, 0.5f * kPi},  // the farmhouse in the walled yard
 };
 // Where the two houses built together meet.

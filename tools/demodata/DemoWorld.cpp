@@ -14,10 +14,16 @@ namespace demodata {
 
 namespace {
 
-// Land texture entries.
+// Land texture entries; each has a twin with the road along its low edge,
+// kWithRoad entries on.
 constexpr int32_t kMeadow = 0;
 constexpr int32_t kField = 1;
 constexpr int32_t kValley = 2;
+constexpr int32_t kWithRoad = 3;
+// The road runs along z = 362.5 across the map, through the tiles of this
+// row from their low edge (z = 360) up to the road's far side.
+constexpr int32_t kRoadTileRow = 2;
+constexpr float kRoadTileDepth = 6.5f;
 // Level sizes of each land texture.
 constexpr int32_t kTextureSizes[3] = {64, 32, 16};
 // The world-object chunk, which also places the water.
@@ -43,36 +49,50 @@ uint32_t Speckle(int32_t x, int32_t y, uint32_t seed) {
 
 uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
-LandTextureData Meadow(int32_t size) {
-  return MakeLandTexture(size, [](int32_t x, int32_t y) {
-    const uint32_t s = Speckle(x, y, 1);
-    return Pack(70 + s, 120 + s * 2, 45 + s / 2);
-  });
+// The land pictures' texels: colour of texel (x, y) of a picture `size`
+// texels square.
+uint32_t MeadowTexel(int32_t, int32_t x, int32_t y) {
+  const uint32_t s = Speckle(x, y, 1);
+  return Pack(70 + s, 120 + s * 2, 45 + s / 2);
 }
 
-LandTextureData Field(int32_t size) {
-  return MakeLandTexture(size, [size](int32_t x, int32_t y) {
-    const uint32_t s = Speckle(x, y, 2);
-    const bool furrow = (y * 8 / size) % 2 == 0;
-    return furrow ? Pack(170 + s, 150 + s, 80) : Pack(140 + s, 115 + s, 60);
-  });
+uint32_t FieldTexel(int32_t size, int32_t x, int32_t y) {
+  const uint32_t s = Speckle(x, y, 2);
+  const bool furrow = (y * 8 / size) % 2 == 0;
+  return furrow ? Pack(170 + s, 150 + s, 80) : Pack(140 + s, 115 + s, 60);
 }
 
-LandTextureData Valley(int32_t size) {
-  return MakeLandTexture(size, [](int32_t x, int32_t y) {
-    const uint32_t s = Speckle(x, y, 3);
-    const bool mud = Speckle(x / 4, y / 4, 4) < 10;
-    return mud ? Pack(110 + s, 90 + s, 60 + s / 2) : Pack(60 + s, 105 + s, 50);
-  });
+uint32_t ValleyTexel(int32_t, int32_t x, int32_t y) {
+  const uint32_t s = Speckle(x, y, 3);
+  const bool mud = Speckle(x / 4, y / 4, 4) < 10;
+  return mud ? Pack(110 + s, 90 + s, 60 + s / 2) : Pack(60 + s, 105 + s, 50);
 }
 
-LandTextureEntryData Entry(LandTextureData (*make)(int32_t)) {
+// Packed earth with a rut along its far side.
+uint32_t RoadTexel(int32_t x, int32_t y) {
+  const uint32_t v = (y == 1 ? 125 : 140) + Speckle(x, y, 6) / 2;
+  return Pack(v, v - 18, v - 45);
+}
+
+using TexelFunction = uint32_t (*)(int32_t size, int32_t x, int32_t y);
+
+// A land texture entry in its three sizes; with the road, the texel rows
+// whose middles lie on it are road.
+LandTextureEntryData Entry(TexelFunction texel, bool road = false) {
   LandTextureEntryData entry;
-  for (int32_t j = 0; j < 3; ++j) entry.levels[j] = make(kTextureSizes[j]);
+  for (int32_t j = 0; j < 3; ++j) {
+    const int32_t size = kTextureSizes[j];
+    const float texelDepth = 180.0f / static_cast<float>(size);
+    entry.levels[j] = MakeLandTexture(size, [=](int32_t x, int32_t y) {
+      const bool onRoad = road && (static_cast<float>(y) + 0.5f) * texelDepth < kRoadTileDepth;
+      return onRoad ? RoadTexel(x, y) : texel(size, x, y);
+    });
+  }
   return entry;
 }
 
-int32_t TileTexture(int32_t column, int32_t row) {
+// The tile's kind of ground.
+int32_t TileGround(int32_t column, int32_t row) {
   const float z = 180.0f * (static_cast<float>(row) + 0.5f);
   const float valley = ValleyX(z);
   if (valley > 180.0f * static_cast<float>(column) - 40.0f &&
@@ -80,6 +100,10 @@ int32_t TileTexture(int32_t column, int32_t row) {
     return kValley;
   }
   return (column + 2 * row) % 3 == 0 ? kField : kMeadow;
+}
+
+int32_t TileTexture(int32_t column, int32_t row) {
+  return TileGround(column, row) + (row == kRoadTileRow ? kWithRoad : 0);
 }
 
 struct Triple {
@@ -144,11 +168,12 @@ float DemoHeight(float x, float z) {
 }
 
 float DemoValleyX(float z) { return ValleyX(z); }
-bool DemoFieldTile(int32_t column, int32_t row) { return TileTexture(column, row) == kField; }
+bool DemoFieldTile(int32_t column, int32_t row) { return TileGround(column, row) == kField; }
 
 LandData DemoLand() {
   LandData land = BuildLand(kDemoTiles, kDemoTiles, DemoHeight, TileTexture);
-  land.textures = {Entry(Meadow), Entry(Field), Entry(Valley)};
+  land.textures = {Entry(MeadowTexel),       Entry(FieldTexel),       Entry(ValleyTexel),
+                   Entry(MeadowTexel, true), Entry(FieldTexel, true), Entry(ValleyTexel, true)};
   return land;
 }
 

@@ -32,7 +32,8 @@ uint8_t Clamp(float v) { return static_cast<uint8_t>(v < 16.0f ? 16.0f : (v > 25
 
 Rgba Shade(Rgba base, int32_t x, int32_t y, uint32_t seed, float spread) {
   const float s = static_cast<float>(Hash(x, y, seed) % 64u) / 63.0f - 0.5f;
-  return Rgba{Clamp(base.r * (1 + spread * s)), Clamp(base.g * (1 + spread * s)), Clamp(base.b * (1 + spread * s)), 255};
+  return Rgba{Clamp(base.r * (1 + spread * s)), Clamp(base.g * (1 + spread * s)), Clamp(base.b * (1 + spread * s)),
+              255};
 }
 
 struct Crown {
@@ -55,8 +56,8 @@ bool InCrown(const Crown& c, float x, float y, uint32_t seed) {
     case Crown::kRound:
     case Crown::kBlob: {
       const float angle = std::atan2(dy, dx);
-      const float edge = 1.0f + 0.1f * std::sin(5.0f * angle + static_cast<float>(seed)) +
-                         0.05f * std::sin(11.0f * angle);
+      const float edge =
+          1.0f + 0.1f * std::sin(5.0f * angle + static_cast<float>(seed)) + 0.05f * std::sin(11.0f * angle);
       const float r = std::sqrt(dx * dx + dy * dy);
       return r < edge && !(c.shape == Crown::kBlob && y > c.cy + c.ry * 0.8f);
     }
@@ -90,7 +91,8 @@ PixelFunction TreePicture(const Crown& crown, const Trunk& trunk, uint32_t seed)
     // The trunk narrows toward its top.
     if (y >= trunk.top) {
       const float t = (y - trunk.top) / (kSize - trunk.top);
-      if (std::fabs(x - kSize / 2.0f) < trunk.halfWidth * (0.6f + 0.4f * t)) return Shade(trunk.bark, px, py, seed, 0.4f);
+      if (std::fabs(x - kSize / 2.0f) < trunk.halfWidth * (0.6f + 0.4f * t))
+        return Shade(trunk.bark, px, py, seed, 0.4f);
     }
     // Bare branches: lines rising from the trunk.
     for (int32_t b = 0; b < trunk.branches; ++b) {
@@ -151,6 +153,7 @@ PixelFunction TreeKindPicture(int32_t kind) {
   const Rgba fir{30, 70, 40, 255}, spruce{34, 76, 66, 255}, poplar{64, 104, 44, 255};
   const Rgba bark{96, 72, 50, 255}, greyBark{104, 96, 86, 255};
   const Rgba none{0, 0, 0, 0};
+  // clang-format off
   switch (kind) {
     case 0: case 1: case 2:
       return TreePicture({Crown::kRound, 32, 23, 29, 21, oak, none, true}, {36, 4, bark, 0}, seed);
@@ -193,9 +196,11 @@ PixelFunction TreeKindPicture(int32_t kind) {
     default:
       return [](int32_t, int32_t) { return kClear; };
   }
+  // clang-format on
 }
 
 TreeKindSize TreeKindSizeOf(int32_t kind) {
+  // clang-format off
   switch (kind) {
     case 0: return {9.0f, 4.2f};
     case 1: return {8.0f, 3.8f};
@@ -216,6 +221,7 @@ TreeKindSize TreeKindSizeOf(int32_t kind) {
     case 25: return {1.2f, 1.5f};
     default: break;
   }
+  // clang-format on
   if (kind >= 13 && kind <= 17) return {1.6f + 0.15f * static_cast<float>(kind - 13), 1.7f};
   if (kind >= 34) return {1.3f, 0.8f};
   return {0.6f + 0.05f * static_cast<float>(kind % 4), 0.7f};
