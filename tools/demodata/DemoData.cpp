@@ -53,4 +53,12 @@ bool WriteInstall(const std::string& root) {
   return ok;
 }
 
+uint32_t DemoHash(int32_t x, int32_t y, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return h;
+}
+
 }  // namespace demodata

@@ -23,6 +23,10 @@ class InstallDir {
   std::string root_;
 };
 
+// A repeatable scramble of (x, y, seed): the demo pictures' speckle and
+// the demo world's scattering draw from it.
+uint32_t DemoHash(int32_t x, int32_t y, uint32_t seed);
+
 // Writes the whole install directory; false (with a message on stderr) when
 // any file could not be written.
 bool WriteInstall(const std::string& root);

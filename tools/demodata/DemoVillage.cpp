@@ -50,16 +50,8 @@ constexpr House kHouses[] = {
 // Where the two houses built together meet.
 constexpr float kPartyWallX = (251.5f + 260.0f) / 2;
 
-uint32_t Hash(int32_t a, int32_t b, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u ^ seed * 83492791u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return h;
-}
-
 // 0 <= Unit < 1 from a hash.
-float Unit(int32_t a, int32_t b, uint32_t seed) { return static_cast<float>(Hash(a, b, seed) % 10000u) / 10000.0f; }
+float Unit(int32_t a, int32_t b, uint32_t seed) { return static_cast<float>(DemoHash(a, b, seed) % 10000u) / 10000.0f; }
 
 float StreamDistance(float x, float z) { return std::fabs(x - DemoValleyX(z)); }
 
@@ -100,7 +92,7 @@ void Wood(std::vector<TreeEntryData>& trees, float cx, float cz, float radius, f
       const float d = std::hypot(x - cx, z - cz);
       if (d > radius) continue;
       const std::vector<int32_t>& kinds = d < 0.45f * radius ? core : edge;
-      Add(trees, x, z, kinds[Hash(i, j, seed + 2) % kinds.size()]);
+      Add(trees, x, z, kinds[DemoHash(i, j, seed + 2) % kinds.size()]);
     }
   }
 }
@@ -176,7 +168,8 @@ std::vector<TreeEntryData> DemoTrees() {
     for (float side : {-1.0f, 1.0f}) {
       const auto zi = static_cast<int32_t>(z);
       const float x = DemoValleyX(z) + side * (15.0f + 5.0f * Unit(zi, side > 0, 21));
-      Add(trees, x, z, Hash(zi, side > 0, 22) % 3 == 0 ? 30 + static_cast<int32_t>(Hash(zi, 1, 23) % 4) : 34 + zi % 2);
+      Add(trees, x, z,
+          DemoHash(zi, side > 0, 22) % 3 == 0 ? 30 + static_cast<int32_t>(DemoHash(zi, 1, 23) % 4) : 34 + zi % 2);
     }
   }
   // Lone shrubs and grass clusters over the meadows and fields.

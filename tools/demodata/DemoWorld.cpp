@@ -39,13 +39,7 @@ float Bump(float x, float z, float cx, float cz, float height, float radius) {
 float ValleyX(float z) { return 370.0f + 50.0f * std::sin(z / 140.0f); }
 
 // A repeatable speckle of 0..31 for texel (x, y) of a texture.
-uint32_t Speckle(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed * 83492791u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return h & 31u;
-}
+uint32_t Speckle(int32_t x, int32_t y, uint32_t seed) { return DemoHash(x, y, seed) & 31u; }
 
 uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 

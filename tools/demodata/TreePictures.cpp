@@ -20,18 +20,10 @@ constexpr int32_t kSize = 64;
 constexpr float kPi = 3.14159265358979f;
 const Rgba kClear{0, 0, 0, 255};
 
-uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed * 83492791u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return h;
-}
-
 uint8_t Clamp(float v) { return static_cast<uint8_t>(v < 16.0f ? 16.0f : (v > 255.0f ? 255.0f : v)); }
 
 Rgba Shade(Rgba base, int32_t x, int32_t y, uint32_t seed, float spread) {
-  const float s = static_cast<float>(Hash(x, y, seed) % 64u) / 63.0f - 0.5f;
+  const float s = static_cast<float>(DemoHash(x, y, seed) % 64u) / 63.0f - 0.5f;
   return Rgba{Clamp(base.r * (1 + spread * s)), Clamp(base.g * (1 + spread * s)), Clamp(base.b * (1 + spread * s)),
               255};
 }
@@ -81,8 +73,8 @@ PixelFunction TreePicture(const Crown& crown, const Trunk& trunk, uint32_t seed)
   return [crown, trunk, seed](int32_t px, int32_t py) {
     const float x = static_cast<float>(px) + 0.5f, y = static_cast<float>(py) + 0.5f;
     if (InCrown(crown, x, y, seed)) {
-      if (crown.gaps && Hash(px / 3, py / 3, seed + 7) % 11u == 0) return kClear;
-      if (crown.fruit.a && Hash(px / 2, py / 2, seed + 3) % 29u == 0) return crown.fruit;
+      if (crown.gaps && DemoHash(px / 3, py / 3, seed + 7) % 11u == 0) return kClear;
+      if (crown.fruit.a && DemoHash(px / 2, py / 2, seed + 3) % 29u == 0) return crown.fruit;
       // Light from above: the upper leaves are brighter.
       Rgba leaf = Shade(crown.leaves, px / 2, py / 2, seed, 0.5f);
       const float lift = 1.15f - 0.3f * (y - (crown.cy - crown.ry)) / (2 * crown.ry);
@@ -114,9 +106,9 @@ PixelFunction Tuft(Rgba blade, Rgba flower, float height, uint32_t seed) {
   return [blade, flower, height, seed](int32_t px, int32_t py) {
     const float x = static_cast<float>(px) + 0.5f, y = static_cast<float>(py) + 0.5f;
     for (int32_t i = 0; i < 18; ++i) {
-      const float base = 4.0f + 56.0f * static_cast<float>(Hash(i, 1, seed) % 1000u) / 1000.0f;
-      const float lean = (static_cast<float>(Hash(i, 2, seed) % 1000u) / 1000.0f - 0.5f) * 24.0f;
-      const float tall = height * (0.5f + 0.5f * static_cast<float>(Hash(i, 3, seed) % 1000u) / 1000.0f);
+      const float base = 4.0f + 56.0f * static_cast<float>(DemoHash(i, 1, seed) % 1000u) / 1000.0f;
+      const float lean = (static_cast<float>(DemoHash(i, 2, seed) % 1000u) / 1000.0f - 0.5f) * 24.0f;
+      const float tall = height * (0.5f + 0.5f * static_cast<float>(DemoHash(i, 3, seed) % 1000u) / 1000.0f);
       const float t = (kSize - y) / tall;
       if (t < 0 || t > 1) continue;
       const float bx = base + lean * t * t;
