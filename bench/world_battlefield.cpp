@@ -6,7 +6,9 @@
 // once with the rendering kit's null back end and a Direct3D device whose
 // draws go nowhere, which is what the frame costs in the game's own code.
 // The difference is the rasteriser's (and its driver's) share; the frames
-// drawn without one part at a time show which parts it goes to.
+// drawn without one part at a time show which parts it goes to. The GL
+// frames' CPU time is the whole process's, the rasteriser's threads
+// included, which a busy machine disturbs less than the wall-clock time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -140,7 +142,13 @@ void TimeBattlefield(benchmark::State& state, const Viewpoint& view, bool gl, in
 void BM_BattlefieldFrameGl(benchmark::State& state) {
   TimeBattlefield(state, state.range(0) == 0 ? battlefield_testing::LowView() : battlefield_testing::HighView(), true);
 }
-BENCHMARK(BM_BattlefieldFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_BattlefieldFrameGl)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 void BM_BattlefieldFrameOwnCode(benchmark::State& state) {
   TimeBattlefield(state, state.range(0) == 0 ? battlefield_testing::LowView() : battlefield_testing::HighView(), false);
@@ -155,6 +163,7 @@ void BM_BattlefieldFrameGlWithout(benchmark::State& state) {
 BENCHMARK(BM_BattlefieldFrameGlWithout)
     ->ArgsProduct({{0, 1}, {kSky, kTerrain, kTrees, kWaterAndDividers, kPlacedModels}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(1.5);
 
