@@ -1,7 +1,14 @@
 #include "app/BattleWorld.h"
 
+#include "app/FrameUpdate.h"
+#include "battle/scenario.h"
 #include "battleui/OrderEntryController.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/LineOfSight.h"
+#include "behaviour/OccupancyGrid.h"
 #include "behaviour/RoundsInFlight.h"
+#include "behaviour/TerrainCellGrid.h"
+#include "behaviour/TimedEventTable.h"
 #include "core/AppBattleState.h"
 #include "core/FileHelpers.h"
 #include "interface/InputControllerClass.h"
@@ -14,6 +21,7 @@
 #include "world/EnvironmentSystem.h"
 #include "world/GameWorldHandles.h"
 #include "world/GridFrame.h"
+#include "world/LandSystemClass.h"
 #include "world/WaterAnimClass.h"
 
 namespace {
@@ -38,6 +46,36 @@ void PlaceCameraOverWorld() {
   TheCamera.SetOrientation(kStartCameraYaw, kStartCameraPitch, 0.0f);
   TheCamera.ResetControlStates();
   TheCamera.SetFreeMode();
+}
+
+// The battle's grids freed, and the timed events with them.
+void FreeBattleGrids() {
+  TimedEventTable::Clear();
+  DeleteAndClear(TheOccupancyGrid);
+  DeleteAndClear(TheDangerMap);
+  DeleteAndClear(TheDangerSectorMap);
+  DeleteAndClear(TheTerrainCellGrid);
+}
+
+// The battle's grids over the loaded world, in their order: the terrain
+// cells, the danger map with its sectors, the occupancy grid. The timed
+// events of an earlier battle are cleared, the battle's weather chosen, and
+// the frame's spotting and occupancy timers start afresh, so that both
+// machines of a game start the battle alike.
+void BuildBattleGrids() {
+  FreeBattleGrids();
+  TheTerrainCellGrid = new TerrainCellGrid;
+  TheTerrainCellGrid->AttachWorld(GameElementMap, GameLandSystem ? GameLandSystem->GetHeightField() : nullptr);
+  TheTerrainCellGrid->Build();
+  TheDangerSectorMap = new DangerSectorMap;
+  TheDangerMap = new DangerMap;
+  TheDangerMap->Build();
+  TheOccupancyGrid = new OccupancyGrid;
+  TheOccupancyGrid->Build();
+  TimedEventTable::Clear();
+  const scenario* battle = GetCurrentScenario();
+  SetBattleWeather(battle ? battle->weather : 0);
+  ResetFrameUpdateState();
 }
 
 }  // namespace
@@ -72,6 +110,7 @@ void LoadBattleWorld(const char* path) {
   TheOrderMarkers = new OrderMarkersClass;
   App_WorldLoaded = true;
   PlaceCameraOverWorld();
+  BuildBattleGrids();
 }
 
 bool UnloadBattleWorld() {
@@ -83,6 +122,7 @@ bool UnloadBattleWorld() {
   }
   DeleteAndClear(GameWaterAnim);
   FreeRoundsInFlight();
+  FreeBattleGrids();
   DeleteAndClear(TheOrderMarkers);
   DeleteAndClear(TheOrderEntryController);
   DeleteAndClear(TheSoldierMarkers);

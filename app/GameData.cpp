@@ -1,6 +1,7 @@
 #include "app/GameData.h"
 
 #include "battle/GameDatabase.h"
+#include "behaviour/TimedEventTable.h"
 #include "gamesystem/AIOptionsC.h"
 #include "visuals/RifleAnimations.h"
 #include "world/TexturePathTable.h"
@@ -9,6 +10,9 @@ void InitGameData() {
   CreateEmptyGameTables();
   LoadRifleAnimationDurations();
   LoadGameDatabase();
+  // The timed events: none armed, category 0 the danger map's owners.
+  TimedEventTable::Clear();
+  TimedEventTable::InitFirstCategory();
 
   // The previous options object goes when a new one takes its place.
   auto* options = new TQ_AI::AIOptionsC();

@@ -11,6 +11,7 @@
 #include "battle/scenario_file.h"
 #include "battle/soldier.h"
 #include "battleui/OrderEntryController.h"
+#include "behaviour/CoverBuildHooks.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
 #include "gamesystem/AIOptionsC.h"
@@ -103,7 +104,7 @@ void ConnectSceneryBattleHooks() {
   };
   buildings.setCellOnFire = [](int32_t x, int32_t z) {
     ChangeCellWord(
-        x, z, [](uint32_t word, int32_t) { return word | kCellOnFireBit; }, 0);
+        x, z, [](uint32_t word, int32_t) { return word | kCellBurningBit; }, 0);
   };
   buildings.setCellTerrainType = [](int32_t x, int32_t z, int32_t type) {
     ChangeCellWord(
@@ -137,6 +138,10 @@ void ConnectBattleHooks() {
   SessionLinkHooks link;
   link.sessionConnected = [] { return Net_Session && Net_Session->connected; };
   SetSessionLinkHooks(link);
+
+  CoverBuildHooks cover;
+  cover.renderFrame = [] { Render(); };
+  SetCoverBuildHooks(cover);
 }
 
 void ConnectInterfaceHooks() {

@@ -7,6 +7,7 @@
 
 #include "battle/BattleMessageHooks.h"
 #include "battle/PlaceUnitOnGround.h"
+#include "battle/SessionLinkHooks.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
@@ -220,7 +221,9 @@ void soldier::spot_enemies() {
     if (other->side == side || other->spotted) continue;
     if (!can_see(*other)) continue;
     other->spotted = true;
-    if (ConsoleLosTesting == 0) other->linger_time = kSpottedLingerMs;
+    // The console's reveal switch keeps the linger off, but only while no
+    // peer is linked: both machines must linger alike.
+    if (!(ConsoleLosTesting != 0 && LocalSwitchesReachSimulation())) other->linger_time = kSpottedLingerMs;
   }
 }
 

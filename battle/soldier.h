@@ -243,14 +243,19 @@ class soldier : public TQ_Util::Object {
   // False for a level outside 0-6.
   bool set_stress_level(int32_t level);
   void think();
-  bool can_see(const soldier& target) const;
+  // The spotting test: false in hold-fire mode; infantry the view test, a
+  // vehicle's representative the mounted test with its own heading and
+  // eye height while crew follow it in its team (nothing without).
+  bool can_see(const soldier& target);
   // Weapon_data_base row of the slot's weapon: slots 0-2 through their
   // weapon instance, 3 the grenade row, 4 the close-combat row; -1 none.
   int32_t weapon_index(int32_t slot) const;
   // Its vehicle's record, null for none.
   struct vehicle* get_vehicle() const;
-  // Sight for fire: the soldier sees the target soldier, or the point, now
-  // (the walk leaves its obscuration in the fire record).
+  // Sight for fire: the soldier sees the target soldier (never in hold-fire
+  // mode; within the automatic spotting distance; else eye to eye), or the
+  // point (kept on the grid, raised 3.0), now (the walk leaves its
+  // obscuration in the fire record).
   bool can_see_unit(const soldier& target);
   bool can_see_point(const RwV3d& point);
   // Forced changes: it falls dead (condition 4, one more fall); the
@@ -343,6 +348,36 @@ class soldier : public TQ_Util::Object {
   int32_t max_smoke_range() const;
   // A slot 0-3 weapon with smoke rounds reaches the range.
   bool can_smoke_at(int32_t range) const;
+
+  // ---- Sight, spotting and fog of war (bodies in behaviour/) ----
+  // The line between two eye points clears the ground and its obscuration
+  // stays below 1,000; when it does, fire.obscuration = the total.
+  bool line_clear(const RwV3d& from, const RwV3d& to);
+  // The same walk without smoke; when blocked, *distance = the distance in
+  // cells from the start to the cell where the walk stopped.
+  bool line_reach(const RwV3d& from, const RwV3d& to, float* distance);
+  // The target lies within the automatic spotting distance of the two
+  // groups' qualities (false without a target or a valid group on either).
+  bool within_auto_spot_range(const soldier* target, float distance) const;
+  // Field of view, the peripheral band for moving targets, concealment by
+  // range, then the line eye to eye.
+  bool view_test(const soldier& target);
+  bool view_test_mounted(const soldier& target, float heading, float eyeHeight);
+  // Per frame: linger, shown flags and the model's atomics (fog of war).
+  void update_visibility();
+  // The camera is within the options' view distance; anim.sort_key is then
+  // the distance (45678.0 beyond it).
+  bool in_view_distance();
+  // Lets go of the engaged target, its suppressor and close combat.
+  void release_target();
+  // Waits 3,000 ms, then moves on. True.
+  bool pause_then_move();
+  // Its own order list has a current order.
+  bool has_current_order() const;
+  // The current order of its own list, else the list's standing order.
+  AIGroupOrder current_order() const;
+  // The flag byte of its team; 0 without a team.
+  uint8_t team_flag() const;
 
   // ---- Identity and membership ----
   // Own slot in soldier_table.

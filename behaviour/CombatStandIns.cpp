@@ -1,15 +1,8 @@
 // What fire and damage call in the parts of soldier behaviour that come with
-// their own work: sight for fire, the forced changes, turret aim and the
-// danger map's records of blasts and losses.
+// their own work: the forced changes, turret aim and target choice.
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
-#include "behaviour/DangerMap.h"
 #include "core/Geometry.h"
-
-// Stand-in until the sight checks for fire are built: every target is seen.
-bool soldier::can_see_unit(const soldier&) { return true; }
-// Stand-in until the sight checks for fire are built: every point is seen.
-bool soldier::can_see_point(const RwV3d&) { return true; }
 
 // Stand-in until the forced changes are built with the frame update: the
 // soldier is dead and has fallen once more.
@@ -34,13 +27,6 @@ void soldier::aim_turret(const RwV3d& point, int32_t position) {
   if (position == 4) record->turret_wanted = bearing;
   record->mount_positions[position].mount_wanted = bearing;
 }
-
-// Stand-in until the danger map is built: nothing is recorded.
-bool DangerMap::AddBlast(const RwV3d&, int32_t, int32_t) { return false; }
-// Stand-in until the danger map is built: nothing is recorded.
-bool DangerMap::AddSoldierCasualty(const soldier&) { return false; }
-// Stand-in until the danger map is built: nothing is recorded.
-bool DangerMap::AddCasualty(const vehicle&) { return false; }
 
 // Stand-in until target choice is built with soldier thinking: no target.
 int32_t soldier::pick_target_in_group(int32_t) const { return -1; }

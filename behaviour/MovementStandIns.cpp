@@ -1,5 +1,5 @@
-// What movement calls of the soldier animation and of spotting before they
-// are built, each the simplest answer that keeps a soldier walking.
+// What movement calls of the soldier animation before it is built, each the
+// simplest answer that keeps a soldier walking.
 #include "battle/SoldierAnimState.h"
 #include "battle/soldier.h"
 
@@ -16,6 +16,3 @@ void StanceState::ChangeStance(soldier& s, int32_t wanted) {
   a.previous_stance = a.stance;
   a.stance = wanted;
 }
-
-// Stand-in until spotting resolves the blocking: the soldier walks on.
-int32_t soldier::resolve_blocking(int32_t) { return 0; }

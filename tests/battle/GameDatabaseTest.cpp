@@ -193,7 +193,7 @@ TEST_F(DemoDatabaseTest, ElementsAnimationsAndSettings) {
   }
   EXPECT_EQ(anim_data_base[9010].words[kAnimFollowUp], 1);
 
-  const int32_t weather[kWeatherCount] = {300, 200, 150, 80, 60, 180};
+  const int32_t weather[kWeatherCount] = {2, 5, 8, 20, 15, 6};
   for (int w = 0; w < kWeatherCount; ++w) EXPECT_EQ(WeatherVisibility[w], weather[w]);
   EXPECT_EQ(BuildingDamageThresholds[0], 50);
   EXPECT_EQ(BuildingDamageThresholds[14], 300);

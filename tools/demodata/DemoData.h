@@ -30,6 +30,10 @@ uint32_t DemoHash(int32_t x, int32_t y, uint32_t seed);
 // Writes the whole install directory; false (with a message on stderr) when
 // any file could not be written.
 bool WriteInstall(const std::string& root);
+// The cover caches of the demo battle worlds, built on `workers` threads
+// unless the install already holds one that fits its world; false (with a
+// message on stderr) when one cannot be written.
+bool WriteCoverCaches(const InstallDir& dir, int32_t workers);
 
 // One writer per area of the game's data; each lives in its own file.
 bool WriteFolderLayout(const InstallDir& dir);

@@ -30,6 +30,8 @@ constexpr int32_t kTextureSizes[3] = {64, 32, 16};
 constexpr int32_t kWorldObjectChunk = 29;
 // A chunk type no world reader knows.
 constexpr int32_t kUnknownChunkType = 99;
+constexpr int32_t kWorldObjectsChunk = 29;
+constexpr float kTileSide = 180.0f;
 
 float Bump(float x, float z, float cx, float cz, float height, float radius) {
   const float d2 = (x - cx) * (x - cx) + (z - cz) * (z - cz);
@@ -245,6 +247,24 @@ std::vector<uint8_t> DemoWorldFile() {
   return w.Bytes();
 }
 
+LandData DemoBattleLand() {
+  LandData land = BuildLand(kDemoBattleTiles, kDemoBattleTiles, DemoHeight, TileTexture);
+  land.textures = {Entry(Meadow), Entry(Field), Entry(Valley)};
+  return land;
+}
+
+ElementGridData DemoBattleElementGrid() { return DemoElementGrid(kDemoBattleCells); }
+
+std::vector<uint8_t> DemoBattleWorldFile() {
+  WorldFileWriter w;
+  WriteHeaderChunk(w, 1);
+  WriteDemoBody(w, DemoBattleLand(), LandTextureForm::kInline);
+  WriteElementGridChunk(w, DemoBattleElementGrid());
+  WritePlacedObjectsChunk(w, kWorldObjectsChunk, DemoWorldObjects(static_cast<float>(kDemoBattleTiles) * kTileSide));
+  WriteEndChunk(w);
+  return w.Bytes();
+}
+
 std::vector<uint8_t> DemoWorld2File() {
   WorldFileWriter w;
   WriteOldHeaderChunk(w, 0, 0);
@@ -340,11 +360,13 @@ bool WriteSkyPictures(const InstallDir& dir) {
 bool WriteDemoWorlds(const InstallDir& dir) {
   bool ok = dir.WriteBytes(kDemoWorldFile, DemoWorldFile());
   ok = dir.WriteBytes(kDemoWorld2File, DemoWorld2File()) && ok;
+  ok = dir.WriteBytes(kDemoBattleWorldFile, DemoBattleWorldFile()) && ok;
   // The map sizes the battle loader reads for each world.
   ok = dir.WriteText("Data/MapSize.txt",
                      "# Map sizes of the demo worlds, in world units.\r\n"
                      "[demo]\r\nSIZE_X = 720\r\nSIZE_Z = 720\r\n\r\n"
-                     "[demo2]\r\nSIZE_X = 720\r\nSIZE_Z = 720\r\n") &&
+                     "[demo2]\r\nSIZE_X = 720\r\nSIZE_Z = 720\r\n\r\n"
+                     "[battle]\r\nSIZE_X = 360\r\nSIZE_Z = 360\r\n") &&
        ok;
   // The texture folders of both detail levels, and the terrain's detail
   // texture (a faint grey speckle around middle grey) with two mip levels.

@@ -45,9 +45,13 @@ bool DemoFieldTile(int32_t column, int32_t row);
 // hedge, a small minefield and house ground under the village's houses.
 inline constexpr int32_t kDemoElementCells = 288;
 ElementGridData DemoElementGrid();
+// The same ground over the first `cells` x `cells` cells only.
+ElementGridData DemoElementGrid(int32_t cells);
 // The world objects: the copses' trees and a few crates beside the ford, each
 // standing on the ground.
 std::vector<PlacedObjectData> DemoWorldObjects();
+// Those of them that stand within `extent` units of the origin on both axes.
+std::vector<PlacedObjectData> DemoWorldObjects(float extent);
 // Writes both chunks, the grid first.
 void WriteDemoElementGrid(WorldFileWriter& w);
 void WriteDemoWorldObjects(WorldFileWriter& w);
@@ -76,5 +80,19 @@ void WriteDemoVillage(WorldFileWriter& w);
 
 std::vector<uint8_t> DemoWorldFile();
 std::vector<uint8_t> DemoWorld2File();
+
+// The demo battle world, "battle.wld": the demo world's south-western 2 x 2
+// land tiles (360 x 360 units, 144 x 144 terrain cells) with its scene,
+// lights, element grid and world objects there. A battle fought on it finds
+// its cover cache, "battle.cov", beside it (written by WriteCoverCaches).
+inline constexpr const char* kDemoBattleWorldFile = "models/world/battle.wld";
+inline constexpr const char* kDemoBattleCoverFile = "models/world/battle.cov";
+// The world's base name as the game forms it (the cover cache's name).
+inline constexpr const char* kDemoBattleWorldBase = "models\\world\\battle";
+inline constexpr int32_t kDemoBattleTiles = 2;
+inline constexpr int32_t kDemoBattleCells = 144;
+LandData DemoBattleLand();
+ElementGridData DemoBattleElementGrid();
+std::vector<uint8_t> DemoBattleWorldFile();
 
 }  // namespace demodata

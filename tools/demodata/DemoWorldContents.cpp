@@ -57,15 +57,17 @@ PlacedObjectData OnGround(const std::string& file, float x, float z, float headi
 
 }  // namespace
 
-ElementGridData DemoElementGrid() {
+ElementGridData DemoElementGrid() { return DemoElementGrid(kDemoElementCells); }
+
+ElementGridData DemoElementGrid(int32_t cells) {
   ElementGridData grid;
-  grid.width = grid.depth = kDemoElementCells;
-  grid.cells.resize(static_cast<size_t>(kDemoElementCells) * kDemoElementCells);
-  for (int32_t row = 0; row < kDemoElementCells; ++row) {
-    for (int32_t column = 0; column < kDemoElementCells; ++column) {
+  grid.width = grid.depth = cells;
+  grid.cells.resize(static_cast<size_t>(cells) * static_cast<size_t>(cells));
+  for (int32_t row = 0; row < cells; ++row) {
+    for (int32_t column = 0; column < cells; ++column) {
       const float x = kCellSize * (static_cast<float>(column) + 0.5f);
       const float z = kCellSize * (static_cast<float>(row) + 0.5f);
-      grid.cells[static_cast<size_t>(row) * kDemoElementCells + column].type = ElementAt(x, z);
+      grid.cells[static_cast<size_t>(row) * cells + column].type = ElementAt(x, z);
     }
   }
   return grid;
@@ -91,6 +93,14 @@ std::vector<PlacedObjectData> DemoWorldObjects() {
   objects.push_back(OnGround("crate.dff", ford + 41.5f, kRoadZ + 7.5f, 0.4f));
   objects.push_back(OnGround("crate.dff", ford + 39.0f, kRoadZ + 8.0f, 1.2f));
   return objects;
+}
+
+std::vector<PlacedObjectData> DemoWorldObjects(float extent) {
+  std::vector<PlacedObjectData> inside;
+  for (const PlacedObjectData& o : DemoWorldObjects()) {
+    if (o.x < extent && o.z < extent) inside.push_back(o);
+  }
+  return inside;
 }
 
 void WriteDemoElementGrid(WorldFileWriter& w) { WriteElementGridChunk(w, DemoElementGrid()); }

@@ -838,13 +838,16 @@ std::string MiniData() {
   const int32_t triggers[15] = {50, 110, 180, 280, 320, 45, 105, 175, 275, 310, 40, 100, 170, 270, 300};
   for (int k = 0; k < 15; ++k) line("TRIGGER_" + std::to_string(k) + " = " + std::to_string(triggers[k]));
   line("");
+  // What the weather adds to a line of sight over every cell it crosses: a
+  // line is blocked at 1,000, so clear weather lets a soldier see across
+  // the demo battle world and heavy fog about 125 units.
   line("[WEATHER]");
-  line("CLEAR = 300");
-  line("RAIN = 200");
-  line("LIGHTFOG = 150");
-  line("HEAVYFOG = 80");
-  line("NIGHT = 60");
-  line("SNOW = 180");
+  line("CLEAR = 2");
+  line("RAIN = 5");
+  line("LIGHTFOG = 8");
+  line("HEAVYFOG = 20");
+  line("NIGHT = 15");
+  line("SNOW = 6");
   line("");
   line("[USE_TREE_FLAG]");
   for (int k = 0; k < 36; ++k) line("TREE_" + std::to_string(k) + " = " + std::to_string(k));
