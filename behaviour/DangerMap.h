@@ -20,11 +20,6 @@
 class soldier;
 struct vehicle;
 
-#include "platform/kit/Math.h"
-
-class soldier;
-struct vehicle;
-
 class DangerMap {
  public:
   // The decay acts once per this many milliseconds of game clock.

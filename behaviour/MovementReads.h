@@ -6,21 +6,21 @@
 #include <cstdint>
 
 #include "battle/AnimationDatabase.h"
-#include "world/ElementTable.h"
 #include "battle/VehicleTable.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "world/ElementTable.h"
 #include "world/GridFrame.h"
 
 namespace movement {
 
 // Bits of the terrain cell word.
-inline constexpr uint32_t kBurningBit = 1u << 7;
+inline constexpr uint32_t kBurningBit = kCellBurningBit;
 // The cell counts as free even when marked or stamped.
-inline constexpr uint32_t kPassableBit = 1u << 8;
-inline constexpr uint32_t kMarkedBit = 1u << 14;
+inline constexpr uint32_t kPassableBit = kCellPassableBit;
+inline constexpr uint32_t kMarkedBit = kCellMarkedBit;
 inline constexpr uint32_t kStampedBit = kCellStampedBit;
 
 // The terrain types the movement code knows by number.
@@ -82,26 +82,21 @@ inline int32_t MobilityClass(const soldier& s) {
   return m < 0 ? 0 : (m > 4 ? 4 : m);
 }
 
-// Stand-in until the occupancy grid keeps its vehicle blocks: a cell is
-// blocked for mobility class m unless all eight cells around it lie inside
-// the grid with a vehicle speed for that class.
+// A cell is blocked for vehicles of mobility class m: the occupancy grid's
+// blocked bit (set at its build where the eight cells around are not all
+// open to the class). Without an occupancy grid the terrain cell grid
+// answers the same question itself.
 inline bool BlockedForClass(const TerrainCellGrid& grid, int32_t x, int32_t z, int32_t m) {
-  for (int32_t dx = -1; dx <= 1; ++dx) {
-    for (int32_t dz = -1; dz <= 1; ++dz) {
-      if (dx == 0 && dz == 0) continue;
-      const int32_t cx = x + dx;
-      const int32_t cz = z + dz;
-      if (cx < 0 || cz < 0 || cx >= grid.width || cz >= grid.height) return true;
-      const int32_t type = static_cast<int32_t>(grid.CellWord(cx, cz) & kCellTerrainTypeMask);
-      if (ElementWord(type, kElementVehicleSpeed + m) == 0) return true;
-    }
-  }
-  return false;
+  if (!grid.Contains(x, z)) return true;
+  const OccupancyGrid* occupancy = TheOccupancyGrid;
+  if (occupancy && occupancy->width == grid.width && occupancy->height == grid.height)
+    return occupancy->BlockedFor(grid.CellIndex(x, z), m);
+  return !grid.VehicleFree(x, z, m);
 }
 
-// Stand-ins until the occupancy grid keeps the side of a mark and whether
-// infantry set it: no mark has a side, none was set by infantry.
-inline int32_t MarkSide(int32_t /*cell*/) { return 2; }
-inline bool InfantryMark(int32_t /*cell*/) { return false; }
+// The side of a cell's occupancy mark (2 for none) and whether infantry set
+// it; no mark without an occupancy grid.
+inline int32_t MarkSide(int32_t cell) { return TheOccupancyGrid ? TheOccupancyGrid->MarkSide(cell) : kOccupancyNoSide; }
+inline bool InfantryMark(int32_t cell) { return TheOccupancyGrid && TheOccupancyGrid->InfantryMark(cell); }
 
 }  // namespace movement

@@ -11,6 +11,7 @@
 #include "battle/full_group.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
+#include "behaviour/CoverMap.h"
 #include "behaviour/MovementReads.h"
 #include "behaviour/PathFinder.h"
 #include "platform/crt/Random.h"
@@ -37,10 +38,6 @@ constexpr int32_t kSmallestSquare = 2;
 // Weights of cover and exposure by stance.
 constexpr int32_t kCoverWeight[3] = {2, 4, 10};
 constexpr int32_t kExposureWeight[3] = {20, 10, 5};
-// Octant upper bounds of a heading; headings up to the first or from the
-// last are octant 0.
-constexpr float kOctantBounds[7] = {0.39269903f, 1.1780972f, 1.9634954f, 2.7488937f, 3.5342917f, 4.31969f, 5.105088f};
-constexpr float kOctantWrap = 5.8904862f;
 // A destination closer than a cell needs no path.
 constexpr float kNoPathDistance = 2.5f;
 // Paths of fewer steps are subdivided into thirds.
@@ -52,14 +49,6 @@ constexpr float kPathStart = 0.001f;
 bool IsHeavyCrew(int32_t animSet) { return animSet == 5 || animSet == 7 || (animSet >= 11 && animSet <= 19); }
 
 bool Finite(const RwV3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-int32_t HeadingOctant(float heading) {
-  if (heading <= kOctantBounds[0] || heading >= kOctantWrap) return 0;
-  for (int32_t o = 1; o < 7; ++o) {
-    if (heading <= kOctantBounds[o]) return o;
-  }
-  return 7;
-}
 
 float Distance(const RwV3d& a, const RwV3d& b) {
   const float dx = a.x - b.x;
@@ -80,30 +69,15 @@ int32_t CellOfCoordinate(float coordinate, float origin) {
   return static_cast<int32_t>(std::floor((coordinate - origin) * GridFrameRecord::kInverseCellSize));
 }
 
-// Stand-in until the terrain cell grid lists footprints: the n x n cells
-// around the point's cell, rows x - n/2 on and columns z - n/2 on, the
-// square moved inward so that it lies inside the grid; row by row.
-std::vector<int32_t> Footprint(const TerrainCellGrid& grid, const RwV3d& point, int32_t n) {
-  RwV3d cell = GridFrame.WorldToGrid(point);
-  grid.ClampCell(&cell);
-  auto firstOf = [n](int32_t centre, int32_t size) {
-    int32_t first = centre - n / 2;
-    if (first + n > size) first = size - n;
-    return first < 0 ? 0 : first;
-  };
-  const int32_t x0 = firstOf(static_cast<int32_t>(cell.x), grid.width);
-  const int32_t z0 = firstOf(static_cast<int32_t>(cell.z), grid.height);
-  std::vector<int32_t> cells;
-  cells.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-  for (int32_t x = x0; x < x0 + n; ++x) {
-    for (int32_t z = z0; z < z0 + n; ++z) cells.push_back(grid.CellIndex(x, z));
-  }
-  return cells;
+// What the cover search weighs of a cell toward an octant: its cover (the
+// cover map's mean distance of the blocked lines) and its exposure (the
+// cover map's share of blocked lines); 0 without a cover map.
+int32_t CoverTowards(int32_t cell, int32_t octant) {
+  return TheCoverMap ? TheCoverMap->BlockDistance(cell, octant) : 0;
 }
-
-// Stand-ins until the cover map is built: no cell has cover or exposure.
-int32_t CoverTowards(int32_t /*cell*/, int32_t /*octant*/) { return 0; }
-int32_t ExposureTowards(int32_t /*cell*/, int32_t /*octant*/) { return 0; }
+int32_t ExposureTowards(int32_t cell, int32_t octant) {
+  return TheCoverMap ? TheCoverMap->BlockedShare(cell, octant) : 0;
+}
 
 }  // namespace
 
@@ -171,7 +145,7 @@ int32_t soldier::find_cover_cell(RwV3d& point, int32_t radius, float heading, in
   int32_t chosen = -1;
   int32_t chosenCell = -1;
   while (chosen < 0) {
-    cells = Footprint(*grid, point, n);
+    cells = grid->Footprint(point, n, false, 0);
     const int32_t count = n * n;
     const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(platform::Rand()) % static_cast<uint32_t>(count));
     int32_t best = 0;

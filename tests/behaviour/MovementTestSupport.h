@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "battle/AnimationDatabase.h"
-#include "world/ElementTable.h"
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
 #include "battle/full_group.h"
@@ -26,6 +25,7 @@
 #include "core/AppStep.h"
 #include "platform/crt/Random.h"
 #include "support/LiveBattle.h"
+#include "world/ElementTable.h"
 #include "world/GridFrame.h"
 
 namespace movement_testing {
@@ -147,9 +147,23 @@ class MovementTest : public ::testing::Test {
     AnimIdIndex[id] = id;
   }
 
+  // The cell takes the terrain type; the occupancy grid's vehicle blocks of
+  // the cells around it follow, as its build would have set them.
   static void SetType(int32_t x, int32_t z, int32_t type) {
     const uint32_t word = TheTerrainCellGrid->CellWord(x, z);
     TheTerrainCellGrid->SetCellWord(x, z, (word & ~kCellTerrainTypeMask) | static_cast<uint32_t>(type));
+    for (int32_t i = x - 1; i <= x + 1; ++i) {
+      for (int32_t j = z - 1; j <= z + 1; ++j) {
+        if (!TheOccupancyGrid || !TheTerrainCellGrid->Contains(i, j)) continue;
+        OccupancyCell* cell = TheOccupancyGrid->Cell(TheTerrainCellGrid->CellIndex(i, j));
+        if (!cell) continue;
+        if (i == x && j == z) cell->terrain = static_cast<uint8_t>(type);
+        cell->flags &= static_cast<uint8_t>(~kOccupancyBlockedMask);
+        for (int32_t m = 0; m < kMobilityClasses; ++m) {
+          if (!TheTerrainCellGrid->VehicleFree(i, j, m)) cell->flags |= static_cast<uint8_t>(1u << m);
+        }
+      }
+    }
   }
   static void SetBits(int32_t x, int32_t z, uint32_t bits) {
     TheTerrainCellGrid->SetCellWord(x, z, TheTerrainCellGrid->CellWord(x, z) | bits);

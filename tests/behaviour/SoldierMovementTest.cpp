@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
 #include "MovementTestSupport.h"
+#include "behaviour/CoverMap.h"
 #include "behaviour/MovementReads.h"
 #include "platform/kit/Spline.h"
 
@@ -113,6 +116,52 @@ TEST_F(SoldierMovementTest, CoverSearchWeighsConcealmentProtectionAndPassability
   // A mounted crewman looks for nothing.
   s.crew_role = 1;
   EXPECT_EQ(s.find_cover_cell(point, 3, 0.0f, 2, 0), -1);
+}
+
+TEST_F(SoldierMovementTest, CoverSearchWeighsTheCoverMapTowardTheHeading) {
+  soldier& s = AddSoldier(30, 30);
+  // A walled yard (walls that block sight) from rows and columns 4 to 16:
+  // inside it every cell sees walls at other distances in every octant.
+  element_record& wall = elements_data_base[kWall];
+  wall.words[kElementFlags] |= kElementBlocksSight;
+  for (int32_t i = 4; i <= 16; ++i) {
+    SetType(4, i, kWall);
+    SetType(16, i, kWall);
+    SetType(i, 4, kWall);
+    SetType(i, 16, kWall);
+  }
+  CoverMap cover;
+  ASSERT_TRUE(cover.Allocate(TheTerrainCellGrid));
+  cover.BuildTable(1, nullptr, nullptr);
+  TheCoverMap = &cover;
+  struct Unset {
+    ~Unset() { TheCoverMap = nullptr; }
+  } unset;
+  const float heading = 0.0f;
+  const int32_t octant = HeadingOctant(heading);
+  // Standing (stance 2): cover weighs 10, exposure a fifth; the open cells of
+  // the 5 x 5 square around (10, 10) differ only in what the map says.
+  const auto score = [&](int32_t cell) {
+    return cover.BlockDistance(cell, octant) * 10 + (255 - cover.BlockedShare(cell, octant) / 5);
+  };
+  int32_t best = INT32_MIN;
+  int32_t worst = INT32_MAX;
+  for (int32_t x = 8; x <= 12; ++x) {
+    for (int32_t z = 8; z <= 12; ++z) {
+      best = std::max(best, score(TheTerrainCellGrid->CellIndex(x, z)));
+      worst = std::min(worst, score(TheTerrainCellGrid->CellIndex(x, z)));
+    }
+  }
+  ASSERT_LT(worst, best);
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    RwV3d point = CellCentre(10, 10);
+    platform::Srand(seed);
+    s.find_cover_cell(point, 5, heading, 2, 0);
+    const int32_t x = static_cast<int32_t>(point.x / 2.5f);
+    const int32_t z = static_cast<int32_t>(point.z / 2.5f);
+    EXPECT_EQ(score(TheTerrainCellGrid->CellIndex(x, z)), best);
+  }
 }
 
 TEST_F(SoldierMovementTest, AVehicleNearTheEdgeEndsOffTheOuterRows) {
