@@ -4,24 +4,11 @@
 #include "behaviour/TerrainCellGrid.h"
 #include "world/GridFrame.h"
 
-namespace {
-
-// A world coordinate's cell on one axis, truncated toward zero; values far
-// off the grid (or not numbers) are kept within int range first.
-int32_t AxisCell(float coordinate, float origin) {
-  const float cell = (coordinate - origin) * GridFrameRecord::kInverseCellSize;
-  if (!(cell > -1.0e9f)) return -1000000000;
-  if (cell > 1.0e9f) return 1000000000;
-  return static_cast<int32_t>(cell);
-}
-
-}  // namespace
-
 void TerrainCellGrid::AddSmoke(const RwV3d& point, int32_t radius) {
   if (width <= 0) return;
-  int32_t x = AxisCell(point.x, GridFrame.origin.x);
-  int32_t z = AxisCell(point.z, GridFrame.origin.z);
-  ClampCell(&x, &z);
+  int32_t x = 0;
+  int32_t z = 0;
+  PointCell(point, &x, &z);
   const int32_t r = std::max(static_cast<int32_t>(static_cast<float>(radius) * GridFrameRecord::kInverseCellSize), 1);
   const auto raise = [this](int32_t i, int32_t j) {
     uint32_t& word = words_[static_cast<std::size_t>(CellIndex(i, j))];
@@ -44,9 +31,9 @@ void TerrainCellGrid::AddSmoke(const RwV3d& point, int32_t radius) {
 
 void TerrainCellGrid::ClearSmoke(const RwV3d& point, int32_t radius) {
   if (width <= 0) return;
-  int32_t x = AxisCell(point.x, GridFrame.origin.x);
-  int32_t z = AxisCell(point.z, GridFrame.origin.z);
-  ClampCell(&x, &z);
+  int32_t x = 0;
+  int32_t z = 0;
+  PointCell(point, &x, &z);
   const int32_t r = std::max(static_cast<int32_t>(static_cast<float>(radius) * GridFrameRecord::kInverseCellSize), 1);
   const CellRect rect = ClampRect(x, z, r);
   for (int32_t i = rect.x0; i <= rect.x1; ++i) {
@@ -56,9 +43,9 @@ void TerrainCellGrid::ClearSmoke(const RwV3d& point, int32_t radius) {
 
 void TerrainCellGrid::SetBurning(const RwV3d& point, int32_t radius, bool on) {
   if (width <= 0) return;
-  int32_t x = AxisCell(point.x, GridFrame.origin.x);
-  int32_t z = AxisCell(point.z, GridFrame.origin.z);
-  ClampCell(&x, &z);
+  int32_t x = 0;
+  int32_t z = 0;
+  PointCell(point, &x, &z);
   const CellRect rect = ClampRect(x, z, radius * 10 / 25);
   for (int32_t i = rect.x0; i <= rect.x1; ++i) {
     for (int32_t j = rect.z0; j <= rect.z1; ++j) {

@@ -201,9 +201,9 @@ std::vector<int32_t> TerrainCellGrid::Footprint(const RwV3d& point, int32_t n, b
                                                 int32_t orientation) const {
   std::vector<int32_t> cells;
   if (width <= 0 || n <= 0) return cells;
-  int32_t x = AxisCell(point.x, GridFrame.origin.x);
-  int32_t z = AxisCell(point.z, GridFrame.origin.z);
-  ClampCell(&x, &z);
+  int32_t x = 0;
+  int32_t z = 0;
+  PointCell(point, &x, &z);
   const auto add = [&](int32_t i, int32_t j) {
     if (Contains(i, j)) cells.push_back(CellIndex(i, j));
   };
@@ -271,11 +271,17 @@ void TerrainCellGrid::ClampCell(int32_t* x, int32_t* z) const {
   if (z) *z = ClampAxis(*z, height);
 }
 
+void TerrainCellGrid::PointCell(const RwV3d& point, int32_t* x, int32_t* z) const {
+  *x = AxisCell(point.x, GridFrame.origin.x);
+  *z = AxisCell(point.z, GridFrame.origin.z);
+  ClampCell(x, z);
+}
+
 int32_t TerrainCellGrid::CellOfPoint(const RwV3d& point) const {
   if (width <= 0) return -1;
-  int32_t x = AxisCell(point.x, GridFrame.origin.x);
-  int32_t z = AxisCell(point.z, GridFrame.origin.z);
-  ClampCell(&x, &z);
+  int32_t x = 0;
+  int32_t z = 0;
+  PointCell(point, &x, &z);
   return CellIndex(x, z);
 }
 

@@ -152,6 +152,9 @@ class TerrainCellGrid {
 
  private:
   static constexpr int32_t kSpareWords = 2;
+  // The cell of a world point on both axes (truncated toward zero), kept
+  // inside the grid.
+  void PointCell(const RwV3d& point, int32_t* x, int32_t* z) const;
   // Sets the passable override on the cells within r of (x, z).
   void SpreadPassable(int32_t x, int32_t z, int32_t r);
   // The terrain type of element-grid tile (x, z), 0 outside it.
