@@ -106,6 +106,6 @@ bool soldier::can_see_point(const RwV3d& point) {
   raised.y = 0.0f;
   PlaceOnGround(&raised);
   raised.y += kPointRaise;
-  if (Distance3(position, raised) < kPointNear) return true;
+  if (Distance3(position, raised) <= kPointNear) return true;
   return line_clear(EyePoint(*this), raised);
 }
