@@ -12,6 +12,8 @@
 #include "battle/soldier.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/CoverBuildHooks.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
 #include "gamesystem/AIOptionsC.h"
@@ -80,18 +82,9 @@ void ConnectWorldHooks() {
   SetTreeFrameHooks(trees);
 }
 
-// The terrain cell of column x, row z rewritten by `change`; nothing outside
-// the grid or without one.
-void ChangeCellWord(int32_t x, int32_t z, uint32_t (*change)(uint32_t word, int32_t value), int32_t value) {
-  TerrainCellGrid* grid = TheTerrainCellGrid;
-  if (!grid || x < 0 || z < 0 || x >= grid->width || z >= grid->height) return;
-  grid->SetCellWord(x, z, change(grid->CellWord(x, z), value));
-}
-
-// What the buildings and the victory flags read of the battle. The danger
-// map's owners, the occupancy grid's vehicle bits, the campaign's victory
-// locations and the computer opponent's ownership map keep their stand-ins:
-// they are not there yet.
+// What the buildings and the victory flags read of the battle. The
+// campaign's victory locations and the computer opponent's ownership map
+// keep their stand-ins: they are not there yet.
 void ConnectSceneryBattleHooks() {
   BuildingBattleHooks buildings;
   buildings.markOccupiedBuildings = [](void (*mark)(int32_t)) {
@@ -103,16 +96,14 @@ void ConnectSceneryBattleHooks() {
     }
   };
   buildings.setCellOnFire = [](int32_t x, int32_t z) {
-    ChangeCellWord(
-        x, z, [](uint32_t word, int32_t) { return word | kCellBurningBit; }, 0);
+    TerrainCellGrid* grid = TheTerrainCellGrid;
+    if (grid && grid->Contains(x, z)) grid->SetCellWord(x, z, grid->CellWord(x, z) | kCellBurningBit);
   };
+  // The element grid's tile, the cell word and the occupancy grid's copy
+  // take the type together.
   buildings.setCellTerrainType = [](int32_t x, int32_t z, int32_t type) {
-    ChangeCellWord(
-        x, z,
-        [](uint32_t word, int32_t t) {
-          return (word & ~kCellTerrainTypeMask) | (static_cast<uint32_t>(t) & kCellTerrainTypeMask);
-        },
-        type);
+    TerrainCellGrid* grid = TheTerrainCellGrid;
+    if (grid && grid->Contains(x, z)) grid->SetTerrainType(grid->CellIndex(x, z), type);
   };
   SetBuildingBattleHooks(buildings);
 
@@ -122,6 +113,20 @@ void ConnectSceneryBattleHooks() {
     *width = TheTerrainCellGrid->width;
     *depth = TheTerrainCellGrid->height;
     return true;
+  };
+  flags.setDangerOwner = [](int32_t cell, uint8_t owner) {
+    if (DangerCell* c = TheDangerMap ? TheDangerMap->Cell(cell) : nullptr) c->owner = static_cast<int8_t>(owner);
+  };
+  flags.resolveOwner = [](int32_t cell, int32_t* owner) {
+    if (!TheDangerMap || !TheDangerMap->Cell(cell)) return false;
+    *owner = TheDangerMap->ResolveOwner(cell);
+    return true;
+  };
+  flags.closeCellToVehicles = [](int32_t x, int32_t z) {
+    const TerrainCellGrid* grid = TheTerrainCellGrid;
+    OccupancyGrid* occupancy = TheOccupancyGrid;
+    if (!grid || !occupancy || !grid->Contains(x, z)) return;
+    if (OccupancyCell* c = occupancy->Cell(grid->CellIndex(x, z))) c->flags |= kOccupancyBlockedMask;
   };
   flags.battleRunning = [] { return GetCurrentScenario() && GetCurrentScenario()->running; };
   // Captures and losses go to the log the battle's own messages go to.

@@ -201,9 +201,9 @@ int32_t StampedUnits(const DangerMap& map, int32_t cell, int32_t out[kTerrainCel
 
 }  // namespace
 
-void DangerMap::ResolveOwner(int32_t cell) {
+int32_t DangerMap::ResolveOwner(int32_t cell) {
   DangerCell* target = Cell(cell);
-  if (!target) return;
+  if (!target) return kDangerOwnerNone;
   int32_t units[16];
   const int32_t count = StampedUnits(*this, cell, units);
   int32_t onlySide = -1;
@@ -217,9 +217,11 @@ void DangerMap::ResolveOwner(int32_t cell) {
       several = true;
     }
   }
-  if (onlySide == -1) return;
+  if (onlySide == -1) return target->owner;
   const int32_t owner = several ? TieRule(cell) : onlySide;
-  if (owner != 2 && owner != -1) target->owner = static_cast<int8_t>(owner);
+  if (owner == -1) return target->owner;
+  if (owner != 2) target->owner = static_cast<int8_t>(owner);
+  return owner;
 }
 
 int32_t DangerMap::TieRule(int32_t cell) const {

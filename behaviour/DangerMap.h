@@ -60,8 +60,9 @@ class DangerMap {
 
   // The owner of a cell from the units stamped on its 4 x 4 terrain cells:
   // one side's units give that side, several sides the tie rule; none leave
-  // the owner.
-  void ResolveOwner(int32_t cell);
+  // the owner. The result is kept as the owner unless it is side 2; it is
+  // returned (the owner as it stays when nobody counts; -1 outside the map).
+  int32_t ResolveOwner(int32_t cell);
   // Among the distinct able units stamped on the cell (infantry 1,
   // vehicles 8), the side with the highest score holds the cell when all
   // sides together score at most twice as much; else -2 (contested). -1

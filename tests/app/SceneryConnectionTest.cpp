@@ -16,6 +16,8 @@
 #include "battle/BattleMessageHooks.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
 #include "gamesystem/AIOptionsC.h"
@@ -115,11 +117,42 @@ TEST_F(SceneryConnection, TheFlagsAskTheBattlesGridAndClock) {
   int32_t width = 0, depth = 0;
   EXPECT_FALSE(hooks.terrainGridSize(&width, &depth));
   TerrainCellGrid grid;
-  grid.SetSize(16, 12);
+  grid.SetSize(16, 12);  // the grid is square: the larger side both ways
   TheTerrainCellGrid = &grid;
   ASSERT_TRUE(hooks.terrainGridSize(&width, &depth));
   EXPECT_EQ(width, 16);
-  EXPECT_EQ(depth, 12);
+  EXPECT_EQ(depth, 16);
+
+  // The flags seed and ask the battle's danger map and close their cells to
+  // vehicles; without the grids nothing happens and nothing is known.
+  int32_t held = 7;
+  EXPECT_FALSE(hooks.resolveOwner(0, &held));
+  hooks.setDangerOwner(0, 1);
+  hooks.closeCellToVehicles(5, 6);
+  DangerMap danger;
+  OccupancyGrid occupancy;
+  TheDangerMap = &danger;
+  TheOccupancyGrid = &occupancy;
+  ASSERT_TRUE(danger.Build());
+  ASSERT_TRUE(occupancy.Build());
+  hooks.setDangerOwner(5, 1);
+  EXPECT_EQ(danger.Cell(5)->owner, 1);
+  hooks.setDangerOwner(6, 0xFF);
+  EXPECT_EQ(danger.Cell(6)->owner, kDangerOwnerNone);
+  // Nobody stands there: the cell keeps the side it was seeded with.
+  ASSERT_TRUE(hooks.resolveOwner(5, &held));
+  EXPECT_EQ(held, 1);
+  EXPECT_FALSE(hooks.resolveOwner(danger.CellCount(), &held));
+  // Open ground first, whatever the element table says.
+  const int32_t cell = grid.CellIndex(5, 6);
+  occupancy.Cell(cell)->flags &= static_cast<uint8_t>(~kOccupancyBlockedMask);
+  occupancy.Cell(grid.CellIndex(5, 7))->flags &= static_cast<uint8_t>(~kOccupancyBlockedMask);
+  hooks.closeCellToVehicles(5, 6);
+  for (int32_t m = 0; m < kMobilityClasses; ++m) EXPECT_TRUE(occupancy.BlockedFor(cell, m)) << m;
+  EXPECT_FALSE(occupancy.BlockedFor(grid.CellIndex(5, 7), 0));
+  hooks.closeCellToVehicles(16, 0);  // outside: nothing happens
+  TheDangerMap = nullptr;
+  TheOccupancyGrid = nullptr;
   TheTerrainCellGrid = nullptr;
   EXPECT_FALSE(hooks.battleRunning());
   current_scenario.AssignPointer(new scenario());

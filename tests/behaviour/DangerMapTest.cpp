@@ -186,11 +186,13 @@ class OwnerTest : public DangerTest {
 TEST_F(OwnerTest, OneSideHoldsACellAlone) {
   Stamp(1, false, 8, 12);
   Stamp(1, false, 11, 15);
-  Map().ResolveOwner(kCell);
+  EXPECT_EQ(Map().ResolveOwner(kCell), 1);
   EXPECT_EQ(Map().Cell(kCell)->owner, 1);
-  // Nobody: the owner stays.
-  Map().ResolveOwner(kCell + 1);
-  EXPECT_EQ(Map().Cell(kCell + 1)->owner, kDangerOwnerNone);
+  // Nobody: the owner stays, and is what the cell answers.
+  Map().Cell(kCell + 1)->owner = 0;
+  EXPECT_EQ(Map().ResolveOwner(kCell + 1), 0);
+  EXPECT_EQ(Map().Cell(kCell + 1)->owner, 0);
+  EXPECT_EQ(Map().ResolveOwner(-1), kDangerOwnerNone);
 }
 
 TEST_F(OwnerTest, AVehicleOutweighsThreeRiflemen) {
@@ -205,7 +207,7 @@ TEST_F(OwnerTest, FiveAgainstFourIsContested) {
   for (int32_t i = 0; i < 5; ++i) Stamp(0, false, 8 + i % 4, 12 + i / 4);
   for (int32_t i = 0; i < 4; ++i) Stamp(1, false, 8 + i, 15);
   EXPECT_EQ(Map().TieRule(kCell), kDangerOwnerContested);
-  Map().ResolveOwner(kCell);
+  EXPECT_EQ(Map().ResolveOwner(kCell), kDangerOwnerContested);
   EXPECT_EQ(Map().Cell(kCell)->owner, kDangerOwnerContested);
   // Two more of side 0 (7 of 11) still contest; a third (8 of 12) holds it.
   Stamp(0, false, 9, 13);

@@ -249,7 +249,7 @@ std::vector<uint8_t> DemoWorldFile() {
 
 LandData DemoBattleLand() {
   LandData land = BuildLand(kDemoBattleTiles, kDemoBattleTiles, DemoHeight, TileTexture);
-  land.textures = {Entry(Meadow), Entry(Field), Entry(Valley)};
+  land.textures = {Entry(MeadowTexel), Entry(FieldTexel), Entry(ValleyTexel)};
   return land;
 }
 
