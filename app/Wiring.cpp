@@ -22,12 +22,14 @@
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
 #include "net/Session.h"
+#include "visuals/EffectControllers.h"
 #include "world/BuildingBattleHooks.h"
 #include "world/CameraClass.h"
 #include "world/CameraControllerClass.h"
 #include "world/CameraControllerHooks.h"
 #include "world/Collideable.h"
 #include "world/DisplayGamma.h"
+#include "world/EffectControllerHooks.h"
 #include "world/EnvironmentSystem.h"
 #include "world/SessionFlagHooks.h"
 #include "world/TreeFrameHooks.h"
@@ -80,6 +82,12 @@ void ConnectWorldHooks() {
   trees.sessionPhase = [] { return Net_Session ? Net_Session->phase : 0; };
   trees.turnLengthMs = [] { return Net_Session ? Net_Session->turnLength : 0; };
   SetTreeFrameHooks(trees);
+
+  EffectControllerHooks effects;
+  effects.create = [] { CreateEffectControllers(); };
+  effects.clearAll = [] { ClearEffectControllers(); };
+  effects.destroy = [] { DeleteEffectControllers(); };
+  SetEffectControllerHooks(effects);
 }
 
 // What the buildings and the victory flags read of the battle. The

@@ -4,6 +4,8 @@
 
 #include "core/ParserClass.h"
 
+bool BattleSettingsRead = false;
+
 int32_t WeatherVisibility[kWeatherCount] = {};
 
 void LoadMiniDataSettings() {

@@ -17,3 +17,8 @@ extern int32_t WeatherVisibility[kWeatherCount];
 
 // Reads the two sections; missing sections and entries leave their values.
 void LoadMiniDataSettings();
+
+// Set by the battle loader once it has read the battle settings file
+// ("game\battles\default.ext"); from then on unit-model skins are numbered
+// by group type.
+extern bool BattleSettingsRead;

@@ -12,6 +12,7 @@
 #include "platform/kit/Math.h"
 
 class soldier;
+struct RpHAnimHierarchy;
 
 inline constexpr float kSortKeyOutOfView = 45678.0f;
 
@@ -29,10 +30,19 @@ struct StanceState {
 struct SoldierAnimState {
   // Construction defaults: stance fields, the current id and number and the
   // obstacle code -1; forward 1; every other counter, timer, factor and flag
-  // 0 (the factors become 1.0 at the first bind); sort key 45678.0. The four
-  // appearance picks are drawn from the kit's generator by the animation
-  // code when a soldier is built.
+  // 0 (the factors become 1.0 at the first bind); then four draws from the
+  // kit's generator, in this order: face_variant (of the face-texture
+  // count), mark_pick_a, mark_scale, mark_pick_b; sort key 45678.0.
   void Init();
+
+  // The animation id (the set's base + a number) that request serves for
+  // this soldier: abstract requests resolved by stance, vehicle kind and
+  // animation set, families kept while one of their animations plays, and
+  // the variants drawn with rand() only when a family is entered.
+  int32_t ResolveRequest(const soldier& s, int32_t request);
+  // The pose of a model slot: the weapon hidden once surrendered, the muzzle
+  // flash scaled in the fire frames, the shot fired at the fire frame.
+  void ApplyPose(RpHAnimHierarchy* hierarchy, soldier& s);
 
   // 0 prone, 1 crouching, 2 standing; -1 until the soldier is first placed.
   int32_t stance = -1;

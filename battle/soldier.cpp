@@ -121,7 +121,7 @@ soldier::soldier(const soldier& other) : soldier() {
 }
 
 soldier::~soldier() {
-  // The models belong to the visuals, which release them with the soldier.
+  release_models();
   if (path_buffer) RpSplineDestroy(path_buffer);
   path_buffer = nullptr;
   crew_head = nullptr;

@@ -17,6 +17,7 @@
 #include "battle/AIGroupOrderList.h"
 #include "battle/ActionEntry.h"
 #include "battle/SoldierAnimState.h"
+#include "battle/SoldierModelSlot.h"
 #include "battle/UnitTable.h"
 #include "battle/Waypoint.h"
 #include "battle/fire_record.h"
@@ -29,6 +30,7 @@ class ClumpWrapperClass;
 struct vehicle;
 struct weapon_instance;
 struct RpSpline;
+struct RpHAnimHierarchy;
 
 // Conditions.
 inline constexpr int32_t kConditionFit = 1;
@@ -100,9 +102,25 @@ class soldier : public TQ_Util::Object {
   // The XOR of the bytes Write produces; 0 for a representative.
   uint8_t GetChecksum() const override;
 
-  // Starts animation `id` (variant -1: the kit's random choice) on the
-  // soldier's model.
-  void play_animation(int32_t id, int32_t variant);
+  // ---- Animation (bodies in visuals/) ----
+  // Resolves the animation request and binds the animation when it differs
+  // from the one bound; the id resolved. The second argument is not used.
+  int32_t play_animation(int32_t request, int32_t ignored);
+  // Once a tick from the frame update: the request of the running action.
+  void update_animation();
+  // A non-looping animation has run its length: follow-ups and next action.
+  void on_animation_step();
+  // Binds the model and animation of animation id `id`; false (nothing
+  // changed) for an id the animation table does not hold.
+  bool bind_animation(int32_t id);
+  // Copies a loaded model's clump, frame and matrix into model slot `slot`.
+  void bind_model_slot(int32_t slot);
+  // The weapon bone of the bound hierarchy (after each bind).
+  void bind_weapon_bone(RpHAnimHierarchy* hierarchy);
+  // Unloads and deletes the three models and their animations.
+  void release_models();
+  // The first animation id of its animation set.
+  int32_t base_anim_index() const;
 
   static const ClassInfo* StaticClassInfo();
   static TQ_Util::Object* CreateFromStream(ObjectStream& stream);
@@ -589,8 +607,14 @@ class soldier : public TQ_Util::Object {
   // The pending-action queue (10 entries of five words) and ten words.
   int32_t action_words[60] = {};
 
-  // Its three models; owned by the visuals.
+  // Its three models; owned by the visuals, made at the first bind.
   ClumpWrapperClass* models[kSoldierModels] = {nullptr, nullptr, nullptr};
+  // What each model slot holds; the bound model number (-1 none), animation
+  // record (-1 none) and the animation played before the last bind.
+  SoldierModelSlot model_slots[kSoldierModels];
+  int32_t current_model_number = -1;
+  int32_t current_anim_record = -1;
+  RpHAnimAnimation* previous_animation = nullptr;
   // The third is the think word (50 after the reset).
   int32_t model_words[11] = {};
 

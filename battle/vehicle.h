@@ -7,6 +7,7 @@
 // battle/README.md lists every field with its users.
 #include <cstdint>
 
+#include "battle/VehicleModelLinks.h"
 #include "battle/VehicleTable.h"
 #include "platform/kit/Math.h"
 
@@ -217,4 +218,6 @@ struct vehicle {
   // The model state and its base (destroyed: base + 28, immobilised: + 27).
   int32_t model_state = 0;
   int32_t base_model_state = 0;
+  // What the visuals found in the model's tags.
+  VehicleModelLinks model_links;
 };

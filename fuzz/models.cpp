@@ -4,7 +4,8 @@
 //     (demo-data writer), read again and write again to the same bytes; its
 //     bone hierarchy is attached and posed and its skins computed; then the
 //     bytes are placed as a model (collision parts from their tags, frame
-//     rebuild, segment queries, mesh copy);
+//     rebuild, segment queries, mesh copy) and its tags are read as a
+//     vehicle's (crew figures, parts, mount frames, limits);
 //   1 an animation file (ReadAnimationFromMemory): an animation read has
 //     a node for each chain of keys.
 // Seeds: the demo install's models and animations (soldier, tank, house,
@@ -15,12 +16,15 @@
 #include <cstring>
 #include <vector>
 
+#include "battle/UnitTables.h"
+#include "battle/vehicle.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/HAnimHierarchy.h"
 #include "platform/kit/Skin.h"
 #include "platform/win32/Debug.h"
 #include "tools/demodata/ModelBuilder.h"
 #include "tools/demodata/ModelWriter.h"
+#include "visuals/VehicleModelSetup.h"
 #include "world/ClumpWrapperClass.h"
 #include "world/MeshCopy.h"
 #include "world/ModelFile.h"
@@ -85,6 +89,18 @@ void Model(const uint8_t* data, size_t size) {
     mesh->Free();
     delete mesh;
   }
+  // Its tags as a turreted vehicle's.
+  static vehicle* tank = new vehicle;
+  tank->facts.words[kVehicleKind] = 1;
+  vehicle_table[0] = tank;
+  VehicleModelSetup(0, wrapper.Clump());
+  const VehicleModelLinks& links = tank->model_links;
+  if (links.figure_count > VehicleModelLinks::kFigures || links.crew_figure_count > VehicleModelLinks::kCrewFigures)
+    std::abort();
+  for (const MountPosition& p : tank->mount_positions) {
+    if ((p.arc_left > 90 && p.arc_left != 360) || (p.arc_right > 90 && p.arc_right != 360)) std::abort();
+  }
+  vehicle_table[0] = nullptr;
   wrapper.UnloadClump();
 }
 

@@ -363,6 +363,16 @@ bool ClumpWrapperClass::SetAnimationFromFile(const char* name) {
   return clump_ && BindAnimation();
 }
 
+bool ClumpWrapperClass::SetAnimation(RpHAnimAnimation* animation) {
+  flags_ |= kAnimated;
+  if (!animation || !clump_) return false;
+  RpHAnimAnimation* before = animation_;
+  animation_ = animation;
+  if (BindAnimation()) return true;
+  animation_ = before;
+  return false;
+}
+
 bool ClumpWrapperClass::FindAgainstLine(const RwV3d& from, const RwV3d& to) {
   if (!LineHitsSphereNode(from, to, Spheres().Root())) return false;
   bool hit = false;

@@ -99,6 +99,9 @@ class ClumpWrapperClass : public Collideable, public Updateable {
   // does (Animation() hands it out). See the .cpp for the failures.
   bool SetAnimationFromMemory(const RwMemory* block);
   bool SetAnimationFromFile(const char* name);
+  // Binds an animation the caller read and keeps owning. False for none or
+  // one the bone hierarchy refuses; the animation bound before stays then.
+  bool SetAnimation(RpHAnimAnimation* animation);
 
   bool FindAgainstLine(const RwV3d& from, const RwV3d& to) override;
   bool HitsLine(const RwV3d& from, const RwV3d& to) override;

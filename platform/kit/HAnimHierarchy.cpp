@@ -399,11 +399,15 @@ RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
   }
   // Depth-first walk with the push/pop flags: each node's parent is the node
   // before it, unless that one ended a branch (pop), when it is the parent
-  // remembered by the last push.
-  const RwMatrix identity = Identity();
+  // remembered by the last push. For world matrices the walk starts from the
+  // world matrix of hierarchy space (worked out before the bone frames below
+  // it are marked changed), so each node takes one product.
+  const bool world = h.pMatrixArray && (h.flags & rpHANIMHIERARCHYUPDATELTMS);
+  RwMatrix space = Identity();
+  if (world) kit::HAnimHierarchySpaceToWorld(hierarchy, &space);
   std::vector<const RwMatrix*> stack;
   stack.reserve(16);
-  const RwMatrix* parent = &identity;
+  const RwMatrix* parent = &space;
   for (RwInt32 i = 0; i < n; ++i) {
     RwMatrixMultiply(&h.modelScratch[i], &h.localScratch[i], parent);
     const RwInt32 flags = h.nodeInfo[i].flags;
@@ -411,7 +415,7 @@ RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
     if (flags & rpHANIMPOPPARENTMATRIX) {
       // A pop with nothing pushed goes back to the hierarchy's own space.
       if (stack.empty()) {
-        parent = &identity;
+        parent = &space;
       } else {
         parent = stack.back();
         stack.pop_back();
@@ -420,21 +424,15 @@ RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
       parent = &h.modelScratch[i];
     }
   }
+  if (h.pMatrixArray) {
+    for (RwInt32 i = 0; i < n; ++i) h.pMatrixArray[i] = h.modelScratch[i];
+  }
   if (h.flags & rpHANIMHIERARCHYUPDATEMODELLINGMATRICES) {
     for (RwInt32 i = 0; i < n; ++i) {
       RwFrame* frame = h.nodeInfo[i].pFrame;
       if (!frame) continue;
       *RwFrameGetMatrix(frame) = h.localScratch[i];
       RwFrameUpdateObjects(frame);
-    }
-  }
-  if (h.pMatrixArray) {
-    if (h.flags & rpHANIMHIERARCHYUPDATELTMS) {
-      RwMatrix base;
-      kit::HAnimHierarchySpaceToWorld(hierarchy, &base);
-      for (RwInt32 i = 0; i < n; ++i) RwMatrixMultiply(&h.pMatrixArray[i], &h.modelScratch[i], &base);
-    } else {
-      for (RwInt32 i = 0; i < n; ++i) h.pMatrixArray[i] = h.modelScratch[i];
     }
   }
   return TRUE;

@@ -46,6 +46,7 @@ bool WriteInstall(const std::string& root) {
       WriteVideos,
       WriteModels,
       WriteDemoWorlds,
+      WriteEffectTextures,
   };
   // clang-format on
   bool ok = true;

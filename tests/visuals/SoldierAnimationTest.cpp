@@ -1,0 +1,505 @@
+// Soldier animation: the resolution table with its draws, the per-tick
+// request of each action, the stance change, the bind and its visibility,
+// the animation clock, the pose with its fire frame and flash, the
+// follow-ups at an animation's end, and the appearance picks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "battle/AnimationDatabase.h"
+#include "battle/weapon_instance.h"
+#include "core/AppStep.h"
+#include "platform/kit/Atomic.h"
+#include "platform/kit/HAnimHierarchy.h"
+#include "platform/kit/Random.h"
+#include "platform/win32/Debug.h"
+#include "visuals/UnitModels.h"
+#include "visuals/UnitTestSupport.h"
+
+namespace {
+
+using effecttest::RandSequence;
+using unittest::UnitTest;
+
+// ---- Resolution ----
+
+struct ResolveCase {
+  int32_t request;
+  int32_t stance;
+  int32_t vehicleKind;  // unit_kind
+  int32_t animSet;
+  int32_t current;      // current_anim_number
+  int32_t want;         // number; -1: one drawn from `choices`
+  std::vector<int32_t> choices;
+  int32_t draws;        // rand() draws made
+};
+
+class Resolve : public UnitTest {
+ protected:
+  // The number the request resolves to, and how many draws it took.
+  std::pair<int32_t, int32_t> Run(const ResolveCase& c, uint32_t seed, int32_t* firstDraw = nullptr) {
+    soldier& s = *soldier_;
+    s.unit_kind = c.vehicleKind;
+    s.anim_set = c.animSet;
+    s.anim.stance = c.stance;
+    s.anim.current_anim_number = c.current;
+    const std::vector<int32_t> values = RandSequence(seed, 4);
+    if (firstDraw) *firstDraw = values[0];
+    const int32_t id = s.anim.ResolveRequest(s, c.request);
+    const int32_t next = platform::Rand();
+    int32_t draws = 0;
+    while (draws < 4 && values[static_cast<size_t>(draws)] != next) ++draws;
+    return {id - s.base_anim_index(), draws};
+  }
+
+  void SetUp() override {
+    soldier_ = &AddInfantry(0, 1001);
+    AddVehicleUnit(0, 2);
+  }
+  soldier* soldier_ = nullptr;
+};
+
+TEST_F(Resolve, TheTableOfRequests) {
+  const ResolveCase cases[] = {
+      // Moves: a vehicle always walks; infantry keeps a move it plays, else draws.
+      {19, 2, 1, 0, -1, 2, {}, 0},
+      {15, 0, 0, 0, 142, 142, {}, 0},
+      {2, 0, 0, 0, 1, -1, {25, 142, 143}, 1},
+      {2, 1, 0, 0, 1, -1, {2, 138, 139}, 1},
+      {2, 2, 0, 0, 1, -1, {19, 140, 141}, 1},
+      {26, 0, 0, 0, 1, 26, {}, 0},
+      {26, 2, 0, 0, 1, 20, {}, 0},
+      {207, 0, 0, 0, 1, 30, {}, 0},
+      {207, 2, 2, 0, 1, 5, {}, 0},
+      {47, 0, 0, 0, 1, 33, {}, 0},
+      {8, 2, 0, 0, 1, 48, {}, 0},
+      {8, 2, 1, 0, 1, 8, {}, 0},
+      {11, 0, 0, 0, 1, 29, {}, 0},
+      {11, 0, 2, 0, 1, 1, {}, 0},
+      {14, 2, 0, 0, 1, 18, {}, 0},
+      {14, 2, 2, 0, 1, 2, {}, 0},
+      {14, 2, 1, 0, 1, 18, {}, 0},
+      {121, 0, 0, 1, 1, 122, {}, 0},
+      {123, 2, 0, 3, 1, 1, {}, 0},
+      {197, 1, 0, 0, 1, 29, {}, 0},
+      {198, 1, 0, 0, 1, 13, {}, 0},
+      {199, 0, 0, 0, 1, 111, {}, 0},
+      {199, 0, 0, 0, 112, 112, {}, 0},
+      {199, 2, 1, 0, 1, 1, {}, 0},
+      {200, 1, 0, 0, 1, 103, {}, 0},
+      {200, 1, 0, 0, 106, 106, {}, 0},
+      {200, 1, 2, 0, 1, 9, {}, 0},
+      {202, 0, 0, 0, 1, 27, {}, 0},
+      {202, 0, 0, 0, 43, 43, {}, 0},
+      {202, 2, 0, 0, 1, 43, {}, 0},
+      {203, 0, 0, 0, 1, 28, {}, 0},
+      {203, 2, 0, 0, 1, 44, {}, 0},
+      {203, 2, 1, 0, 1, 10, {}, 0},
+      {203, 2, 2, 0, 1, 10, {}, 0},
+      {204, 0, 0, 0, 1, -1, {87, 88, 89, 90, 91, 92, 93, 94, 95, 96}, 1},
+      {204, 2, 0, 0, 1, -1, {77, 78, 79, 80, 81, 82, 83, 84, 85, 86}, 1},
+      {204, 1, 0, 0, 1, -1, {67, 68, 69, 70, 71, 72, 73, 74}, 1},
+      {204, 1, 0, 0, 70, 70, {}, 0},
+      {205, 0, 0, 0, 1, 63, {}, 0},
+      {205, 2, 0, 0, 1, 60, {}, 0},
+      {205, 2, 0, 0, 64, 64, {}, 0},
+      {208, 0, 1, 0, 1, 1, {}, 0},
+      {208, 1, 0, 0, 130, 130, {}, 0},
+      {208, 0, 0, 0, 60, -1, {22, 133, 134, 135, 136, 137}, 1},
+      {208, 2, 0, 0, 60, -1, {41, 128, 129, 130, 131, 132}, 1},
+      {209, 1, 0, 0, 1, -1, {36, 37, 38, 66}, 1},
+      {209, 1, 0, 0, 66, 66, {}, 0},
+      {211, 2, 0, 0, 1, 46, {}, 0},
+      {211, 0, 0, 0, 1, -1, {35, 39}, 1},
+      {211, 1, 0, 0, 1, -1, {12, 13}, 1},
+      {211, 1, 0, 0, 39, 39, {}, 0},
+      {211, 0, 2, 0, 1, 12, {}, 0},
+      {150, 1, 0, 0, 1, 150, {}, 0},
+      // Before the first placement a stance choice gives the request back.
+      {208, -1, 0, 0, 60, 208, {}, 0},
+  };
+  uint32_t seed = 1;
+  for (const ResolveCase& c : cases) {
+    int32_t firstDraw = 0;
+    const auto [number, draws] = Run(c, seed++, &firstDraw);
+    SCOPED_TRACE(testing::Message() << "request " << c.request << " stance " << c.stance << " kind "
+                                    << c.vehicleKind << " set " << c.animSet << " current " << c.current);
+    EXPECT_EQ(draws, c.draws);
+    if (c.want >= 0) {
+      EXPECT_EQ(number, c.want);
+    } else {
+      EXPECT_NE(std::find(c.choices.begin(), c.choices.end(), number), c.choices.end()) << number;
+    }
+  }
+}
+
+TEST_F(Resolve, VariantsFollowTheDraw) {
+  int32_t r = 0;
+  const auto [rest, d1] = Run({208, 1, 0, 0, 60, -1, {}, 1}, 77, &r);
+  const int32_t rests[6] = {1, 17, 124, 125, 126, 127};
+  EXPECT_EQ(rest, rests[r % 6]);
+  const auto [wound, d2] = Run({204, 1, 0, 0, 1, -1, {}, 1}, 78, &r);
+  EXPECT_EQ(wound, 67 + (r & 7));
+  soldier_->current_action = 21;
+  const auto [moving, d3] = Run({204, 1, 0, 0, 1, -1, {}, 1}, 79, &r);
+  EXPECT_EQ(moving, (r & 1) == 0 ? 75 : 76);
+}
+
+TEST_F(Resolve, StanceTransitionsAndTheRestFromAim) {
+  soldier& s = *soldier_;
+  struct Change {
+    int32_t from, to, number;
+  };
+  const Change changes[] = {{0, 2, 23}, {1, 2, 40}, {2, 1, 42}, {1, 0, 21}, {2, 0, 21}, {0, 1, 23}};
+  for (const Change& c : changes) {
+    s.anim.previous_stance = c.from;
+    s.anim.stance = c.to;
+    EXPECT_EQ(s.anim.ResolveRequest(s, 210) - s.base_anim_index(), c.number) << c.from << " to " << c.to;
+  }
+  s.anim.stance = 2;
+  s.anim.pending_stance = -1;
+  EXPECT_EQ(s.anim.ResolveRequest(s, 201), 45);
+  s.anim.pending_stance = 2;
+  s.anim.previous_stance = 0;
+  EXPECT_EQ(s.anim.ResolveRequest(s, 201), 29);
+}
+
+TEST_F(Resolve, InsertedActionsByObstacle) {
+  soldier& s = *soldier_;
+  s.anim.stance = 0;
+  const std::pair<int32_t, int32_t> cases[] = {{53, 53}, {55, 53}, {54, 54}, {56, 58}, {57, 59}, {99, 206}};
+  for (auto [code, number] : cases) {
+    s.anim.obstacle_code = code;
+    EXPECT_EQ(s.anim.ResolveRequest(s, 206), number) << code;
+  }
+  s.anim.stance = 2;
+  s.anim.obstacle_code = 56;
+  EXPECT_EQ(s.anim.ResolveRequest(s, 206), 56);
+  s.anim.obstacle_code = 204;
+  const int32_t wound = s.anim.ResolveRequest(s, 206);
+  EXPECT_GE(wound, 77);
+  EXPECT_LE(wound, 86);
+}
+
+TEST_F(Resolve, ASetOfKindSixteenStartsAtItsOwnBase) {
+  soldier& s = *soldier_;
+  s.anim_set = 16;
+  EXPECT_EQ(s.base_anim_index(), 16000);
+  s.anim_set = 3;
+  EXPECT_EQ(s.base_anim_index(), 1500);
+}
+
+// ---- Stance changes ----
+
+TEST_F(UnitTest, StanceChangesQueueTheTransition) {
+  soldier& s = AddInfantry(0, 1001);
+  s.anim.stance = 1;
+  StanceState::ChangeStance(s, 2);
+  EXPECT_EQ(s.anim.stance, 2);
+  EXPECT_EQ(s.anim.previous_stance, 1);
+  EXPECT_EQ(s.anim.pending_stance, 2);
+  EXPECT_EQ(s.action_queue[1].arg, 210);
+  EXPECT_EQ(s.action_queue[1].delay, -750);
+  EXPECT_EQ(s.action_queue[2].kind, 1);
+  // The same stance changes nothing.
+  StanceState::ChangeStance(s, 2);
+  EXPECT_EQ(s.anim.pending_stance, -1);
+  EXPECT_EQ(s.action_queue[3].kind, -1);
+}
+
+TEST_F(UnitTest, SomeSetsOnlyCrouchAndNobodyLiesInWater) {
+  soldier& gunner = AddInfantry(5, 1001);
+  gunner.anim.stance = 1;
+  StanceState::ChangeStance(gunner, 0);
+  StanceState::ChangeStance(gunner, 2);
+  EXPECT_EQ(gunner.anim.stance, 1);
+  soldier& rifle = AddInfantry(0, 1001);
+  rifle.anim.stance = 1;
+  rifle.terrain_type = 11;
+  StanceState::ChangeStance(rifle, 0);
+  EXPECT_EQ(rifle.anim.stance, 1);
+  StanceState::ChangeStance(rifle, 2);
+  EXPECT_EQ(rifle.anim.stance, 2);
+  soldier& tank = AddVehicleUnit(0, 2);
+  tank.anim.stance = 1;
+  StanceState::ChangeStance(tank, 2);
+  EXPECT_EQ(tank.anim.stance, 1);
+}
+
+// ---- The request of each action ----
+
+TEST_F(UnitTest, EachActionAsksForItsAnimation) {
+  soldier& s = AddInfantry(0, 1001);
+  s.anim.stance = 1;
+  struct Case {
+    int32_t action;
+    int32_t number;
+  };
+  // Crouching, rifle set: rests draw (1 kept once bound); the rest resolve plainly.
+  const Case cases[] = {{3, 60}, {4, 5}, {13, 10}, {12, 9}, {14, 109}, {16, 6}, {24, 13}, {25, 29}};
+  s.active_weapon_slot = 0;
+  for (const Case& c : cases) {
+    s.current_action = c.action;
+    s.update_animation();
+    EXPECT_EQ(s.anim.current_anim_number, c.number) << "action " << c.action;
+    EXPECT_EQ(s.anim.current_anim_id, c.number) << "action " << c.action;
+  }
+  s.active_weapon_slot = 3;
+  s.current_action = 13;
+  s.update_animation();
+  EXPECT_EQ(s.anim.current_anim_number, 8) << "a grenade throw";
+  s.active_weapon_slot = -1;
+  // Moving: a crouching rifleman walks (one of the walk variants).
+  s.current_action = 21;
+  s.update_animation();
+  const int32_t walk = s.anim.current_anim_number;
+  EXPECT_TRUE(walk == 2 || walk == 138 || walk == 139) << walk;
+  // Still moving: no new request, no draw.
+  const std::vector<int32_t> draws = RandSequence(5, 1);
+  s.update_animation();
+  EXPECT_EQ(platform::Rand(), draws[0]);
+  // Stopping from a move: the move ends in its rest.
+  s.current_action = 0;
+  s.update_animation();
+  EXPECT_EQ(s.anim.current_anim_number, 3);
+  // A forced request wins.
+  s.anim.forced_flag = 1;
+  s.anim.forced_request = 43;
+  s.current_action = 1;
+  s.update_animation();
+  EXPECT_EQ(s.anim.current_anim_number, 43);
+}
+
+TEST_F(UnitTest, ABindHidesAModelTheEnemyHasNotSpotted) {
+  soldier& s = AddInfantry(0, 1001);
+  s.anim.stance = 1;
+  s.spotted = false;
+  EXPECT_EQ(s.play_animation(41, -1), 41);
+  const SoldierModelSlot& slot = s.model_slots[s.current_model];
+  ASSERT_NE(slot.clump, nullptr);
+  for (RpAtomic* atomic : slot.clump->atomics) EXPECT_EQ(RpAtomicGetFlags(atomic) & rpATOMICRENDER, 0u);
+  s.spotted = true;
+  s.play_animation(43, -1);
+  for (RpAtomic* atomic : s.model_slots[s.current_model].clump->atomics) {
+    EXPECT_NE(RpAtomicGetFlags(atomic) & rpATOMICRENDER, 0u);
+  }
+  EXPECT_FLOAT_EQ(s.anim.speed_factor, 1.0f);
+  EXPECT_FLOAT_EQ(s.anim.move_factor, 1.0f);
+}
+
+TEST_F(UnitTest, AnIdWithoutARecordIsLoggedAndTheTickGoesOn) {
+  soldier& s = AddInfantry(0, 1001);
+  s.anim.stance = 1;
+  s.play_animation(41, -1);
+  s.anim_set = 60;  // an animation set beyond the table
+  const int32_t id = s.play_animation(1, -1);
+  EXPECT_EQ(id, 38001);
+  EXPECT_EQ(s.anim.current_anim_id, 41) << "the soldier keeps the animation it plays";
+  EXPECT_TRUE(diagnostics_.Saw("Load Anim Error")) << diagnostics_.text();
+  EXPECT_TRUE(diagnostics_.Saw("Couldn't load anim: which_anim = 38001"));
+}
+
+// ---- The clock, the pose and the ends of animations ----
+
+class Clock : public UnitTest {
+ protected:
+  void SetUp() override {
+    s_ = &AddInfantry(0, 1001);
+    s_->anim.stance = 2;
+    App_StepSeconds = 0.035f;
+  }
+  // Binds number n of the rifle set and returns its record.
+  const anim_record& Bind(int32_t n) {
+    s_->play_animation(n, -1);
+    s_->anim.current_anim_number = n;
+    return anim_data_base[s_->current_anim_record];
+  }
+  float FlashScale() {
+    const SoldierModelSlot& m = s_->model_slots[s_->current_model];
+    const RwMatrix& bone = m.hierarchy->pMatrixArray[MuzzleBone(0)];
+    return std::sqrt(bone.right.x * bone.right.x + bone.right.y * bone.right.y + bone.right.z * bone.right.z);
+  }
+  soldier* s_ = nullptr;
+};
+
+TEST_F(Clock, MovesWithTheGroundCoveredOrTheFrameTime) {
+  const anim_record& walk = Bind(19);
+  ASSERT_GT(AnimGroundSpeed(walk), 0.0f);
+  s_->advance_animation(0.7f);
+  EXPECT_NEAR(s_->anim.anim_time, 0.7f / AnimGroundSpeed(walk), 1e-5f);
+  EXPECT_NEAR(s_->anim.frame_number, s_->anim.anim_time * 14.925373f, 1e-4f);
+  const float before = s_->anim.anim_time;
+  s_->advance_animation(0.0f);
+  EXPECT_NEAR(s_->anim.anim_time - before, 0.035f, 1e-6f);
+  s_->anim.speed_factor = 0.0f;
+  s_->advance_animation(0.0f);
+  EXPECT_NEAR(s_->anim.anim_time - before, 0.035f, 1e-6f) << "a frozen model stays";
+  // A step backwards, or one too long, counts as none.
+  s_->advance_animation(-0.5f);
+  s_->advance_animation(1e9f);
+  EXPECT_NEAR(s_->anim.anim_time - before, 0.035f, 1e-6f);
+  // Without a ground speed a distance moves nothing either.
+  Bind(41);
+  s_->advance_animation(2.0f);
+  EXPECT_FLOAT_EQ(s_->anim.anim_time, 0.0f);
+}
+
+TEST_F(Clock, FiresOnceAtTheFirstFrameAtOrAfterTheFireFrame) {
+  const anim_record& fire = Bind(44);
+  const int32_t fireFrame = fire.words[kAnimFireFrame];
+  ASSERT_GT(fireFrame, 0);
+  weapon_instance weapon;
+  weapon.weapon = 2;
+  Weapon_data_base->rows[2].words[kWeaponRoundsPerShot] = 1;
+  weapon.magazine_rounds = 30;
+  weapon_instance_table[7] = &weapon;
+  s_->weapon_slot[0] = 7;
+  s_->active_weapon_slot = 0;
+  s_->anim.speed_factor = 0.0f;
+  // Jump past the fire frame at once: the shot still comes, once.
+  s_->advance_animation(0.0f);
+  s_->anim.speed_factor = 1.0f;
+  s_->anim.anim_time = (static_cast<float>(fireFrame) + 1.5f) / 14.925373f;
+  s_->advance_animation(0.0f);
+  EXPECT_TRUE(s_->anim.fired);
+  EXPECT_EQ(weapon.magazine_rounds, 29);
+  EXPECT_EQ(s_->rounds_ready, 29);
+  for (int32_t i = 0; i < 5; ++i) s_->advance_animation(0.0f);
+  EXPECT_EQ(weapon.magazine_rounds, 29);
+  weapon_instance_table[7] = nullptr;
+}
+
+TEST_F(Clock, TheFlashShowsOnlyInTheFireSpanOnNewFrames) {
+  const anim_record& fire = Bind(44);
+  const int32_t fireFrame = fire.words[kAnimFireFrame];
+  const int32_t span = fire.words[kAnimFireSpan];
+  s_->anim.anim_time = (static_cast<float>(fireFrame) - 2.0f) / 14.925373f;
+  s_->advance_animation(0.0f);
+  EXPECT_NEAR(FlashScale(), 0.0f, 1e-6f) << "before the span";
+  s_->anim.anim_time = (static_cast<float>(fireFrame) + 0.2f) / 14.925373f - 0.035f;
+  RpRandomSeed(9);
+  const uint32_t r = RpRandom();
+  RpRandomSeed(9);
+  s_->advance_animation(0.0f);
+  EXPECT_NEAR(FlashScale(), 0.75f + 0.01f * static_cast<float>(r % 50), 1e-4f);
+  // The same whole frame again: not new, no flash.
+  s_->anim.last_applied_frame = -2;
+  s_->anim.frame_index = 0;
+  s_->anim.speed_factor = 0.0f;
+  s_->advance_animation(0.0f);
+  EXPECT_NEAR(FlashScale(), 0.0f, 1e-6f);
+  s_->anim.speed_factor = 1.0f;
+  s_->anim.anim_time = (static_cast<float>(fireFrame + span) + 0.5f) / 14.925373f;
+  s_->advance_animation(0.0f);
+  EXPECT_NEAR(FlashScale(), 0.0f, 1e-6f) << "after the span";
+}
+
+TEST_F(Clock, ASurrenderedSoldierShowsNoWeapon) {
+  Bind(41);
+  s_->status = 6;
+  s_->advance_animation(0.0f);
+  const RwMatrix& weapon = s_->model_slots[s_->current_model].hierarchy->pMatrixArray[MuzzleBone(0) - 1];
+  EXPECT_NEAR(weapon.right.x * weapon.right.x + weapon.right.y * weapon.right.y + weapon.right.z * weapon.right.z,
+              0.0f, 1e-9f);
+}
+
+TEST_F(Clock, ReloadAndAimEndInTheirNextActions) {
+  const anim_record& reload = Bind(47);
+  s_->anim.anim_time = s_->anim.duration;
+  s_->advance_animation(0.0f);
+  EXPECT_EQ(s_->action_queue[1].kind, 1) << "queued as action 12, kept as 1 by the queue";
+  s_->reset_actions();
+  Bind(43);
+  s_->anim.anim_time = s_->anim.duration;
+  s_->advance_animation(0.0f);
+  EXPECT_EQ(s_->action_queue[1].kind, 1) << "aim ends in action 2";
+  (void)reload;
+}
+
+TEST_F(Clock, ABurstEndsWithCeaseFire) {
+  Bind(44);
+  s_->fire.firing = true;
+  s_->fire.target = -1;
+  s_->burst = 2;
+  s_->fire.shots = 0;
+  s_->on_animation_step();
+  EXPECT_EQ(s_->fire.shots, 1);
+  EXPECT_TRUE(s_->fire.firing);
+  EXPECT_EQ(s_->anim.current_anim_number, 45) << "the fire animation's follow-up";
+  Bind(44);
+  s_->on_animation_step();
+  EXPECT_EQ(s_->fire.shots, 0);
+  EXPECT_FALSE(s_->fire.firing) << "stopped at the burst length";
+}
+
+TEST_F(Clock, ADeathFreezesTheBody) {
+  Bind(46);
+  s_->current_action = 26;
+  s_->condition = kConditionDead;
+  s_->fire.target = 3;
+  s_->anim.anim_time = s_->anim.duration;
+  s_->advance_animation(0.0f);
+  EXPECT_FLOAT_EQ(s_->anim.speed_factor, 0.0f);
+  EXPECT_EQ(s_->shown_condition, kConditionDead);
+  EXPECT_EQ(s_->fire.target, -1);
+  const float time = s_->anim.anim_time;
+  s_->advance_animation(0.0f);
+  EXPECT_FLOAT_EQ(s_->anim.anim_time, time);
+}
+
+TEST_F(Clock, AFollowUpPlaysWhenAnAnimationEnds) {
+  const anim_record& fireRest = Bind(45);
+  ASSERT_EQ(fireRest.words[kAnimFollowUp], 1);
+  s_->anim.anim_time = s_->anim.duration;
+  s_->advance_animation(0.0f);
+  // Follow-up request 1 (REST) resolves for a standing soldier to itself.
+  EXPECT_EQ(s_->anim.current_anim_number, 1);
+  EXPECT_EQ(s_->current_anim_record, 1);
+}
+
+TEST_F(Clock, AnEndedAnimationWithoutFollowUpStaysOnItsLastFrame) {
+  Bind(5);  // a turn: no loop, no follow-up
+  s_->anim.anim_time = s_->anim.duration;
+  s_->advance_animation(0.0f);
+  EXPECT_EQ(s_->anim.current_anim_number, 5);
+}
+
+TEST_F(UnitTest, AFallbackModelWithoutTheWeaponBoneHasNone) {
+  soldier& s = AddInfantry(1, 3333);  // the sub set's flash bone is 21
+  s.anim.stance = 1;
+  s.play_animation(41, -1);
+  ASSERT_EQ(s.current_model_number, kFallbackModel);
+  const RpHAnimHierarchy* h = s.model_slots[s.current_model].hierarchy;
+  ASSERT_NE(h, nullptr);
+  if (h->numNodes <= MuzzleBone(1)) {
+    EXPECT_EQ(s.anim.weapon_bone, nullptr);
+  }
+  // The pose never reaches past the skeleton.
+  s.status = 6;
+  s.advance_animation(0.0f);
+  EXPECT_LE(s.anim.bone_count, 35);
+}
+
+// ---- Appearance ----
+
+TEST_F(UnitTest, ASoldierDrawsItsFourPicksFromTheKitsGenerator) {
+  FaceTextureCount = 4;
+  RpRandomSeed(21);
+  const uint32_t a = RpRandom(), b = RpRandom(), c = RpRandom(), d = RpRandom(), e = RpRandom();
+  RpRandomSeed(21);
+  soldier s;
+  EXPECT_EQ(s.anim.face_variant, static_cast<int32_t>(a % 4));
+  EXPECT_EQ(s.anim.mark_pick_a, static_cast<int32_t>(b % 35));
+  EXPECT_FLOAT_EQ(s.anim.mark_scale, 0.45f + 0.01f * static_cast<float>(c % 40));
+  EXPECT_EQ(s.anim.mark_pick_b, static_cast<int32_t>(d % 6));
+  EXPECT_EQ(RpRandom(), e);
+  EXPECT_EQ(s.anim.stance, -1);
+  EXPECT_EQ(s.anim.obstacle_code, -1);
+  EXPECT_EQ(s.anim.forward, 1);
+  EXPECT_FLOAT_EQ(s.anim.sort_key, 45678.0f);
+  FaceTextureCount = 1;
+}
+
+}  // namespace
