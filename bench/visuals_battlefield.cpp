@@ -2,8 +2,9 @@
 // in rows, one tank) animated from the demo models and animations, with 64
 // tracers, 20 explosions and 25 smoke emitters kept running. Measures one
 // tick of the animation and effect update (headless), each half on its own,
-// and the drawing of the whole battlefield at 1024 x 768 through the kit's
-// OpenGL back end (Mesa's software rasteriser when there is no GPU).
+// and the drawing of the whole battlefield (the demo world's terrain with
+// every unit and effect) at 1024 x 768 through the kit's OpenGL back end
+// (Mesa's software rasteriser when there is no GPU).
 // Reports milliseconds per tick or frame (the time column); the drawing
 // also as frames per second.
 #include <benchmark/benchmark.h>
@@ -22,7 +23,10 @@
 #include "support/TempDir.h"
 #include "tools/demodata/ModelBuilder.h"
 #include "visuals/BattlefieldScene.h"
+#include "interface/Texture.h"
+#include "tests/world/EnvironmentDeviceConnection.h"
 #include "world/AtomicTextPlugin.h"
+#include "world/LandSystemClass.h"
 
 namespace {
 
@@ -93,23 +97,32 @@ void BM_DrawBattlefield(benchmark::State& state) {
     state.SkipWithError(("no GL display: " + whyNot).c_str());
     return;
   }
+  world_testing::ConnectEnvironmentDevice();
+  RwCameraSetFarClipPlane(harness.camera(), 1200.0f);
+  EnvironmentSetup setup{true, harness.camera(), harness.world()};
+  if (!InitEnvironmentSystem(&setup) || !LoadEnvironment("models\\world\\demo.wld")) {
+    state.SkipWithError("the demo world did not load");
+    return;
+  }
   ReadDemoTextures();
-  EnvLib_World = harness.world();
-  EnvLib_Device = harness.device();
-  const RwV3d eye{0.0f, 28.0f, -75.0f};
-  EnvLib_ViewerPosition[0] = eye.x;
-  EnvLib_ViewerPosition[1] = eye.y;
-  EnvLib_ViewerPosition[2] = eye.z;
+  GameLandSystem = EnvLib_LandSystem;
+  GameElementMap = EnvLib_ElementMap;
+  const RwV3d centre{380.0f, 0.0f, 330.0f};
+  RwV3d eye{centre.x, 0.0f, centre.z - 75.0f};
+  PlaceOnGround(&eye);
+  eye.y += 28.0f;
+  SetViewerPosition(eye.x, eye.y, eye.z);
+  EnvLib_LandSystem->Update(kStep);
   CreateEmptyGameTables();
   LoadGameDatabase();
   {
-    scene::BattlefieldScene battle(kUnits);
-    harness.LookAt(eye, {0.0f, 0.0f, 10.0f});
+    scene::BattlefieldScene battle(kUnits, centre);
+    harness.LookAt(eye, battle.At(0.0f, 0.0f, 10.0f));
     std::vector<uint8_t> pixel;
     for (auto _ : state) {
       battle.KeepEffectsRunning();
       battle.Update(kStep);
-      harness.BeginFrame(RwRGBA{120, 150, 190, 255});
+      harness.BeginFrame(RwRGBA{176, 186, 200, 255});
       battle.Draw(harness.device());
       harness.EndFrame();
       // One pixel read back waits for the frame to be finished.
@@ -120,9 +133,14 @@ void BM_DrawBattlefield(benchmark::State& state) {
     harness.WritePng("bench_battlefield");
   }
   FreeGameTables();
+  GameLandSystem = nullptr;
+  GameElementMap = nullptr;
+  UnloadEnvironment();
+  ShutdownEnvironmentSystem();
+  EnvLib_Camera = nullptr;
   EnvLib_World = nullptr;
-  EnvLib_Device = nullptr;
   harness.Close();
+  world_testing::DisconnectEnvironmentDevice();
 }
 BENCHMARK(BM_DrawBattlefield)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,8 +1,10 @@
 #pragma once
-// A battlefield for the unit and effect drawing tests and benchmarks: flat
-// ground, soldiers of both sides in rows (posed by the animation code from
-// the demo database and models), a tank, and the effect controllers with
-// tracers, a muzzle flash, explosions and smoke emitters running. The caller
+// A battlefield for the unit and effect drawing tests and benchmarks:
+// soldiers of both sides in rows (posed by the animation code from the demo
+// database and models), a tank, and the effect controllers with tracers, a
+// muzzle flash, explosions and smoke emitters running, about a centre point.
+// With a loaded world (GameLandSystem and GameElementMap set) everything
+// stands on its terrain; without one on flat ground of its own. The caller
 // has the kit open with the model plug-ins, the demo install as the current
 // directory, the game database loaded and EnvLib_World / EnvLib_Device set.
 #include <cstdint>
@@ -31,6 +33,7 @@
 #include "world/EnvironmentSystem.h"
 #include "world/GameWorldHandles.h"
 #include "world/GridFrame.h"
+#include "world/PlaceOnGround.h"
 #include "world/RenderPasses.h"
 
 namespace scene {
@@ -46,14 +49,19 @@ class BattlefieldScene {
   static constexpr float kGroundHalf = 150.0f;
 
   // `soldierCount` soldiers (half of each side) in rows before the tank.
-  explicit BattlefieldScene(int32_t soldierCount) {
-    GridFrame.origin = {-kGroundHalf, 0, -kGroundHalf};
-    GridFrame.cellSize = GridFrameRecord::kCellSize;
-    GridFrame.inverseCellSize = GridFrameRecord::kInverseCellSize;
-    map_.Init(120, 120, -kGroundHalf, 0.0f, -kGroundHalf);
-    for (int32_t r = 0; r < 120; ++r)
-      for (int32_t c = 0; c < 120; ++c) map_.GetCell(c, r)->type = 1;
-    GameElementMap = &map_;
+  explicit BattlefieldScene(int32_t soldierCount, const RwV3d& centre = {0.0f, 0.0f, 0.0f})
+      : centre_(centre), onTerrain_(GameLandSystem && GameElementMap) {
+    if (onTerrain_) {
+      GridFrame.SetCameraBoundsFromLand();
+    } else {
+      GridFrame.origin = {-kGroundHalf, 0, -kGroundHalf};
+      GridFrame.cellSize = GridFrameRecord::kCellSize;
+      GridFrame.inverseCellSize = GridFrameRecord::kInverseCellSize;
+      map_.Init(120, 120, -kGroundHalf, 0.0f, -kGroundHalf);
+      for (int32_t r = 0; r < 120; ++r)
+        for (int32_t c = 0; c < 120; ++c) map_.GetCell(c, r)->type = 1;
+      GameElementMap = &map_;
+    }
     GameDirtKickups = &dirt;
     TheShellHole = &holes;
     App_WorldLoaded = true;
@@ -66,9 +74,9 @@ class BattlefieldScene {
       const int32_t column = i % 16;
       const float x = (static_cast<float>(column) - 7.5f) * 1.6f + (side ? 0.4f : 0.0f);
       const float z = -6.0f - static_cast<float>(row) * 2.2f;
-      AddSoldier(side, {x, 0.0f, z}, side ? 0.4f : -0.3f, kPoses[i % 8]);
+      AddSoldier(side, At(x, 0.0f, z), side ? 0.4f : -0.3f, kPoses[i % 8]);
     }
-    AddTank({2.0f, 0.0f, 8.0f}, 3.6f);
+    AddTank(At(2.0f, 0.0f, 8.0f), 3.6f);
     StartEffects();
   }
 
@@ -88,7 +96,7 @@ class BattlefieldScene {
       RpLightDestroy(l);
       if (f) RwFrameDestroy(f);
     }
-    GameElementMap = nullptr;
+    if (!onTerrain_) GameElementMap = nullptr;
     GameDirtKickups = nullptr;
     TheShellHole = nullptr;
     App_WorldLoaded = false;
@@ -133,12 +141,20 @@ class BattlefieldScene {
 
   // Ground, the pass before the world, the world, the pass after it.
   void Draw(IDirect3DDevice7* device) {
-    DrawGround(device);
+    if (!onTerrain_) DrawGround(device);
     device->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFFFFFFFFu);
     RenderPassBeforeWorld();
     RpWorldRender(EnvLib_World);
     device->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFFFFFFFFu);
     RenderPassAfterWorld();
+  }
+
+  // A point of the scene: the centre plus the offset, on the ground.
+  RwV3d At(float x, float lift, float z) const {
+    RwV3d p{centre_.x + x, centre_.y, centre_.z + z};
+    PlaceOnGround(&p);
+    p.y += lift;
+    return p;
   }
 
   const std::vector<soldier*>& Soldiers() const { return soldiers_; }
@@ -236,8 +252,8 @@ class BattlefieldScene {
     // Fire from the soldiers' rows toward the far side and back.
     const float lane = static_cast<float>(i % 16) - 7.5f;
     const bool outgoing = (i / 16) % 2 == 0;
-    const RwV3d from{lane * 1.5f, 1.2f, outgoing ? -8.0f : 30.0f};
-    const RwV3d to{lane * 1.2f + 3.0f, 0.5f, outgoing ? 40.0f : -20.0f};
+    const RwV3d from = At(lane * 1.5f, 1.2f, outgoing ? -8.0f : 30.0f);
+    const RwV3d to = At(lane * 1.2f + 3.0f, 0.5f, outgoing ? 40.0f : -20.0f);
     const int32_t classes[4] = {1, 7, 3, 9};
     tracers.AddTracer(from, to, 100.0f, classes[i % 4], nullptr, true);
     tracers.Record(i).current = {from.x + (to.x - from.x) * 0.25f, from.y + (to.y - from.y) * 0.25f,
@@ -247,13 +263,14 @@ class BattlefieldScene {
   void AddExplosion(int32_t i) {
     const float x = static_cast<float>(i % 5) * 7.0f - 14.0f;
     const float z = 22.0f + static_cast<float>(i / 5) * 6.0f;
-    explosions.AddExplosion(0, x, 1.5f, z, 4.0f, i % 4 == 2 ? 2 : 1, 0.5f, true, 1.0f / 15.0f);
+    const RwV3d p = At(x, 1.5f, z);
+    explosions.AddExplosion(0, p.x, p.y, p.z, 4.0f, i % 4 == 2 ? 2 : 1, 0.5f, true, 1.0f / 15.0f);
   }
 
   void AddSmoke(int32_t i) {
     const int32_t type = i == 0 ? SmokeController::kFire : (i % 3 == 1 ? SmokeController::kWhiteSmoke : 0);
-    smokes.AddSmoke(12, -18.0f + static_cast<float>(i % 5) * 9.0f, 0.0f, 45.0f + static_cast<float>(i / 5) * 8.0f,
-                    4.0f, 400, 2.0f, 6.0f, type);
+    const RwV3d p = At(-18.0f + static_cast<float>(i % 5) * 9.0f, 0.0f, 45.0f + static_cast<float>(i / 5) * 8.0f);
+    smokes.AddSmoke(12, p.x, p.y, p.z, 4.0f, 400, 2.0f, 6.0f, type);
   }
 
   void StartFlash() {
@@ -292,6 +309,8 @@ class BattlefieldScene {
     DrawEffectTriangles(device, ground, 4, kQuadIndices, 6);
   }
 
+  RwV3d centre_;
+  bool onTerrain_;
   ElementMapClass map_;
   std::vector<soldier*> soldiers_;
   std::vector<full_group*> groups_;
