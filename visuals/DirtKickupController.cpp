@@ -32,13 +32,7 @@ DirtKickupController::~DirtKickupController() {
 
 int32_t DirtKickupController::AddKickup(float x, float y, float z, float size, int32_t textureRow,
                                         float secondsPerFrame) {
-  int32_t slot = 0;
-  for (int32_t i = 0; i < kSlots; ++i) {
-    if (!slots_[i].active) {
-      slot = i;
-      break;
-    }
-  }
+  const int32_t slot = FirstFreeSlotOrFirst(slots_);
   Kickup& k = slots_[slot];
   k.position = {x, y, z};
   k.size = size;

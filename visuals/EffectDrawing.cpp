@@ -5,6 +5,7 @@
 #include "core/Geometry.h"
 #include "platform/kit/RenderState.h"
 #include "world/EnvironmentSystem.h"
+#include "world/SceneSettingsClass.h"
 
 namespace {
 
@@ -26,6 +27,28 @@ void MakeUprightQuad(EffectVertex out[4], float x0, float x1, float y0, float y1
   out[1] = {x1, y0, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, vBottom};
   out[2] = {x0, y1, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, vTop};
   out[3] = {x1, y1, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, vTop};
+}
+
+void MakeCrossedQuads(EffectVertex out[8], float halfWidth, float length) {
+  const float w = halfWidth;
+  out[0] = {-w, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  out[1] = {w, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  out[2] = {-w, 0.0f, length, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  out[3] = {w, 0.0f, length, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+  out[4] = {0.0f, -w, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  out[5] = {0.0f, w, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  out[6] = {0.0f, -w, length, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  out[7] = {0.0f, w, length, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+}
+
+void ApplySceneLightsAndFog() {
+  if (!EnvLib_SceneSettings) return;
+  EnvLib_SceneSettings->ApplyDeviceLights();
+  EnvLib_SceneSettings->ApplyFog();
+}
+
+void RestoreSceneLights() {
+  if (EnvLib_SceneSettings) EnvLib_SceneSettings->RestoreDeviceLights();
 }
 
 RwTexture* ReadEffectTexture(const char* name, const char* mask) { return RwTextureRead(name, mask); }

@@ -31,6 +31,26 @@ inline constexpr WORD kCrossedQuadIndices[12] = {0, 2, 3, 0, 3, 1, 4, 6, 7, 4, 7
 // v runs from vBottom at y0 to vTop at y1, u from 0 at x0 to 1 at x1.
 void MakeUprightQuad(EffectVertex out[4], float x0, float x1, float y0, float y1, float vBottom, float vTop);
 
+// Two crossed quads along +z from 0 to `length`: one lying in x, one
+// standing in y, both `halfWidth` to either side (the tracer streak and the
+// side flash). u runs across, v along.
+void MakeCrossedQuads(EffectVertex out[8], float halfWidth, float length);
+
+// The first slot of a pool whose `active` is clear; slot 0 when every one
+// is taken (the pools that overwrite rather than refuse).
+template <class Slot, int32_t N>
+int32_t FirstFreeSlotOrFirst(const Slot (&slots)[N]) {
+  for (int32_t i = 0; i < N; ++i) {
+    if (!slots[i].active) return i;
+  }
+  return 0;
+}
+
+// The world's lights and fog on the device for a pass that is lit and
+// fogged (smoke, grenades), and the lights taken off again.
+void ApplySceneLightsAndFog();
+void RestoreSceneLights();
+
 // A kit texture read by name with its mask through the texture folders;
 // null when the file is missing (the effect then draws untextured).
 RwTexture* ReadEffectTexture(const char* name, const char* mask);

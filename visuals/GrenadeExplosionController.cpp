@@ -70,13 +70,7 @@ GrenadeExplosionController::~GrenadeExplosionController() {
 
 void GrenadeExplosionController::AddExplosion(int32_t weapon, float x, float y, float z, float size, int32_t kind,
                                               float heading, bool crater, float secondsPerFrame) {
-  int32_t slot = 0;
-  for (int32_t i = 0; i < kSlots; ++i) {
-    if (!slots_[i].active) {
-      slot = i;
-      break;
-    }
-  }
+  const int32_t slot = FirstFreeSlotOrFirst(slots_);
   Explosion& e = slots_[slot];
   e.weapon = weapon;
   e.position = {x, y, z};

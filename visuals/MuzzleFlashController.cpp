@@ -18,16 +18,7 @@ constexpr float kLargeFlashScale = 0.2857143f;
 
 MuzzleFlashController::MuzzleFlashController()
     : Renderable(kRenderPriority, kName), Updateable(kUpdatePriority, kName) {
-  const float w = kSideHalfWidth;
-  const float l = kSideLength;
-  side_[0] = {-w, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  side_[1] = {w, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  side_[2] = {-w, 0.0f, l, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
-  side_[3] = {w, 0.0f, l, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
-  side_[4] = {0.0f, -w, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  side_[5] = {0.0f, w, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  side_[6] = {0.0f, -w, l, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
-  side_[7] = {0.0f, w, l, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+  MakeCrossedQuads(side_, kSideHalfWidth, kSideLength);
   MakeUprightQuad(front_, -kFrontHalf, kFrontHalf, -kFrontHalf, kFrontHalf, 0.0f, 1.0f);
   textures_[0] = ReadEffectTexture("tq_us_muzzleflashsmall_vqz.bmp", "tq_us_muzzleflashsmall_vqzmask.bmp");
   textures_[1] = ReadEffectTexture("tq_us_muzzleflash_vqz.bmp", "tq_us_muzzleflash_vqzmask.bmp");

@@ -10,7 +10,6 @@
 #include "world/EnvironmentSystem.h"
 #include "world/MeshCopy.h"
 #include "world/PlaceOnGround.h"
-#include "world/SceneSettingsClass.h"
 #include "world/SessionFlagHooks.h"
 
 namespace {
@@ -61,13 +60,7 @@ ProjectileController::Grenade* ProjectileController::ThrowGrenade(int32_t side, 
   // rather than dividing by zero.
   const float vx = flight > 0.0f ? (targetX - startX) / flight : 0.0f;
   const float vz = flight > 0.0f ? (targetZ - startZ) / flight : 0.0f;
-  int32_t slot = 0;
-  for (int32_t i = 0; i < kSlots; ++i) {
-    if (!slots_[i].active) {
-      slot = i;
-      break;
-    }
-  }
+  const int32_t slot = FirstFreeSlotOrFirst(slots_);
   Grenade& g = slots_[slot];
   g.side = side;
   g.position = {startX, startY, startZ};
@@ -105,10 +98,7 @@ void ProjectileController::Render() {
   IDirect3DDevice7* device = EnvLib_Device;
   if (!device) return;
   EffectStateBracket bracket(device);
-  if (EnvLib_SceneSettings) {
-    EnvLib_SceneSettings->ApplyDeviceLights();
-    EnvLib_SceneSettings->ApplyFog();
-  }
+  ApplySceneLightsAndFog();
   SetEffectMaterial(device, 1.0f);
   for (const Grenade& g : slots_) {
     if (!g.active || g.side < 0 || g.side >= kSides || !meshes_[g.side]) continue;
@@ -130,5 +120,5 @@ void ProjectileController::Render() {
     }
   }
   device->SetTexture(0, nullptr);
-  if (EnvLib_SceneSettings) EnvLib_SceneSettings->RestoreDeviceLights();
+  RestoreSceneLights();
 }

@@ -9,7 +9,6 @@
 #include "platform/crt/Random.h"
 #include "world/Buildings.h"
 #include "world/EnvironmentSystem.h"
-#include "world/SceneSettingsClass.h"
 #include "world/SessionFlagHooks.h"
 
 namespace {
@@ -241,10 +240,7 @@ void SmokeController::Render() {
   IDirect3DDevice7* device = EnvLib_Device;
   if (!device) return;
   EffectStateBracket bracket(device);
-  if (EnvLib_SceneSettings) {
-    EnvLib_SceneSettings->ApplyDeviceLights();
-    EnvLib_SceneSettings->ApplyFog();
-  }
+  ApplySceneLightsAndFog();
   bracket.SetSpriteStates(false);
   device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
   for (const Emitter& e : emitters_) {
@@ -276,5 +272,5 @@ void SmokeController::Render() {
       DrawEffectTriangles(device, quad_, 4, kQuadIndices, 6);
     }
   }
-  if (EnvLib_SceneSettings) EnvLib_SceneSettings->RestoreDeviceLights();
+  RestoreSceneLights();
 }

@@ -64,17 +64,7 @@ void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 TracerControllerClass::TracerControllerClass()
     : Updateable(kUpdatePriority, kName), Renderable(kRenderPriority, kName) {
-  // Two crossed quads along +z: one flat in x, one upright in y.
-  const float w = kStreakHalfWidth;
-  const float l = kStreakLength;
-  streak_[0] = {-w, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  streak_[1] = {w, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  streak_[2] = {-w, 0.0f, l, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
-  streak_[3] = {w, 0.0f, l, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
-  streak_[4] = {0.0f, -w, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  streak_[5] = {0.0f, w, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  streak_[6] = {0.0f, -w, l, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
-  streak_[7] = {0.0f, w, l, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+  MakeCrossedQuads(streak_, kStreakHalfWidth, kStreakLength);
   for (int32_t c = 0; c < kWeaponClasses; ++c) textures_[c] = ReadEffectTexture(kClassTextures[c].name, kClassTextures[c].mask);
 }
 
@@ -84,13 +74,7 @@ TracerControllerClass::~TracerControllerClass() {
 
 void TracerControllerClass::AddTracer(const RwV3d& from, const RwV3d& to, float, int32_t weaponClass,
                                       weapon_instance* weapon, bool kicksUpDirt) {
-  int32_t slot = 0;
-  for (int32_t i = 0; i < kTracers; ++i) {
-    if (!tracers_[i].active) {
-      slot = i;
-      break;
-    }
-  }
+  const int32_t slot = FirstFreeSlotOrFirst(tracers_);
   Tracer& t = tracers_[slot];
   // The weapon class comes from the weapon table: one outside the texture
   // table's range is taken as class 0.
