@@ -21,6 +21,7 @@
 #include "core/Geometry.h"
 #include "interface/ConsoleCommands.h"
 #include "platform/crt/Random.h"
+#include "world/ClumpWrapperClass.h"
 #include "world/ElementTable.h"
 #include "world/GridFrame.h"
 
@@ -92,9 +93,15 @@ void soldier::set_position(const RwV3d& point, float) {
   last_placed_position = placed;
 }
 
-// The models belong to the visuals, which keep the three in step while they
-// exist; without models there is nothing to copy.
-void soldier::sync_models() {}
+// The three models stand where the soldier stands, facing its way; the
+// models that do not exist yet take their place at their first bind.
+void soldier::sync_models() {
+  for (ClumpWrapperClass* model : models) {
+    if (!model) continue;
+    model->SetPosition(position);
+    model->SetHeading(facing);
+  }
+}
 
 void soldier::set_position_and_facing(const RwV3d& point, float heading) {
   heading = WrapHeading(heading);

@@ -329,6 +329,9 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
       bound = kFallbackModel;
     }
     s.bind_model_slot(slot);
+    // The new model stands where the soldier stands.
+    wrapper->SetPosition(s.position);
+    wrapper->SetHeading(s.facing);
     bool animated = bound != kFallbackModel && BindAnimationFile(s, slot, animationFile);
     if (!animated) animated = BindAnimationFile(s, slot, kFallbackAnimation);
     // Without even the fallback animation the model number stays as it was.
@@ -383,6 +386,8 @@ void LoadExtraModel(int32_t record, int32_t soldierIndex, int32_t model) {
     bound = kFallbackExtraModel;
   }
   s.bind_model_slot(kSlot);
+  wrapper->SetPosition(s.position);
+  wrapper->SetHeading(s.facing);
   const bool animated =
       bound != kFallbackExtraModel && BindAnimationFile(s, kSlot, UnitAnimationFileName(record, vehicleUnit, extraAnimation));
   if (!animated) BindAnimationFile(s, kSlot, kFallbackExtraAnimation);

@@ -206,6 +206,22 @@ TEST_F(UnitTest, AnInfantrymanBindsHisModelAndTheAnimationOfTheId) {
   EXPECT_EQ(s.current_anim_record, 41);
 }
 
+TEST_F(UnitTest, ModelsStandWhereTheirSoldierStands) {
+  soldier& s = AddInfantry(0, 1001);
+  s.anim.stance = 1;
+  s.position = {4.0f, 1.0f, 9.0f};
+  s.facing = 1.5f;
+  s.bind_animation(1);
+  const ClumpWrapperClass* model = s.models[s.current_model];
+  ASSERT_NE(model, nullptr);
+  EXPECT_FLOAT_EQ(model->GetPosition().z, 9.0f);
+  EXPECT_FLOAT_EQ(model->GetHeading(), 1.5f);
+  s.set_position_and_facing({6.0f, 0.0f, -3.0f}, 0.5f);
+  EXPECT_FLOAT_EQ(model->GetPosition().x, 6.0f);
+  EXPECT_FLOAT_EQ(model->GetPosition().z, -3.0f);
+  EXPECT_FLOAT_EQ(model->GetHeading(), 0.5f);
+}
+
 TEST_F(UnitTest, AMissingModelFallsBackToTheSpareModel) {
   soldier& s = AddInfantry(0, 3333);
   s.bind_animation(1);
