@@ -466,20 +466,29 @@ TEST_F(Clock, AnEndedAnimationWithoutFollowUpStaysOnItsLastFrame) {
   EXPECT_EQ(s_->anim.current_anim_number, 5);
 }
 
-TEST_F(UnitTest, AFallbackModelWithoutTheWeaponBoneHasNone) {
-  soldier& s = AddInfantry(1, 3333);  // the sub set's flash bone is 21
-  s.anim.stance = 1;
-  s.play_animation(41, -1);
-  ASSERT_EQ(s.current_model_number, kFallbackModel);
-  const RpHAnimHierarchy* h = s.model_slots[s.current_model].hierarchy;
-  ASSERT_NE(h, nullptr);
-  if (h->numNodes <= MuzzleBone(1)) {
-    EXPECT_EQ(s.anim.weapon_bone, nullptr);
-  }
-  // The pose never reaches past the skeleton.
+TEST_F(UnitTest, ASkeletonWithoutTheWeaponBoneShowsNoWeapon) {
+  // Ten bones: fewer than the weapon bone (12) and its flash (13) need.
+  RpHAnimHierarchy* small = RpHAnimHierarchyCreate(10, nullptr, nullptr, 0, 36);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(small->pMatrixArray, nullptr);
+  soldier& s = AddInfantry(0, 1001);
+  s.bind_weapon_bone(small);
+  EXPECT_EQ(s.anim.weapon_bone, nullptr);
+  EXPECT_EQ(s.anim.bone_count, 10);
+  // The pose leaves a skeleton alone where it has no such bones (the
+  // sanitizers would see a write past its matrices).
   s.status = 6;
-  s.advance_animation(0.0f);
-  EXPECT_LE(s.anim.bone_count, 35);
+  s.current_anim_record = 44;
+  s.anim.frame_number = 9.0f;
+  s.anim.ApplyPose(small, s);
+  EXPECT_TRUE(s.anim.fired) << "the shot is still fired at its frame";
+  RpHAnimHierarchyDestroy(small);
+  // With all 28 it has one.
+  RpHAnimHierarchy* full = RpHAnimHierarchyCreate(40, nullptr, nullptr, 0, 36);
+  s.bind_weapon_bone(full);
+  EXPECT_EQ(s.anim.weapon_bone, &full->pMatrixArray[12]);
+  EXPECT_EQ(s.anim.bone_count, 35) << "at most 35";
+  RpHAnimHierarchyDestroy(full);
 }
 
 // ---- Appearance ----
