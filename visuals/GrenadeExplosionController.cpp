@@ -35,11 +35,6 @@ int32_t ElementTypeAt(const RwV3d& point) {
   return c ? c->type : -1;
 }
 
-bool IsBuildingGround(int32_t elementType) {
-  if (!elements_data_base || elementType < 0 || elementType >= kElementTableCapacity) return false;
-  return (elements_data_base[elementType].words[kElementFlags] & kElementBuildingGround) != 0;
-}
-
 }  // namespace
 
 GrenadeExplosionController::GrenadeExplosionController()
