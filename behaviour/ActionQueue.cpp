@@ -10,7 +10,7 @@ void soldier::queue_action(int32_t kind, int32_t a, int32_t b, int32_t c) {
   if (kind == 2 || kind == 12) kind = 1;
   for (int32_t i = 1; i <= kActionQueueUsable; ++i) {
     ActionEntry& entry = action_queue[i];
-    if (entry.kind != -1) continue;
+    if (!entry.IsEmpty()) continue;
     entry.kind = kind;
     entry.arg = a;
     entry.delay = b;

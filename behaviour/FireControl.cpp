@@ -75,13 +75,12 @@ soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[in
 
 bool VehicleWorking(const vehicle* record) { return record && !record->knocked_out && !record->destroyed; }
 
-// Stand-in until the stance change is built with the soldier animation: the
-// soldier takes the stance at once; the delay a change of stance costs.
+// The soldier stands up for close combat; the delay the change costs (none
+// when it already stands or may not stand).
 int32_t StandUp(soldier& s) {
-  if (s.anim.stance == kStanding) return 0;
-  s.anim.previous_stance = s.anim.stance;
-  s.anim.stance = kStanding;
-  return kStanceChangeMs;
+  const int32_t before = s.anim.stance;
+  StanceState::ChangeStance(s, kStanding);
+  return s.anim.stance != before ? kStanceChangeMs : 0;
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ MeshCopy* LoadGrenadeMesh(const char* file) {
   return mesh;
 }
 
+// The upward speed that carries a throw to the top of its arc: the start
+// plus the apex height, or the target when that is higher.
+float LaunchSpeed(float apexHeight, float startY, float targetY) {
+  const float top = std::max(startY + apexHeight, targetY);
+  const float rise = top - startY;
+  return rise > 0.0f ? std::sqrt(2.0f * ProjectileController::kGravity * rise) : 0.0f;
+}
+
 }  // namespace
 
 ProjectileController::ProjectileController()
@@ -52,9 +60,7 @@ ProjectileController::~ProjectileController() {
 ProjectileController::Grenade* ProjectileController::ThrowGrenade(int32_t side, float apexHeight, float startX,
                                                                   float startY, float startZ, float targetX,
                                                                   float targetY, float targetZ) {
-  const float top = std::max(startY + apexHeight, targetY);
-  const float rise = top - startY;
-  const float vy = rise > 0.0f ? std::sqrt(2.0f * kGravity * rise) : 0.0f;
+  const float vy = LaunchSpeed(apexHeight, startY, targetY);
   const float flight = 2.0f * vy / kGravity;
   // No rise gives no flight time: the grenade lands where it is thrown
   // rather than dividing by zero.
@@ -70,6 +76,10 @@ ProjectileController::Grenade* ProjectileController::ThrowGrenade(int32_t side, 
   g.active = true;
   g.target = {targetX, targetY, targetZ};
   return &g;
+}
+
+float ProjectileController::FlightTime(float apexHeight, float startY, float targetY) {
+  return 2.0f * LaunchSpeed(apexHeight, startY, targetY) / kGravity;
 }
 
 void ProjectileController::ClearAll() {

@@ -54,6 +54,10 @@ class ProjectileController : public Renderable, public Updateable {
   // by) lands at once: its time is 0 and its speeds are 0.
   Grenade* ThrowGrenade(int32_t side, float apexHeight, float startX, float startY, float startZ, float targetX,
                         float targetY, float targetZ);
+  // The seconds a throw's arc takes to come back to the start height: it
+  // rises `apexHeight` above the start, or to the target when that is
+  // higher; 0 when there is nothing to rise by.
+  static float FlightTime(float apexHeight, float startY, float targetY);
   // Every slot inactive (world unload).
   void ClearAll();
 

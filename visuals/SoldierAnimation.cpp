@@ -534,7 +534,7 @@ void StanceState::ChangeStance(soldier& s, int32_t wanted) {
   if ((wanted == 0 || wanted == 2) && CrouchOnlySet(s.anim_set)) return;
   if (wanted == 0 && s.terrain_type == kWaterTerrain) return;
   // An entry that carries the transition request, then rest.
-  s.queue_action(0, kStanceTransition, kTransitionDelay, 0);
+  s.queue_action(-1, kStanceTransition, kTransitionDelay, 0);
   s.queue_action(kActionRest, -1, 0, 0);
   a.previous_stance = a.stance;
   a.stance = wanted;

@@ -137,6 +137,29 @@ TEST_F(FireControlTest, CloseCombatAtTenNotEleven) {
   EXPECT_EQ(shooter_->fire.slot, 0);
 }
 
+// Within 5 units a lying soldier stands for the blow: the transition insert
+// and rest come first, and the blow waits the second the change costs; one
+// already standing strikes at once.
+TEST_F(FireControlTest, CloseCombatStandsUpFirst) {
+  target_->position = RwV3d{shooter_->position.x, shooter_->position.y, shooter_->position.z + 3.0f};
+  shooter_->fire.target = target_->index;
+  shooter_->anim.stance = 0;
+  shooter_->reset_actions();
+  ASSERT_TRUE(shooter_->close_on_target(0));
+  EXPECT_EQ(shooter_->anim.stance, 2);
+  EXPECT_EQ(shooter_->anim.previous_stance, 0);
+  EXPECT_EQ(shooter_->action_queue[1].kind, -1);
+  EXPECT_EQ(shooter_->action_queue[1].arg, 210);
+  EXPECT_EQ(shooter_->action_queue[2].kind, 1);
+  EXPECT_EQ(shooter_->action_queue[3].kind, 23);
+  EXPECT_EQ(shooter_->action_queue[3].delay, 1000);
+
+  shooter_->reset_actions();
+  ASSERT_TRUE(shooter_->close_on_target(0));
+  EXPECT_EQ(shooter_->action_queue[1].kind, 23);
+  EXPECT_EQ(shooter_->action_queue[1].delay, 0);
+}
+
 TEST_F(FireControlTest, AccuracyAndHitChance) {
   ExtraWeapons weapons;
   Arm(weapons.Add(11, 3, 400, 1, 0), 20);

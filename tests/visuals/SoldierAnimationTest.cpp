@@ -200,6 +200,8 @@ TEST_F(UnitTest, StanceChangesQueueTheTransition) {
   EXPECT_EQ(s.anim.stance, 2);
   EXPECT_EQ(s.anim.previous_stance, 1);
   EXPECT_EQ(s.anim.pending_stance, 2);
+  // An animation insert (no kind) carrying the transition request.
+  EXPECT_EQ(s.action_queue[1].kind, -1);
   EXPECT_EQ(s.action_queue[1].arg, 210);
   EXPECT_EQ(s.action_queue[1].delay, -750);
   EXPECT_EQ(s.action_queue[2].kind, 1);
