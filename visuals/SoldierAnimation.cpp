@@ -31,10 +31,10 @@ namespace {
 
 // Actions the animation reads.
 constexpr int32_t kActionRest = 1;
-constexpr int32_t kActionAim = 2;
+constexpr int32_t kActionRestAim = 2;
 constexpr int32_t kActionCower = 3;
 constexpr int32_t kActionTurn = 4;
-constexpr int32_t kActionThrow = 12;
+constexpr int32_t kActionAim = 12;
 constexpr int32_t kActionFire = 13;
 constexpr int32_t kActionSurrender = 14;
 constexpr int32_t kActionReload = 16;
@@ -301,7 +301,7 @@ void soldier::update_animation() {
   int32_t b = anim.current_anim_number;
   if (IsMoving(rel) && current_action != kActionMove) {
     b = 3;
-  } else if (current_action == kActionAim) {
+  } else if (current_action == kActionRestAim) {
     b = 200;
   }
   switch (current_action) {
@@ -314,7 +314,7 @@ void soldier::update_animation() {
     case kActionTurn:
       b = 207;
       break;
-    case kActionThrow:
+    case kActionAim:
     case kActionFire: {
       const int32_t weapon = ActiveWeaponId(*this);
       if (Between(weapon, kFirstSmokeWeapon, kLastSmokeWeapon)) {
@@ -322,7 +322,7 @@ void soldier::update_animation() {
       } else if (get_active_weapon_slot() == 3) {
         b = 8;
       } else {
-        b = current_action == kActionThrow ? 202 : 203;
+        b = current_action == kActionAim ? 202 : 203;
       }
       break;
     }
@@ -459,9 +459,9 @@ void soldier::on_animation_step() {
   } else if (Among(number, {4, 5, 30, 31, 50, 51})) {
     if (Among(current_action, {20, 21, 22})) next = -1;
   } else if (Among(number, {6, 33, 47})) {
-    queue_action(kActionThrow, -1, 0, 0);
-  } else if (Among(number, {9, 16, 27, 43})) {
     queue_action(kActionAim, -1, 0, 0);
+  } else if (Among(number, {9, 16, 27, 43})) {
+    queue_action(kActionRestAim, -1, 0, 0);
   } else if (Among(number, {10, 28, 44})) {
     if (k == kVehicleKindTurreted) {
       reset_actions();

@@ -169,6 +169,10 @@ TEST_F(BattlefieldPixels, SoldiersATankAndTheEffectsOnTheDemoWorld) {
   int32_t fiery = 0;
   for (size_t i = 0; i < drawn.size(); i += 3) fiery += IsFiery(drawn[i]) && !IsFiery(bare[i]) ? 1 : 0;
   EXPECT_GT(fiery, 300);
+  // The explosions left their craters on the demo world's ground (none
+  // where they burst over water).
+  EXPECT_GT(scene_->holes.Count(), 0);
+  EXPECT_LE(scene_->holes.Count(), GrenadeExplosionController::kSlots);
   // Smoke hangs over its emitters.
   EXPECT_GT(changed(scene_->At(0.0f, 4.0f, 53.0f), 30), 40) << "the smoke";
 }
