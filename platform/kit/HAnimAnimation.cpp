@@ -228,12 +228,29 @@ RwBool RpHAnimAnimationWrite(const RpHAnimAnimation* animation, const char* file
 
 RwBool RpHAnimAnimationInterpolateNode(const RpHAnimAnimation* animation, RwInt32 node, RwReal time, RtQuat* q,
                                        RwV3d* t) {
+  return RpHAnimAnimationInterpolateNodeFrom(animation, node, time, nullptr, q, t);
+}
+
+RwBool RpHAnimAnimationInterpolateNodeFrom(const RpHAnimAnimation* animation, RwInt32 node, RwReal time,
+                                           RwInt32* cursor, RtQuat* q, RwV3d* t) {
   if (!animation || !animation->indexed || node < 0 || node >= animation->numNodes) return FALSE;
   const RpHAnimStdKeyFrame* first = animation->nodeKeys.data() + animation->nodeStart[node];
   const RpHAnimStdKeyFrame* last = animation->nodeKeys.data() + animation->nodeStart[node + 1];
-  // First key later than `time`.
-  const RpHAnimStdKeyFrame* after =
-      std::upper_bound(first, last, time, [](RwReal v, const RpHAnimStdKeyFrame& k) { return v < k.time; });
+  const RwInt32 count = static_cast<RwInt32>(last - first);
+  // First key later than `time`: a few keys on from the cursor when the
+  // cursor's key is not later, else by halving the whole list. Both give the
+  // same key.
+  const RpHAnimStdKeyFrame* after = nullptr;
+  constexpr RwInt32 kNearSteps = 4;
+  if (cursor && *cursor >= 0 && *cursor < count && !(time < first[*cursor].time)) {
+    RwInt32 i = *cursor + 1;
+    for (RwInt32 steps = 0; i < count && !(time < first[i].time) && steps < kNearSteps; ++steps) ++i;
+    if (i == count || time < first[i].time) after = first + i;
+  }
+  if (!after) {
+    after = std::upper_bound(first, last, time, [](RwReal v, const RpHAnimStdKeyFrame& k) { return v < k.time; });
+  }
+  if (cursor) *cursor = static_cast<RwInt32>(after - first) - 1;
   if (after == first || after == last) {
     const RpHAnimStdKeyFrame& k = after == first ? *first : *(last - 1);
     if (q) *q = k.q;

@@ -80,6 +80,13 @@ RwBool RpHAnimAnimationWrite(const RpHAnimAnimation* animation, const char* file
 // False when the node is not in the animation.
 RwBool RpHAnimAnimationInterpolateNode(const RpHAnimAnimation* animation, RwInt32 node, RwReal time, RtQuat* q,
                                        RwV3d* t);
+// The same pose, looked for first from `*cursor` (the node's key that began
+// the span last time) a few keys onward, as a clock moving forward finds it;
+// anywhere else the whole list is searched. `*cursor` then holds the key
+// that begins the span (-1 before the first). The answer never depends on
+// the cursor, which may hold anything.
+RwBool RpHAnimAnimationInterpolateNodeFrom(const RpHAnimAnimation* animation, RwInt32 node, RwReal time,
+                                           RwInt32* cursor, RtQuat* q, RwV3d* t);
 
 // Quaternions.
 RtQuat* RtQuatSetFromAxisAngle(RtQuat* q, const RwV3d* axis, RwReal angleDegrees);

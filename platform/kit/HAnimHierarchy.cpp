@@ -239,6 +239,7 @@ RpHAnimHierarchy* RpHAnimHierarchyCreate(RwInt32 numNodes, const RwInt32* nodeFl
   }
   h->localScratch.assign(numNodes, Identity());
   h->modelScratch.assign(numNodes, Identity());
+  h->keyCursor.assign(numNodes, 0);
   EnsureMatrixArray(h);
   return h;
 }
@@ -388,7 +389,8 @@ RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
     RwMatrix& local = h.localScratch[i];
     RtQuat q;
     RwV3d t;
-    if (h.currentAnim && RpHAnimAnimationInterpolateNode(h.currentAnim, i, h.currentTime, &q, &t)) {
+    if (h.currentAnim &&
+        RpHAnimAnimationInterpolateNodeFrom(h.currentAnim, i, h.currentTime, &h.keyCursor[i], &q, &t)) {
       RtQuatConvertToMatrix(&q, &local);
       local.pos = t;
     } else if (h.nodeInfo[i].pFrame) {

@@ -54,6 +54,7 @@ struct RpHAnimHierarchy {
   std::vector<RwMatrix> matrixStorage;  // backs pMatrixArray; never shrinks, so pointers into it stay good
   std::vector<RwMatrix> localScratch;   // per node, reused by every update
   std::vector<RwMatrix> modelScratch;
+  std::vector<RwInt32> keyCursor;  // per node, where the last update found its keys
 };
 
 // Registers the frame plug-in (once; again is harmless).

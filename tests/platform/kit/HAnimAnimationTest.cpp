@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/kit/HAnimAnimation.h"
 #include "support/TempDir.h"
@@ -91,6 +92,43 @@ TEST(KitHAnimAnimation, PosesAreExactAtKeysAndSlerpedBetween) {
   ASSERT_TRUE(RpHAnimAnimationInterpolateNode(a, 1, -1.0f, &q, &t));
   EXPECT_EQ(t.x, 0.0f);
   EXPECT_FALSE(RpHAnimAnimationInterpolateNode(a, 2, 0.0f, &q, &t));
+  RpHAnimAnimationDestroy(a);
+}
+
+// A cursor only speeds the search up: from any cursor, on times that go
+// forward, back, jump, sit on keys or lie outside the keys, the pose is the
+// one the whole search gives, and the cursor is left at the key that begins
+// the span.
+TEST(KitHAnimAnimation, ACursorNeverChangesThePose) {
+  constexpr int kKeys = 12;
+  RpHAnimAnimation* a = RpHAnimAnimationCreate(rpHANIMSTDKEYFRAMETYPEID, kKeys, 0, 11.0f);
+  for (int k = 0; k < kKeys; ++k) {
+    a->frames[k].prevFrame = k - 1;
+    a->frames[k].time = static_cast<float>(k);
+    RtQuatSetFromAxisAngle(&a->frames[k].q, &kYAxis, 25.0f * static_cast<float>(k * k % 7));
+    a->frames[k].t = {static_cast<float>(k * k), 0, 0};
+  }
+  ASSERT_TRUE(RpHAnimAnimationMakeIndex(a));
+  const float times[] = {-1.0f, 0.0f, 0.3f, 1.0f, 1.7f, 2.2f, 9.9f, 3.5f, 3.5f, 4.0f, 10.5f, 11.0f, 30.0f, 0.1f,
+                         7.25f, 8.0f, NAN};
+  for (RwInt32 start : {-5, -1, 0, 3, 11, 12, 100}) {
+    RwInt32 cursor = start;
+    for (float time : times) {
+      RtQuat q, qNear;
+      RwV3d t, tNear;
+      ASSERT_TRUE(RpHAnimAnimationInterpolateNode(a, 0, time, &q, &t));
+      ASSERT_TRUE(RpHAnimAnimationInterpolateNodeFrom(a, 0, time, &cursor, &qNear, &tNear));
+      EXPECT_EQ(std::memcmp(&q, &qNear, sizeof q), 0) << "time " << time << " from " << start;
+      EXPECT_EQ(std::memcmp(&t, &tNear, sizeof t), 0) << "time " << time << " from " << start;
+      if (time >= 0.0f && time < 11.0f) {
+        EXPECT_EQ(cursor, static_cast<RwInt32>(time)) << "time " << time;
+      } else if (time < 0.0f) {
+        EXPECT_EQ(cursor, -1);
+      } else {
+        EXPECT_EQ(cursor, kKeys - 1);
+      }
+    }
+  }
   RpHAnimAnimationDestroy(a);
 }
 
