@@ -308,7 +308,10 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
     ModelImage image;
     const bool fromMemory = (IsActiveInfantry(s) || vehicleUnit) && UnitModelLoader(model, s, image, 0);
     // The model shown so far goes; the other main slot takes the new one.
+    // Its skeleton goes with it: no weapon bone until the new one binds.
     ClearSlot(s, s.current_model);
+    s.anim.weapon_bone = nullptr;
+    s.anim.bone_count = 0;
     DestroyAnimation(s.previous_animation);
     s.current_model = 1 - s.current_model;
     const int32_t slot = s.current_model;

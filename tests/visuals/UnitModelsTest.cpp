@@ -230,6 +230,22 @@ TEST_F(UnitTest, AMissingModelFallsBackToTheSpareModel) {
   EXPECT_NE(s.model_slots[s.current_model].animation, nullptr);
 }
 
+// A model that cannot be read, nor the spare model, takes its skeleton away:
+// the weapon bone is not left pointing into the model that went.
+TEST_F(UnitTest, ASoldierWhoseNewModelCannotLoadHasNoWeaponBone) {
+  soldier& s = AddInfantry(0, 1001);
+  s.anim.stance = 1;
+  s.bind_animation(1);
+  ASSERT_NE(s.anim.weapon_bone, nullptr);
+  testing_support::TempDir empty;
+  testing_support::ScopedCurrentDir nowhere(empty.path());
+  s.model_number = 1002;
+  s.bind_animation(41);
+  EXPECT_EQ(s.anim.weapon_bone, nullptr);
+  EXPECT_EQ(s.anim.bone_count, 0);
+  EXPECT_EQ(s.current_model_number, 1001) << "no animation bound: the number stays";
+}
+
 TEST_F(UnitTest, AVehicleBindsItsModelAndReadsItsTags) {
   soldier& s = AddVehicleUnit(0, 2);
   const int32_t base = s.base_anim_index();
