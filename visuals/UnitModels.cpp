@@ -339,7 +339,9 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
     if (!animated) animated = BindAnimationFile(s, slot, kFallbackAnimation);
     // Without even the fallback animation the model number stays as it was.
     if (animated) s.current_model_number = bound;
-    if (vehicleUnit && s.model_slots[slot].clump) VehicleModelSetup(s.vehicle, s.model_slots[slot].clump);
+    // Also without a model: the parts and frames of the one that went are
+    // let go.
+    if (vehicleUnit) VehicleModelSetup(s.vehicle, s.model_slots[slot].clump);
   }
   // The clock starts again with the new animation.
   ClumpWrapperClass* wrapper = s.models[s.current_model];

@@ -183,11 +183,12 @@ int32_t LimitedArc(int32_t value) { return (value > kLimitCeiling && value != kF
 }  // namespace
 
 void VehicleModelSetup(int32_t vehicleIndex, RpClump* clump) {
-  if (!IsUnitIndex(vehicleIndex) || !vehicle_table[vehicleIndex] || !clump) return;
+  if (!IsUnitIndex(vehicleIndex) || !vehicle_table[vehicleIndex]) return;
   vehicle& v = *vehicle_table[vehicleIndex];
   v.model_links = VehicleModelLinks{};
   v.turret_frame = nullptr;
   for (MountPosition& p : v.mount_positions) p.frame = nullptr;
+  if (!clump) return;
   VehicleModelLinks& links = v.model_links;
   const int32_t category = v.facts.words[kVehicleKind];
 

@@ -11,6 +11,7 @@
 struct RpClump;
 
 // After a vehicle's representative loaded its model. Nothing for a vehicle
-// index outside the table or a null clump. Draws one number from the kit's
-// generator per crew figure, in model order.
+// index outside the table; a null clump (no model could be loaded) leaves
+// the vehicle with no parts, frames or figures. Draws one number from the
+// kit's generator per crew figure, in model order.
 void VehicleModelSetup(int32_t vehicleIndex, RpClump* clump);

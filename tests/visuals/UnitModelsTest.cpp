@@ -274,4 +274,18 @@ TEST_F(UnitTest, AVehicleBindsItsModelAndReadsItsTags) {
   EXPECT_EQ(s.anim.weapon_bone, nullptr) << "vehicles hold no weapon bone";
 }
 
+// A vehicle left without a model (its next one and the spare could not be
+// read) keeps no parts or frames of the model that went.
+TEST_F(UnitTest, AVehicleWithoutAModelLetsGoOfItsTags) {
+  soldier& s = AddVehicleUnit(0, 2);
+  s.bind_animation(s.base_anim_index() + 1);
+  const vehicle& v = *vehicle_table[s.vehicle];
+  ASSERT_NE(v.model_links.gun_part, nullptr);
+  VehicleModelSetup(s.vehicle, nullptr);
+  EXPECT_EQ(v.model_links.gun_part, nullptr);
+  EXPECT_EQ(v.model_links.turret_part, nullptr);
+  EXPECT_EQ(v.turret_frame, nullptr);
+  for (const MountPosition& p : v.mount_positions) EXPECT_EQ(p.frame, nullptr);
+}
+
 }  // namespace
