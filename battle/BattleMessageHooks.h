@@ -22,6 +22,8 @@ inline constexpr int32_t kMessageHiding = 25;
 inline constexpr int32_t kMessageWounded = 35;
 inline constexpr int32_t kMessageIncapacitated = 36;
 inline constexpr int32_t kMessageKilled = 37;
+inline constexpr int32_t kMessageLowOnAmmunition = 38;
+inline constexpr int32_t kMessageOutOfAmmunition = 39;
 // Vehicle message codes.
 inline constexpr int32_t kMessageVehicleDamaged = 40;
 inline constexpr int32_t kMessageVehicleImmobilised = 41;

@@ -18,6 +18,8 @@ struct BattleOptionsHooks {
   uint32_t (*artilleryDelay)() = [] { return uint32_t{30000}; };
   uint32_t (*airDelay)() = [] { return uint32_t{30000}; };
   uint32_t (*navalDelay)() = [] { return uint32_t{30000}; };
+  // The sound-effects switch: engine sounds play only while it is on.
+  bool (*soundEffectsOn)() = [] { return true; };
 };
 
 void SetBattleOptionsHooks(const BattleOptionsHooks& hooks);

@@ -169,7 +169,7 @@ void soldier::scen_init_unit() {
   weapon_slot[3] = 1;
   target_record[1] = target_record[2] = facts.words[9];
   for (int32_t i = 0; i < 6; ++i) class_weapon_values[i] = row.words[kUnitDataWeaponValues + i];
-  update_weapon_class_codes();
+  init_weapon_model();
   unit_class_code = row.words[kUnitDataClassCode];
 }
 

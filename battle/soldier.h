@@ -208,19 +208,9 @@ class soldier : public TQ_Util::Object {
   void revoke_medal(int32_t medal);
 
   // ---- Soldier behaviour's operations (bodies in behaviour/) ----
-  // Action queue: appends an action (kinds 2 and 12 stored as 1).
-  void queue_action(int32_t kind, int32_t a, int32_t b, int32_t c);
-  // Position of that kind in the action queue (0 the running entry), -1 none.
-  int32_t find_action(int32_t kind) const;
-  void reset_actions();
-  void reset_pending_queue();
-  // Turns toward a point.
-  void face_point(const RwV3d& point, int32_t mode);
   // Words 3-6 and 7-10 of model_words to 0.
   void clear_block_a();
   void clear_block_b();
-  void surrender();
-  void update_weapon_class_codes();
   // ---- Movement (bodies in behaviour/) ----
   // A move toward the point in mode 0 (run), 1 (walk) or 2 (crawl): the
   // best cover cell near it becomes the destination, and action 21 starts
@@ -256,11 +246,6 @@ class soldier : public TQ_Util::Object {
   void advance_animation(float distance);
   // Another unit stands on the next cell of the path; the relation code.
   int32_t resolve_blocking(int32_t cell);
-  // The best visible, spotted, able enemy of the group; -1 none.
-  int32_t pick_target_in_group(int32_t targetGroup) const;
-  // False for a level outside 0-6.
-  bool set_stress_level(int32_t level);
-  void think();
   // The spotting test: false in hold-fire mode; infantry the view test, a
   // vehicle's representative the mounted test with its own heading and
   // eye height while crew follow it in its team (nothing without).
@@ -276,14 +261,6 @@ class soldier : public TQ_Util::Object {
   // obscuration in the fire record).
   bool can_see_unit(const soldier& target);
   bool can_see_point(const RwV3d& point);
-  // Forced changes: it falls dead (condition 4, one more fall); the
-  // vehicle it represents is knocked out, or immobilised.
-  void fall();
-  void vehicle_destroyed();
-  void vehicle_immobilised();
-  // A mount position (mount x 4 + position; 4 the turret) of the vehicle it
-  // represents wants the heading toward the point.
-  void aim_turret(const RwV3d& point, int32_t position);
 
   // ---- Fire control (bodies in behaviour/FireControl.cpp) ----
   // Starts firing at a soldier (a vehicle through its representative); the
@@ -396,6 +373,119 @@ class soldier : public TQ_Util::Object {
   AIGroupOrder current_order() const;
   // The flag byte of its team; 0 without a team.
   uint8_t team_flag() const;
+
+  // ---- The soldier's own step (bodies in behaviour/) ----
+  // Once per simulation step for every soldier of the battle's list: fire
+  // upkeep, weapon model, automatic actions, mount fire, action queue,
+  // animation, path, facing, visibility, crew fire cycle, engine sound. A
+  // soldier whose shown condition is 3 or more is skipped.
+  void frame_update();
+  // The animation tick counters, the release of a dead target, the fire
+  // pause and the team's help while under fire; only while the thinking runs.
+  void update_fire_state();
+  // Animation set and model number of the weapon in use (infantry).
+  void refresh_weapon_model();
+  // At battle set-up: the animation set and model number of the first weapon
+  // of slots 0-2 (set 0 and model 1001 or 12001 without one).
+  void init_weapon_model();
+  // A rest after a moving animation without a path; a walk back toward a
+  // destination more than 3 units away.
+  void auto_actions();
+  // A mounted crewman's shot from its mount.
+  void crew_fire();
+  // The looping engine sound of a turreted vehicle near the camera.
+  void engine_sound();
+  // Lets go of a target that is no longer fit, wounded or incapacitated, or
+  // has surrendered or been captured. True when it let go.
+  bool release_dead_target();
+  // Forced changes: dead; surrendered; its vehicle destroyed; immobilised.
+  void fall();
+  void surrender();
+  void vehicle_destroyed();
+  void vehicle_immobilised();
+
+  // ---- Action queue, history and turning ----
+  // Appends an action entry (kind -1 with an animation request in `arg`: an
+  // animation insert). Kinds 2 and 12 are stored as 1; a trailing rest gives
+  // way; eight entries at most; a surrendered soldier takes only death; a
+  // mounted crewman's queue is emptied instead.
+  void queue_action(int32_t kind, int32_t arg, int32_t delay, int32_t param);
+  // Position 0-9 of the first queue entry of that kind (0 the head, not yet
+  // started), -1 none.
+  int32_t find_action(int32_t kind) const;
+  // The same by the entry's argument.
+  int32_t find_action_arg(int32_t arg) const;
+  // Position 0-4 of the first history entry with that argument, -1 none.
+  int32_t find_in_history(int32_t arg) const;
+  // Every queue and history entry empty.
+  void reset_actions();
+  void reset_pending_queue();
+  // Once per step: the head entry, once its delays have run out, becomes the
+  // current action (or plays its animation insert).
+  void step_action_queue();
+  // Turns toward a point: at once for small angles and heavy-weapon crews,
+  // else by a queued turn. The milliseconds the turn takes, 0 when instant or
+  // refused. Reason 21: moving; 100: a vehicle aims its turret instead.
+  int32_t face_point(const RwV3d& point, int32_t reason);
+  // A vehicle's mount position (mount x 4 + position; 4 the turret) takes
+  // the heading toward the point as its wanted heading.
+  void aim_turret(const RwV3d& point, int32_t mountPosition);
+
+  // ---- Thinking and order execution ----
+  // Danger upkeep, morale check, the group's orders, posture, and a step
+  // off an occupied cell. False when a step failed.
+  bool think();
+  // Takes over the group's move, walks its own order, fires on attack
+  // orders, keeps a standing order and searches for targets. False only for
+  // an order kind above 8.
+  bool execute_group_order();
+  // The best-scoring visible, spotted, able enemy (of group g when g is a
+  // group index); target_ptr becomes it. -1 none. One draw per candidate.
+  int32_t pick_target_in_group(int32_t g);
+  // The same over every group, for targets the order kind allows.
+  int32_t pick_target_for_order(int32_t kind);
+  // Within 10 units always; else within the order's range and half arc.
+  bool target_allowed(int32_t target, int32_t kind) const;
+  // Target value, distance, range, qualities, memory and threat, plus one
+  // draw; -1 for a target that cannot be engaged.
+  int32_t target_score(int32_t target) const;
+  // A defend standing order facing the threat (or the enemy's direction).
+  bool set_default_defend_order();
+  // Area fire at a point short of the threat, on a 90-second watch.
+  bool suppressive_fire();
+
+  // ---- Morale, danger, ammunition and posture ----
+  // Danger from the danger map, ammunition check, under-fire and attacked
+  // expiry. True.
+  bool danger_upkeep();
+  // Low and out-of-ammunition flags and messages, with scavenging.
+  bool check_ammunition();
+  // Magazines and items taken from fallen comrades within 9 units while
+  // defending; true when anything moved.
+  bool scavenge_ammunition();
+  // The timed morale roll (two or three draws); false when a level change is
+  // refused.
+  bool morale_check();
+  // False for a level outside 0-6.
+  bool set_stress_level(int32_t level);
+  // Per mille bonus of the best leader in range (the soldier itself counts).
+  int32_t leader_bonus() const;
+  // Every 5 seconds: lie down or crouch (infantry), close or open up
+  // (vehicles).
+  bool choose_posture();
+  bool choose_infantry_posture();
+  bool choose_vehicle_posture();
+  // The nearest enemy group in action, -1 none; its distance (99,999 none).
+  int32_t nearest_enemy_group() const;
+  int32_t nearest_enemy_group_distance() const;
+
+  // ---- Steps of other Parts the soldier's own step calls ----
+  // Animation: the request of the running action; the first animation id of
+  // its animation set.
+  void update_animation();
+  int32_t base_anim_index() const;
+  // The point made the move target and destination.
+  void set_move_target(const RwV3d& point, int32_t flag);
 
   // ---- Identity and membership ----
   // Own slot in soldier_table.

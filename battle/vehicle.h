@@ -220,4 +220,9 @@ struct vehicle {
   int32_t base_model_state = 0;
   // What the visuals found in the model's tags.
   VehicleModelLinks model_links;
+  // 1: the crew may open and close up by the group's orders (turreted
+  // vehicles of the open kinds); 0 keeps the hatches as they are.
+  int32_t hatch_setting = 1;
+  // The crew shows (hatches open): its figures are drawn.
+  bool figures_shown = false;
 };

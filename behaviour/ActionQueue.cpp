@@ -42,7 +42,8 @@ void soldier::reset_pending_queue() {
 
 // Stand-in until turning is built with soldier behaviour: the soldier wants
 // the heading toward the point; no turn action is queued.
-void soldier::face_point(const RwV3d& point, int32_t) {
+int32_t soldier::face_point(const RwV3d& point, int32_t) {
   RwV3d toward{point.x - position.x, 0.0f, point.z - position.z};
   wanted_heading = VectorHeading(toward);
+  return 0;
 }

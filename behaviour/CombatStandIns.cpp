@@ -29,4 +29,4 @@ void soldier::aim_turret(const RwV3d& point, int32_t position) {
 }
 
 // Stand-in until target choice is built with soldier thinking: no target.
-int32_t soldier::pick_target_in_group(int32_t) const { return -1; }
+int32_t soldier::pick_target_in_group(int32_t) { return -1; }

@@ -21,7 +21,7 @@ void soldier::surrender() {
   queue_action(14, -1, 0, 0);
 }
 
-void soldier::update_weapon_class_codes() {
+void soldier::init_weapon_model() {
   if (unit_kind != kUnitKindInfantry) return;
   for (int32_t slot = 0; slot < 3; ++slot) {
     int32_t row = weapon_index(slot);

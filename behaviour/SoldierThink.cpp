@@ -2,4 +2,4 @@
 #include "battle/soldier.h"
 
 // Stand-in until soldier thinking is built with soldier behaviour.
-void soldier::think() {}
+bool soldier::think() { return true; }
