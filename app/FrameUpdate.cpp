@@ -69,9 +69,10 @@ void SpotEnemies(scenario& battle) {
   }
 }
 
-// Stand-in until the soldier behaviour is built: soldier::frame_update for
-// every soldier of the scenario's soldier list, in list order.
-void FrameUpdateSoldiers() {}
+// Every soldier's step, in the order of the scenario's soldier list.
+void FrameUpdateSoldiers(scenario& battle) {
+  for (soldier* member = battle.soldier_list; member; member = member->next_in_battle) member->frame_update();
+}
 
 // The spotting pass, then the groups' alerts.
 void SpottingPass(scenario& battle) {
@@ -97,7 +98,7 @@ void UpdateBattle() {
     g_occupancyTimer->period = kOccupancyPeriodMs;
     g_occupancyTimer->Start();
   }
-  FrameUpdateSoldiers();
+  FrameUpdateSoldiers(*battle);
   UpdateBuildingCutaway();
   if (TheVictoryFlags) TheVictoryFlags->Update(LocalSide());
   if (TheExplosionDebris) TheExplosionDebris->Update();

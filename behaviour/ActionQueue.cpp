@@ -1,30 +1,74 @@
-// The soldier's action queue and turning. The queue rules, the inserted
-// animations and the turn actions come with soldier behaviour; until then the
-// queue keeps the entries it is given.
-#include "battle/soldier.h"
-#include "core/Geometry.h"
+// The soldier's action queue and history, and turning toward a point. Every
+// decision about what a soldier does next arrives here as an entry; once per
+// step the head entry whose delays have run out becomes the current action,
+// which the animation and the movement carry out. An entry without a kind
+// that carries an animation request plays that animation once and pushes
+// the entries behind it back by its length. Lock-step: no draws.
+#include <cmath>
 
-// Stand-in until the action queue is built with soldier behaviour: kinds 2
-// and 12 are stored as 1 and the entry takes the first free place.
-void soldier::queue_action(int32_t kind, int32_t a, int32_t b, int32_t c) {
-  if (kind == 2 || kind == 12) kind = 1;
-  for (int32_t i = 1; i <= kActionQueueUsable; ++i) {
-    ActionEntry& entry = action_queue[i];
-    if (!entry.IsEmpty()) continue;
-    entry.kind = kind;
-    entry.arg = a;
-    entry.delay = b;
-    entry.param = c;
-    return;
-  }
+#include "battle/VehicleTable.h"
+#include "battle/soldier.h"
+#include "battle/vehicle.h"
+#include "behaviour/ActionKinds.h"
+#include "core/AppStep.h"
+#include "core/Geometry.h"
+#include "interface/SoundPlayer.h"
+
+// Seconds of the 180-degree turn animation by stance (prone, crouching,
+// standing), kept by the unit models.
+extern float RifleAnimationDurations[3];
+
+namespace {
+
+constexpr float kHalfTurn = 3.1415927f;
+constexpr float kFullTurn = 6.2831855f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kHalfTurnsPerRadian = 0.31830987f;
+// Turns smaller than these happen at once (or not at all for vehicles).
+constexpr float kNoTurn = 0.01f;
+constexpr float kVehicleNoTurn = 0.017453292f;
+constexpr float kCarrierNoTurn = 0.03141593f;
+constexpr float kInstantTurn = 0.31415927f;
+constexpr int32_t kTurnSettleMs = 300;
+constexpr int32_t kReasonMoving = 21;
+constexpr int32_t kReasonTurret = 100;
+constexpr int32_t kTurretPosition = 4;
+constexpr int32_t kHullTurnRateWord = 29;
+constexpr int32_t kCloseCombatSound = 801;
+
+// Crews of heavy weapons turn their piece at once.
+bool TurnsAtOnce(int32_t animSet, int32_t reason) {
+  if (animSet == 5 || animSet == 7 || (animSet >= 11 && animSet <= 19)) return true;
+  return animSet == 9 && reason != kReasonMoving;
 }
 
-int32_t soldier::find_action(int32_t kind) const {
-  if (current_action == kind) return 0;
-  for (int32_t i = 1; i < kActionQueueLength; ++i) {
-    if (action_queue[i].kind == kind) return i;
+// Seconds a kind-1 representative takes for half a turn: its own value, else
+// 180 degrees at its class's hull turn rate, else none.
+float HalfTurnSeconds(const vehicle& v) {
+  if (v.half_turn_time > 0.0f) return v.half_turn_time;
+  const float rate = VehicleFloat(v.facts, kHullTurnRateWord);
+  return rate > 0.0f ? 180.0f / rate : 0.0f;
+}
+
+}  // namespace
+
+void soldier::queue_action(int32_t kind, int32_t arg, int32_t delay, int32_t param) {
+  if (surrender_state == kSurrendered && kind != kActionDeath) return;
+  if (kind == kActionRestAim || kind == kActionAim) kind = kActionRest;
+  if (crew_role == 1) {
+    reset_actions();
+    return;
   }
-  return -1;
+  int32_t n = 0;
+  while (n < kActionQueueLength && !action_queue[n].IsEmpty()) ++n;
+  if (n >= kActionQueueUsable) return;
+  // A rest at the end of the queue gives way to whatever comes next.
+  if (n > 0 && (action_queue[n - 1].kind == kActionRest || action_queue[n - 1].kind == kActionRestAim)) --n;
+  ActionEntry& entry = action_queue[n];
+  entry.kind = kind;
+  entry.arg = arg;
+  entry.delay = delay;
+  entry.param = param;
 }
 
 void soldier::reset_actions() {
@@ -40,10 +84,192 @@ void soldier::reset_pending_queue() {
   }
 }
 
-// Stand-in until turning is built with soldier behaviour: the soldier wants
-// the heading toward the point; no turn action is queued.
-int32_t soldier::face_point(const RwV3d& point, int32_t) {
-  RwV3d toward{point.x - position.x, 0.0f, point.z - position.z};
-  wanted_heading = VectorHeading(toward);
-  return 0;
+int32_t soldier::find_action(int32_t kind) const {
+  for (int32_t i = 0; i < kActionQueueLength; ++i) {
+    if (action_queue[i].kind == kind) return i;
+  }
+  return -1;
+}
+
+int32_t soldier::find_action_arg(int32_t arg) const {
+  for (int32_t i = 0; i < kActionQueueLength; ++i) {
+    if (action_queue[i].arg == arg) return i;
+  }
+  return -1;
+}
+
+int32_t soldier::find_in_history(int32_t arg) const {
+  for (int32_t i = 0; i < kActionHistoryLength; ++i) {
+    if (target_memory[i].arg == arg) return i;
+  }
+  return -1;
+}
+
+namespace {
+
+// The head goes to the front of the history; the entries behind it move up
+// (the last keeps what it held: it is never used).
+void TakeHead(soldier& s) {
+  for (int32_t i = kActionHistoryLength - 1; i > 0; --i) s.target_memory[i] = s.target_memory[i - 1];
+  const ActionEntry& head = s.action_queue[0];
+  s.target_memory[0] = ActionHistoryEntry{head.kind, head.arg, head.delay, head.spare};
+  for (int32_t i = 0; i + 1 < kActionQueueLength; ++i) s.action_queue[i] = s.action_queue[i + 1];
+}
+
+void SetCurrent(soldier& s, int32_t action) {
+  s.previous_action = s.current_action;
+  s.current_action = action;
+}
+
+}  // namespace
+
+void soldier::step_action_queue() {
+  if (crew_role == 1) return;
+  ActionEntry& head = action_queue[0];
+  if (head.delay > 0 || head.delay2 > 0) {
+    head.delay -= App_StepMs;
+    head.delay2 -= App_StepMs;
+    return;
+  }
+  if (head.kind == -1) {
+    if (head.arg == -1) return;
+    // An animation insert: it plays now and the next entry waits its length.
+    anim.forced_request = head.arg;
+    anim.forced_flag = 1;
+    ActionEntry& next = action_queue[1];
+    if (next.delay > 0) {
+      next.delay -= head.delay;
+    } else {
+      next.delay2 -= head.delay;
+    }
+  } else {
+    anim.forced_flag = 0;
+  }
+  if ((current_action == kActionSurrender && head.kind != kActionDeath) || current_action == kActionBailOut ||
+      current_action == kActionDeath)
+    return;
+  switch (head.kind) {
+    case kActionRest:
+      SetCurrent(*this, previous_action == kActionRestAim ? kActionRestAim : kActionRest);
+      break;
+    case kActionRestAim:
+    case kActionCower:
+    case kActionTurn:
+    case kActionAim:
+    case kActionFire:
+    case kActionReload:
+      SetCurrent(*this, head.kind);
+      break;
+    case kActionSurrender:
+    case kActionImmobile:
+    case kActionBailOut:
+      current_action = previous_action = head.kind;
+      break;
+    case kActionDeath:
+      current_action = previous_action = kActionDeath;
+      reset_actions();
+      break;
+    case kActionCloseCombat:
+      SetCurrent(*this, kActionCloseCombat);
+      if (TheSoundPlayer) TheSoundPlayer->PlaySound(kCloseCombatSound, position, false, true, -1);
+      break;
+    case kActionMove: {
+      SetCurrent(*this, kActionMove);
+      const struct vehicle* v = unit_kind == 2 ? get_vehicle() : nullptr;
+      if (v && v->immobilised) {
+        previous_action = kActionMove;
+        current_action = kActionRest;
+        break;
+      }
+      if (!path_buffer) request_path(position, personal_destination);
+      if (path_buffer) {
+        RwV3d toward = path_start;
+        // Driving in reverse: the hull faces away from the waypoint.
+        if (anim.play_override == -1) {
+          toward = RwV3d{2.0f * position.x - path_start.x, 2.0f * position.y - path_start.y,
+                         2.0f * position.z - path_start.z};
+        }
+        face_point(toward, 0);
+        queue_action(kActionMove, -1, 0, 0);
+      } else {
+        pause_then_move();
+      }
+      set_move_target(personal_destination, -1);
+      break;
+    }
+    default:
+      break;
+  }
+  TakeHead(*this);
+}
+
+int32_t soldier::face_point(const RwV3d& point, int32_t reason) {
+  if (shown_condition >= kConditionIncapacitated) return 0;
+  const RwV3d toward{point.x - position.x, point.y - position.y, point.z - position.z};
+  const float bearing = VectorHeading(toward);
+  wanted_heading = bearing;
+  if (TurnsAtOnce(anim_set, reason)) {
+    set_position_and_facing(position, bearing);
+    return 0;
+  }
+  float diff = std::fabs(facing - bearing);
+  if (diff < kNoTurn) return 0;
+  anim.turn_left = facing <= bearing ? 0 : 1;
+  if (diff > kHalfTurn) {
+    diff = kFullTurn - diff;
+    anim.turn_left = anim.turn_left ? 0 : 1;
+  }
+  if (unit_kind == 2) {
+    if (diff < kVehicleNoTurn) return 0;
+    struct vehicle* v = get_vehicle();
+    if (!v) return 0;
+    if (reason == kReasonTurret && v->turret_frame) {
+      aim_turret(point, kTurretPosition);
+      return 0;
+    }
+    if (v->immobilised || v->destroyed) return 0;
+    float rate = VehicleFloat(v->facts, kHullTurnRateWord);
+    if (path_buffer) v->gear_factor(rate);
+    // A vehicle that cannot turn does not: no turn of endless length.
+    if (!(rate > 0.0f)) return 0;
+    if (find_action(kActionTurn) != -1) return 0;
+    const int32_t t = static_cast<int32_t>(diff / (rate * kRadiansPerDegree) * 1000.0f);
+    queue_action(kActionTurn, -1, 0, 0);
+    queue_action(-1, kRequestRest, t, 0);
+    return t;
+  }
+  if (unit_kind == 1) {
+    const struct vehicle* v = get_vehicle();
+    if (!v || v->immobilised || v->destroyed) return 0;
+    if (diff < kCarrierNoTurn) return 0;
+    const int32_t t = static_cast<int32_t>(diff * kHalfTurnsPerRadian * HalfTurnSeconds(*v) * 1000.0f);
+    queue_action(kActionTurn, -1, 0, 0);
+    queue_action(-1, kRequestRest, t, 0);
+    return t;
+  }
+  if (diff < kInstantTurn) {
+    set_position_and_facing(position, bearing);
+    return 0;
+  }
+  const int32_t stance = anim.stance >= 0 && anim.stance <= 2 ? anim.stance : 1;
+  const float t = diff * kHalfTurnsPerRadian * RifleAnimationDurations[stance] * 1000.0f + kTurnSettleMs;
+  queue_action(kActionTurn, -1, 0, 0);
+  return static_cast<int32_t>(t);
+}
+
+void soldier::aim_turret(const RwV3d& point, int32_t mountPosition) {
+  if (!is_vehicle_unit() || shown_condition >= kConditionIncapacitated || crew_role == 1) return;
+  struct vehicle* v = get_vehicle();
+  if (!v || v->destroyed) return;
+  if (mountPosition < 0 || mountPosition >= kVehiclePositions) return;
+  const RwV3d toward{point.x - position.x, point.y - position.y, point.z - position.z};
+  const float bearing = VectorHeading(toward);
+  if (std::fabs(facing - bearing) < kVehicleNoTurn) return;
+  if (mountPosition == kTurretPosition) {
+    v->turret_wanted = bearing;
+    v->turret_points[0] = point;
+    v->turret_points[1] = point;
+    return;
+  }
+  v->mount_positions[mountPosition].mount_wanted = bearing;
 }

@@ -1,8 +1,328 @@
-// Parts of the soldier's per-step life that the battle model calls: the
-// model-word blocks, surrender and the weapon class codes. The frame update
-// itself comes with soldier behaviour.
+// The fixed, per-step half of a soldier's life: the fire upkeep, the weapon
+// model, the automatic actions the terrain asks for, a crewman's mount fire,
+// the action queue, animation, path, facing, visibility, crew fire cycle and
+// engine sound; and the forced changes: death, surrender and the loss or
+// immobilisation of a vehicle. Lock-step: the only draws are those of the
+// steps called and the kit's two draws of a fall.
+#include <cmath>
+
+#include "battle/AnimationDatabase.h"
+#include "battle/BattleOptionsHooks.h"
+#include "battle/ChebyshevDistance.h"
+#include "battle/GroupTable.h"
+#include "battle/SessionLinkHooks.h"
+#include "battle/UnitTables.h"
 #include "battle/WeaponTable.h"
+#include "battle/full_group.h"
+#include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/vehicle.h"
+#include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
+#include "behaviour/OccupancyGrid.h"
+#include "core/AiEnabled.h"
+#include "core/AppStep.h"
+#include "core/Geometry.h"
+#include "interface/SoundPlayer.h"
+#include "platform/kit/Random.h"
+#include "world/CameraControllerClass.h"
+
+namespace {
+
+constexpr uint32_t kUnderFirePeriodMs = 120000;
+constexpr int32_t kFirePauseFloor = -1000000;
+constexpr float kWalkBackDistance = 3.0f;
+constexpr int32_t kWalkBackDelayMs = 1000;
+constexpr int32_t kEngineHearingRange = 300;
+constexpr int32_t kImmobileTurnMarker = -91;
+// Smoke launchers keep the look of the soldier's other weapon.
+constexpr int32_t kFirstSmokeLauncher = 12027;
+constexpr int32_t kLastSmokeLauncher = 12029;
+constexpr int32_t kWeaponAnimSet = kWeaponKindCode;
+constexpr int32_t kWeaponModelNumber = kWeaponClassCode;
+constexpr int32_t kVehicleDestroyedModel = 28;
+constexpr int32_t kVehicleImmobileModel = 27;
+
+bool BattleRunning() {
+  const scenario* battle = GetCurrentScenario();
+  return battle && battle->running;
+}
+
+bool IsMovingAnimation(int32_t rel) {
+  return rel == 2 || rel == 15 || rel == 19 || rel == 25 || (rel >= 138 && rel <= 143);
+}
+
+const anim_record* CurrentAnimRecord(const soldier& s) {
+  const int32_t id = s.anim.current_anim_id;
+  if (!anim_data_base || id < 0 || id >= kAnimRecordCount) return nullptr;
+  const int32_t record = AnimIdIndex[id];
+  if (record < 0 || record >= kAnimRecordCount) return nullptr;
+  return &anim_data_base[record];
+}
+
+soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
+
+// The weapon id of a slot, -1 for none.
+int32_t WeaponIdOf(const soldier& s, int32_t slot) {
+  const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
+  return row ? row->words[kWeaponId] : -1;
+}
+
+void TakeWeaponLook(soldier& s, const weapon_facts& row) {
+  s.anim_set = row.words[kWeaponAnimSet];
+  s.model_number = row.words[kWeaponModelNumber];
+}
+
+// The category of the soldier's group type, -1 without one.
+int32_t GroupCategory(const soldier& s) {
+  const full_group* g = IsUnitIndex(s.group) ? group_table[s.group] : nullptr;
+  if (!g || !Group_data_base) return -1;
+  const int32_t row = g->name_record.id;
+  if (row < 0 || row >= Group_data_base->count) return -1;
+  return Group_data_base->rows[row].words[kGroupTypeClass];
+}
+
+// The steps all four forced changes share: stop, and stand where it stands
+// with heading h.
+void StopWhereItStands(soldier& s, float h) {
+  s.reset_actions();
+  s.drop_path();
+  s.set_position_and_facing(s.position, h);
+}
+
+}  // namespace
+
+void soldier::frame_update() {
+  if (shown_condition >= kConditionIncapacitated) return;
+  update_fire_state();
+  refresh_weapon_model();
+  auto_actions();
+  crew_fire();
+  step_action_queue();
+  update_animation();
+  follow_path();
+  face_target();
+  update_visibility();
+  if (crew_cycle_active) crew_fire_cycle();
+  engine_sound();
+}
+
+void soldier::update_fire_state() {
+  // The AI switch is one machine's developer switch: with a peer linked it
+  // must leave the lock-step simulation alone.
+  const bool aiSwitchedOff = !AI_Enabled && LocalSwitchesReachSimulation();
+  if (aiSwitchedOff || !BattleRunning() || App_StepMs <= 0) return;
+  for (AnimTicks& ticks : anim_ticks) {
+    ticks.elapsed_ms += App_StepMs;
+    if (ticks.period_ms != 0 && ticks.elapsed_ms > ticks.period_ms) {
+      ticks.elapsed_ms = 0;
+      if (++ticks.index >= ticks.count) ticks.index = 0;
+    }
+  }
+  release_dead_target();
+  if (next_shot_ms > kFirePauseFloor) next_shot_ms -= App_StepMs;
+  if (!action_queue[0].IsEmpty()) return;
+  if (IsTurnOrMoveAction(current_action) && under_fire_count > 0 && fire.target < 0) {
+    request_team_action(1);
+    if (!(suppressor && suppressor->is_able())) {
+      suppressor = nullptr;
+      under_fire_count = 0;
+      under_fire_watch.period = kUnderFirePeriodMs;
+      under_fire_watch.Start();
+      return;
+    }
+  }
+  if (current_action == kActionAim || current_action == kActionFire || current_action == kActionMove ||
+      current_action == kActionCloseCombat)
+    return;
+  if (fire.target < 0 && under_fire_count > 0) request_team_action(1);
+}
+
+bool soldier::release_dead_target() {
+  if (!fire.firing) return false;
+  const soldier* target = SoldierAt(fire.target);
+  if (!target) return false;
+  const bool alive = target->condition >= kConditionFit && target->condition <= kConditionIncapacitated;
+  if (alive && !target->surrendered && !target->captured) return false;
+  if (suppressor == target) suppressor = nullptr;
+  cease_fire();
+  fire.target = -1;
+  return true;
+}
+
+void soldier::refresh_weapon_model() {
+  if (unit_kind != kUnitKindInfantry || crew_role == 1) return;
+  const int32_t slot = get_active_weapon_slot();
+  if (slot == 3 || slot == 4) return;
+  const weapon_facts* row = WeaponRowAt(weapon_index(slot));
+  if (!row) return;
+  const int32_t id = row->words[kWeaponId];
+  if (id >= kFirstSmokeLauncher && id <= kLastSmokeLauncher) return;
+  TakeWeaponLook(*this, *row);
+}
+
+void soldier::init_weapon_model() {
+  if (unit_kind != kUnitKindInfantry) return;
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    if (const weapon_facts* row = WeaponRowAt(weapon_index(slot))) {
+      TakeWeaponLook(*this, *row);
+      return;
+    }
+  }
+  // A grenadier alone: the grenade's look.
+  for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
+    if (magazines[3][type] <= 0) continue;
+    if (const weapon_facts* row = WeaponRowAt(kSharedGrenadeRow)) {
+      TakeWeaponLook(*this, *row);
+      return;
+    }
+  }
+  anim_set = 0;
+  model_number = side == 0 ? 1001 : 12001;
+}
+
+void soldier::auto_actions() {
+  if (shown_condition >= kConditionIncapacitated || crew_role == 1 || !BattleRunning() || App_StepMs <= 0) return;
+  if (current_action == kActionFire || find_action(kActionFire) != -1) return;
+  const int32_t rel = anim.current_anim_id - base_anim_index();
+  if (IsMovingAnimation(rel) && !path_buffer) {
+    queue_action(kActionRest, -1, 0, 0);
+    return;
+  }
+  const anim_record* record = CurrentAnimRecord(*this);
+  if (!record || AnimGroundSpeed(*record) == 0.0f || path_buffer) return;
+  if (current_action == kActionMove || action_queue[0].kind == kActionMove || action_queue[1].kind == kActionMove)
+    return;
+  if (ChebyshevDistanceF(position, personal_destination) > kWalkBackDistance)
+    queue_action(kActionMove, -1, kWalkBackDelayMs, 0);
+}
+
+void soldier::crew_fire() {
+  if (crew_role != 1 || !is_able() || !fire.firing) return;
+  struct vehicle* v = get_vehicle();
+  if (!v || v->destroyed || v->is_abandoned()) return;
+  if (!WeaponRowAt(weapon_index(0)) || !IsWeaponInstanceIndex(weapon_slot[0])) return;
+  const weapon_instance* instance = weapon_instance_table[weapon_slot[0]];
+  if (!instance || !v->mount_can_bear(fire.bearing, instance)) return;
+  soldier* representative = v->unit_soldier;
+  const bool loaded = instance->word == 0 && instance->loaded_type == fire.ammo;
+  if (loaded) {
+    if (representative &&
+        (representative->current_action == kActionFire || representative->find_action(kActionFire) != -1))
+      return;
+    const bool shot = fire.target >= 0 ? fire_at_unit() : fire_at_point();
+    if (shot && representative) {
+      representative->queue_action(kActionFire, -1, shot_delay(), 0);
+      crew_cycle_active = true;
+    }
+    return;
+  }
+  if (fire.target >= 0) {
+    fire_at_unit();
+  } else {
+    fire_at_point();
+  }
+}
+
+void soldier::engine_sound() {
+  if (unit_kind != 2 || !BattleRunning() || !GetBattleOptionsHooks().soundEffectsOn() || !TheSoundPlayer) return;
+  const struct vehicle* v = get_vehicle();
+  const int32_t distance = ChebyshevDistance(*TheCamera.GetPosition(), position);
+  if (distance <= kEngineHearingRange && v && !v->destroyed && !v->is_abandoned() && !v->immobilised) {
+    const int32_t category = GroupCategory(*this);
+    const bool heavy = category == 8 || category == 9;
+    const int32_t wanted = IsTurnOrMoveAction(current_action) ? (heavy ? 606 : 604) : (heavy ? 607 : 605);
+    if (TheSoundPlayer->IsPlaying(engine_channel)) {
+      if (engine_sound_id == wanted) {
+        TheSoundPlayer->UpdateSound(engine_channel, position, true);
+        return;
+      }
+      TheSoundPlayer->StopSound(engine_channel);
+    }
+    engine_channel = TheSoundPlayer->PlaySound(wanted, position, true, true, -1);
+    engine_sound_id = wanted;
+    return;
+  }
+  if (engine_channel != kNoEngineChannel) TheSoundPlayer->StopSound(engine_channel);
+  engine_channel = kNoEngineChannel;
+  engine_sound_id = 0;
+}
+
+void soldier::fall() {
+  if (crew_role != 1) {
+    if (shown_condition != kConditionIncapacitated &&
+        (current_action == kActionDeath || shown_condition == kConditionDead))
+      return;
+    float h = facing;
+    if (unit_kind == kUnitKindInfantry) {
+      const uint32_t first = RpRandom();
+      const uint32_t second = RpRandom();
+      float a = static_cast<float>(first % 20u) * 0.01f * kPi;
+      if (second & 1u) a = -a;
+      h += a;
+    }
+    StopWhereItStands(*this, h);
+    if (shown_condition != kConditionIncapacitated) queue_action(kActionDeath, -1, 0, 0);
+  }
+  condition = kConditionDead;
+  ++hit_count;
+}
+
+void soldier::surrender() {
+  surrendered = true;
+  // The battle model counts a surrendered soldier as taken.
+  captured = true;
+  if (crew_role == 1) return;
+  if (unit_kind == 2) {
+    vehicle_destroyed();
+  } else if (unit_kind == 1) {
+    return;
+  }
+  if (shown_condition == kConditionIncapacitated ||
+      (current_action != kActionDeath && current_action != kActionSurrender && shown_condition != kConditionDead)) {
+    StopWhereItStands(*this, facing);
+    if (TheOccupancyGrid) {
+      TheOccupancyGrid->UnmarkUnit(occupancy_cell, index);
+      TheOccupancyGrid->ClearUnitId(terrain_cell, index);
+    }
+    queue_action(kActionSurrender, -1, 0, 0);
+    surrender_state = kSurrendered;
+    status = kSurrendered;
+  }
+}
+
+void soldier::vehicle_destroyed() {
+  if (unit_kind == 1 || current_action == kActionBailOut) return;
+  if (struct vehicle* v = get_vehicle()) v->model_state = v->base_model_state + kVehicleDestroyedModel;
+  StopWhereItStands(*this, facing);
+  personal_destination = position;
+  queue_action(kActionBailOut, -1, 0, 0);
+}
+
+void soldier::vehicle_immobilised() {
+  if (unit_kind == 1) {
+    if (current_action == kActionTurn) {
+      reset_actions();
+      reset_pending_queue();
+      drop_path();
+      wanted_heading = facing;
+      queue_action(kActionRest, kImmobileTurnMarker, 0, 0);
+    } else if (current_action >= kActionMoveSlow && current_action <= kActionMoveFast) {
+      if (TheOccupancyGrid) {
+        TheOccupancyGrid->UnmarkUnit(occupancy_cell, index);
+        TheOccupancyGrid->MarkUnit(terrain_cell, index);
+      }
+      occupancy_cell = terrain_cell;
+      personal_destination = position;
+    }
+    return;
+  }
+  if (current_action == kActionImmobile) return;
+  if (struct vehicle* v = get_vehicle()) v->model_state = v->base_model_state + kVehicleImmobileModel;
+  StopWhereItStands(*this, facing);
+  personal_destination = position;
+  queue_action(kActionImmobile, -1, 0, 0);
+}
 
 void soldier::clear_block_a() {
   for (int32_t w = 3; w <= 6; ++w) model_words[w] = 0;
@@ -10,26 +330,4 @@ void soldier::clear_block_a() {
 
 void soldier::clear_block_b() {
   for (int32_t w = 7; w <= 10; ++w) model_words[w] = 0;
-}
-
-// Stand-in until the forced changes are built with soldier behaviour: the
-// soldier is captured and, unless it is a crewman or a kind-1 vehicle,
-// queues the surrender action; stopping it comes with the frame update.
-void soldier::surrender() {
-  captured = true;
-  if (crew_role != 0 || unit_kind == 1) return;
-  queue_action(14, -1, 0, 0);
-}
-
-void soldier::init_weapon_model() {
-  if (unit_kind != kUnitKindInfantry) return;
-  for (int32_t slot = 0; slot < 3; ++slot) {
-    int32_t row = weapon_index(slot);
-    if (row < 0 || !Weapon_data_base || row >= Weapon_data_base->count) continue;
-    anim_set = Weapon_data_base->rows[row].words[kWeaponKindCode];
-    model_number = Weapon_data_base->rows[row].words[kWeaponClassCode];
-    return;
-  }
-  anim_set = 0;
-  model_number = side == 1 ? 12001 : 1001;
 }

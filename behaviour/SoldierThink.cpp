@@ -1,5 +1,289 @@
-// The soldier's think step.
+// The thinking half of a soldier's life, called by the battle's think
+// scheduler for able soldiers: its danger and morale, its group's orders
+// carried out by itself (taking over the group's move, walking its own move,
+// firing on attack orders), a standing defence when it has no order, the
+// search for targets its order allows, and its posture. Lock-step: the draws
+// are those of the target scores, the suppressive-fire roll and the morale
+// check, in the order the steps make them.
+#include "battle/ChebyshevDistance.h"
+#include "battle/GameClock.h"
+#include "battle/PlayerHomePoint.h"
+#include "battle/UnitTables.h"
+#include "battle/WeaponPerformance.h"
+#include "battle/full_group.h"
+#include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/team.h"
+#include "behaviour/ActionKinds.h"
+#include "behaviour/SoldierOrders.h"
 
-// Stand-in until soldier thinking is built with soldier behaviour.
-bool soldier::think() { return true; }
+using namespace soldier_orders;
+
+namespace {
+
+constexpr float kTakeOverDistance = 5.0f;
+constexpr float kArrivalDistance = 2.5f;
+constexpr int64_t kStallTurns = 150;
+constexpr int64_t kContactSettleMs = 30000;
+constexpr int32_t kFacingRangeFloor = 150;
+constexpr int32_t kDefendRangeFloor = 15;
+constexpr int32_t kHomeRange = 150;
+constexpr int32_t kHideRange = 25;
+constexpr int32_t kAmbushRange = 50;
+constexpr uint32_t kVehicleSearchPeriodMs = 5000;
+constexpr int32_t kGrenadeSlot = 3;
+
+bool Busy(const soldier& s, std::initializer_list<int32_t> actions, std::initializer_list<int32_t> queued) {
+  for (int32_t a : actions) {
+    if (s.current_action == a) return true;
+  }
+  for (int32_t a : queued) {
+    if (s.find_action(a) != -1) return true;
+  }
+  return false;
+}
+
+bool RunOut(const Stopwatch& watch) { return watch.Elapsed() >= watch.period; }
+
+bool HoldFire() {
+  const scenario* battle = GetCurrentScenario();
+  return battle && battle->training;
+}
+
+// A vehicle or its crew is worth a grenade.
+bool GrenadeTarget(const soldier& t) { return t.is_vehicle_unit() || t.crew_role == 1; }
+
+// Engages a soldier; a grenade slot's engagement uses up one of the team's
+// special rounds.
+bool Engage(soldier& s, int32_t target, bool allowGrenade) {
+  if (!s.engage_unit(target, allowGrenade, false)) return false;
+  if (s.fire.slot == kGrenadeSlot && IsUnitIndex(s.team) && team_table[s.team]) team_table[s.team]->count_smoke_round();
+  return true;
+}
+
+// The list of a soldier's own orders emptied, when it has any.
+void ClearOwnList(soldier& s) {
+  if (s.orders.count > 0) s.orders.ClearUsed();
+}
+
+// Indirect fire of the mortars' kind makes a group's fire order its own end.
+bool IndirectAreaWeapon(const soldier& s) {
+  return s.fire.indirect != 0 && IsWeaponGroup6(s.weapon_index(s.fire.slot));
+}
+
+void EveryMemberDone(full_group* g) {
+  if (!g) return;
+  for (soldier* m = g->first_member; m; m = m->next_in_group) m->orders.at_objective = true;
+}
+
+// Turns to watch a point: the engagement range becomes its distance (at
+// least 150) and the soldier aims.
+void Watch(soldier& s, const RwV3d& point) {
+  int32_t r = WholeLength(s.position, point);
+  if (r < kFacingRangeFloor) r = kFacingRangeFloor;
+  s.face_point(point, 0);
+  s.engage_range = r;
+  s.queue_action(kActionRestAim, -1, 0, 0);
+}
+
+}  // namespace
+
+bool soldier::think() {
+  bool result = danger_upkeep();
+  if (is_able() && !surrendered && !captured) {
+    if (RunOut(orders.morale.timer)) result = morale_check() && result;
+    result = execute_group_order() && result;
+    result = choose_posture() && result;
+  }
+  if (occupied_flag) {
+    if (is_able() && crew_role != 1) result = leave_occupied_cell() && result;
+    occupied_flag = false;
+  }
+  return result;
+}
+
+bool soldier::execute_group_order() {
+  if (crew_role == 1) return true;
+  full_group* g = GroupAt(group);
+
+  // Taking over the group's move.
+  if (!IsMoveOrderKind(CurrentOrderKind(*this)) && g && IsMoveOrderKind(g->get_order_kind(true)) &&
+      !orders.at_objective) {
+    AIGroupOrder groupOrder;
+    const bool has = g->get_current_order(groupOrder, true);
+    if (!orders.executing || !has) {
+      orders.at_objective = true;
+    } else if (ChebyshevDistanceF(position, groupOrder.arrival_point) < kTakeOverDistance) {
+      orders.at_objective = true;
+    } else {
+      const RwV3d& p = groupOrder.arrival_point;
+      queue_relative_move(false, groupOrder.kind, static_cast<int32_t>(CurrentTurn()),
+                          RwV3d{p.x - position.x, p.y - position.y, p.z - position.z});
+      if (const AIGroupOrder* own = CurrentOrder(*this)) move_to(own->arrival_point, MoveStance(own->kind), 1, 0);
+    }
+  }
+
+  // Walking its own move order.
+  if (IsMoveOrderKind(CurrentOrderKind(*this)) && !orders.at_objective) {
+    const AIGroupOrder order = *CurrentOrder(*this);
+    if (ChebyshevDistanceF(position, order.arrival_point) < kArrivalDistance) {
+      orders.at_objective = true;
+    } else if (!path_buffer && !IsTurnOrMoveAction(current_action) && find_action(kActionMove) == -1 &&
+               CurrentTurn() > static_cast<int64_t>(order.turn) + kStallTurns &&
+               (!g || GameClockMs() >= static_cast<int64_t>(g->contact_time) + kContactSettleMs) && !(g && g->hold)) {
+      move_to(order.arrival_point, MoveStance(order.kind), 1, 0);
+    }
+  }
+
+  // Finished orders, and the attack orders.
+  while (orders.at_objective) {
+    if (!orders.executing) {
+      orders.standing_order.Reset();
+      break;
+    }
+    const int32_t current = orders.current;
+    if (!orders.IsValidIndex(current) || orders.slots[current].kind < kOrderFireSmoke ||
+        orders.slots[current].kind > kOrderFireAtPoint) {
+      ClearOwnList(*this);
+      break;
+    }
+    if (next_shot_ms >= 0) break;
+    const AIGroupOrder order = orders.slots[current];
+    if (order.kind == kOrderAttackGroup) {
+      soldier* target = SoldierAt(fire.target);
+      if (target && target->is_able() && can_see(*target) && Engage(*this, target->index, GrenadeTarget(*target))) {
+        orders.at_objective = false;
+        break;
+      }
+      full_group* targetGroup = GroupAt(order.target_group);
+      if (targetGroup && targetGroup->state == kGroupInAction) {
+        const int32_t t = pick_target_in_group(order.target_group);
+        const int32_t category = GroupCategory(*targetGroup);
+        if (t >= 0 && Engage(*this, t, category >= 8 && category != 17)) {
+          orders.at_objective = false;
+          break;
+        }
+      }
+      if (!targetGroup) {
+        ClearOwnList(*this);
+        break;
+      }
+      Watch(*this, targetGroup->centre);
+    } else if (order.kind == kOrderFireAtPoint) {
+      if (IndirectAreaWeapon(*this)) {
+        EveryMemberDone(g);
+        break;
+      }
+      if (engage_point(order.arrival_point, false, false)) orders.at_objective = false;
+    } else {
+      if (IndirectAreaWeapon(*this)) EveryMemberDone(g);
+      Watch(*this, order.arrival_point);
+    }
+    break;
+  }
+
+  // After the order.
+  if (orders.at_objective && is_vehicle_unit() && g && GroupMorale(*g) == 0) g->vehicles_done = true;
+  if (!orders.standing_order.valid) set_default_defend_order();
+
+  // A pause without a shot ends the engagement.
+  if (fire.firing && next_shot_ms < 0 && !Busy(*this, {kActionAim, kActionFire, kActionCloseCombat, kActionMove}, {}) &&
+      !Busy(*this, {}, {kActionAim, kActionFire, kActionCloseCombat, kActionMove, kActionTurn}))
+    fire.firing = false;
+
+  // The search for targets the order allows.
+  const int32_t k = CurrentOrderKind(*this);
+  if (k > kOrderFireAtPoint) return false;
+  if (k >= kOrderHide) return true;
+  const bool moving = IsMoveOrderKind(k);
+  const bool vehicle = is_vehicle_unit();
+  if (vehicle && !RunOut(vehicle_search_watch)) return true;
+  if (fire.firing || next_shot_ms >= 0 || HoldFire()) return true;
+  if (moving && g && GroupMorale(*g) != 0) return true;
+
+  const bool contact = g && g->orders.contact;
+  int32_t t = -1;
+  bool engaged = false;
+  if (contact && (!moving || k != kOrderMoveAssault)) {
+    if (suppressive_fire()) {
+      engaged = true;
+    } else {
+      full_group* attacker = g->threat_group;
+      if (attacker && attacker->state != kGroupInAction) attacker = nullptr;
+      t = pick_target_in_group(attacker ? attacker->own_index : -1);
+      soldier* target = SoldierAt(t);
+      if (target && Engage(*this, t, GrenadeTarget(*target))) {
+        engaged = true;
+      } else {
+        t = -1;
+      }
+    }
+  }
+  if (!engaged) {
+    t = pick_target_for_order(k);
+    soldier* target = SoldierAt(t);
+    if (target && Engage(*this, t, GrenadeTarget(*target))) {
+      engaged = true;
+    } else {
+      t = -1;
+    }
+  }
+  if (engaged || (contact && k != kOrderMoveAssault)) {
+    if (g) {
+      if (moving) {
+        g->hold = true;
+      } else {
+        const int32_t groupKind = g->get_order_kind(true);
+        if (groupKind == kOrderDefend || groupKind == kOrderAmbush) g->hold = true;
+      }
+      if (!g->orders.contact) {
+        g->orders.contact = true;
+        g->contact_time = static_cast<int32_t>(GameClockMs());
+      }
+    }
+  }
+  if (vehicle && t >= 0) {
+    vehicle_search_watch.period = kVehicleSearchPeriodMs;
+    vehicle_search_watch.Start();
+  }
+  return true;
+}
+
+bool soldier::set_default_defend_order() {
+  RwV3d aim{0.0f, 0.0f, 0.0f};
+  bool found = false;
+  if (soldier* target = LiveSoldier(target_ptr); target && target->is_able()) {
+    aim = target->position;
+    found = true;
+  } else if (full_group* targetGroup = GroupAt(fire.target_group)) {
+    aim = targetGroup->centre;
+    found = true;
+  } else if (full_group* own = GroupAt(group); own && own->threat_group && own->threat_group->state == kGroupInAction) {
+    aim = own->threat_group->centre;
+    found = true;
+  }
+  int32_t range = kHomeRange;
+  if (found) {
+    range = WholeLength(position, aim);
+    if (range < kDefendRangeFloor + 1) range = kDefendRangeFloor;
+  } else {
+    const RwV3d home = GetPlayerHomePoint(side);
+    aim = RwV3d{position.x + home.x, position.y + home.y, position.z + home.z};
+  }
+  const int32_t facingDegrees = WholeDegreesToward(position, aim);
+  int32_t kind = kOrderDefend;
+  if (const full_group* own = GroupAt(group); own && own->orders.standing_order.valid) {
+    if (own->orders.standing_order.kind == kOrderHide) {
+      kind = kOrderHide;
+      range = kHideRange;
+    } else if (own->orders.standing_order.kind == kOrderAmbush) {
+      kind = kOrderAmbush;
+      range = kAmbushRange;
+    }
+  }
+  orders.standing_order.SetDefendOrder(kind, static_cast<int32_t>(CurrentTurn()), facingDegrees, range, kDefendArc);
+  face_point(aim, 0);
+  engage_range = range;
+  if (crew_role != 1) queue_action(kActionRestAim, -1, 0, 0);
+  return true;
+}
