@@ -148,7 +148,10 @@ void soldier::step_action_queue() {
   if ((current_action == kActionSurrender && head.kind != kActionDeath) || current_action == kActionBailOut ||
       current_action == kActionDeath)
     return;
-  switch (head.kind) {
+  // The head comes off first, so that what its action queues stays queued.
+  const ActionEntry taken = head;
+  TakeHead(*this);
+  switch (taken.kind) {
     case kActionRest:
       SetCurrent(*this, previous_action == kActionRestAim ? kActionRestAim : kActionRest);
       break;
@@ -158,12 +161,12 @@ void soldier::step_action_queue() {
     case kActionAim:
     case kActionFire:
     case kActionReload:
-      SetCurrent(*this, head.kind);
+      SetCurrent(*this, taken.kind);
       break;
     case kActionSurrender:
     case kActionImmobile:
     case kActionBailOut:
-      current_action = previous_action = head.kind;
+      current_action = previous_action = taken.kind;
       break;
     case kActionDeath:
       current_action = previous_action = kActionDeath;
@@ -200,7 +203,6 @@ void soldier::step_action_queue() {
     default:
       break;
   }
-  TakeHead(*this);
 }
 
 int32_t soldier::face_point(const RwV3d& point, int32_t reason) {
