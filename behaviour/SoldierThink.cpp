@@ -107,8 +107,8 @@ bool soldier::execute_group_order() {
   full_group* g = GroupAt(group);
 
   // Taking over the group's move.
-  if (!IsMoveOrderKind(CurrentOrderKind(*this)) && g && IsMoveOrderKind(g->get_order_kind(true)) &&
-      !orders.at_objective) {
+  if (!IsMoveOrderKind(CurrentOrderKind(*this)) && !orders.at_objective && g &&
+      IsMoveOrderKind(g->get_order_kind(true))) {
     AIGroupOrder groupOrder;
     const bool has = g->get_current_order(groupOrder, true);
     if (!orders.executing || !has) {

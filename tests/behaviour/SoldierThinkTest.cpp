@@ -1,0 +1,363 @@
+// The soldier's thinking: target scores and the targets an order allows, the
+// phases of order execution, the default defence and suppressive fire.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SoldierBehaviourSupport.h"
+#include "battle/ChebyshevDistance.h"
+#include "battle/SessionTurnHooks.h"
+#include "battle/WeaponTable.h"
+#include "battle/full_group.h"
+
+namespace {
+
+using behaviour_testing::SoldierBattle;
+
+constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr int32_t kMaxRangeWord = 32;
+
+int64_t g_turn = 0;
+
+class SoldierThinkTest : public SoldierBattle {
+ protected:
+  void SetUp() override {
+    SoldierBattle::SetUp();
+    us_ = &AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+    ge_ = &AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 250.0f);
+    tank_ = &AddGroup(battle_testing::kUsTankSection, 0, 300.0f, 60.0f);
+    Start();
+    g_turn = 0;
+    SetSessionTurnHooks({.currentTurn = [] { return g_turn; }});
+    a_ = &Member(*us_, 1);
+    b_ = &Member(*ge_, 1);
+    Put(*a_, 100.0f, 100.0f);
+    a_->orders.Clear();
+    a_->orders.morale.timer.period = 10000;
+    a_->orders.morale.timer.Start();
+  }
+  void TearDown() override {
+    SetSessionTurnHooks(SessionTurnHooks{});
+    SoldierBattle::TearDown();
+  }
+
+  // The score without its draw, checking that exactly one draw was made.
+  int32_t ScoreWithoutDraw(int32_t target) {
+    platform::Srand(9);
+    const int32_t draw = platform::Rand() % 5;
+    platform::Srand(9);
+    const int32_t score = a_->target_score(target);
+    EXPECT_EQ(battle_testing::DrawsSinceSeed(9), 1);
+    return score - draw;
+  }
+
+  // Puts b `d` units from a at `degrees` from north.
+  void PutAt(soldier& b, float d, float degrees = 90.0f) {
+    Put(b, a_->position.x + d * std::sin(degrees * kDegree), a_->position.z - d * std::cos(degrees * kDegree));
+  }
+
+  full_group* us_ = nullptr;
+  full_group* ge_ = nullptr;
+  full_group* tank_ = nullptr;
+  soldier* a_ = nullptr;
+  soldier* b_ = nullptr;
+};
+
+TEST_F(SoldierThinkTest, TheTargetScoreTable) {
+  weapon_facts& rifle = Weapon_data_base->rows[a_->weapon_index(a_->get_active_weapon_slot())];
+  const int32_t savedRange = rifle.words[kMaxRangeWord];
+  rifle.words[kMaxRangeWord] = 200;
+  b_->facts.words[16] = 100;
+  // Value 100 and the match of two quality-2 groups (7).
+  constexpr int32_t kBase = 107;
+  struct Case {
+    float dx;
+    int32_t expected;
+  } cases[] = {
+      {10.0f, kBase + 10 + 9}, {11.0f, kBase + 5 + 9}, {25.0f, kBase + 5 + 8},
+      {26.0f, kBase + 8},      {150.0f, kBase - 5},    {201.0f, kBase - 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    Put(*b_, a_->position.x + c.dx, a_->position.z);
+    EXPECT_EQ(ScoreWithoutDraw(b_->index), c.expected);
+  }
+  Put(*b_, a_->position.x + 26.0f, a_->position.z);
+  // Memory and threat.
+  a_->fire.previous_target = b_->index;
+  b_->under_fire_count = 2;
+  EXPECT_EQ(ScoreWithoutDraw(b_->index), kBase + 8 + 35);
+  a_->fire.previous_target = -1;
+  EXPECT_EQ(ScoreWithoutDraw(b_->index), kBase + 8 - 5);
+  b_->under_fire_count = 0;
+  b_->fire.target = a_->index;
+  b_->fire.target_group = a_->group;
+  EXPECT_EQ(ScoreWithoutDraw(b_->index), kBase + 8 + 15);
+  b_->fire.target = -1;
+  EXPECT_EQ(ScoreWithoutDraw(b_->index), kBase + 8 + 5);
+  // Without a group of its own: no match, no memory bonus.
+  b_->fire.target_group = -1;
+  a_->fire.previous_target = b_->index;
+  const int32_t ownGroup = a_->group;
+  a_->group = -1;
+  EXPECT_EQ(ScoreWithoutDraw(b_->index), 100 + 8);
+  a_->group = ownGroup;
+  // No weapon reaches anything.
+  rifle.words[kMaxRangeWord] = 0;
+  a_->fire.previous_target = -1;
+  EXPECT_EQ(ScoreWithoutDraw(b_->index), kBase - 10);
+  rifle.words[kMaxRangeWord] = savedRange;
+  // Targets that cannot be engaged score -1 with no draw.
+  platform::Srand(9);
+  b_->crew_role = 1;
+  EXPECT_EQ(a_->target_score(b_->index), -1);
+  b_->crew_role = 0;
+  b_->condition = kConditionIncapacitated;
+  EXPECT_EQ(a_->target_score(b_->index), -1);
+  EXPECT_EQ(a_->target_score(-1), -1);
+  EXPECT_EQ(a_->target_score(9999), -1);
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(9), 0);
+}
+
+TEST_F(SoldierThinkTest, TheTargetsAnOrderAllows) {
+  struct Case {
+    const char* what;
+    int32_t kind;  // the move order it follows, or -1 for a defend order
+    int32_t radius;
+    int32_t arc;
+    float d;
+    float degrees;
+    bool allowed;
+  } cases[] = {
+      {"assault, close", 0, 0, 0, 9.5f, 90.0f, true},
+      {"assault, beyond 10", 0, 0, 0, 11.5f, 0.0f, false},
+      {"march, within 50 ahead", 1, 0, 0, 49.5f, 10.0f, true},
+      {"march, beyond 50", 1, 0, 0, 52.0f, 10.0f, false},
+      {"march, 89 degrees off", 1, 0, 0, 30.0f, 89.0f, true},
+      {"march, 91 degrees off", 1, 0, 0, 30.0f, 91.0f, false},
+      {"march, behind, close", 1, 0, 0, 9.5f, 180.0f, true},
+      {"caution, 24", 2, 0, 0, 24.5f, 350.0f, true},
+      {"caution, 27", 2, 0, 0, 27.0f, 350.0f, false},
+      {"defend with range 0, at 9", -1, 0, 90, 9.5f, 180.0f, true},
+      {"defend with range 0, at 11", -1, 0, 90, 11.5f, 0.0f, false},
+      {"defend 100 and 45, at 40 degrees", -1, 100, 45, 60.0f, 40.0f, true},
+      {"defend 100 and 45, at -50 degrees", -1, 100, 45, 60.0f, 310.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    a_->orders.Clear();
+    if (c.kind >= 0) {
+      a_->orders.AddMoveOrder(false, c.kind, 0, RwV3d{0.0f, 0.0f, 0.0f});
+    } else {
+      a_->orders.executing = false;
+      a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, c.radius, c.arc);
+    }
+    PutAt(*b_, c.d, c.degrees);
+    EXPECT_EQ(a_->target_allowed(b_->index, c.kind >= 0 ? c.kind : kOrderDefend), c.allowed);
+  }
+  // A tank on an assault takes on vehicles only.
+  soldier& tank = *tank_->first_member;
+  ASSERT_EQ(tank.unit_kind, 2);
+  tank.orders.Clear();
+  tank.orders.AddMoveOrder(false, kOrderMoveAssault, 0, RwV3d{0.0f, 0.0f, 0.0f});
+  Put(*b_, tank.position.x + 5.0f, tank.position.z);
+  EXPECT_FALSE(tank.target_allowed(b_->index, kOrderMoveAssault));
+  // Nobody takes on a mounted crewman or the fallen.
+  a_->orders.Clear();
+  a_->orders.AddMoveOrder(false, kOrderMove, 0, RwV3d{0.0f, 0.0f, 0.0f});
+  PutAt(*b_, 5.0f);
+  b_->crew_role = 1;
+  EXPECT_FALSE(a_->target_allowed(b_->index, kOrderMove));
+  b_->crew_role = 0;
+  b_->condition = kConditionDead;
+  EXPECT_FALSE(a_->target_allowed(b_->index, kOrderMove));
+}
+
+TEST_F(SoldierThinkTest, ASoldierTakesOverItsGroupsMoveUnlessItIsThereAlready) {
+  const RwV3d near{a_->position.x + 4.9f, 0.0f, a_->position.z};
+  us_->orders.Clear();
+  us_->orders.AddMoveOrder(false, kOrderMove, 0, near);
+  a_->execute_group_order();
+  EXPECT_TRUE(a_->orders.at_objective);
+  EXPECT_EQ(a_->orders.count, 0);
+
+  const RwV3d far{a_->position.x + 5.0f, 0.0f, a_->position.z + 1.0f};
+  us_->orders.Clear();
+  us_->orders.AddMoveOrder(false, kOrderSneak, 0, far);
+  a_->orders.Clear();
+  g_turn = 42;
+  a_->execute_group_order();
+  EXPECT_FALSE(a_->orders.at_objective);
+  ASSERT_EQ(a_->orders.count, 1);
+  EXPECT_EQ(a_->orders.slots[0].kind, kOrderSneak);
+  EXPECT_EQ(a_->orders.slots[0].turn, 42);
+  EXPECT_NEAR(a_->orders.slots[0].arrival_point.x, far.x, 1e-3f);
+  EXPECT_NEAR(a_->orders.slots[0].arrival_point.z, far.z, 1e-3f);
+  EXPECT_LT(ChebyshevDistanceF(a_->personal_destination, far), 5.0f);
+}
+
+TEST_F(SoldierThinkTest, AStalledSoldierMovesAgainOnlyAfter150TurnsAnd30SecondsOfContact) {
+  const RwV3d point{a_->position.x + 10.0f, 0.0f, a_->position.z};
+  a_->orders.AddMoveOrder(false, kOrderMove, 100, point);
+  us_->contact_time = 10000;
+  struct Step {
+    int64_t turn;
+    uint32_t clock;
+    bool hold;
+    bool moves;
+  } steps[] = {
+      {250, 40000, false, false},  // turn 250 is not past 100 + 150
+      {251, 39999, false, false},  // contact 29,999 ms ago
+      {251, 40000, true, false},   // the group holds
+      {251, 40000, false, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.turn);
+    a_->personal_destination = a_->position;
+    g_turn = s.turn;
+    clock.now = s.clock;
+    us_->hold = s.hold;
+    a_->execute_group_order();
+    EXPECT_EQ(ChebyshevDistanceF(a_->personal_destination, point) < 5.0f, s.moves);
+    EXPECT_FALSE(a_->orders.at_objective);
+  }
+  // Within 2.5 units it has arrived.
+  a_->orders.Clear();
+  a_->orders.AddMoveOrder(false, kOrderMove, 100, RwV3d{a_->position.x + 2.4f, 0.0f, a_->position.z});
+  a_->execute_group_order();
+  EXPECT_TRUE(a_->orders.at_objective);
+}
+
+TEST_F(SoldierThinkTest, AnAttackOnAGroupItCannotSeeFacesTheGroup) {
+  a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+  a_->orders.AddGroupOrder(false, kOrderAttackGroup, 0, ge_->own_index);
+  a_->orders.at_objective = true;
+  a_->next_shot_ms = -1;
+  ge_->centre = RwV3d{a_->position.x + 40.0f, 0.0f, a_->position.z};
+  a_->execute_group_order();
+  EXPECT_EQ(a_->engage_range, 150);
+  EXPECT_NEAR(a_->wanted_heading, 90.0f * kDegree, 1e-3f);
+  EXPECT_NE(a_->find_action(kActionRest), -1);
+  EXPECT_EQ(a_->orders.count, 1);
+  // In a fire pause the order waits.
+  a_->reset_actions();
+  a_->engage_range = 0;
+  a_->next_shot_ms = 0;
+  a_->execute_group_order();
+  EXPECT_EQ(a_->engage_range, 0);
+  // The target group gone: the order list is emptied.
+  a_->next_shot_ms = -1;
+  group_table[ge_->own_index] = nullptr;
+  a_->execute_group_order();
+  group_table[ge_->own_index] = ge_;
+  EXPECT_EQ(a_->orders.count, 0);
+  EXPECT_EQ(a_->orders.current, -1);
+}
+
+TEST_F(SoldierThinkTest, AFireOrderAtAPointWatchesThePointFromAtLeast150) {
+  const RwV3d point{a_->position.x, 0.0f, a_->position.z + 200.0f};
+  a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+  a_->orders.AddPointOrder(false, kOrderFireSmoke, 0, point);
+  a_->orders.at_objective = true;
+  a_->next_shot_ms = -5;
+  a_->execute_group_order();
+  EXPECT_EQ(a_->engage_range, 200);
+  EXPECT_NEAR(a_->wanted_heading, 180.0f * kDegree, 1e-3f);
+}
+
+TEST_F(SoldierThinkTest, TheDefaultDefenceFacesTheThreatOrTheEnemysSide) {
+  a_->orders.Clear();
+  a_->target_ptr = nullptr;
+  a_->fire.target_group = -1;
+  us_->threat_group = nullptr;
+  us_->orders.standing_order.Reset();
+  EXPECT_TRUE(a_->set_default_defend_order());
+  const AIGroupOrder& order = a_->orders.standing_order;
+  EXPECT_TRUE(order.valid);
+  EXPECT_EQ(order.kind, kOrderDefend);
+  EXPECT_EQ(order.radius, 150);
+  EXPECT_EQ(order.arc, 90);
+  EXPECT_EQ(order.facing, 0);  // side 0's enemy lies toward -z
+  // A target in sight: its distance, at least 15.
+  a_->target_ptr = b_;
+  Put(*b_, a_->position.x + 40.0f, a_->position.z);
+  a_->set_default_defend_order();
+  EXPECT_EQ(a_->orders.standing_order.radius, 40);
+  EXPECT_EQ(a_->orders.standing_order.facing, 90);
+  EXPECT_EQ(a_->engage_range, 40);
+  PutAt(*b_, 12.0f, 180.0f);
+  a_->set_default_defend_order();
+  EXPECT_EQ(a_->orders.standing_order.radius, 15);
+  // The group hides or ambushes: its ranges.
+  us_->orders.standing_order.SetDefendOrder(kOrderHide, 0, 0, 10, 90);
+  a_->set_default_defend_order();
+  EXPECT_EQ(a_->orders.standing_order.kind, kOrderHide);
+  EXPECT_EQ(a_->orders.standing_order.radius, 25);
+  us_->orders.standing_order.SetDefendOrder(kOrderAmbush, 0, 0, 10, 90);
+  a_->set_default_defend_order();
+  EXPECT_EQ(a_->orders.standing_order.kind, kOrderAmbush);
+  EXPECT_EQ(a_->orders.standing_order.radius, 50);
+}
+
+TEST_F(SoldierThinkTest, SuppressiveFireRollsOnceEvery90Seconds) {
+  us_->orders.contact = true;
+  ge_->centre = RwV3d{a_->position.x, 0.0f, a_->position.z + 100.0f};
+  us_->threat_group = ge_;
+  a_->target_ptr = nullptr;
+  a_->next_shot_ms = -1;
+  a_->magazines[0][3] = 1;
+  a_->second_timer.period = 0;
+  clock.now = 1000;
+  // Find a seed whose roll fails, so the result does not depend on the shot.
+  uint32_t seed = 1;
+  for (; seed < 100; ++seed) {
+    platform::Srand(seed);
+    if (platform::Rand() % 1000 >= 200) break;
+  }
+  platform::Srand(seed);
+  EXPECT_FALSE(a_->suppressive_fire());
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(seed), 1);
+  EXPECT_FALSE(a_->fire.firing);
+  EXPECT_EQ(a_->second_timer.period, 90000u);
+  EXPECT_EQ(a_->second_timer.start, 1000u);
+  // Within the 90 seconds: nothing at all.
+  clock.now = 90999;
+  platform::Srand(seed);
+  EXPECT_FALSE(a_->suppressive_fire());
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(seed), 0);
+  // No smoke to fire, or the threat within 15 units: no roll, but the watch
+  // restarts.
+  struct Case {
+    const char* what;
+    int32_t smoke;
+    float distance;
+  } cases[] = {{"no smoke", 0, 100.0f}, {"threat too close", 1, 15.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock.now += 90000;
+    for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) a_->magazines[slot][3] = slot == 0 ? c.smoke : 0;
+    ge_->centre = RwV3d{a_->position.x, 0.0f, a_->position.z + c.distance};
+    platform::Srand(seed);
+    EXPECT_FALSE(a_->suppressive_fire());
+    EXPECT_EQ(battle_testing::DrawsSinceSeed(seed), 0);
+    EXPECT_EQ(a_->second_timer.start, clock.now);
+  }
+}
+
+TEST_F(SoldierThinkTest, ThinkingRunsTheMoraleCheckOnItsWatchAndClearsTheOccupiedFlag) {
+  clock.now = 9999;
+  a_->occupied_flag = true;
+  EXPECT_TRUE(a_->think());
+  EXPECT_FALSE(a_->occupied_flag);
+  EXPECT_EQ(a_->orders.morale.timer.start, 0u);
+  clock.now = 10000;
+  a_->think();
+  EXPECT_EQ(a_->orders.morale.timer.start, 10000u);
+  // A surrendered soldier keeps only its upkeep.
+  clock.now = 30000;
+  a_->surrendered = true;
+  a_->think();
+  EXPECT_EQ(a_->orders.morale.timer.start, 10000u);
+}
+
+}  // namespace
