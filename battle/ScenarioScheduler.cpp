@@ -7,11 +7,11 @@
 
 #include <optional>
 
+#include "battle/SessionLinkHooks.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
-#include "battle/SessionLinkHooks.h"
 #include "core/AiEnabled.h"
 #include "core/AppStep.h"
 #include "core/Stopwatch.h"

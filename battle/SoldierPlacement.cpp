@@ -341,6 +341,8 @@ void soldier::deploy_at(const RwV3d& point, bool useTeamHeading) {
   deployed_position = position;
 }
 
+void soldier::set_move_target(const RwV3d& point, int32_t) { personal_destination = point; }
+
 int32_t soldier::halt() {
   waypoint_index = 0;
   waypoint_count = 0;

@@ -174,6 +174,8 @@ class soldier : public TQ_Util::Object {
   // Deployment placement at the point (with the team's enemy heading when
   // asked), stepping away from points without cover.
   void deploy_at(const RwV3d& point, bool useTeamHeading);
+  // The point becomes the move target: the destination it walks to.
+  void set_move_target(const RwV3d& point, int32_t flag);
   // Stops where it stands. 1.
   int32_t halt();
   bool is_destination_behind() const;
@@ -484,8 +486,6 @@ class soldier : public TQ_Util::Object {
   // its animation set.
   void update_animation();
   int32_t base_anim_index() const;
-  // The point made the move target and destination.
-  void set_move_target(const RwV3d& point, int32_t flag);
 
   // ---- Identity and membership ----
   // Own slot in soldier_table.

@@ -80,6 +80,35 @@ TEST_F(BattleModelWiring, TheFrameSpotsRaisesAlertsAndThinksOnTheLiveBattle) {
   EXPECT_TRUE(GameShutdown());
 }
 
+TEST_F(BattleModelWiring, TheFrameStepsEverySoldier) {
+  ASSERT_EQ(GameInit(), 1);
+  scenario& battle = battle_testing::NewLiveBattle();
+  full_group& group = *group_table[battle.add_group()];
+  group.reset_for_scenario();
+  group.side = 0;
+  group.owner_player = 0;
+  ASSERT_TRUE(group.set_up_from_type(kUsRifleSquad, nullptr));
+  battle.build_side_lists(0);
+  battle.running = battle.started = true;
+  // Each soldier's queued cower starts in the frame's soldier step; one shown
+  // fallen is left alone.
+  for (soldier* member = battle.soldier_list; member; member = member->next_in_battle)
+    member->queue_action(3, -1, 0, 0);
+  soldier& fallen = *battle.soldier_list->next_in_battle;
+  fallen.shown_condition = kConditionIncapacitated;
+
+  App_BattleActive = true;
+  App_WorldLoaded = true;
+  EXPECT_EQ(UpdateFrame(35), 1);
+  App_BattleActive = false;
+  App_WorldLoaded = false;
+
+  for (soldier* member = battle.soldier_list; member; member = member->next_in_battle) {
+    EXPECT_EQ(member->current_action, member == &fallen ? 1 : 3) << member->index;
+  }
+  EXPECT_TRUE(GameShutdown());
+}
+
 TEST_F(BattleModelWiring, WithoutARunningBattleTheFrameLeavesTheBattleAlone) {
   ASSERT_EQ(GameInit(), 1);
   scenario& battle = battle_testing::NewLiveBattle();
