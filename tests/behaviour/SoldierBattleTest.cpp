@@ -96,9 +96,9 @@ TEST_F(SoldierBattleTest, TwoRunsFromOneSeedAgreeStepForStep) {
     if (run == 1) {
       // A fresh battle from the same start.
       TearDown();
+      clock.now = 0;
       SetUp();
     }
-    clock.now = 0;
     ResetThinkScheduler();
     platform::Srand(5);
     us_->orders.Clear();
