@@ -88,39 +88,37 @@ int32_t AreaFireChance(const soldier& s) {
 
 }  // namespace
 
-int32_t soldier::pick_target_in_group(int32_t g) {
+namespace {
+
+// The best-scoring candidate of the enemy list that `allowed` lets through
+// and the soldier sees; the first of equal scores. One draw per candidate
+// scored.
+template <typename Allowed>
+soldier* BestTarget(soldier& s, Allowed allowed) {
   soldier* best = nullptr;
   int32_t bestScore = 0;
-  const int32_t listSide = side >= 0 && side < kSideCount ? 1 - side : 0;
-  for (soldier* t = EnemyList(*this); t; t = NextOfList(*t, listSide)) {
-    if (!Candidate(*t)) continue;
-    if (IsUnitIndex(g) && t->group != g) continue;
-    if (!can_see(*t)) continue;
-    const int32_t score = target_score(t->index);
+  const int32_t listSide = s.side >= 0 && s.side < kSideCount ? 1 - s.side : 0;
+  for (soldier* t = EnemyList(s); t; t = NextOfList(*t, listSide)) {
+    if (!Candidate(*t) || !allowed(*t) || !s.can_see(*t)) continue;
+    const int32_t score = s.target_score(t->index);
     if (!best || score > bestScore) {
       best = t;
       bestScore = score;
     }
   }
-  target_ptr = best;
-  return best ? best->index : -1;
+  return best;
+}
+
+}  // namespace
+
+int32_t soldier::pick_target_in_group(int32_t g) {
+  target_ptr = BestTarget(*this, [g](const soldier& t) { return !IsUnitIndex(g) || t.group == g; });
+  return target_ptr ? target_ptr->index : -1;
 }
 
 int32_t soldier::pick_target_for_order(int32_t kind) {
-  soldier* best = nullptr;
-  int32_t bestScore = 0;
-  const int32_t listSide = side >= 0 && side < kSideCount ? 1 - side : 0;
-  for (soldier* t = EnemyList(*this); t; t = NextOfList(*t, listSide)) {
-    if (!Candidate(*t) || !target_allowed(t->index, kind)) continue;
-    if (!can_see(*t)) continue;
-    const int32_t score = target_score(t->index);
-    if (!best || score > bestScore) {
-      best = t;
-      bestScore = score;
-    }
-  }
-  target_ptr = best;
-  return best ? best->index : -1;
+  target_ptr = BestTarget(*this, [this, kind](const soldier& t) { return target_allowed(t.index, kind); });
+  return target_ptr ? target_ptr->index : -1;
 }
 
 bool soldier::target_allowed(int32_t target, int32_t kind) const {

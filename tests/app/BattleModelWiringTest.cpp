@@ -36,6 +36,17 @@ class BattleModelWiring : public AppTest {
     AppTest::SetUp();
     UseDemoInstallDirectory();
   }
+  // A US rifle squad of side 0 on the live battle, which runs.
+  static full_group& RunningSquad(scenario& battle) {
+    full_group& group = *group_table[battle.add_group()];
+    group.reset_for_scenario();
+    group.side = 0;
+    group.owner_player = 0;
+    EXPECT_TRUE(group.set_up_from_type(kUsRifleSquad, nullptr));
+    battle.build_side_lists(0);
+    battle.running = battle.started = true;
+    return group;
+  }
   void TearDown() override {
     battle_testing::FreeLiveBattle();
     AI_Enabled = 1;
@@ -46,13 +57,7 @@ class BattleModelWiring : public AppTest {
 TEST_F(BattleModelWiring, TheFrameSpotsRaisesAlertsAndThinksOnTheLiveBattle) {
   ASSERT_EQ(GameInit(), 1);
   scenario& battle = battle_testing::NewLiveBattle();
-  full_group& group = *group_table[battle.add_group()];
-  group.reset_for_scenario();
-  group.side = 0;
-  group.owner_player = 0;
-  ASSERT_TRUE(group.set_up_from_type(kUsRifleSquad, nullptr));
-  battle.build_side_lists(0);
-  battle.running = battle.started = true;
+  full_group& group = RunningSquad(battle);
   // Side 1 has no soldier, so no enemy can be spotted and side 1 has no
   // fighting infantry.
   ASSERT_NE(battle.soldier_list, nullptr);
@@ -83,13 +88,7 @@ TEST_F(BattleModelWiring, TheFrameSpotsRaisesAlertsAndThinksOnTheLiveBattle) {
 TEST_F(BattleModelWiring, TheFrameStepsEverySoldier) {
   ASSERT_EQ(GameInit(), 1);
   scenario& battle = battle_testing::NewLiveBattle();
-  full_group& group = *group_table[battle.add_group()];
-  group.reset_for_scenario();
-  group.side = 0;
-  group.owner_player = 0;
-  ASSERT_TRUE(group.set_up_from_type(kUsRifleSquad, nullptr));
-  battle.build_side_lists(0);
-  battle.running = battle.started = true;
+  RunningSquad(battle);
   // Each soldier's queued cower starts in the frame's soldier step; one shown
   // fallen is left alone.
   for (soldier* member = battle.soldier_list; member; member = member->next_in_battle)
