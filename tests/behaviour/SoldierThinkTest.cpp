@@ -6,6 +6,7 @@
 
 #include "SoldierBehaviourSupport.h"
 #include "battle/ChebyshevDistance.h"
+#include "battle/GroupTable.h"
 #include "battle/SessionTurnHooks.h"
 #include "battle/WeaponTable.h"
 #include "battle/full_group.h"
@@ -95,6 +96,17 @@ TEST_F(SoldierThinkTest, TheTargetScoreTable) {
   EXPECT_EQ(ScoreWithoutDraw(b_->index), kBase + 8 + 15);
   b_->fire.target = -1;
   EXPECT_EQ(ScoreWithoutDraw(b_->index), kBase + 8 + 5);
+  // A quality beyond the tables counts as the best (3): MatchBonus[3][2] 5
+  // and the memory bonus 55.
+  int32_t& quality = Group_data_base->rows[us_->name_record.id].words[20];
+  const int32_t savedQuality = quality;
+  quality = 9;
+  b_->fire.target_group = -1;
+  a_->fire.previous_target = b_->index;
+  EXPECT_EQ(ScoreWithoutDraw(b_->index), 100 + 5 + 8 + 55);
+  quality = savedQuality;
+  a_->fire.previous_target = -1;
+  b_->fire.target_group = a_->group;
   // Without a group of its own: no match, no memory bonus.
   b_->fire.target_group = -1;
   a_->fire.previous_target = b_->index;
