@@ -6,7 +6,6 @@
 // steps called and the kit's two draws of a fall.
 #include <cmath>
 
-#include "battle/AnimationDatabase.h"
 #include "battle/BattleOptionsHooks.h"
 #include "battle/ChebyshevDistance.h"
 #include "battle/GroupTable.h"
@@ -19,6 +18,7 @@
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
 #include "behaviour/ActionKinds.h"
+#include "behaviour/MovementReads.h"
 #include "behaviour/OccupancyGrid.h"
 #include "core/AiEnabled.h"
 #include "core/AppStep.h"
@@ -50,14 +50,6 @@ bool BattleRunning() {
 
 bool IsMovingAnimation(int32_t rel) {
   return rel == 2 || rel == 15 || rel == 19 || rel == 25 || (rel >= 138 && rel <= 143);
-}
-
-const anim_record* CurrentAnimRecord(const soldier& s) {
-  const int32_t id = s.anim.current_anim_id;
-  if (!anim_data_base || id < 0 || id >= kAnimRecordCount) return nullptr;
-  const int32_t record = AnimIdIndex[id];
-  if (record < 0 || record >= kAnimRecordCount) return nullptr;
-  return &anim_data_base[record];
 }
 
 soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
@@ -189,8 +181,7 @@ void soldier::auto_actions() {
     queue_action(kActionRest, -1, 0, 0);
     return;
   }
-  const anim_record* record = CurrentAnimRecord(*this);
-  if (!record || AnimGroundSpeed(*record) == 0.0f || path_buffer) return;
+  if (movement::CurrentStride(*this) == 0.0f || path_buffer) return;
   if (current_action == kActionMove || action_queue[0].kind == kActionMove || action_queue[1].kind == kActionMove)
     return;
   if (ChebyshevDistanceF(position, personal_destination) > kWalkBackDistance)

@@ -36,6 +36,14 @@ class BattleModelWiring : public AppTest {
     AppTest::SetUp();
     UseDemoInstallDirectory();
   }
+  // One frame of the program with a battle active on a loaded world.
+  static void RunBattleFrame() {
+    App_BattleActive = true;
+    App_WorldLoaded = true;
+    EXPECT_EQ(UpdateFrame(35), 1);
+    App_BattleActive = false;
+    App_WorldLoaded = false;
+  }
   // A US rifle squad of side 0 on the live battle, which runs.
   static full_group& RunningSquad(scenario& battle) {
     full_group& group = *group_table[battle.add_group()];
@@ -67,11 +75,7 @@ TEST_F(BattleModelWiring, TheFrameSpotsRaisesAlertsAndThinksOnTheLiveBattle) {
   group.shown_alert = 0;
   AI_Enabled = 1;
 
-  App_BattleActive = true;
-  App_WorldLoaded = true;
-  EXPECT_EQ(UpdateFrame(35), 1);
-  App_BattleActive = false;
-  App_WorldLoaded = false;
+  RunBattleFrame();
 
   // The spotting pass cleared every flag before the soldiers looked.
   for (soldier* member = battle.soldier_list; member; member = member->next_in_battle) {
@@ -96,11 +100,7 @@ TEST_F(BattleModelWiring, TheFrameStepsEverySoldier) {
   soldier& fallen = *battle.soldier_list->next_in_battle;
   fallen.shown_condition = kConditionIncapacitated;
 
-  App_BattleActive = true;
-  App_WorldLoaded = true;
-  EXPECT_EQ(UpdateFrame(35), 1);
-  App_BattleActive = false;
-  App_WorldLoaded = false;
+  RunBattleFrame();
 
   for (soldier* member = battle.soldier_list; member; member = member->next_in_battle) {
     EXPECT_EQ(member->current_action, member == &fallen ? 1 : 3) << member->index;

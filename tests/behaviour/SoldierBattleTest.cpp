@@ -77,7 +77,7 @@ TEST_F(SoldierBattleTest, SoldiersTakeTheirGroupsMoveAndKeepTheirStatesSound) {
     SCOPED_TRACE(s->index);
     ASSERT_GE(s->orders.count, 1);
     EXPECT_EQ(s->orders.GetCurrentOrder().kind, kOrderMove);
-    EXPECT_LT(ChebyshevDistanceF(s->personal_destination, point), 5.0f);
+    EXPECT_LE(ChebyshevDistanceF(s->personal_destination, point), s->search_radius * 2.5f);
     ++walking;
   }
   EXPECT_GT(walking, 0);

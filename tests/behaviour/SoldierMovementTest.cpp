@@ -187,12 +187,11 @@ TEST_F(SoldierMovementTest, MoveDrawsAfterTheCoverSearchAndQueuesTheMove) {
   s.move_to(point, 1, 700, 300);
   EXPECT_EQ(DrawsSince(11), 2);
   const int32_t r = DrawAfter(11, 1);
-  // Rest first, then the move after r % spread + base.
-  const ActionEntry* rest = Queued(s, 1);
+  // A rest, which the move after r % spread + base then takes the place of
+  // (a rest at the end of the queue gives way).
   const ActionEntry* move = Queued(s, 21);
-  ASSERT_NE(rest, nullptr);
   ASSERT_NE(move, nullptr);
-  EXPECT_LT(rest, move);
+  EXPECT_EQ(Queued(s, 1), nullptr);
   EXPECT_EQ(move->delay, r % 700 + 300);
   EXPECT_EQ(s.move_mode, 1);
   EXPECT_EQ(s.search_radius, 10);

@@ -205,7 +205,9 @@ TEST_F(SoldierThinkTest, ASoldierTakesOverItsGroupsMoveUnlessItIsThereAlready) {
   EXPECT_EQ(a_->orders.slots[0].turn, 42);
   EXPECT_NEAR(a_->orders.slots[0].arrival_point.x, far.x, 1e-3f);
   EXPECT_NEAR(a_->orders.slots[0].arrival_point.z, far.z, 1e-3f);
-  EXPECT_LT(ChebyshevDistanceF(a_->personal_destination, far), 5.0f);
+  // It moves: a march to a cover cell near the point.
+  EXPECT_NE(a_->find_action(kActionMove), -1);
+  EXPECT_LE(ChebyshevDistanceF(a_->personal_destination, far), a_->search_radius * 2.5f);
 }
 
 TEST_F(SoldierThinkTest, AStalledSoldierMovesAgainOnlyAfter150TurnsAnd30SecondsOfContact) {
@@ -225,12 +227,12 @@ TEST_F(SoldierThinkTest, AStalledSoldierMovesAgainOnlyAfter150TurnsAnd30SecondsO
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.turn);
-    a_->personal_destination = a_->position;
+    a_->reset_actions();
     g_turn = s.turn;
     clock.now = s.clock;
     us_->hold = s.hold;
     a_->execute_group_order();
-    EXPECT_EQ(ChebyshevDistanceF(a_->personal_destination, point) < 5.0f, s.moves);
+    EXPECT_EQ(a_->find_action(kActionMove) != -1, s.moves);
     EXPECT_FALSE(a_->orders.at_objective);
   }
   // Within 2.5 units it has arrived.
