@@ -23,7 +23,7 @@ inline constexpr int32_t kActionBailOut = 25;
 inline constexpr int32_t kActionDeath = 26;
 
 // Animation requests an insert carries.
-inline constexpr int32_t kRequestRest = 208;
+inline constexpr int32_t kRequestTurning = 208;
 inline constexpr int32_t kRequestStanceTransition = 210;
 
 // surrender_state of a surrendered soldier: its queue takes only death.

@@ -237,7 +237,7 @@ int32_t soldier::face_point(const RwV3d& point, int32_t reason) {
     if (find_action(kActionTurn) != -1) return 0;
     const int32_t t = static_cast<int32_t>(diff / (rate * kRadiansPerDegree) * 1000.0f);
     queue_action(kActionTurn, -1, 0, 0);
-    queue_action(-1, kRequestRest, t, 0);
+    queue_action(-1, kRequestTurning, t, 0);
     return t;
   }
   if (unit_kind == 1) {
@@ -246,7 +246,7 @@ int32_t soldier::face_point(const RwV3d& point, int32_t reason) {
     if (diff < kCarrierNoTurn) return 0;
     const int32_t t = static_cast<int32_t>(diff * kHalfTurnsPerRadian * HalfTurnSeconds(*v) * 1000.0f);
     queue_action(kActionTurn, -1, 0, 0);
-    queue_action(-1, kRequestRest, t, 0);
+    queue_action(-1, kRequestTurning, t, 0);
     return t;
   }
   if (diff < kInstantTurn) {

@@ -194,7 +194,7 @@ void soldier::crew_fire() {
   if (!v || v->destroyed || v->is_abandoned()) return;
   if (!WeaponRowAt(weapon_index(0)) || !IsWeaponInstanceIndex(weapon_slot[0])) return;
   const weapon_instance* instance = weapon_instance_table[weapon_slot[0]];
-  if (!instance || !v->mount_can_bear(fire.bearing, instance)) return;
+  if (!instance || !v->mount_can_bear(fire.bearing, weapon_slot[0])) return;
   soldier* representative = v->unit_soldier;
   const bool loaded = instance->word == 0 && instance->loaded_type == fire.ammo;
   if (loaded) {

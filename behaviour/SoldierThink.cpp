@@ -56,7 +56,7 @@ bool GrenadeTarget(const soldier& t) { return t.is_vehicle_unit() || t.crew_role
 // Engages a soldier; a grenade slot's engagement uses up one of the team's
 // special rounds.
 bool Engage(soldier& s, int32_t target, bool allowGrenade) {
-  if (!s.engage_unit(target, allowGrenade, false)) return false;
+  if (!s.engage_unit(target, allowGrenade)) return false;
   if (s.fire.slot == kGrenadeSlot && IsUnitIndex(s.team) && team_table[s.team]) team_table[s.team]->count_smoke_round();
   return true;
 }

@@ -247,7 +247,7 @@ TEST_F(ActionQueueTest, ATankTurnsAtItsHullRateOnceAndNotBelowADegree) {
   const int32_t t = s_->face_point(PointAt(90.0f), 0);
   EXPECT_NEAR(t, 3000, 1);
   EXPECT_EQ(Kinds(), (std::vector<int32_t>{kActionTurn, -1}));
-  EXPECT_EQ(s_->action_queue[1].arg, kRequestRest);
+  EXPECT_EQ(s_->action_queue[1].arg, kRequestTurning);
   EXPECT_EQ(s_->action_queue[1].delay, t);
   // A turn already queued: nothing more.
   EXPECT_EQ(s_->face_point(PointAt(180.0f), 0), 0);
