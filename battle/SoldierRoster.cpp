@@ -14,11 +14,11 @@
 #include "battle/team.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 #include "platform/crt/Random.h"
 
 namespace {
 
-constexpr int32_t kActionReload = 16;
 constexpr int32_t kGrenadeSlot = 3;
 constexpr int32_t kCloseCombatSlot = 4;
 constexpr int32_t kNoWeaponClassCode = 9;

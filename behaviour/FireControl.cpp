@@ -17,6 +17,7 @@
 #include "battle/team.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/ShotEffects.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-constexpr int32_t kActionRest = 1;
-constexpr int32_t kActionIdle = 2;
-constexpr int32_t kActionFire = 13;
-constexpr int32_t kActionMove = 21;
-constexpr int32_t kActionCloseCombat = 23;
 constexpr int32_t kGrenadeSlot = 3;
 constexpr int32_t kCloseCombatSlot = 4;
 constexpr int32_t kUnitKindTowed = 1;
@@ -344,7 +340,7 @@ void soldier::aim_mount() {
 bool soldier::schedule_next_shot() {
   const int32_t delay = shot_delay();
   next_shot_ms = delay;
-  if (current_action != kActionIdle && PlaysFireAsOneAnimation(anim_set)) {
+  if (current_action != kActionRestAim && PlaysFireAsOneAnimation(anim_set)) {
     queue_action(kActionFire, -1, delay, 0);
     return true;
   }
@@ -365,7 +361,7 @@ bool soldier::schedule_next_shot() {
 
 int32_t soldier::shot_delay() {
   int32_t base = 500;
-  if (current_action == kActionIdle || vehicle >= 0) {
+  if (current_action == kActionRestAim || vehicle >= 0) {
     base = 0;
   } else if (anim_set == 9) {
     base = 1500;
@@ -401,7 +397,7 @@ void soldier::stop_firing() {
     const struct vehicle* record = get_vehicle();
     if (record && record->unit_soldier) record->unit_soldier->queue_action(kActionRest, -1, 1000, 0);
   } else {
-    queue_action(kActionIdle, -1, 0, 0);
+    queue_action(kActionRestAim, -1, 0, 0);
   }
 }
 

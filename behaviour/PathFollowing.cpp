@@ -6,6 +6,7 @@
 
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/MovementReads.h"
 #include "core/Geometry.h"
 #include "platform/kit/Spline.h"
@@ -17,9 +18,6 @@ namespace {
 
 using movement::ElementWord;
 
-constexpr int32_t kActionTurn = 4;
-constexpr int32_t kActionFire = 13;
-constexpr int32_t kActionMove = 21;
 // Closer than this to its destination a soldier without a path has arrived.
 constexpr float kArrived = 0.8f;
 constexpr float kPaceGrowth = 1.02f;

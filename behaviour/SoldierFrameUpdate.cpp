@@ -8,7 +8,6 @@
 
 #include "battle/BattleOptionsHooks.h"
 #include "battle/ChebyshevDistance.h"
-#include "battle/GroupTable.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/UnitTables.h"
 #include "battle/WeaponTable.h"
@@ -20,6 +19,7 @@
 #include "behaviour/ActionKinds.h"
 #include "behaviour/MovementReads.h"
 #include "behaviour/OccupancyGrid.h"
+#include "behaviour/SoldierOrders.h"
 #include "core/AiEnabled.h"
 #include "core/AppStep.h"
 #include "core/Geometry.h"
@@ -52,8 +52,6 @@ bool IsMovingAnimation(int32_t rel) {
   return rel == 2 || rel == 15 || rel == 19 || rel == 25 || (rel >= 138 && rel <= 143);
 }
 
-soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
-
 // The weapon id of a slot, -1 for none.
 int32_t WeaponIdOf(const soldier& s, int32_t slot) {
   const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
@@ -63,15 +61,6 @@ int32_t WeaponIdOf(const soldier& s, int32_t slot) {
 void TakeWeaponLook(soldier& s, const weapon_facts& row) {
   s.anim_set = row.words[kWeaponAnimSet];
   s.model_number = row.words[kWeaponModelNumber];
-}
-
-// The category of the soldier's group type, -1 without one.
-int32_t GroupCategory(const soldier& s) {
-  const full_group* g = IsUnitIndex(s.group) ? group_table[s.group] : nullptr;
-  if (!g || !Group_data_base) return -1;
-  const int32_t row = g->name_record.id;
-  if (row < 0 || row >= Group_data_base->count) return -1;
-  return Group_data_base->rows[row].words[kGroupTypeClass];
 }
 
 // The steps all four forced changes share: stop, and stand where it stands
@@ -132,7 +121,7 @@ void soldier::update_fire_state() {
 
 bool soldier::release_dead_target() {
   if (!fire.firing) return false;
-  const soldier* target = SoldierAt(fire.target);
+  const soldier* target = soldier_orders::SoldierAt(fire.target);
   if (!target) return false;
   const bool alive = target->condition >= kConditionFit && target->condition <= kConditionIncapacitated;
   if (alive && !target->surrendered && !target->captured) return false;
@@ -220,7 +209,8 @@ void soldier::engine_sound() {
   const struct vehicle* v = get_vehicle();
   const int32_t distance = ChebyshevDistance(*TheCamera.GetPosition(), position);
   if (distance <= kEngineHearingRange && v && !v->destroyed && !v->is_abandoned() && !v->immobilised) {
-    const int32_t category = GroupCategory(*this);
+    const full_group* g = soldier_orders::GroupAt(group);
+    const int32_t category = g ? soldier_orders::GroupCategory(*g) : -1;
     const bool heavy = category == 8 || category == 9;
     const int32_t wanted = IsTurnOrMoveAction(current_action) ? (heavy ? 606 : 604) : (heavy ? 607 : 605);
     if (TheSoundPlayer->IsPlaying(engine_channel)) {

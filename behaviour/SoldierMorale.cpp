@@ -41,8 +41,6 @@ constexpr uint8_t kWeaponBurst = 0x02;
 constexpr int32_t kCarriedItems = 5;
 constexpr int32_t kSmokeType = 3;
 
-bool RunOut(const Stopwatch& watch) { return watch.Elapsed() >= watch.period; }
-
 int32_t SoldierCount() {
   const scenario* battle = GetCurrentScenario();
   if (!battle || battle->num_soldiers < 0) return 0;

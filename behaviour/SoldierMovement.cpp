@@ -11,6 +11,7 @@
 #include "battle/full_group.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/CoverMap.h"
 #include "behaviour/MovementReads.h"
 #include "behaviour/PathFinder.h"
@@ -22,9 +23,6 @@ namespace {
 
 using movement::ElementWord;
 
-constexpr int32_t kActionRest = 1;
-constexpr int32_t kActionRestAim = 2;
-constexpr int32_t kActionMove = 21;
 // Gears of the move modes: run, walk, crawl.
 constexpr int32_t kGearOfMode[3] = {5, 4, 3};
 // Stance of the move modes.

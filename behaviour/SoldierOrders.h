@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "battle/AIGroupOrder.h"
+#include "core/Stopwatch.h"
 #include "platform/kit/Math.h"
 
 class soldier;
@@ -32,6 +33,9 @@ int32_t GroupQuality(const full_group& g);
 int32_t GroupCategory(const full_group& g);
 // The group's morale mode (0 in good order).
 int32_t GroupMorale(const full_group& g);
+
+// The watch has reached its period.
+inline bool RunOut(const Stopwatch& watch) { return watch.Elapsed() >= watch.period; }
 
 // The session's current turn.
 int64_t CurrentTurn();

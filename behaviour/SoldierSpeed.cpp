@@ -10,6 +10,7 @@
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/MovementReads.h"
 #include "core/AppStep.h"
 #include "core/Geometry.h"
@@ -20,7 +21,6 @@ namespace {
 
 using movement::ElementWord;
 
-constexpr int32_t kActionTurn = 4;
 // Infantry speed by stance on top of the terrain's percentage.
 constexpr float kInfantryStanceSpeed[3] = {2.5f, 1.48257f, 1.11111f};
 // A kind-1 vehicle's walking animations and their speeds by stance.

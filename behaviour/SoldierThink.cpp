@@ -43,8 +43,6 @@ bool Busy(const soldier& s, std::initializer_list<int32_t> actions, std::initial
   return false;
 }
 
-bool RunOut(const Stopwatch& watch) { return watch.Elapsed() >= watch.period; }
-
 bool HoldFire() {
   const scenario* battle = GetCurrentScenario();
   return battle && battle->training;

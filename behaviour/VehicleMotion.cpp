@@ -6,6 +6,7 @@
 #include "battle/VehicleTable.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
+#include "behaviour/ActionKinds.h"
 #include "core/AppStep.h"
 #include "core/Geometry.h"
 #include "platform/kit/Frame.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kActionTurn = 4;
 constexpr int32_t kVehicleTrackSpan = 25;
 constexpr int32_t kVehicleHullTurnRate = 29;
 constexpr int32_t kVehicleTurretRate = 31;
