@@ -105,7 +105,8 @@ void soldier::update_fire_state() {
   if (!action_queue[0].IsEmpty()) return;
   if (IsTurnOrMoveAction(current_action) && under_fire_count > 0 && fire.target < 0) {
     request_team_action(1);
-    if (!(suppressor && suppressor->is_able())) {
+    const soldier* shooter = soldier_orders::LiveSoldier(suppressor);
+    if (!(shooter && shooter->is_able())) {
       suppressor = nullptr;
       under_fire_count = 0;
       under_fire_watch.period = kUnderFirePeriodMs;

@@ -142,6 +142,22 @@ TEST_F(SoldierFrameUpdateTest, AMovingSoldierUnderFireLosesItsFearWhenItsSuppres
   EXPECT_EQ(s.under_fire_watch.period, 120000u);
 }
 
+TEST_F(SoldierFrameUpdateTest, ASuppressorNoLongerInTheBattleIsNotReadAndCountsAsGone) {
+  soldier& s = Member(*us_, 1);
+  soldier& enemy = Member(*ge_, 1);
+  s.current_action = kActionMove;
+  s.under_fire_count = 2;
+  s.suppressor = &enemy;
+  s.fire.target = -1;
+  s.reset_actions();
+  // The shooter leaves the battle's table; the record it left is not read.
+  soldier_table[enemy.index] = nullptr;
+  s.update_fire_state();
+  soldier_table[enemy.index] = &enemy;
+  EXPECT_EQ(s.under_fire_count, 0);
+  EXPECT_EQ(s.suppressor, nullptr);
+}
+
 TEST_F(SoldierFrameUpdateTest, AStillSoldierInAMovingAnimationRestsOnce) {
   soldier& s = Member(*us_, 1);
   s.anim.current_anim_id = s.base_anim_index() + 140;
