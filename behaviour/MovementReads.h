@@ -1,8 +1,8 @@
 #pragma once
 // What the movement code reads of the terrain cell grid, the occupancy
 // grid and the animation table, in one place: the cell word's bits, a
-// cell's element record, the occupancy grid's vehicle blocks and marks, and
-// the record of the animation a soldier plays.
+// cell's element record, the occupancy grid's vehicle blocks and marks, the
+// record of the animation a soldier plays and the heading its model shows.
 #include <cstdint>
 
 #include "battle/AnimationDatabase.h"
@@ -11,6 +11,7 @@
 #include "battle/vehicle.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "world/ClumpWrapperClass.h"
 #include "world/ElementTable.h"
 #include "world/GridFrame.h"
 
@@ -98,5 +99,12 @@ inline bool BlockedForClass(const TerrainCellGrid& grid, int32_t x, int32_t z, i
 // it; no mark without an occupancy grid.
 inline int32_t MarkSide(int32_t cell) { return TheOccupancyGrid ? TheOccupancyGrid->MarkSide(cell) : kOccupancyNoSide; }
 inline bool InfantryMark(int32_t cell) { return TheOccupancyGrid && TheOccupancyGrid->InfantryMark(cell); }
+
+// The heading of the model shown, else the soldier's own.
+inline float ModelHeading(const soldier& s) {
+  if (s.current_model >= 0 && s.current_model < kSoldierModels && s.models[s.current_model])
+    return s.models[s.current_model]->GetHeading();
+  return s.facing;
+}
 
 }  // namespace movement

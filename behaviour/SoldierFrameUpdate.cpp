@@ -235,7 +235,7 @@ void soldier::fall() {
     if (shown_condition != kConditionIncapacitated &&
         (current_action == kActionDeath || shown_condition == kConditionDead))
       return;
-    float h = facing;
+    float h = movement::ModelHeading(*this);
     if (unit_kind == kUnitKindInfantry) {
       const uint32_t first = RpRandom();
       const uint32_t second = RpRandom();
@@ -262,7 +262,7 @@ void soldier::surrender() {
   }
   if (shown_condition == kConditionIncapacitated ||
       (current_action != kActionDeath && current_action != kActionSurrender && shown_condition != kConditionDead)) {
-    StopWhereItStands(*this, facing);
+    StopWhereItStands(*this, movement::ModelHeading(*this));
     if (TheOccupancyGrid) {
       TheOccupancyGrid->UnmarkUnit(occupancy_cell, index);
       TheOccupancyGrid->ClearUnitId(terrain_cell, index);
@@ -276,7 +276,7 @@ void soldier::surrender() {
 void soldier::vehicle_destroyed() {
   if (unit_kind == 1 || current_action == kActionBailOut) return;
   if (struct vehicle* v = get_vehicle()) v->model_state = v->base_model_state + kVehicleDestroyedModel;
-  StopWhereItStands(*this, facing);
+  StopWhereItStands(*this, movement::ModelHeading(*this));
   personal_destination = position;
   queue_action(kActionBailOut, -1, 0, 0);
 }
@@ -301,7 +301,7 @@ void soldier::vehicle_immobilised() {
   }
   if (current_action == kActionImmobile) return;
   if (struct vehicle* v = get_vehicle()) v->model_state = v->base_model_state + kVehicleImmobileModel;
-  StopWhereItStands(*this, facing);
+  StopWhereItStands(*this, movement::ModelHeading(*this));
   personal_destination = position;
   queue_action(kActionImmobile, -1, 0, 0);
 }
