@@ -8,6 +8,7 @@
 #include "battle/UnitTables.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
+#include "behaviour/MovementReads.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/Geometry.h"
@@ -40,13 +41,6 @@ float Stride(const soldier& s) {
   const int32_t record = AnimIdIndex[id];
   if (record < 0 || record >= kAnimRecordCount) return 0.0f;
   return AnimGroundSpeed(anim_data_base[record]);
-}
-
-// The heading of the model shown, else the soldier's own.
-float ModelHeading(const soldier& s) {
-  if (s.current_model >= 0 && s.current_model < kSoldierModels && s.models[s.current_model])
-    return s.models[s.current_model]->GetHeading();
-  return s.facing;
 }
 
 }  // namespace
@@ -86,7 +80,7 @@ int32_t soldier::resolve_blocking(int32_t cell) {
     if (!path_buffer) pause_then_move();
   };
 
-  float apart = std::fabs(ModelHeading(*this) - ModelHeading(*other));
+  float apart = std::fabs(movement::ModelHeading(*this) - movement::ModelHeading(*other));
   if (apart > kPi) apart = kTwoPi - apart;
   if (apart > kHalfPi) {
     if (!passable) replan();

@@ -19,9 +19,6 @@
 
 using namespace soldier_orders;
 
-// The danger a side feels in a danger cell, 0-1000.
-int32_t DangerOfCell(int32_t cell, int32_t side);
-
 namespace {
 
 constexpr int32_t kMoraleFactor[7] = {1100, 1050, 1000, 1000, 900, 800, 700};
@@ -81,7 +78,10 @@ bool Take(int32_t& own, int32_t load, int32_t& donor) {
 
 bool soldier::danger_upkeep() {
   if (!is_able()) return true;
-  danger = DangerOfCell(danger_cell, side);
+  // The danger of its cell for its side; none off the map or for a side
+  // the map does not keep.
+  const DangerCell* cell = TheDangerMap ? TheDangerMap->Cell(danger_cell) : nullptr;
+  danger = cell && side >= 0 && side < kDangerSides ? cell->current[side] : 0;
   check_ammunition();
   if (RunOut(under_fire_watch)) {
     under_fire_count = 0;

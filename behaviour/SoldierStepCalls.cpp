@@ -1,4 +1,4 @@
-// Steps of the animation and spotting that the
+// Steps of the animation that the
 // soldier's own step calls. Each body below is a stand-in, answering in the
 // simplest way that keeps a soldier's step running, until its Part is built.
 #include "battle/UnitTables.h"
@@ -11,9 +11,6 @@
 // Stand-in until the unit models are built: no turn animation is known.
 float RifleAnimationDurations[3] = {0.0f, 0.0f, 0.0f};
 
-// Stand-in until the danger map is built: no danger anywhere.
-int32_t DangerOfCell(int32_t, int32_t) { return 0; }
-
 // Stand-in until the animation is built: nothing is played.
 void soldier::update_animation() {}
 
@@ -22,16 +19,4 @@ int32_t soldier::base_anim_index() const {
   if (unit_kind == kUnitKindInfantry) return 500 * anim_set + (anim_set >= 16 ? 8000 : 0);
   const struct vehicle* v = get_vehicle();
   return v ? v->facts.words[kVehicleAnimBase] - 1 : 0;
-}
-
-// Stand-in until the fog of war is built: nothing changes.
-void soldier::update_visibility() {}
-
-// Stand-in until spotting is built: the pause of a blocked soldier.
-bool soldier::pause_then_move() {
-  reset_actions();
-  queue_action(kActionRest, -1, 0, 0);
-  queue_action(kActionMove, -1, 3000, 0);
-  current_action = kActionRest;
-  return true;
 }

@@ -132,10 +132,11 @@ TEST_F(FogTest, APauseRestsThreeSecondsThenMovesOn) {
   s.current_action = 21;
   s.queue_action(13, -1, 0, 0);
   EXPECT_TRUE(s.pause_then_move());
+  // The soldier rests now; the queued rest gives way to the move behind it,
+  // which waits 3,000 ms.
   EXPECT_EQ(s.current_action, 1);
-  EXPECT_GE(s.find_action(1), 0);
   const int32_t move = s.find_action(21);
-  ASSERT_GT(move, 0);
+  ASSERT_GE(move, 0);
   EXPECT_EQ(s.action_queue[move].delay, 3000);
   EXPECT_EQ(s.find_action(13), -1);
 }

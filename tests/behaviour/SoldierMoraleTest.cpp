@@ -6,6 +6,7 @@
 #include "battle/BattleOptionsHooks.h"
 #include "battle/full_group.h"
 #include "battle/vehicle.h"
+#include "behaviour/DangerMap.h"
 
 namespace {
 
@@ -184,6 +185,21 @@ TEST_F(SoldierMoraleTest, TheDangerUpkeepEndsTheUnderFireStateOnItsWatch) {
   clock.now = 180000;
   s_->danger_upkeep();
   EXPECT_EQ(us_->attacked, 0);
+}
+
+TEST_F(SoldierMoraleTest, TheDangerUpkeepReadsItsSidesDangerOfItsCell) {
+  ASSERT_NE(TheDangerMap, nullptr);
+  s_->danger_cell = 1;
+  DangerCell* cell = TheDangerMap->Cell(1);
+  ASSERT_NE(cell, nullptr);
+  cell->current[0] = 640;
+  cell->current[1] = 90;
+  s_->danger_upkeep();
+  EXPECT_EQ(s_->danger, 640);
+  // A cell the map does not hold is no danger.
+  s_->danger_cell = TheDangerMap->CellCount();
+  s_->danger_upkeep();
+  EXPECT_EQ(s_->danger, 0);
 }
 
 TEST_F(SoldierMoraleTest, AmmunitionRunsLowThenOutEachSaidOnce) {
