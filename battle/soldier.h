@@ -481,12 +481,6 @@ class soldier : public TQ_Util::Object {
   int32_t nearest_enemy_group() const;
   int32_t nearest_enemy_group_distance() const;
 
-  // ---- Steps of other Parts the soldier's own step calls ----
-  // Animation: the request of the running action; the first animation id of
-  // its animation set.
-  void update_animation();
-  int32_t base_anim_index() const;
-
   // ---- Identity and membership ----
   // Own slot in soldier_table.
   int32_t index = -1;

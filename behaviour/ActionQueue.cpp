@@ -13,10 +13,7 @@
 #include "core/AppStep.h"
 #include "core/Geometry.h"
 #include "interface/SoundPlayer.h"
-
-// Seconds of the 180-degree turn animation by stance (prone, crouching,
-// standing), kept by the unit models.
-extern float RifleAnimationDurations[3];
+#include "visuals/RifleAnimations.h"
 
 namespace {
 

@@ -55,6 +55,12 @@ class BattleModelWiring : public AppTest {
     battle.running = battle.started = true;
     return group;
   }
+  // The program ends its battle before it shuts down: the soldiers let go of
+  // their models while the kit still holds them.
+  static bool ShutDown() {
+    battle_testing::FreeLiveBattle();
+    return GameShutdown();
+  }
   void TearDown() override {
     battle_testing::FreeLiveBattle();
     AI_Enabled = 1;
@@ -86,7 +92,7 @@ TEST_F(BattleModelWiring, TheFrameSpotsRaisesAlertsAndThinksOnTheLiveBattle) {
   // The scheduler ran last and its defeat check found side 1 without fighters.
   EXPECT_TRUE(battle.defeat_decided);
   EXPECT_EQ(battle.defeated_side, 1);
-  EXPECT_TRUE(GameShutdown());
+  EXPECT_TRUE(ShutDown());
 }
 
 TEST_F(BattleModelWiring, TheFrameStepsEverySoldier) {
@@ -105,7 +111,7 @@ TEST_F(BattleModelWiring, TheFrameStepsEverySoldier) {
   for (soldier* member = battle.soldier_list; member; member = member->next_in_battle) {
     EXPECT_EQ(member->current_action, member == &fallen ? 1 : 3) << member->index;
   }
-  EXPECT_TRUE(GameShutdown());
+  EXPECT_TRUE(ShutDown());
 }
 
 TEST_F(BattleModelWiring, WithoutARunningBattleTheFrameLeavesTheBattleAlone) {
@@ -120,7 +126,7 @@ TEST_F(BattleModelWiring, WithoutARunningBattleTheFrameLeavesTheBattleAlone) {
   EXPECT_EQ(UpdateFrame(35), 1);  // no battle active: no battle part at all
   EXPECT_FALSE(battle.defeat_decided);
   App_WorldLoaded = false;
-  EXPECT_TRUE(GameShutdown());
+  EXPECT_TRUE(ShutDown());
 }
 
 TEST_F(BattleModelWiring, TheOrderEventsAreAmongTheProgramsClasses) {

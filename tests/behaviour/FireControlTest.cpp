@@ -148,16 +148,18 @@ TEST_F(FireControlTest, CloseCombatStandsUpFirst) {
   ASSERT_TRUE(shooter_->close_on_target(0));
   EXPECT_EQ(shooter_->anim.stance, 2);
   EXPECT_EQ(shooter_->anim.previous_stance, 0);
-  EXPECT_EQ(shooter_->action_queue[1].kind, -1);
-  EXPECT_EQ(shooter_->action_queue[1].arg, 210);
-  EXPECT_EQ(shooter_->action_queue[2].kind, 1);
-  EXPECT_EQ(shooter_->action_queue[3].kind, 23);
-  EXPECT_EQ(shooter_->action_queue[3].delay, 1000);
+  // The transition plays first; the rest the stance change queued behind it
+  // gives way to the blow, which waits for the stand-up.
+  EXPECT_EQ(shooter_->action_queue[0].kind, -1);
+  EXPECT_EQ(shooter_->action_queue[0].arg, 210);
+  EXPECT_EQ(shooter_->action_queue[1].kind, 23);
+  EXPECT_EQ(shooter_->action_queue[1].delay, 1000);
+  EXPECT_TRUE(shooter_->action_queue[2].IsEmpty());
 
   shooter_->reset_actions();
   ASSERT_TRUE(shooter_->close_on_target(0));
-  EXPECT_EQ(shooter_->action_queue[1].kind, 23);
-  EXPECT_EQ(shooter_->action_queue[1].delay, 0);
+  EXPECT_EQ(shooter_->action_queue[0].kind, 23);
+  EXPECT_EQ(shooter_->action_queue[0].delay, 0);
 }
 
 TEST_F(FireControlTest, AccuracyAndHitChance) {

@@ -201,14 +201,15 @@ TEST_F(UnitTest, StanceChangesQueueTheTransition) {
   EXPECT_EQ(s.anim.previous_stance, 1);
   EXPECT_EQ(s.anim.pending_stance, 2);
   // An animation insert (no kind) carrying the transition request.
-  EXPECT_EQ(s.action_queue[1].kind, -1);
-  EXPECT_EQ(s.action_queue[1].arg, 210);
-  EXPECT_EQ(s.action_queue[1].delay, -750);
-  EXPECT_EQ(s.action_queue[2].kind, 1);
+  const int32_t insert = s.find_action_arg(210);
+  ASSERT_GE(insert, 0);
+  EXPECT_EQ(s.action_queue[insert].kind, -1);
+  EXPECT_EQ(s.action_queue[insert].delay, -750);
+  EXPECT_EQ(s.action_queue[insert + 1].kind, 1);
   // The same stance changes nothing.
   StanceState::ChangeStance(s, 2);
   EXPECT_EQ(s.anim.pending_stance, -1);
-  EXPECT_EQ(s.action_queue[3].kind, -1);
+  EXPECT_TRUE(s.action_queue[insert + 2].IsEmpty());
 }
 
 TEST_F(UnitTest, SomeSetsOnlyCrouchAndNobodyLiesInWater) {
@@ -411,12 +412,12 @@ TEST_F(Clock, ReloadAndAimEndInTheirNextActions) {
   const anim_record& reload = Bind(47);
   s_->anim.anim_time = s_->anim.duration;
   s_->advance_animation(0.0f);
-  EXPECT_EQ(s_->action_queue[1].kind, 1) << "queued as action 12, kept as 1 by the queue";
+  EXPECT_EQ(s_->action_queue[0].kind, 1) << "queued as action 12, kept as 1 by the queue";
   s_->reset_actions();
   Bind(43);
   s_->anim.anim_time = s_->anim.duration;
   s_->advance_animation(0.0f);
-  EXPECT_EQ(s_->action_queue[1].kind, 1) << "aim ends in action 2";
+  EXPECT_EQ(s_->action_queue[0].kind, 1) << "aim ends in action 2";
   (void)reload;
 }
 
