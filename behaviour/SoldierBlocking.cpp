@@ -8,6 +8,7 @@
 #include "battle/UnitTables.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/MovementReads.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -31,8 +32,6 @@ constexpr float kOtherSpeedUp = 1.4f;
 constexpr float kOwnSlowDown = 0.5f;
 constexpr float kSlowestPace = 0.3f;
 constexpr int32_t kPauseMs = 3000;
-constexpr int32_t kActionRest = 1;
-constexpr int32_t kActionMove = 21;
 
 // Ground covered per second of the animation the unit plays; 0 for none.
 float Stride(const soldier& s) {

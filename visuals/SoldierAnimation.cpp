@@ -16,6 +16,7 @@
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 #include "core/AppStep.h"
 #include "platform/crt/Random.h"
 #include "platform/kit/Atomic.h"
@@ -29,24 +30,9 @@
 
 namespace {
 
-// Actions the animation reads.
-constexpr int32_t kActionRest = 1;
-constexpr int32_t kActionRestAim = 2;
-constexpr int32_t kActionCower = 3;
-constexpr int32_t kActionTurn = 4;
-constexpr int32_t kActionAim = 12;
-constexpr int32_t kActionFire = 13;
-constexpr int32_t kActionSurrender = 14;
-constexpr int32_t kActionReload = 16;
-constexpr int32_t kActionMove = 21;
-constexpr int32_t kActionCloseCombat = 23;
-constexpr int32_t kActionImmobile = 24;
-constexpr int32_t kActionBailOut = 25;
-constexpr int32_t kActionDeath = 26;
 constexpr int32_t kStatusSurrendered = 6;
 constexpr int32_t kVehicleKindTurreted = 2;
 constexpr int32_t kWaterTerrain = 11;
-constexpr int32_t kStanceTransition = 210;
 constexpr int32_t kTransitionDelay = -750;
 // Frames of 67 ms per second of animation.
 constexpr float kFramesPerSecond = 14.925373f;
@@ -255,7 +241,7 @@ int32_t SoldierAnimState::ResolveRequest(const soldier& s, int32_t request) {
       static constexpr int32_t kBlows[4] = {36, 37, 38, 66};
       return result(kBlows[platform::Rand() & 3]);
     }
-    case kStanceTransition:
+    case kRequestStanceTransition:
       return byStance(21, previous_stance != 0 ? 42 : 23, previous_stance != 0 ? 40 : 23);
     case 211:
       if (vehicle12) return result(12);
@@ -534,7 +520,7 @@ void StanceState::ChangeStance(soldier& s, int32_t wanted) {
   if ((wanted == 0 || wanted == 2) && CrouchOnlySet(s.anim_set)) return;
   if (wanted == 0 && s.terrain_type == kWaterTerrain) return;
   // An entry that carries the transition request, then rest.
-  s.queue_action(-1, kStanceTransition, kTransitionDelay, 0);
+  s.queue_action(-1, kRequestStanceTransition, kTransitionDelay, 0);
   s.queue_action(kActionRest, -1, 0, 0);
   a.previous_stance = a.stance;
   a.stance = wanted;
