@@ -90,6 +90,31 @@ TEST_F(SoldierBattleTest, SoldiersTakeTheirGroupsMoveAndKeepTheirStatesSound) {
   }
 }
 
+TEST_F(SoldierBattleTest, SquadsInSightChooseTargetsAndOpenFire) {
+  // The German squad comes within 60 units of the American one.
+  for (soldier* s = ge_->first_member; s; s = s->next_in_group) Put(*s, s->position.x, s->position.z - 90.0f);
+  // The program's spotting pass every 500 ms, then the battle's step.
+  for (int32_t i = 0; i < 200; ++i) {
+    if (i % 5 == 0) {
+      for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) s->spotted = false;
+      for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
+        if (s->is_able() && s->crew_role != 1) s->spot_enemies();
+      }
+    }
+    Step();
+  }
+  // Soldiers of both sides picked an enemy and engaged it; both squads, whose
+  // members opened fire in defence, have made contact.
+  int32_t engaged[2] = {0, 0};
+  for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
+    if (s->fire.previous_target >= 0 || s->fire.target >= 0) ++engaged[s->side];
+  }
+  EXPECT_GT(engaged[0], 0);
+  EXPECT_GT(engaged[1], 0);
+  EXPECT_TRUE(us_->orders.contact);
+  EXPECT_TRUE(ge_->orders.contact);
+}
+
 TEST_F(SoldierBattleTest, TwoRunsFromOneSeedAgreeStepForStep) {
   std::vector<std::vector<int32_t>> first;
   for (int32_t run = 0; run < 2; ++run) {
