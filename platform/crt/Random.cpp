@@ -13,4 +13,6 @@ int32_t Rand() {
   return static_cast<int32_t>((g_state >> 16) & 0x7FFFu);
 }
 
+uint32_t RandState() { return g_state; }
+
 }  // namespace platform

@@ -11,5 +11,8 @@ constexpr int32_t kRandMax = 32767;
 
 void Srand(uint32_t seed);
 int32_t Rand();
+// The generator's state as it stands, without drawing (a battle's state
+// hash reads it).
+uint32_t RandState();
 
 }  // namespace platform

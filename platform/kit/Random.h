@@ -8,3 +8,5 @@ constexpr uint32_t kRpRandomMax = 0x7FFFFFFFu;
 
 void RpRandomSeed(uint32_t seed);
 uint32_t RpRandom();
+// The generator's state as it stands, without drawing.
+uint64_t RpRandomState();

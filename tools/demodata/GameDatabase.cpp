@@ -465,6 +465,9 @@ std::vector<GroupSpec> UsGroups() {
       {"French section", "Chasseurs", 1001, 1301, 100, 2, 1303, 1, 0,
        {TeamSlot(0, 1002), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1004)},
        "A section of French infantry."},
+      {"Machine-gun team", "Easy", 1001, 1008, 70, 2, 1001, 2, 0,
+       {TeamSlot(0, 1003), TeamSlot(0, 1004), TeamSlot(0, 1001)},
+       "A machine gun with its gunner, assistant and an ammunition bearer."},
   };
 }
 

@@ -1,0 +1,394 @@
+#include "support/battlerun/BattleRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/BattleWorld.h"
+#include "app/FrameUpdate.h"
+#include "app/GameStartup.h"
+#include "battle/BattleOptionsHooks.h"
+#include "battle/InitialStances.h"
+#include "battle/PlayerHooks.h"
+#include "battle/ScenarioScheduler.h"
+#include "battle/SelectList.h"
+#include "battle/SoldierNames.h"
+#include "battle/UnitTables.h"
+#include "battle/full_group.h"
+#include "battle/scenario.h"
+#include "battle/scenario_file.h"
+#include "battle/soldier.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/OccupancyGrid.h"
+#include "behaviour/RoundsInFlight.h"
+#include "behaviour/TerrainCellGrid.h"
+#include "core/AppBattleState.h"
+#include "core/AppStep.h"
+#include "gamesystem/AIOptionsC.h"
+#include "interface/SoundPlayer.h"
+#include "net/Order.h"
+#include "platform/crt/Random.h"
+#include "platform/kit/NullBackend.h"
+#include "platform/kit/Random.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Window.h"
+#include "support/DemoBattlefield.h"
+#include "support/TestBattleClock.h"
+#include "support/battlerun/BattleStateHash.h"
+#include "world/CameraControllerClass.h"
+
+namespace battle_run {
+
+namespace {
+
+constexpr const char* kDemoWorld = "models\\world\\demo.wld";
+
+// The settings the hooks below answer from while a run lives.
+LocalSettings g_local;
+
+demodata::DemoDeploymentZone ZoneOf(int32_t side) {
+  for (const demodata::DemoDeploymentZone& zone : demodata::DemoDeploymentZones()) {
+    if (zone.side == side) return zone;
+  }
+  return demodata::DemoDeploymentZone{side, 0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+RwV3d ZoneCentre(int32_t side) {
+  const demodata::DemoDeploymentZone zone = ZoneOf(side);
+  return RwV3d{(zone.x0 + zone.x1) * 0.5f, 0.0f, (zone.z0 + zone.z1) * 0.5f};
+}
+
+// The k-th of n deployment points of the zone: rows of up to six groups
+// across the zone, the first row on the side toward the enemy.
+RwV3d DeploymentPoint(int32_t side, int32_t k, int32_t n) {
+  const demodata::DemoDeploymentZone zone = ZoneOf(side);
+  constexpr int32_t kPerRow = 6;
+  const int32_t rows = (n + kPerRow - 1) / kPerRow;
+  const int32_t row = k / kPerRow;
+  const int32_t inRow = row + 1 < rows ? kPerRow : n - row * kPerRow;
+  const float x = zone.x0 + (zone.x1 - zone.x0) * (static_cast<float>(k % kPerRow) + 0.5f) / static_cast<float>(inRow);
+  const float depth = (zone.z1 - zone.z0) * (static_cast<float>(row) + 0.5f) / static_cast<float>(rows);
+  const float z = side == 0 ? zone.z1 - depth : zone.z0 + depth;
+  return RwV3d{x, 0.0f, z};
+}
+
+bool IsVehicleGroupType(int32_t type) {
+  const int32_t unit = type % 1000;
+  return unit == 3 || unit == 4;
+}
+
+TQ_AI::SelectList Selection(const std::vector<int32_t>& groups) {
+  TQ_AI::SelectList selection;
+  for (int32_t g : groups) selection.Add(g);
+  return selection;
+}
+
+// Hands a new order event to the battle on its due turn, as the session
+// does; the last reference frees it.
+void Deliver(TQ_Net::Event* order, int64_t turn) {
+  order->turn = turn;
+  order->AddRef();
+  order->Execute();
+  order->Release();
+}
+
+}  // namespace
+
+LocalSettings LocalSettingsOfSide(int32_t side) {
+  LocalSettings local;
+  local.side = side;
+  const RwV3d own = ZoneCentre(side);
+  // Behind the own zone, looking across the field toward the enemy.
+  local.camera = RwV3d{own.x, 60.0f, side == 0 ? own.z - 60.0f : own.z + 60.0f};
+  local.cameraYaw = side == 0 ? 0.0f : 3.14159265f;
+  if (side == 1) {
+    local.cameraPitch = 0.8f;
+    local.cameraMinHeight = 10;
+    local.cameraMaxHeight = 70;
+    local.music = false;
+    local.ambience = 0;
+    local.germanVoicesInGerman = true;
+    local.viewDistance = 200.0f;
+    local.showWeather = false;
+  }
+  return local;
+}
+
+BattleRun::BattleRun(const BattleSettings& settings) : settings_(settings) {}
+
+BattleRun::~BattleRun() { Finish(); }
+
+void BattleRun::ApplyLocalSettings() const {
+  g_local = settings_.local;
+  BattleOptionsHooks options = GetBattleOptionsHooks();
+  options.localSide = [] { return g_local.side; };
+  SetBattleOptionsHooks(options);
+  SoundOptionHooks sound;
+  sound.musicOn = [] { return g_local.music; };
+  sound.ambience = [] { return g_local.ambience; };
+  sound.germanVoicesInGerman = [] { return g_local.germanVoicesInGerman; };
+  SetSoundOptionHooks(sound);
+  if (AI_Options) {
+    AI_Options->CameraMinHeight = g_local.cameraMinHeight;
+    AI_Options->CameraMaxHeight = g_local.cameraMaxHeight;
+    AI_Options->ShowWeather = g_local.showWeather;
+  }
+  TheCamera.SetFreeMode();
+  TheCamera.SetPosition(g_local.camera.x, g_local.camera.y, g_local.camera.z);
+  TheCamera.SetOrientation(g_local.cameraYaw, g_local.cameraPitch, 0.0f);
+}
+
+bool BattleRun::Start(std::string* whyNot) {
+  auto refuse = [whyNot](const char* why) {
+    if (whyNot) *whyNot = why;
+    return false;
+  };
+  if (started_) return refuse("the run has started already");
+  if (!AI_Options) return refuse("the program has not started");
+  // What a battle start puts back as at program start, so that this battle
+  // does not depend on any played before it in this process.
+  ResetThinkScheduler();
+  ResetNameUse();
+  ResetInitialStances();
+  ResetFrameUpdateState();
+  FreeRoundsInFlight();
+
+  clock_ = std::make_unique<testing_support::TestBattleClock>();
+  LoadBattleWorld(kDemoWorld);
+  if (!App_WorldLoaded) return refuse("the demo world did not load");
+  if (!TheTerrainCellGrid) {
+    // The battle's grids over the demo world's element grid.
+    TheTerrainCellGrid = new TerrainCellGrid;
+    TheDangerMap = new DangerMap;
+    TheDangerSectorMap = new DangerSectorMap;
+    TheOccupancyGrid = new OccupancyGrid;
+    battle_testing::LayDemoWorld();
+  }
+
+  PlayerHooks players = GetPlayerHooks();
+  players.playerOfSide = [](int32_t side) { return side == 0 || side == 1 ? side : -1; };
+  players.playerHome = [](int32_t player, int32_t* x, int32_t* z) {
+    if (player != 0 && player != 1) return false;
+    const RwV3d home = ZoneCentre(player);
+    *x = static_cast<int32_t>(home.x);
+    *z = static_cast<int32_t>(home.z);
+    return true;
+  };
+  SetPlayerHooks(players);
+
+  // Both machines seed their generators alike before the battle loads.
+  platform::Srand(settings_.seed);
+  RpRandomSeed(settings_.seed);
+  Assemble();
+  ApplyLocalSettings();
+  App_BattleActive = true;
+  App_StepMs = kTurnMs;
+  App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
+  started_ = true;
+  hashes_.push_back(BattleStateHash());
+  return true;
+}
+
+void BattleRun::Assemble() {
+  scenario::clear_unit_tables();
+  current_scenario.AssignPointer(new scenario);
+  scenario_file::reset_scenario_settings();
+  scenario& battle = *GetCurrentScenario();
+  for (int32_t side = 0; side < 2; ++side) {
+    int32_t n = 0;
+    for (const demodata::DemoForceEntry& entry : settings_.force[side]) n += entry.count;
+    int32_t k = 0;
+    for (const demodata::DemoForceEntry& entry : settings_.force[side]) {
+      for (int32_t c = 0; c < entry.count; ++c, ++k) {
+        const int32_t index = battle.add_group();
+        if (index < 0) return;
+        full_group& group = *group_table[index];
+        group.reset_for_scenario();
+        group.owner_player = side;
+        group.side = side;
+        group.team_deployment_point = DeploymentPoint(side, k, n);
+        group.set_up_from_type(entry.groupType, nullptr);
+        groups_[side].push_back(index);
+        groupTypes_[side].push_back(entry.groupType);
+      }
+    }
+    battle.support_counts[side][0] = 1;
+  }
+  battle.build_side_lists(0);
+  battle.build_side_lists(1);
+  SetInitialStances();
+  battle.running = battle.started = true;
+}
+
+// The demo plan. Side 1 holds the village and the farm; side 0 advances on
+// the village with its infantry while its tank presses on toward the farm
+// and its anti-tank gun covers the road, calls artillery on the farm, and
+// later assaults it. Side 1's panzer counter-attacks side 0's tank.
+void BattleRun::GiveOrdersDue() {
+  if (!settings_.orders) return;
+  std::vector<int32_t> foot[2];
+  std::vector<int32_t> armour[2];
+  for (int32_t side = 0; side < 2; ++side) {
+    for (size_t i = 0; i < groups_[side].size(); ++i) {
+      (IsVehicleGroupType(groupTypes_[side][i]) ? armour : foot)[side].push_back(groups_[side][i]);
+    }
+  }
+  const RwV3d village{265.0f, 0.0f, 365.0f};
+  const RwV3d farm{245.0f, 0.0f, 440.0f};
+  switch (turn_) {
+    case 5: {
+      auto* defend = new TQ_Net::OrderDefend(1, Selection(foot[1]));
+      defend->kind = 0;
+      defend->point = RwV3d{250.0f, 0.0f, 400.0f};
+      Deliver(defend, turn_);
+      break;
+    }
+    case 10: {
+      Deliver(new TQ_Net::OrderMove(0, Selection(foot[0]), kOrderMoveAssault, false, village), turn_);
+      if (!armour[0].empty()) {
+        Deliver(new TQ_Net::OrderAttackLocation(0, Selection({armour[0].front()}), 0, false, farm), turn_);
+      }
+      break;
+    }
+    case 40:
+      if (!armour[1].empty() && !armour[0].empty()) {
+        Deliver(new TQ_Net::OrderAttackGroup(1, Selection({armour[1].front()}), 0, false, armour[0].front()), turn_);
+      }
+      break;
+    case 60:
+      Deliver(new TQ_Net::OrderSupport(0, 0, false, farm), turn_);
+      break;
+    case 600:
+      Deliver(new TQ_Net::OrderMove(0, Selection(foot[0]), kOrderMoveAssault, false, farm), turn_);
+      break;
+    default:
+      break;
+  }
+}
+
+bool BattleRun::Step() {
+  if (!started_ || over_) return false;
+  GiveOrdersDue();
+  UpdateFrame(kTurnMs);
+  clock_->now += kTurnMs;
+  ++turn_;
+  hashes_.push_back(BattleStateHash());
+  const scenario* battle = GetCurrentScenario();
+  if (!battle || battle->defeat_decided || battle->ended || turn_ >= settings_.stepLimit) over_ = true;
+  return true;
+}
+
+int32_t BattleRun::RunToEnd() {
+  while (Step()) {
+  }
+  return turn_;
+}
+
+void BattleRun::Finish() {
+  if (!started_) return;
+  started_ = false;
+  FreeRoundsInFlight();
+  if (scenario* battle = GetCurrentScenario()) {
+    battle->free_soldiers();
+    battle->free_weapon_instances();
+  }
+  current_scenario.Release();
+  scenario::clear_unit_tables();
+  UnloadBattleWorld();
+  // Grids the world's unload left behind.
+  delete TheTerrainCellGrid;
+  TheTerrainCellGrid = nullptr;
+  delete TheDangerMap;
+  TheDangerMap = nullptr;
+  delete TheDangerSectorMap;
+  TheDangerSectorMap = nullptr;
+  delete TheOccupancyGrid;
+  TheOccupancyGrid = nullptr;
+  App_BattleActive = false;
+  SetPlayerHooks(PlayerHooks{});
+  SetSoundOptionHooks(SoundOptionHooks{});
+  BattleOptionsHooks options = GetBattleOptionsHooks();
+  options.localSide = BattleOptionsHooks{}.localSide;
+  SetBattleOptionsHooks(options);
+  clock_.reset();
+}
+
+int32_t BattleRun::Soldiers(int32_t side) const {
+  const scenario* battle = GetCurrentScenario();
+  if (!battle) return 0;
+  int32_t n = 0;
+  for (int32_t i = 0; i < battle->num_soldiers; ++i) {
+    const soldier* s = soldier_table[i];
+    n += s && s->side == side && !s->is_vehicle_unit();
+  }
+  return n;
+}
+
+int32_t BattleRun::Casualties(int32_t side) const {
+  const scenario* battle = GetCurrentScenario();
+  if (!battle) return 0;
+  int32_t n = 0;
+  for (int32_t i = 0; i < battle->num_soldiers; ++i) {
+    const soldier* s = soldier_table[i];
+    if (!s || s->side != side || s->is_vehicle_unit()) continue;
+    n += !s->is_able() || s->captured || s->surrendered;
+  }
+  return n;
+}
+
+int32_t BattleRun::BrokenSide() const {
+  const scenario* battle = GetCurrentScenario();
+  return battle && battle->defeat_decided ? battle->defeated_side : -1;
+}
+
+int32_t BattleRun::HoldingSide() const {
+  const int32_t broken = BrokenSide();
+  if (broken == 0 || broken == 1) return 1 - broken;
+  const int32_t able0 = Soldiers(0) - Casualties(0);
+  const int32_t able1 = Soldiers(1) - Casualties(1);
+  return able0 == able1 ? -1 : (able0 > able1 ? 0 : 1);
+}
+
+std::string BattleRun::Summary() const {
+  char line[256];
+  const int32_t broken = BrokenSide();
+  const int32_t holder = HoldingSide();
+  char holds[48];
+  if (holder < 0) {
+    std::snprintf(holds, sizeof holds, "neither side holds the field");
+  } else {
+    std::snprintf(holds, sizeof holds, "side %d holds the field", holder);
+  }
+  char why[48];
+  if (broken >= 0) {
+    std::snprintf(why, sizeof why, "side %d broken", broken);
+  } else if (over_) {
+    std::snprintf(why, sizeof why, "time limit");
+  } else {
+    std::snprintf(why, sizeof why, "still running");
+  }
+  std::snprintf(line, sizeof line, "%d turns (%.1f s): side 0 lost %d of %d, side 1 lost %d of %d; %s (%s)", turn_,
+                static_cast<double>(turn_) * kTurnMs / 1000.0, Casualties(0), Soldiers(0), Casualties(1), Soldiers(1),
+                holds, why);
+  return line;
+}
+
+ProgramForBattle::ProgramForBattle() {
+  ::setenv("TAVO_INSTALL_PATH", TAVO_DEMO_DIR, 0);
+  ::setenv("TAVO_HEADLESS", "1", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  platform::SetDebugOutputSink([](const char*) {});
+  platform::SetMessageBoxHook([](const platform::MessageBoxRecord&) { return IDOK; });
+  platform::SetWindowVideoEnabled(false);
+  kit::UseNullBackend();
+  started_ = GameInit() == 1;
+}
+
+ProgramForBattle::~ProgramForBattle() {
+  if (started_) GameShutdown();
+  platform::SetMessageBoxHook(nullptr);
+  platform::SetDebugOutputSink(nullptr);
+}
+
+}  // namespace battle_run

@@ -1,0 +1,31 @@
+#pragma once
+// The demo battle on the demo world: where each side may deploy, the
+// squares of ground worth holding, and the forces each side brings. The
+// battle files name these; the program's battle run and its benchmark read
+// them from here.
+#include <cstdint>
+#include <vector>
+
+namespace demodata {
+
+// A side's deployment zone: a rectangle of world units (x0..x1 by z0..z1).
+// Side 0 deploys in the fields south of the village, side 1 north of the
+// road, round the farm; the stream's marsh lies east of both.
+struct DemoDeploymentZone {
+  int32_t side;
+  float x0, z0, x1, z1;
+};
+std::vector<DemoDeploymentZone> DemoDeploymentZones();
+
+// A group type a side brings, and how many of it.
+struct DemoForceEntry {
+  int32_t groupType;
+  int32_t count;
+};
+// The small battle the tests play: for each side two infantry squads, a
+// tank, an anti-tank gun and a machine-gun team.
+std::vector<DemoForceEntry> DemoBattleForce(int32_t side);
+// The full battle of the benchmark: 280 soldiers, the unit table's limit.
+std::vector<DemoForceEntry> DemoFullBattleForce(int32_t side);
+
+}  // namespace demodata
