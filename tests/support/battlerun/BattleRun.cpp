@@ -186,7 +186,7 @@ bool BattleRun::Start(std::string* whyNot) {
   App_StepMs = kTurnMs;
   App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
   started_ = true;
-  hashes_.push_back(BattleStateHash());
+  if (settings_.hashes) hashes_.push_back(BattleStateHash());
   return true;
 }
 
@@ -273,9 +273,10 @@ bool BattleRun::Step() {
   UpdateFrame(kTurnMs);
   clock_->now += kTurnMs;
   ++turn_;
-  hashes_.push_back(BattleStateHash());
+  if (settings_.hashes) hashes_.push_back(BattleStateHash());
   const scenario* battle = GetCurrentScenario();
-  if (!battle || battle->defeat_decided || battle->ended || turn_ >= settings_.stepLimit) over_ = true;
+  const bool result = battle && (battle->defeat_decided || battle->ended);
+  if (!battle || (result && settings_.stopAtResult) || turn_ >= settings_.stepLimit) over_ = true;
   return true;
 }
 

@@ -63,6 +63,10 @@ struct BattleSettings {
   // Orders on chosen turns (the demo plan below); off, the groups keep
   // their standing orders.
   bool orders = true;
+  // Off, the run goes on to the step limit after a side has broken, and
+  // keeps no hashes (the benchmark measures the steps alone).
+  bool stopAtResult = true;
+  bool hashes = true;
   LocalSettings local;
 };
 

@@ -1,0 +1,83 @@
+// The demo battle at full size, played headless through the program's
+// frame: 280 soldiers (each side's infantry squads, tanks, anti-tank guns
+// and machine-gun teams) on the demo world, spotting, finding paths,
+// moving, firing and taking hits. Measures one step of the battle once the
+// forces are moving on each other (after `kWarmUpTurns`), and ten minutes
+// of game time (6,000 turns of 100 ms) from the start.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "battle/scenario.h"
+#include "support/battlerun/BattleRun.h"
+
+namespace {
+
+constexpr int32_t kWarmUpTurns = 300;
+constexpr int32_t kTenMinutes = 6000;
+
+battle_run::ProgramForBattle& Program() {
+  static battle_run::ProgramForBattle program;
+  return program;
+}
+
+battle_run::BattleSettings FullBattle(int32_t turns) {
+  battle_run::BattleSettings settings;
+  settings.seed = 3;
+  settings.stepLimit = turns;
+  settings.force[0] = demodata::DemoFullBattleForce(0);
+  settings.force[1] = demodata::DemoFullBattleForce(1);
+  settings.stopAtResult = false;
+  settings.hashes = false;
+  return settings;
+}
+
+void BM_FullBattleStep(benchmark::State& state) {
+  if (!Program().Started()) {
+    state.SkipWithError("the program did not start");
+    return;
+  }
+  std::unique_ptr<battle_run::BattleRun> run;
+  std::string why;
+  auto begin = [&] {
+    run.reset();
+    run = std::make_unique<battle_run::BattleRun>(FullBattle(1 << 30));
+    if (!run->Start(&why)) return false;
+    for (int32_t t = 0; t < kWarmUpTurns; ++t) run->Step();
+    return true;
+  };
+  if (!begin()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  state.counters["soldiers"] = GetCurrentScenario()->num_soldiers;
+  for (auto _ : state) {
+    run->Step();
+  }
+  state.counters["turn"] = run->Turns();
+  state.counters["casualties"] = run->Casualties(0) + run->Casualties(1);
+}
+BENCHMARK(BM_FullBattleStep)->Unit(benchmark::kMillisecond);
+
+void BM_TenMinutesOfBattle(benchmark::State& state) {
+  if (!Program().Started()) {
+    state.SkipWithError("the program did not start");
+    return;
+  }
+  int32_t casualties = 0;
+  for (auto _ : state) {
+    battle_run::BattleRun run(FullBattle(kTenMinutes));
+    std::string why;
+    if (!run.Start(&why)) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    run.RunToEnd();
+    casualties = run.Casualties(0) + run.Casualties(1);
+  }
+  state.counters["casualties"] = casualties;
+}
+BENCHMARK(BM_TenMinutesOfBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The demo battle drawn as it plays: the game started in this process on
+// the OpenGL back end (offscreen), the battle run through the program's
+// frame, and at a few chosen turns the frame drawn from one fixed camera
+// high over the south-east of the field, looking across both deployment
+// zones toward the village and the farm. Each frame is left as a PNG under
+// the build folder (<build>/pixel-tests/battle-run-turn-N.png) for a person
+// to look at; the test checks that the field is drawn and that the battle's
+// soldiers and vehicles show on it where the empty field showed ground.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/BattleWorld.h"
+#include "app/FrameUpdate.h"
+#include "app/GameStartup.h"
+#include "platform/kit/Camera.h"
+#include "support/PixelHarness.h"
+#include "support/battlerun/BattleRun.h"
+#include "world/CameraControllerClass.h"
+#include "world/GameWorldHandles.h"
+#include "world/SkyClass.h"
+
+namespace {
+
+using pixel_testing::PixelHarness;
+using pixel_testing::Rgba;
+
+// The fixed camera: above the field's south-east, looking north-west over
+// both zones.
+constexpr RwV3d kEye{380.0f, 110.0f, 170.0f};
+constexpr RwV3d kTarget{240.0f, 10.0f, 340.0f};
+// The turns drawn.
+constexpr int32_t kTurns[] = {1, 300, 900};
+
+class BattleRunPixels : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    UseGlOnTheDemoInstall();
+  }
+  void TearDown() override {
+    UnloadBattleWorld();
+    GameShutdown();
+    AppTest::TearDown();
+  }
+
+  // The frame drawn from the fixed camera, read back and left as a PNG. One
+  // harness reads every frame: closing it would stop the kit under the game.
+  std::vector<Rgba> Draw(const std::string& name) {
+    if (GameSky) GameSky->enabled = false;
+    pixel_testing::LookAt(RwCameraGetFrame(TheCamera.GetRwCamera()), kEye, kTarget);
+    EXPECT_TRUE(Render());
+    PixelHarness& frame = frame_;
+    EXPECT_TRUE(frame.ReadBack());
+    const std::string png = frame.WritePng(name);
+    EXPECT_FALSE(png.empty());
+    std::printf("frame written to %s\n", png.c_str());
+    std::vector<Rgba> pixels;
+    for (int32_t y = 0; y < pixel_testing::kHeight; ++y) {
+      for (int32_t x = 0; x < pixel_testing::kWidth; ++x) pixels.push_back(frame.Pixel(x, y));
+    }
+    return pixels;
+  }
+
+  // Pixels far from the empty field's colour at the same place.
+  static int32_t Changed(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    int32_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += !pixel_testing::Near(a[i], b[i], 40);
+    return n;
+  }
+
+  PixelHarness frame_;
+};
+
+TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
+  if (GameInit() != 1) {
+    GTEST_SKIP() << "the game could not start on the GL back end here ("
+                 << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
+  }
+  // The empty field first: the world alone.
+  LoadBattleWorld("models\\world\\demo.wld");
+  TheCamera.SetPosition(kEye.x, kEye.y, kEye.z);
+  UpdateFrame(35);  // the land's window follows the camera
+  const std::vector<Rgba> empty = Draw("battle-run-empty-field");
+  UnloadBattleWorld();
+  int32_t lit = 0;
+  for (size_t i = 0; i < empty.size(); i += 997) lit += empty[i].r + empty[i].g + empty[i].b > 100;
+  EXPECT_GT(lit, static_cast<int32_t>(empty.size() / 997 / 2)) << "the field is drawn";
+
+  battle_run::BattleSettings settings;
+  settings.seed = 5;
+  settings.stepLimit = kTurns[std::size(kTurns) - 1];
+  battle_run::BattleRun run(settings);
+  std::string why;
+  ASSERT_TRUE(run.Start(&why)) << why;
+  // The land's window round the fixed camera, as for the empty field.
+  TheCamera.SetPosition(kEye.x, kEye.y, kEye.z);
+  for (int32_t turn : kTurns) {
+    while (run.Turns() < turn && run.Step()) {
+    }
+    const std::vector<Rgba> frame = Draw("battle-run-turn-" + std::to_string(turn));
+    // Soldiers and vehicles stand where the empty field showed ground.
+    EXPECT_GT(Changed(empty, frame), 200) << "turn " << turn;
+  }
+  std::printf("%s\n", run.Summary().c_str());
+}
+
+}  // namespace
