@@ -16,7 +16,6 @@
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
-#include "battle/scenario_file.h"
 #include "battle/soldier.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/OccupancyGrid.h"
@@ -34,6 +33,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
 #include "support/DemoBattlefield.h"
+#include "support/LiveBattle.h"
 #include "support/TestBattleClock.h"
 #include "support/battlerun/BattleStateHash.h"
 #include "world/CameraControllerClass.h"
@@ -191,10 +191,7 @@ bool BattleRun::Start(std::string* whyNot) {
 }
 
 void BattleRun::Assemble() {
-  scenario::clear_unit_tables();
-  current_scenario.AssignPointer(new scenario);
-  scenario_file::reset_scenario_settings();
-  scenario& battle = *GetCurrentScenario();
+  scenario& battle = battle_testing::NewLiveBattle();
   for (int32_t side = 0; side < 2; ++side) {
     int32_t n = 0;
     for (const demodata::DemoForceEntry& entry : settings_.force[side]) n += entry.count;
@@ -290,22 +287,8 @@ void BattleRun::Finish() {
   if (!started_) return;
   started_ = false;
   FreeRoundsInFlight();
-  if (scenario* battle = GetCurrentScenario()) {
-    battle->free_soldiers();
-    battle->free_weapon_instances();
-  }
-  current_scenario.Release();
-  scenario::clear_unit_tables();
+  battle_testing::FreeLiveBattle();
   UnloadBattleWorld();
-  // Grids the world's unload left behind.
-  delete TheTerrainCellGrid;
-  TheTerrainCellGrid = nullptr;
-  delete TheDangerMap;
-  TheDangerMap = nullptr;
-  delete TheDangerSectorMap;
-  TheDangerSectorMap = nullptr;
-  delete TheOccupancyGrid;
-  TheOccupancyGrid = nullptr;
   App_BattleActive = false;
   SetPlayerHooks(PlayerHooks{});
   SetSoundOptionHooks(SoundOptionHooks{});
