@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "battle/ScenarioScheduler.h"
+#include "battle/SoldierNames.h"
 #include "battle/scenario.h"
 #include "core/FileHelpers.h"
 #include "platform/win32/Debug.h"
@@ -29,6 +30,11 @@ bool IsBareFileName(std::string_view name) {
 
 void reset_scenario_settings() {
   ResetThinkScheduler();
+  // The names drawn in earlier battles are forgotten too: otherwise their
+  // memory changes the kit generator's draws while this battle's soldiers
+  // are named, and the battle would differ from the same battle on a
+  // machine that played none before it.
+  ResetNameUse();
   scenario* battle = GetCurrentScenario();
   if (!battle) return;
   battle->debug_soldier = -2;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/KeyWriterClass.h"
+#include "battle/SoldierNames.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "platform/win32/Debug.h"
@@ -122,6 +123,20 @@ TEST_F(ScenarioFileTest, KeyWriterLines) {
   KeyWriterClass nowhere;
   nowhere.path = String("no/such/folder/x.btl");
   EXPECT_FALSE(nowhere.Open());
+}
+
+}  // namespace
+
+namespace {
+
+// Each battle load forgets the names drawn before it, so that naming a
+// battle's soldiers draws the same numbers however many battles this
+// process played earlier.
+TEST_F(ScenarioFileTest, ABattleLoadForgetsTheNamesDrawnBefore) {
+  SoldierNameUse[1] = 0x1F;
+  SoldierNameUse[999] = 0x10;
+  scenario_file::reset_scenario_settings();
+  for (uint8_t used : SoldierNameUse) ASSERT_EQ(used, 0);
 }
 
 }  // namespace

@@ -10,9 +10,7 @@
 #include "battle/BattleOptionsHooks.h"
 #include "battle/InitialStances.h"
 #include "battle/PlayerHooks.h"
-#include "battle/ScenarioScheduler.h"
 #include "battle/SelectList.h"
-#include "battle/SoldierNames.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
@@ -146,12 +144,6 @@ bool BattleRun::Start(std::string* whyNot) {
   };
   if (started_) return refuse("the run has started already");
   if (!AI_Options) return refuse("the program has not started");
-  // What a battle start puts back as at program start, so that this battle
-  // does not depend on any played before it in this process.
-  ResetThinkScheduler();
-  ResetNameUse();
-  ResetInitialStances();
-  ResetFrameUpdateState();
   FreeRoundsInFlight();
 
   clock_ = std::make_unique<testing_support::TestBattleClock>();
