@@ -4,8 +4,10 @@
 // high over the south-east of the field, looking across both deployment
 // zones toward the village and the farm. Each frame is left as a PNG under
 // the build folder (<build>/pixel-tests/battle-run-turn-N.png) for a person
-// to look at; the test checks that the field is drawn and that the battle's
-// soldiers and vehicles show on it where the empty field showed ground.
+// to look at; the test checks that the field is drawn and that the deployed
+// soldiers and vehicles show on it where the same field without them showed
+// ground. (Later frames also differ from the empty field's by its trees'
+// sway and its flags, so they are left to the eye.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
 #include "platform/kit/Camera.h"
+#include "support/DemoScenery.h"
 #include "support/PixelHarness.h"
 #include "support/battlerun/BattleRun.h"
 #include "world/CameraControllerClass.h"
@@ -30,8 +33,7 @@ using pixel_testing::Rgba;
 
 // The fixed camera: above the field's south-east, looking north-west over
 // both zones.
-constexpr RwV3d kEye{380.0f, 110.0f, 170.0f};
-constexpr RwV3d kTarget{240.0f, 10.0f, 340.0f};
+const battlefield_testing::Viewpoint kView{"battle", {380.0f, 110.0f, 170.0f}, {240.0f, 10.0f, 340.0f}};
 // The turns drawn.
 constexpr int32_t kTurns[] = {1, 300, 900};
 
@@ -51,7 +53,6 @@ class BattleRunPixels : public AppTest {
   // harness reads every frame: closing it would stop the kit under the game.
   std::vector<Rgba> Draw(const std::string& name) {
     if (GameSky) GameSky->enabled = false;
-    pixel_testing::LookAt(RwCameraGetFrame(TheCamera.GetRwCamera()), kEye, kTarget);
     EXPECT_TRUE(Render());
     PixelHarness& frame = frame_;
     EXPECT_TRUE(frame.ReadBack());
@@ -80,32 +81,40 @@ TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
-  // The empty field first: the world alone.
-  LoadBattleWorld("models\\world\\demo.wld");
-  TheCamera.SetPosition(kEye.x, kEye.y, kEye.z);
-  UpdateFrame(35);  // the land's window follows the camera
-  const std::vector<Rgba> empty = Draw("battle-run-empty-field");
-  UnloadBattleWorld();
-  int32_t lit = 0;
-  for (size_t i = 0; i < empty.size(); i += 997) lit += empty[i].r + empty[i].g + empty[i].b > 100;
-  EXPECT_GT(lit, static_cast<int32_t>(empty.size() / 997 / 2)) << "the field is drawn";
-
-  battle_run::BattleSettings settings;
-  settings.seed = 5;
-  settings.stepLimit = kTurns[std::size(kTurns) - 1];
-  battle_run::BattleRun run(settings);
-  std::string why;
-  ASSERT_TRUE(run.Start(&why)) << why;
-  // The land's window round the fixed camera, as for the empty field.
-  TheCamera.SetPosition(kEye.x, kEye.y, kEye.z);
-  for (int32_t turn : kTurns) {
-    while (run.Turns() < turn && run.Step()) {
+  // The same battle field without a soldier first (its flags wave and turn
+  // alike), then the battle, each drawn at the same turns.
+  std::vector<Rgba> frames[2][std::size(kTurns)];
+  for (const bool fighting : {false, true}) {
+    battle_run::BattleSettings settings;
+    settings.seed = 5;
+    settings.stepLimit = kTurns[std::size(kTurns) - 1];
+    if (!fighting) {
+      settings.force[0].clear();
+      settings.force[1].clear();
+      settings.orders = false;
     }
-    const std::vector<Rgba> frame = Draw("battle-run-turn-" + std::to_string(turn));
-    // Soldiers and vehicles stand where the empty field showed ground.
-    EXPECT_GT(Changed(empty, frame), 200) << "turn " << turn;
+    // Drawn only at the chosen turns; this machine's camera is the fixed one.
+    settings.renderEvery = 0;
+    settings.local.cameraEye = kView.eye;
+    settings.local.cameraTarget = kView.target;
+    battle_run::BattleRun run(settings);
+    std::string why;
+    ASSERT_TRUE(run.Start(&why)) << why;
+    for (size_t k = 0; k < std::size(kTurns); ++k) {
+      while (run.Turns() < kTurns[k] && run.Step()) {
+      }
+      frames[fighting][k] =
+          Draw(std::string(fighting ? "battle-run-turn-" : "battle-run-empty-turn-") + std::to_string(kTurns[k]));
+    }
+    if (fighting) std::printf("%s\n", run.Summary().c_str());
   }
-  std::printf("%s\n", run.Summary().c_str());
+  const std::vector<Rgba>& field = frames[0][0];
+  int32_t lit = 0;
+  for (size_t i = 0; i < field.size(); i += 997) lit += field[i].r + field[i].g + field[i].b > 100;
+  EXPECT_GT(lit, static_cast<int32_t>(field.size() / 997 / 2)) << "the field is drawn";
+  // Deployed, the soldiers and vehicles stand where the empty field showed
+  // ground.
+  EXPECT_GT(Changed(frames[0][0], frames[1][0]), 200);
 }
 
 }  // namespace

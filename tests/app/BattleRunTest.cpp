@@ -43,8 +43,9 @@ class BattleRunTest : public AppTest {
     AppTest::TearDown();
   }
 
-  static BattleSettings Settings(uint32_t seed, int32_t turns, int32_t side = 0) {
+  BattleSettings Settings(uint32_t seed, int32_t turns, int32_t side = 0) const {
     BattleSettings settings;
+    settings.nullBackend = backend_;
     settings.seed = seed;
     settings.stepLimit = turns;
     settings.local = battle_run::LocalSettingsOfSide(side);

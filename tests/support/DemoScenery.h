@@ -48,6 +48,27 @@ inline Viewpoint HighView() { return {"high", {20.0f, 330.0f, 20.0f}, {400.0f, 0
 // 1, the others by nobody.
 inline int32_t DemoFlagOwner(int32_t location) { return location == 0 ? 0 : location == 1 ? 1 : 2; }
 
+// The flags' hook set with the demo battle's victory locations and their
+// owners in place of the campaign's and the computer opponent's map.
+inline VictoryFlagHooks WithDemoVictoryLocations(VictoryFlagHooks hooks) {
+  hooks.locationCount = [] { return static_cast<int32_t>(demodata::DemoVictoryLocations().size()); };
+  hooks.location = [](int32_t i, int32_t* x, int32_t* z, int32_t* points) {
+    const demodata::DemoVictoryLocation l = demodata::DemoVictoryLocations()[static_cast<size_t>(i)];
+    *x = l.x;
+    *z = l.z;
+    *points = l.points;
+    return true;
+  };
+  hooks.queryOwnership = [](int32_t x, int32_t z) {
+    const std::vector<demodata::DemoVictoryLocation> all = demodata::DemoVictoryLocations();
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (all[i].x == x && all[i].z == z) return DemoFlagOwner(static_cast<int32_t>(i));
+    }
+    return -1;
+  };
+  return hooks;
+}
+
 // A battle start's share of the scenery: the buildings stamped, the flags
 // made, read in and placed; and a battle that is active but not begun, so
 // that the frame's battle step turns and waves the flags and cuts the
@@ -60,23 +81,7 @@ class DemoScenery {
     GridFrame.SetCameraBoundsFromLand();
     RegisterBuildingsInTileMap();
     saved_ = GetVictoryFlagHooks();
-    VictoryFlagHooks hooks = saved_;
-    hooks.locationCount = [] { return static_cast<int32_t>(demodata::DemoVictoryLocations().size()); };
-    hooks.location = [](int32_t i, int32_t* x, int32_t* z, int32_t* points) {
-      const demodata::DemoVictoryLocation l = demodata::DemoVictoryLocations()[static_cast<size_t>(i)];
-      *x = l.x;
-      *z = l.z;
-      *points = l.points;
-      return true;
-    };
-    hooks.queryOwnership = [](int32_t x, int32_t z) {
-      const std::vector<demodata::DemoVictoryLocation> all = demodata::DemoVictoryLocations();
-      for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].x == x && all[i].z == z) return DemoFlagOwner(static_cast<int32_t>(i));
-      }
-      return -1;
-    };
-    SetVictoryFlagHooks(hooks);
+    SetVictoryFlagHooks(WithDemoVictoryLocations(saved_));
     TheVictoryFlags = new VictoryFlags;
     TheVictoryFlags->LoadFromBattle();
     TheVictoryFlags->StampTiles();

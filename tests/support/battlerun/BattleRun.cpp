@@ -31,10 +31,15 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
 #include "support/DemoBattlefield.h"
+#include "support/DemoScenery.h"
 #include "support/LiveBattle.h"
 #include "support/TestBattleClock.h"
 #include "support/battlerun/BattleStateHash.h"
+#include "world/Buildings.h"
 #include "world/CameraControllerClass.h"
+#include "world/ExplosionDebris.h"
+#include "world/VictoryFlagHooks.h"
+#include "world/VictoryFlags.h"
 
 namespace battle_run {
 
@@ -97,11 +102,11 @@ LocalSettings LocalSettingsOfSide(int32_t side) {
   LocalSettings local;
   local.side = side;
   const RwV3d own = ZoneCentre(side);
+  const RwV3d enemy = ZoneCentre(1 - side);
   // Behind the own zone, looking across the field toward the enemy.
-  local.camera = RwV3d{own.x, 60.0f, side == 0 ? own.z - 60.0f : own.z + 60.0f};
-  local.cameraYaw = side == 0 ? 0.0f : 3.14159265f;
+  local.cameraEye = RwV3d{own.x, 60.0f, side == 0 ? own.z - 60.0f : own.z + 60.0f};
+  local.cameraTarget = RwV3d{enemy.x, 0.0f, enemy.z};
   if (side == 1) {
-    local.cameraPitch = 0.8f;
     local.cameraMinHeight = 10;
     local.cameraMaxHeight = 70;
     local.music = false;
@@ -133,8 +138,7 @@ void BattleRun::ApplyLocalSettings() const {
     AI_Options->ShowWeather = g_local.showWeather;
   }
   TheCamera.SetFreeMode();
-  TheCamera.SetPosition(g_local.camera.x, g_local.camera.y, g_local.camera.z);
-  TheCamera.SetOrientation(g_local.cameraYaw, g_local.cameraPitch, 0.0f);
+  battlefield_testing::DemoScenery::LookFrom({"local", g_local.cameraEye, g_local.cameraTarget});
 }
 
 bool BattleRun::Start(std::string* whyNot) {
@@ -146,6 +150,9 @@ bool BattleRun::Start(std::string* whyNot) {
   if (!AI_Options) return refuse("the program has not started");
   FreeRoundsInFlight();
 
+  // Both machines seed their generators alike before the battle loads.
+  platform::Srand(settings_.seed);
+  RpRandomSeed(settings_.seed);
   clock_ = std::make_unique<testing_support::TestBattleClock>();
   LoadBattleWorld(kDemoWorld);
   if (!App_WorldLoaded) return refuse("the demo world did not load");
@@ -169,9 +176,12 @@ bool BattleRun::Start(std::string* whyNot) {
   };
   SetPlayerHooks(players);
 
-  // Both machines seed their generators alike before the battle loads.
-  platform::Srand(settings_.seed);
-  RpRandomSeed(settings_.seed);
+  // The battle's debris and flags; the battle file names the flags'
+  // locations and the side holding each at the start.
+  TheExplosionDebris = new ExplosionDebris;
+  TheVictoryFlags = new VictoryFlags;
+  savedFlagHooks_ = std::make_unique<VictoryFlagHooks>(GetVictoryFlagHooks());
+  SetVictoryFlagHooks(battlefield_testing::WithDemoVictoryLocations(*savedFlagHooks_));
   Assemble();
   ApplyLocalSettings();
   App_BattleActive = true;
@@ -204,9 +214,13 @@ void BattleRun::Assemble() {
     }
     battle.support_counts[side][0] = 1;
   }
+  TheVictoryFlags->LoadFromBattle();
+  RegisterBuildingsInTileMap();
   battle.build_side_lists(0);
   battle.build_side_lists(1);
   SetInitialStances();
+  TheVictoryFlags->StampTiles();
+  TheVictoryFlags->LoadAllFlagModels();
   battle.running = battle.started = true;
 }
 
@@ -260,6 +274,10 @@ bool BattleRun::Step() {
   if (!started_ || over_) return false;
   GiveOrdersDue();
   UpdateFrame(kTurnMs);
+  if (settings_.renderEvery > 0 && turn_ % settings_.renderEvery == 0) {
+    Render();
+    if (settings_.nullBackend) settings_.nullBackend->Clear();
+  }
   clock_->now += kTurnMs;
   ++turn_;
   if (settings_.hashes) hashes_.push_back(BattleStateHash());
@@ -279,6 +297,12 @@ void BattleRun::Finish() {
   if (!started_) return;
   started_ = false;
   FreeRoundsInFlight();
+  delete TheVictoryFlags;
+  TheVictoryFlags = nullptr;
+  delete TheExplosionDebris;
+  TheExplosionDebris = nullptr;
+  if (savedFlagHooks_) SetVictoryFlagHooks(*savedFlagHooks_);
+  savedFlagHooks_.reset();
   battle_testing::FreeLiveBattle();
   UnloadBattleWorld();
   App_BattleActive = false;
@@ -318,9 +342,19 @@ int32_t BattleRun::BrokenSide() const {
   return battle && battle->defeat_decided ? battle->defeated_side : -1;
 }
 
+int32_t BattleRun::VictoryPoints(int32_t side) const {
+  if (!TheVictoryFlags) return 0;
+  int32_t points = 0;
+  for (int32_t i = 0; i < TheVictoryFlags->count; ++i) {
+    if (TheVictoryFlags->flags[i].owner == side) points += TheVictoryFlags->flags[i].points;
+  }
+  return points;
+}
+
 int32_t BattleRun::HoldingSide() const {
   const int32_t broken = BrokenSide();
   if (broken == 0 || broken == 1) return 1 - broken;
+  if (VictoryPoints(0) != VictoryPoints(1)) return VictoryPoints(0) > VictoryPoints(1) ? 0 : 1;
   const int32_t able0 = Soldiers(0) - Casualties(0);
   const int32_t able1 = Soldiers(1) - Casualties(1);
   return able0 == able1 ? -1 : (able0 > able1 ? 0 : 1);
@@ -344,9 +378,10 @@ std::string BattleRun::Summary() const {
   } else {
     std::snprintf(why, sizeof why, "still running");
   }
-  std::snprintf(line, sizeof line, "%d turns (%.1f s): side 0 lost %d of %d, side 1 lost %d of %d; %s (%s)", turn_,
-                static_cast<double>(turn_) * kTurnMs / 1000.0, Casualties(0), Soldiers(0), Casualties(1), Soldiers(1),
-                holds, why);
+  std::snprintf(line, sizeof line,
+                "%d turns (%.1f s): side 0 lost %d of %d, side 1 lost %d of %d; victory points %d to %d; %s (%s)",
+                turn_, static_cast<double>(turn_) * kTurnMs / 1000.0, Casualties(0), Soldiers(0), Casualties(1),
+                Soldiers(1), VictoryPoints(0), VictoryPoints(1), holds, why);
   return line;
 }
 
@@ -357,7 +392,7 @@ ProgramForBattle::ProgramForBattle() {
   platform::SetDebugOutputSink([](const char*) {});
   platform::SetMessageBoxHook([](const platform::MessageBoxRecord&) { return IDOK; });
   platform::SetWindowVideoEnabled(false);
-  kit::UseNullBackend();
+  backend_ = kit::UseNullBackend();
   started_ = GameInit() == 1;
 }
 

@@ -24,6 +24,12 @@
 #include "platform/kit/Math.h"
 #include "tools/demodata/DemoBattle.h"
 
+struct VictoryFlagHooks;
+
+namespace kit {
+class NullBackend;
+}
+
 namespace testing_support {
 class TestBattleClock;
 }
@@ -36,10 +42,9 @@ inline constexpr int32_t kTurnMs = 100;
 // What one machine of a game sets for itself.
 struct LocalSettings {
   int32_t side = 0;  // the side this machine commands and sees
-  // The camera: where it is and where it looks (yaw, pitch).
-  RwV3d camera{240.0f, 60.0f, 150.0f};
-  float cameraYaw = 0.0f;
-  float cameraPitch = 0.5f;
+  // The camera: where it is and what it looks at.
+  RwV3d cameraEye{240.0f, 60.0f, 150.0f};
+  RwV3d cameraTarget{240.0f, 0.0f, 350.0f};
   int32_t cameraMinHeight = 2;
   int32_t cameraMaxHeight = 100;
   // Sound: music, ambience and the voices' languages.
@@ -67,6 +72,11 @@ struct BattleSettings {
   // keeps no hashes (the benchmark measures the steps alone).
   bool stopAtResult = true;
   bool hashes = true;
+  // Every this many turns a step ends with the frame drawn, as the
+  // program's loop draws it (1: every turn, 0: never); the calls a null back
+  // end recorded are dropped after each.
+  int32_t renderEvery = 1;
+  kit::NullBackend* nullBackend = nullptr;
   LocalSettings local;
 };
 
@@ -97,8 +107,11 @@ class BattleRun {
   int32_t Casualties(int32_t side) const;
   // The broken side, -1 when the time limit ended the battle or it runs.
   int32_t BrokenSide() const;
-  // The side holding the field: the one not broken, else the one with more
-  // able soldiers; -1 when they are even.
+  // The points of the victory locations the side holds.
+  int32_t VictoryPoints(int32_t side) const;
+  // The side holding the field: the one not broken, else the one holding
+  // more victory points, else the one with more able soldiers; -1 when they
+  // are even.
   int32_t HoldingSide() const;
   // The one-line summary: turns run, casualties per side, who holds the
   // field and why the battle ended.
@@ -113,6 +126,7 @@ class BattleRun {
 
   BattleSettings settings_;
   std::unique_ptr<testing_support::TestBattleClock> clock_;
+  std::unique_ptr<VictoryFlagHooks> savedFlagHooks_;
   std::vector<int32_t> groups_[2];
   std::vector<int32_t> groupTypes_[2];
   std::vector<uint64_t> hashes_;
@@ -131,9 +145,11 @@ class ProgramForBattle {
   ProgramForBattle(const ProgramForBattle&) = delete;
   ProgramForBattle& operator=(const ProgramForBattle&) = delete;
   bool Started() const { return started_; }
+  kit::NullBackend* Backend() const { return backend_; }
 
  private:
   bool started_ = false;
+  kit::NullBackend* backend_ = nullptr;
 };
 
 }  // namespace battle_run

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "battle_run: the program did not start\n");
     return 1;
   }
+  settings.nullBackend = program.Backend();
   int result = 0;
   {
     battle_run::BattleRun run(settings);
