@@ -22,8 +22,6 @@ battle_run::ProgramForBattle& Program() {
   return program;
 }
 
-battle_run::ProgramForBattle& Program();
-
 battle_run::BattleSettings FullBattle(int32_t turns) {
   battle_run::BattleSettings settings;
   settings.seed = 3;
@@ -32,7 +30,8 @@ battle_run::BattleSettings FullBattle(int32_t turns) {
   settings.force[1] = demodata::DemoFullBattleForce(1);
   settings.stopAtResult = false;
   settings.hashes = false;
-  settings.nullBackend = Program().Backend();
+  // The simulation alone: nothing drawn.
+  settings.renderEvery = 0;
   return settings;
 }
 
