@@ -15,8 +15,7 @@
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
-#include "behaviour/DangerMap.h"
-#include "behaviour/OccupancyGrid.h"
+#include "behaviour/FogOfWarHooks.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
@@ -30,7 +29,6 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
-#include "support/DemoBattlefield.h"
 #include "support/DemoScenery.h"
 #include "support/LiveBattle.h"
 #include "support/TestBattleClock.h"
@@ -132,6 +130,10 @@ void BattleRun::ApplyLocalSettings() const {
   sound.ambience = [] { return g_local.ambience; };
   sound.germanVoicesInGerman = [] { return g_local.germanVoicesInGerman; };
   SetSoundOptionHooks(sound);
+  FogOfWarHooks fog;
+  fog.playerSide = [] { return g_local.side; };
+  fog.viewDistance = [] { return g_local.viewDistance; };
+  SetFogOfWarHooks(fog);
   if (AI_Options) {
     AI_Options->CameraMinHeight = g_local.cameraMinHeight;
     AI_Options->CameraMaxHeight = g_local.cameraMaxHeight;
@@ -156,14 +158,7 @@ bool BattleRun::Start(std::string* whyNot) {
   clock_ = std::make_unique<testing_support::TestBattleClock>();
   LoadBattleWorld(kDemoWorld);
   if (!App_WorldLoaded) return refuse("the demo world did not load");
-  if (!TheTerrainCellGrid) {
-    // The battle's grids over the demo world's element grid.
-    TheTerrainCellGrid = new TerrainCellGrid;
-    TheDangerMap = new DangerMap;
-    TheDangerSectorMap = new DangerSectorMap;
-    TheOccupancyGrid = new OccupancyGrid;
-    battle_testing::LayDemoWorld();
-  }
+  if (!TheTerrainCellGrid) return refuse("the battle's grids were not built with the world");
 
   PlayerHooks players = GetPlayerHooks();
   players.playerOfSide = [](int32_t side) { return side == 0 || side == 1 ? side : -1; };
@@ -308,6 +303,7 @@ void BattleRun::Finish() {
   App_BattleActive = false;
   SetPlayerHooks(PlayerHooks{});
   SetSoundOptionHooks(SoundOptionHooks{});
+  SetFogOfWarHooks(FogOfWarHooks{});
   BattleOptionsHooks options = GetBattleOptionsHooks();
   options.localSide = BattleOptionsHooks{}.localSide;
   SetBattleOptionsHooks(options);
