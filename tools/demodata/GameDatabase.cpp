@@ -113,7 +113,10 @@ Row WeaponRow(const WeaponSpec& w) {
   for (int t = 0; t < 3; ++t)
     for (int band = 0; band < 20; ++band) r.Int((100 - band * 5) * (t + 1) / 3 + w.kind);
   r.Int(w.category * 10).Int(w.magazine);
-  for (int t = 0; t < 5; ++t) r.Int(w.blast_strength[t] / 2);
+  // The explosive value by ammunition type, the reach of a landing round's
+  // blast in units: a round lands only for a type that has one (bullets
+  // hit or miss without).
+  r.Ints(w.blast_radius);
   for (int ring = 0; ring < 4; ++ring)
     for (int t = 0; t < 5; ++t) r.Int(w.blast_strength[t] / (ring + 1));
   return r;
