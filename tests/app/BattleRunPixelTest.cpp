@@ -1,8 +1,8 @@
 // The demo battle drawn as it plays: the game started in this process on
 // the OpenGL back end (offscreen), the battle run through the program's
 // frame, and at a few chosen turns the frame drawn from one fixed camera
-// high over the south-east of the field, looking across both deployment
-// zones toward the village and the farm. Each frame is left as a PNG under
+// high over the stream east of the field, looking west across both
+// deployment zones, the village and the farm. Each frame is left as a PNG under
 // the build folder (<build>/pixel-tests/battle-run-turn-N.png) for a person
 // to look at; the test checks that the field is drawn and that the deployed
 // soldiers and vehicles show on it where the same field without them showed
@@ -31,11 +31,11 @@ namespace {
 using pixel_testing::PixelHarness;
 using pixel_testing::Rgba;
 
-// The fixed camera: above the field's south-east, looking north-west over
-// both zones.
-const battlefield_testing::Viewpoint kView{"battle", {380.0f, 110.0f, 170.0f}, {240.0f, 10.0f, 340.0f}};
+// The fixed camera: high over the stream east of the field, looking west
+// across it between both zones.
+const battlefield_testing::Viewpoint kView{"battle", {385.0f, 110.0f, 340.0f}, {225.0f, 0.0f, 340.0f}};
 // The turns drawn.
-constexpr int32_t kTurns[] = {1, 300, 900};
+constexpr int32_t kTurns[] = {5, 300, 900};
 
 class BattleRunPixels : public AppTest {
  protected:
