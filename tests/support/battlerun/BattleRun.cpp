@@ -32,6 +32,7 @@
 #include "support/DemoScenery.h"
 #include "support/LiveBattle.h"
 #include "support/TestBattleClock.h"
+#include "visuals/ShellHole.h"
 #include "support/battlerun/BattleStateHash.h"
 #include "world/Buildings.h"
 #include "world/CameraControllerClass.h"
@@ -171,10 +172,11 @@ bool BattleRun::Start(std::string* whyNot) {
   };
   SetPlayerHooks(players);
 
-  // The battle's debris and flags; the battle file names the flags'
-  // locations and the side holding each at the start.
+  // The battle's debris, flags and shell holes; the battle file names the
+  // flags' locations and the side holding each at the start.
   TheExplosionDebris = new ExplosionDebris;
   TheVictoryFlags = new VictoryFlags;
+  TheShellHole = new ShellHole;
   savedFlagHooks_ = std::make_unique<VictoryFlagHooks>(GetVictoryFlagHooks());
   SetVictoryFlagHooks(battlefield_testing::WithDemoVictoryLocations(*savedFlagHooks_));
   Assemble();
@@ -296,6 +298,8 @@ void BattleRun::Finish() {
   TheVictoryFlags = nullptr;
   delete TheExplosionDebris;
   TheExplosionDebris = nullptr;
+  delete TheShellHole;
+  TheShellHole = nullptr;
   if (savedFlagHooks_) SetVictoryFlagHooks(*savedFlagHooks_);
   savedFlagHooks_.reset();
   battle_testing::FreeLiveBattle();
