@@ -24,6 +24,8 @@
 #include "interface/SoundPlayer.h"
 #include "net/Order.h"
 #include "platform/crt/Random.h"
+#include "platform/d3d/KitDevice.h"
+#include "platform/d3d/RecordingDevice.h"
 #include "platform/kit/NullBackend.h"
 #include "platform/kit/Random.h"
 #include "platform/win32/Debug.h"
@@ -32,8 +34,8 @@
 #include "support/DemoScenery.h"
 #include "support/LiveBattle.h"
 #include "support/TestBattleClock.h"
-#include "visuals/ShellHole.h"
 #include "support/battlerun/BattleStateHash.h"
+#include "visuals/ShellHole.h"
 #include "world/Buildings.h"
 #include "world/CameraControllerClass.h"
 #include "world/ExplosionDebris.h"
@@ -273,7 +275,10 @@ bool BattleRun::Step() {
   UpdateFrame(kTurnMs);
   if (settings_.renderEvery > 0 && turn_ % settings_.renderEvery == 0) {
     Render();
-    if (settings_.nullBackend) settings_.nullBackend->Clear();
+    if (settings_.nullBackend) {
+      settings_.nullBackend->Clear();
+      d3d::KitRecordingDevice().recorder().calls.clear();
+    }
   }
   clock_->now += kTurnMs;
   ++turn_;

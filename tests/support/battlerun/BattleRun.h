@@ -74,7 +74,7 @@ struct BattleSettings {
   bool hashes = true;
   // Every this many turns a step ends with the frame drawn, as the
   // program's loop draws it (1: every turn, 0: never); the calls a null back
-  // end recorded are dropped after each.
+  // end and the kit's recording device recorded are dropped after each.
   int32_t renderEvery = 1;
   kit::NullBackend* nullBackend = nullptr;
   LocalSettings local;
