@@ -110,6 +110,7 @@ LocalSettings LocalSettingsOfSide(int32_t side) {
   if (side == 1) {
     local.cameraMinHeight = 10;
     local.cameraMaxHeight = 70;
+    local.soundEffects = false;
     local.music = false;
     local.ambience = 0;
     local.germanVoicesInGerman = true;
@@ -127,6 +128,7 @@ void BattleRun::ApplyLocalSettings() const {
   g_local = settings_.local;
   BattleOptionsHooks options = GetBattleOptionsHooks();
   options.localSide = [] { return g_local.side; };
+  options.soundEffectsOn = [] { return g_local.soundEffects; };
   SetBattleOptionsHooks(options);
   SoundOptionHooks sound;
   sound.musicOn = [] { return g_local.music; };
@@ -315,6 +317,7 @@ void BattleRun::Finish() {
   SetFogOfWarHooks(FogOfWarHooks{});
   BattleOptionsHooks options = GetBattleOptionsHooks();
   options.localSide = BattleOptionsHooks{}.localSide;
+  options.soundEffectsOn = BattleOptionsHooks{}.soundEffectsOn;
   SetBattleOptionsHooks(options);
   clock_.reset();
 }

@@ -47,7 +47,8 @@ struct LocalSettings {
   RwV3d cameraTarget{240.0f, 0.0f, 350.0f};
   int32_t cameraMinHeight = 2;
   int32_t cameraMaxHeight = 100;
-  // Sound: music, ambience and the voices' languages.
+  // Sound: the sound effects, music, ambience and the voices' languages.
+  bool soundEffects = true;
   bool music = true;
   int32_t ambience = 1;
   bool germanVoicesInGerman = false;
