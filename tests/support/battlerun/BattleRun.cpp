@@ -1,6 +1,5 @@
 #include "support/battlerun/BattleRun.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,9 +76,12 @@ RwV3d DeploymentPoint(int32_t side, int32_t k, int32_t n) {
   return RwV3d{x, 0.0f, z};
 }
 
-bool IsVehicleGroupType(int32_t type) {
-  const int32_t unit = type % 1000;
-  return unit == 3 || unit == 4;
+// A tank or gun section: the group has a vehicle's representative.
+bool HasVehicle(int32_t group) {
+  for (const soldier* m = group_table[group]->first_member; m; m = m->next_in_group) {
+    if (m->is_vehicle_unit()) return true;
+  }
+  return false;
 }
 
 TQ_AI::SelectList Selection(const std::vector<int32_t>& groups) {
@@ -210,7 +212,6 @@ void BattleRun::Assemble() {
         group.team_deployment_point = DeploymentPoint(side, k, n);
         group.set_up_from_type(entry.groupType, nullptr);
         groups_[side].push_back(index);
-        groupTypes_[side].push_back(entry.groupType);
       }
     }
     battle.support_counts[side][0] = 1;
@@ -225,18 +226,16 @@ void BattleRun::Assemble() {
   battle.running = battle.started = true;
 }
 
-// The demo plan. Side 1 holds the village and the farm; side 0 advances on
-// the village with its infantry while its tank presses on toward the farm
-// and its anti-tank gun covers the road, calls artillery on the farm, and
-// later assaults it. Side 1's panzer counter-attacks side 0's tank.
+// The demo plan. Side 1's infantry defends in front of the farm; side 0's
+// infantry advances on the village while its tank attacks toward the farm,
+// it calls artillery on the farm and later assaults it. Side 1's panzer
+// counter-attacks side 0's tank; both anti-tank guns hold their ground.
 void BattleRun::GiveOrdersDue() {
   if (!settings_.orders) return;
   std::vector<int32_t> foot[2];
   std::vector<int32_t> armour[2];
   for (int32_t side = 0; side < 2; ++side) {
-    for (size_t i = 0; i < groups_[side].size(); ++i) {
-      (IsVehicleGroupType(groupTypes_[side][i]) ? armour : foot)[side].push_back(groups_[side][i]);
-    }
+    for (int32_t g : groups_[side]) (HasVehicle(g) ? armour : foot)[side].push_back(g);
   }
   const RwV3d village{265.0f, 0.0f, 365.0f};
   const RwV3d farm{245.0f, 0.0f, 440.0f};

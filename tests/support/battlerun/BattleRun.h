@@ -129,7 +129,6 @@ class BattleRun {
   std::unique_ptr<testing_support::TestBattleClock> clock_;
   std::unique_ptr<VictoryFlagHooks> savedFlagHooks_;
   std::vector<int32_t> groups_[2];
-  std::vector<int32_t> groupTypes_[2];
   std::vector<uint64_t> hashes_;
   int32_t turn_ = 0;
   bool started_ = false;
