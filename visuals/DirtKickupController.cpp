@@ -42,6 +42,14 @@ int32_t DirtKickupController::AddKickup(float x, float y, float z, float size, i
   k.active = true;
   k.frame = 0;
   k.frame_timer = 0.0f;
+  // A reused slot forgets the chain of the kick-up it held (the caller sets
+  // a chain of its own): a stale timer or count would spawn follow-ups, and
+  // draw for them, that depend on what played in the slot before, even in
+  // an earlier battle.
+  k.chain_count = 0;
+  k.chain_interval = -1.0f;
+  k.chain_timer = 0.0f;
+  k.chain_step = RwV3d{0.0f, 0.0f, 0.0f};
   return slot;
 }
 

@@ -44,7 +44,7 @@ class DirtKickupController : public Renderable, public Updateable {
   ~DirtKickupController() override;
 
   // Starts a kick-up in the first free slot (slot 0 when every one runs) and
-  // returns the slot; its chain fields keep what the slot held, for the
+  // returns the slot; its chain fields start empty (no follow-ups), for the
   // caller to set. A frame time that is not above 0 takes the default 1/33 s.
   int32_t AddKickup(float x, float y, float z, float size, int32_t textureRow, float secondsPerFrame);
   // Every slot inactive (world unload).

@@ -6,13 +6,14 @@
 #include <cmath>
 #include <memory>
 
-#include "world/ElementTable.h"
+#include "platform/crt/Random.h"
 #include "platform/kit/Random.h"
 #include "visuals/DirtKickupController.h"
 #include "visuals/EffectTestSupport.h"
 #include "visuals/GrenadeExplosionController.h"
 #include "visuals/ShellHole.h"
 #include "world/ElementMapClass.h"
+#include "world/ElementTable.h"
 #include "world/GameWorldHandles.h"
 #include "world/GridFrame.h"
 
@@ -24,6 +25,32 @@ using effecttest::RandSequence;
 constexpr float kDirtFrame = 1.0f / 33.0f;
 
 // ---- Dirt kick-ups ----
+
+// A slot that held a chained kick-up, reused (here after the world's
+// unload cleared it), starts without a chain: it spawns no follow-up and
+// draws nothing, as in a fresh pool.
+TEST_F(EffectTest, AReusedKickupSlotStartsWithoutAChain) {
+  DirtKickupController dirt;
+  DirtKickupController::Kickup& old = dirt.Slot(dirt.AddKickup(1, 2, 3, 0.5f, 0, kDirtFrame));
+  old.chain_count = 3;
+  old.chain_interval = 0.25f;
+  old.chain_timer = 5.0f;
+  old.chain_step = {1.0f, 0.0f, 0.0f};
+  dirt.ClearAll();
+  const int32_t slot = dirt.AddKickup(4, 5, 6, 0.5f, 0, kDirtFrame);
+  ASSERT_EQ(slot, 0);
+  const DirtKickupController::Kickup& k = dirt.Slot(slot);
+  EXPECT_EQ(k.chain_count, 0);
+  EXPECT_FLOAT_EQ(k.chain_interval, -1.0f);
+  EXPECT_FLOAT_EQ(k.chain_timer, 0.0f);
+  EXPECT_FLOAT_EQ(k.chain_step.x, 0.0f);
+  platform::Srand(77);
+  dirt.Update(0.05f);
+  EXPECT_FALSE(dirt.Slot(1).active) << "no follow-up";
+  const int32_t next = platform::Rand();
+  platform::Srand(77);
+  EXPECT_EQ(next, platform::Rand()) << "no draw";
+}
 
 TEST_F(EffectTest, AKickupPlaysFifteenFramesAndEnds) {
   DirtKickupController dirt;
@@ -240,7 +267,8 @@ TEST_F(EffectTest, CratersWithoutBurnAreBlastAOrBByTheKitsGenerator) {
 
 TEST_F(EffectTest, TheTwoThousandAndFirstHoleIsRefused) {
   ShellHole holes;
-  for (int32_t i = 0; i < ShellHole::kDecals; ++i) ASSERT_EQ(holes.AddHole({static_cast<float>(i), 0, 0}, 1, 0, 1, true), i);
+  for (int32_t i = 0; i < ShellHole::kDecals; ++i)
+    ASSERT_EQ(holes.AddHole({static_cast<float>(i), 0, 0}, 1, 0, 1, true), i);
   EXPECT_EQ(holes.Count(), ShellHole::kDecals);
   EXPECT_EQ(holes.AddHole({-1, 0, 0}, 1, 0, 1, true), -1);
   EXPECT_FLOAT_EQ(holes.Slot(0).position.x, 0.0f) << "slot 0 is never overwritten";
