@@ -18,8 +18,8 @@ constexpr int32_t kGeAntitankGun = 12004;
 
 std::vector<DemoDeploymentZone> DemoDeploymentZones() {
   return {
-      {0, 170.0f, 215.0f, 310.0f, 265.0f},
-      {1, 170.0f, 405.0f, 310.0f, 455.0f},
+      {0, 170.0f, 255.0f, 310.0f, 295.0f},
+      {1, 170.0f, 395.0f, 310.0f, 435.0f},
   };
 }
 

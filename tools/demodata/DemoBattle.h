@@ -10,7 +10,8 @@ namespace demodata {
 
 // A side's deployment zone: a rectangle of world units (x0..x1 by z0..z1).
 // Side 0 deploys in the fields south of the village, side 1 north of the
-// road, round the farm; the stream's marsh lies east of both.
+// road, in front of the farm, within rifle range of each other across the
+// village; the stream's marsh lies east of both.
 struct DemoDeploymentZone {
   int32_t side;
   float x0, z0, x1, z1;

@@ -226,10 +226,12 @@ void BattleRun::Assemble() {
   battle.running = battle.started = true;
 }
 
-// The demo plan. Side 1's infantry defends in front of the farm; side 0's
-// infantry advances on the village while its tank attacks toward the farm,
-// it calls artillery on the farm and later assaults it. Side 1's panzer
-// counter-attacks side 0's tank; both anti-tank guns hold their ground.
+// The demo plan. Both sides open fire from their standing orders once they
+// spot each other across the field between the zones. Side 0's tank attacks
+// toward the farm and side 1's panzer counter-attacks it; side 1's
+// machine-gun teams take side 0's first squad under fire; side 0 calls
+// artillery on the farm and, once the firefight has gone on, its infantry
+// assaults the village.
 void BattleRun::GiveOrdersDue() {
   if (!settings_.orders) return;
   std::vector<int32_t> foot[2];
@@ -240,20 +242,11 @@ void BattleRun::GiveOrdersDue() {
   const RwV3d village{265.0f, 0.0f, 365.0f};
   const RwV3d farm{245.0f, 0.0f, 440.0f};
   switch (turn_) {
-    case 5: {
-      auto* defend = new TQ_Net::OrderDefend(1, Selection(foot[1]));
-      defend->kind = 0;
-      defend->point = RwV3d{250.0f, 0.0f, 400.0f};
-      Deliver(defend, turn_);
-      break;
-    }
-    case 10: {
-      Deliver(new TQ_Net::OrderMove(0, Selection(foot[0]), kOrderMoveAssault, false, village), turn_);
+    case 10:
       if (!armour[0].empty()) {
         Deliver(new TQ_Net::OrderAttackLocation(0, Selection({armour[0].front()}), 0, false, farm), turn_);
       }
       break;
-    }
     case 40:
       if (!armour[1].empty() && !armour[0].empty()) {
         Deliver(new TQ_Net::OrderAttackGroup(1, Selection({armour[1].front()}), 0, false, armour[0].front()), turn_);
@@ -262,8 +255,13 @@ void BattleRun::GiveOrdersDue() {
     case 60:
       Deliver(new TQ_Net::OrderSupport(0, 0, false, farm), turn_);
       break;
-    case 600:
-      Deliver(new TQ_Net::OrderMove(0, Selection(foot[0]), kOrderMoveAssault, false, farm), turn_);
+    case 300:
+      if (!foot[1].empty() && !foot[0].empty()) {
+        Deliver(new TQ_Net::OrderAttackGroup(1, Selection({foot[1].back()}), 0, false, foot[0].front()), turn_);
+      }
+      break;
+    case 1200:
+      Deliver(new TQ_Net::OrderMove(0, Selection(foot[0]), kOrderMoveAssault, false, village), turn_);
       break;
     default:
       break;
