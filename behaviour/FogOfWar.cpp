@@ -7,6 +7,7 @@
 
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/vehicle.h"
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/ModelAtomicFlags.h"
 #include "core/AppStep.h"
@@ -15,6 +16,7 @@
 #include "platform/kit/Clump.h"
 #include "world/CameraControllerClass.h"
 #include "world/ClumpWrapperClass.h"
+#include "world/DeferredAtomics.h"
 
 namespace {
 
@@ -22,6 +24,10 @@ namespace {
 constexpr RwUInt32 kAtomicShown = 5;
 constexpr RwUInt32 kAtomicHidden = 0;
 constexpr int32_t kShownLevel = 3;
+// Collidable but not drawn: a turreted vehicle's crew with the hatches shut.
+constexpr RwUInt32 kAtomicCollideOnly = 1;
+// The one vehicle whose figures keep whatever flags its model gave them.
+constexpr int32_t kVehicleKeepsFigures = 12018;
 
 // Switches the atomics of the soldier's current model on or off.
 void ShowModel(const soldier& s, bool on) {
@@ -29,6 +35,30 @@ void ShowModel(const soldier& s, bool on) {
   const ClumpWrapperClass* model = s.models[s.current_model];
   if (!model || !model->Clump()) return;
   RpClumpForAllAtomics(model->Clump(), ShowWhenVisible, &on);
+}
+
+void SetFigureFlags(const VehicleModelLinks& links, RwUInt32 flags) {
+  for (int32_t i = 0; i < links.figure_count && i < VehicleModelLinks::kFigures; ++i)
+    if (links.figures[i]) RpAtomicSetFlags(links.figures[i], flags);
+}
+
+// A vehicle's crew figures follow its hatches and its fate; its two special
+// parts (tags 2000 and 3000) are never drawn, the second only while the
+// see-through sort is off, since the sorted draw takes care of it.
+void ShowVehicleParts(const soldier& s, bool drawn) {
+  const vehicle* v = s.get_vehicle();
+  if (!v) return;
+  const VehicleModelLinks& links = v->model_links;
+  if (s.unit_kind == 2) {
+    if (drawn && v->facts.words[kVehicleId] != kVehicleKeepsFigures) {
+      const bool crewShows = s.shown_condition > 2 || v->figures_shown;
+      SetFigureFlags(links, crewShows ? kAtomicShown : kAtomicCollideOnly);
+    }
+    if (links.special_parts[0]) RpAtomicSetFlags(links.special_parts[0], kAtomicHidden);
+    if (links.special_parts[1] && !SeeThroughSortEnabled) RpAtomicSetFlags(links.special_parts[1], kAtomicHidden);
+  } else if (s.unit_kind == 1) {
+    if (drawn && (v->knocked_out || v->is_abandoned())) SetFigureFlags(links, kAtomicHidden);
+  }
 }
 
 }  // namespace
@@ -83,4 +113,5 @@ void soldier::update_visibility() {
   }
   if (drawn != model_shown) ShowModel(*this, drawn);
   model_shown = drawn;
+  if (is_vehicle_unit()) ShowVehicleParts(*this, drawn);
 }

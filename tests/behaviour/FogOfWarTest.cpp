@@ -5,15 +5,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "SoldierFixture.h"
 #include "battle/AnimationDatabase.h"
 #include "battle/team.h"
+#include "battle/vehicle.h"
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/OccupancyGrid.h"
 #include "core/AppStep.h"
 #include "interface/ConsoleCommands.h"
+#include "platform/kit/Atomic.h"
 #include "world/CameraControllerClass.h"
+#include "world/DeferredAtomics.h"
 
 namespace {
 
@@ -102,6 +106,84 @@ TEST_F(FogTest, MountedCrewmenAreLeftToTheirVehicle) {
   crewman.update_visibility();
   EXPECT_EQ(crewman.linger_time, 500);
   EXPECT_FALSE(crewman.shown);
+}
+
+// A vehicle's representative with two crew figures and both special parts,
+// every atomic starting drawn and collidable.
+class VehicleFogTest : public FogTest {
+ protected:
+  void SetUp() override {
+    FogTest::SetUp();
+    for (RpAtomic*& a : atomics_) {
+      a = RpAtomicCreate();
+      RpAtomicSetFlags(a, 5);
+    }
+    links().figures[0] = atomics_[0];
+    links().figures[1] = atomics_[1];
+    links().figure_count = 2;
+    links().special_parts[0] = atomics_[2];
+    links().special_parts[1] = atomics_[3];
+    saved_sort_ = SeeThroughSortEnabled;
+  }
+  void TearDown() override {
+    SeeThroughSortEnabled = saved_sort_;
+    for (int32_t i = 0; i < kUnitTableSize; ++i)
+      if (vehicle_table[i] == &vehicle_) vehicle_table[i] = nullptr;
+    for (RpAtomic* a : atomics_) RpAtomicDestroy(a);
+    FogTest::TearDown();
+  }
+  VehicleModelLinks& links() { return vehicle_.model_links; }
+  soldier& AddRepresentative(int32_t side, int32_t kind, int32_t x, int32_t z) {
+    soldier& rep = AddSoldier(side, 0, x, z);
+    rep.unit_kind = kind;
+    rep.vehicle = 7;
+    vehicle_table[7] = &vehicle_;
+    vehicle_.vehicle_index = 7;
+    return rep;
+  }
+  std::vector<RwUInt32> Flags() const {
+    std::vector<RwUInt32> flags;
+    for (const RpAtomic* a : atomics_) flags.push_back(RpAtomicGetFlags(a));
+    return flags;
+  }
+
+  vehicle vehicle_;
+  RpAtomic* atomics_[4] = {};
+  int32_t saved_sort_ = 1;
+};
+
+TEST_F(VehicleFogTest, ATurretedVehiclesCrewShowsOnlyWithItsHatchesOpen) {
+  soldier& rep = AddRepresentative(0, 2, 5, 5);
+  rep.shown_condition = 1;
+  SeeThroughSortEnabled = 1;
+  rep.update_visibility();
+  // Hatches shut: the figures stay collidable but are not drawn; the first
+  // special part is hidden, the second left to the see-through sort.
+  EXPECT_EQ(Flags(), (std::vector<RwUInt32>{1, 1, 0, 5}));
+  vehicle_.figures_shown = true;
+  SeeThroughSortEnabled = 0;
+  rep.update_visibility();
+  EXPECT_EQ(Flags(), (std::vector<RwUInt32>{5, 5, 0, 0}));
+  // The one vehicle that keeps its figures as its model made them.
+  vehicle_.figures_shown = false;
+  vehicle_.facts.words[kVehicleId] = 12018;
+  rep.update_visibility();
+  EXPECT_EQ(Flags(), (std::vector<RwUInt32>{5, 5, 0, 0}));
+}
+
+TEST_F(VehicleFogTest, AnUndrawnVehicleLeavesItsFiguresAndAKnockedOutOneHidesThem) {
+  SeeThroughSortEnabled = 0;
+  soldier& enemy = AddRepresentative(1, 2, 5, 5);  // not spotted: not drawn
+  enemy.update_visibility();
+  // Figures untouched; the special parts are hidden drawn or not.
+  EXPECT_EQ(Flags(), (std::vector<RwUInt32>{5, 5, 0, 0}));
+  for (RpAtomic* a : atomics_) RpAtomicSetFlags(a, 5);
+  soldier& carrier = AddRepresentative(0, 1, 6, 6);
+  carrier.update_visibility();
+  EXPECT_EQ(Flags(), (std::vector<RwUInt32>{5, 5, 5, 5}));  // kind 1 crew as it is
+  vehicle_.knocked_out = true;
+  carrier.update_visibility();
+  EXPECT_EQ(Flags(), (std::vector<RwUInt32>{0, 0, 5, 5}));
 }
 
 TEST_F(FogTest, ReleasingATargetLetsGoOfItsFireAndTheCloseCombat) {
