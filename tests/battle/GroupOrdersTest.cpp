@@ -141,7 +141,9 @@ TEST_F(GroupOrdersTest, AnAttackOnAGroupThatIsGoneFailsToStart) {
   for (const soldier* m = squad_->first_member; m; m = m->next_in_group) {
     if (m->unit_kind != 0 || !m->is_able()) continue;
     const weapon_facts* row = WeaponRowAt(m->weapon_index(0));
-    if (row && row->words[kWeaponRange0] >= 150) EXPECT_TRUE(m->fire.firing);
+    if (row && row->words[kWeaponRange0] >= 150) {
+      EXPECT_TRUE(m->fire.firing);
+    }
     firing += m->fire.firing ? 1 : 0;
   }
   EXPECT_GT(firing, 0);

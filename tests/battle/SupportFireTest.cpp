@@ -168,7 +168,9 @@ TEST_F(SupportFireTest, AirSoundLeadsTheImpacts) {
     platform::Srand(seed);
     Battle().request_air_support(Order(0, RwV3d{180.0f, 0.0f, 180.0f}));
     for (const AISupportFireC& e : Events()) {
-      if (e.message == 601) EXPECT_LE(e.delay, 3000u);
+      if (e.message == 601) {
+        EXPECT_LE(e.delay, 3000u);
+      }
     }
   }
 }
