@@ -2,8 +2,12 @@
 // CoverCaster: the cover-table build's line casting over one terrain cell
 // grid. It takes per cell offset the octant and the distance once, then
 // casts the lines of one cell at a time: the walk of soldier::line_reach
-// with the build's weather (WalkCellsQuickly). It only reads once made, so
-// several threads may cast with one caster.
+// with the build's weather (WalkCellsQuickly). A whole row of cells casts
+// its lines side by side: the cells of a row reach the same offset along
+// the same steps, so their lines toward it are walked together, each step
+// comparing the lines of several cells with the sight tops under them at
+// once. It only reads once made, so several threads may cast with one
+// caster.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +21,8 @@ class CoverCaster {
 
   // The lines from cell (x, z) to every cell of the grid not next to it.
   CoverCellCounts Cast(int32_t x, int32_t z) const;
+  // Cast of every cell of row x, counts[z] for cell (x, z) (W entries).
+  void CastRow(int32_t x, CoverCellCounts* counts) const;
   // One line from cell (x0, z0) to (x1, z1), both ends 1.5 above the
   // ground: -1 when clear, else the step (0 the start cell) it stopped at,
   // with the stop cell.
@@ -33,4 +39,12 @@ class CoverCaster {
   // cells.
   std::vector<uint8_t> octant_;
   std::vector<float> distance_;
+  // For the rows' walks: whether the ground's heights allow them (else a
+  // row casts cell by cell), the height the lines are measured from, and
+  // per cell the 16.16 height above the base a line along x (table 0) or
+  // along z (table 1) must reach to pass it untouched, with spare cells
+  // past the end for the lanes beyond a row's end.
+  bool rows_together_ = false;
+  int32_t base_ = 0;
+  std::vector<int32_t> raised_[2];
 };

@@ -153,8 +153,11 @@ void CoverMap::BuildTable(int32_t workers, void (*onRow)(int32_t row, int32_t ro
   const CoverCaster caster(*grid_);
   const int32_t rows = height;
   const auto buildRow = [&](int32_t r) {
+    std::vector<CoverCellCounts> counts(static_cast<std::size_t>(height));
+    caster.CastRow(r, counts.data());
     for (int32_t c = 0; c < height; ++c)
-      StoreCounts(caster.Cast(r, c), &cells_[static_cast<std::size_t>(r * width + c) * kCoverRecordBytes]);
+      StoreCounts(counts[static_cast<std::size_t>(c)],
+                  &cells_[static_cast<std::size_t>(r * width + c) * kCoverRecordBytes]);
     rows_[static_cast<std::size_t>(r)] = r * width;
   };
   if (workers <= 1) {

@@ -89,6 +89,64 @@ TEST_F(CoverFixture, DataWithNegativeBandsStillAgrees) {
     ExpectSameCounts(caster.Cast(x, 7), ReferenceCast(*TheTerrainCellGrid, x, 7), x, 7);
 }
 
+// A whole row cast at once against every cell's lines walked one by one:
+// rows of several widths (lanes left over at a row's end), ground at and
+// around height 0 (a line along x rises one eighth over ground above 0),
+// negative bands, and ground so steep that the rows fall back to casting
+// cell by cell.
+TEST_F(CoverFixture, RowsCastTogetherAgreeWithTheLineWalk) {
+  struct Ground {
+    const char* name;
+    int32_t side;
+    float base;   // mean height
+    float swell;  // height of the rolls
+    float low;    // the first cell's height, the last cell's its negative
+  };
+  for (const Ground ground : {Ground{"rolling", 40, 20.0f, 4.0f, 20.0f}, Ground{"around zero", 37, 0.0f, 1.1f, 0.0f},
+                              Ground{"steep but within reach", 18, 0.0f, 3.0f, -3995.0f},
+                              Ground{"too steep for the rows", 18, 0.0f, 3.0f, -4096.0f}}) {
+    SCOPED_TRACE(ground.name);
+    MakeRollingGround(ground.side);
+    for (int32_t x = 0; x < ground.side; ++x) {
+      for (int32_t z = 0; z < ground.side; ++z) {
+        const uint32_t word = TheTerrainCellGrid->CellWord(x, z);
+        const float height = ground.base + ground.swell * std::sin(static_cast<float>(x + 2 * z) / 3.0f);
+        SetCell(x, z, CellTerrainType(word), height);
+      }
+    }
+    if (ground.low != ground.base) {
+      SetCell(0, 0, behaviour_testing::kOpen, ground.low);
+      SetCell(ground.side - 1, ground.side - 1, behaviour_testing::kOpen, -ground.low);
+    }
+    const TerrainCellGrid& grid = *TheTerrainCellGrid;
+    const CoverCaster caster(grid);
+    std::vector<CoverCellCounts> row(static_cast<std::size_t>(grid.width));
+    for (int32_t x : {0, 1, ground.side / 2, ground.side - 1}) {
+      caster.CastRow(x, row.data());
+      for (int32_t z = 0; z < grid.height; ++z)
+        ExpectSameCounts(row[static_cast<std::size_t>(z)], ReferenceCast(grid, x, z), x, z);
+    }
+  }
+  behaviour_testing::SetElement(behaviour_testing::kBrush, 20, -400, -300, -200, -1000, false);
+  MakeRollingGround(21);
+  const CoverCaster caster(*TheTerrainCellGrid);
+  std::vector<CoverCellCounts> row(21);
+  for (int32_t x : {3, 10}) {
+    caster.CastRow(x, row.data());
+    for (int32_t z = 0; z < 21; ++z)
+      ExpectSameCounts(row[static_cast<std::size_t>(z)], ReferenceCast(*TheTerrainCellGrid, x, z), x, z);
+  }
+}
+
+TEST_F(CoverFixture, LongRowsOverOpenGroundStopWhereTheWeatherReachesTheLimit) {
+  MakeGrid(130);
+  const CoverCaster caster(*TheTerrainCellGrid);
+  std::vector<CoverCellCounts> row(130);
+  caster.CastRow(0, row.data());
+  for (int32_t z : {0, 5, 64, 129}) ExpectSameCounts(row[static_cast<std::size_t>(z)], caster.Cast(0, z), 0, z);
+  ExpectSameCounts(row[0], ReferenceCast(*TheTerrainCellGrid, 0, 0), 0, 0);
+}
+
 TEST_F(GridTest, ACornerCellCastsNothingOffTheMap) {
   MakeGrid(12);
   CoverMap map;
