@@ -138,6 +138,10 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
   int32_t exactStep[kLanes];
   int32_t limitStep[kLanes];
   int32_t end[kLanes];
+  // Per octant, where the cells whose lines toward an offset there begin
+  // (+1) and end (-1) along the row: the lines cast are their sums.
+  std::vector<int32_t> lineSpans(static_cast<std::size_t>(kCoverOctants) * (side + 1), 0);
+  const lane_walk::Walker walkLanes = lane_walk::BestWalker();
   for (int32_t dx = -x; dx < side - x; ++dx) {
     for (int32_t dz = -(side - 1); dz < side; ++dz) {
       if (std::abs(dx) <= 1 && std::abs(dz) <= 1) continue;
@@ -150,6 +154,8 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
       const int32_t zSign = dz > 0 ? 1 : (dz < 0 ? -1 : 0);
       const int32_t octant = octant_[static_cast<std::size_t>(Offset(dx, dz))];
       const int32_t target = dx * side + dz;
+      ++lineSpans[static_cast<std::size_t>(octant * (side + 1) + zBegin)];
+      --lineSpans[static_cast<std::size_t>(octant * (side + 1) + zEnd)];
       // The Bresenham steps, worked out as far as the lanes need them.
       int32_t known = 0;
       int32_t error = n / 2;
@@ -193,23 +199,23 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
         }
         const int32_t firstEnd = std::min(n, firstLimit + 1);
         for (int32_t k = 0; k < kLanes; ++k) {
-          if (k >= lanes) {
-            line[k] = INT32_MAX;
-            rise[k] = 0;
-            end[k] = 0;
-            continue;
-          }
           line[k] = start[k];
           total[k] = kWeather;
           exactStep[k] = 0;
           limitStep[k] = firstLimit;
           end[k] = firstEnd;
-          ++counts[z0 + k].lines[octant];
+        }
+        // Spare lanes past the row's end meet nothing.
+        for (int32_t k = lanes; k < kLanes; ++k) {
+          line[k] = INT32_MAX;
+          rise[k] = 0;
+          end[k] = 0;
         }
         // The lanes that go on within a block: a lane that ends there meets
         // nothing after. The lanes' ends changed since the last block.
         uint32_t going = 0;
         bool endsMoved = false;
+        uint32_t live = (1u << lanes) - 1;
         const auto finish = [&](int32_t k, bool blocked, int32_t step) {
           if (blocked) {
             CoverCellCounts& c = counts[z0 + k];
@@ -218,6 +224,7 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
           }
           // Its line meets nothing more.
           going &= ~(1u << k);
+          live &= ~(1u << k);
           endsMoved = true;
           line[k] = INT32_MAX;
           rise[k] = 0;
@@ -234,10 +241,10 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
             endsMoved = false;
             stepEnd = 0;
             nearest = INT32_MAX;
-            for (int32_t k = 0; k < kLanes; ++k) {
-              const int32_t e = end[k];
-              stepEnd = e > stepEnd ? e : stepEnd;
-              nearest = e != 0 && e < nearest ? e : nearest;
+            for (uint32_t bits = live; bits != 0; bits &= bits - 1) {
+              const int32_t e = end[std::countr_zero(bits)];
+              stepEnd = std::max(stepEnd, e);
+              nearest = std::min(nearest, e);
             }
           }
           if (stepEnd == 0) break;
@@ -245,8 +252,7 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
           if (blockEnd - 1 > known) walkPathTo(blockEnd - 1);
           int32_t metSteps[kBlockSteps];
           uint32_t metLanes[kBlockSteps];
-          const int32_t met =
-              lane_walk::WalkLanes(raised, pathIndex.data(), step, blockEnd, line, rise, metSteps, metLanes);
+          const int32_t met = walkLanes(raised, pathIndex.data(), step, blockEnd, line, rise, metSteps, metLanes);
           step = blockEnd - 1;
           going = (1u << kLanes) - 1;
           for (int32_t m = 0; m < met; ++m) {
@@ -262,10 +268,11 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
               exactStep[k] = at;
               const uint32_t word = words[first + k + pathIndex[static_cast<std::size_t>(at)]];
               const int32_t g = CellGroundHeight(word);
-              const int64_t height = int64_t{start[k]} + int64_t{at} * rise[k] + int64_t{base_} * line_walk::kFixedOne;
-              const int64_t whole = height >> 16;
-              const int64_t level = xMajor ? whole + (g != 0) : whole + ((height >> 15) & 1);
-              const int64_t clearance = level - g;
+              // The line's height at the step above the base, as walked.
+              const auto lifted = static_cast<int32_t>(int64_t{start[k]} + int64_t{at} * rise[k]);
+              const int32_t whole = (lifted >> 16) + base_;
+              const int32_t level = xMajor ? whole + (g != 0) : whole + ((lifted >> 15) & 1);
+              const int32_t clearance = level - g;
               if (clearance <= 0) {
                 finish(k, true, at);
                 continue;
@@ -277,10 +284,10 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
                     finish(k, true, at);
                     continue;
                   }
-                  total[k] = std::max<int64_t>(
-                      2 * total[k] +
-                          line_walk::BandValue(element, static_cast<int32_t>(std::min<int64_t>(clearance, 1000))),
-                      INT32_MIN);
+                  const int32_t band = (clearance > line_walk::kBandTop[0] ? 1 : 0) +
+                                       (clearance > line_walk::kBandTop[1] ? 1 : 0) +
+                                       (clearance > line_walk::kBandTop[2] ? 1 : 0);
+                  total[k] = std::max<int64_t>(2 * total[k] + element[kElementObscuration + band], INT32_MIN);
                 }
               }
               total[k] += kWeather;
@@ -297,12 +304,20 @@ void CoverCaster::CastRow(int32_t x, CoverCellCounts* counts) const {
           // The lanes ending within the block: stopped by the weather
           // alone, or clear.
           if (nearest <= blockEnd) {
-            for (int32_t k = 0; k < kLanes; ++k) {
-              if (end[k] != 0 && end[k] <= blockEnd) finish(k, limitStep[k] < n, limitStep[k]);
+            for (uint32_t bits = live; bits != 0; bits &= bits - 1) {
+              const int32_t k = std::countr_zero(bits);
+              if (end[k] <= blockEnd) finish(k, limitStep[k] < n, limitStep[k]);
             }
           }
         }
       }
+    }
+  }
+  for (int32_t d = 0; d < kCoverOctants; ++d) {
+    int32_t cast = 0;
+    for (int32_t z = 0; z < side; ++z) {
+      cast += lineSpans[static_cast<std::size_t>(d * (side + 1) + z)];
+      counts[z].lines[d] = cast;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "behaviour/LaneWalk.h"
 
+#include <initializer_list>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define TAVO_LANES_WIDE 1
@@ -61,17 +63,51 @@ __attribute__((target("avx2"))) int32_t WalkLanesWide(const int32_t* bounds, con
 
 #undef TAVO_LOAD_WIDE
 
+// WalkLanesPlain on processors with 512-bit integer vectors: all sixteen
+// lanes a comparison.
+__attribute__((target("avx512f"))) int32_t WalkLanesWidest(const int32_t* bounds, const int32_t* pathIndex,
+                                                           int32_t from, int32_t to, int32_t* line, const int32_t* rise,
+                                                           int32_t* steps, uint32_t* lanes) {
+  static_assert(kLanes == 16);
+  __m512i lines = _mm512_loadu_si512(line);
+  const __m512i rises = _mm512_loadu_si512(rise);
+  int32_t met = 0;
+  for (int32_t s = from + 1; s < to; ++s) {
+    lines = _mm512_add_epi32(lines, rises);
+    const uint32_t mask = _mm512_cmpgt_epi32_mask(_mm512_loadu_si512(bounds + pathIndex[s]), lines);
+    steps[met] = s;
+    lanes[met] = mask;
+    met += mask != 0 ? 1 : 0;
+  }
+  _mm512_storeu_si512(line, lines);
+  return met;
+}
+
 }  // namespace
 
 #endif
 
+Walker WalkerOfWidth(int32_t bits) {
+#if defined(TAVO_LANES_WIDE)
+  if (bits == 512 && __builtin_cpu_supports("avx512f")) return WalkLanesWidest;
+  if (bits == 256 && __builtin_cpu_supports("avx2")) return WalkLanesWide;
+#endif
+  return bits == 32 ? WalkLanesPlain : nullptr;
+}
+
+Walker BestWalker() {
+  static const Walker best = [] {
+    for (int32_t bits : {512, 256}) {
+      if (const Walker walker = WalkerOfWidth(bits)) return walker;
+    }
+    return WalkerOfWidth(32);
+  }();
+  return best;
+}
+
 int32_t WalkLanes(const int32_t* bounds, const int32_t* pathIndex, int32_t from, int32_t to, int32_t* line,
                   const int32_t* rise, int32_t* steps, uint32_t* lanes) {
-#if defined(TAVO_LANES_WIDE)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return WalkLanesWide(bounds, pathIndex, from, to, line, rise, steps, lanes);
-#endif
-  return WalkLanesPlain(bounds, pathIndex, from, to, line, rise, steps, lanes);
+  return BestWalker()(bounds, pathIndex, from, to, line, rise, steps, lanes);
 }
 
 }  // namespace lane_walk

@@ -22,6 +22,13 @@ inline constexpr int32_t kBlockSteps = 16;
 // there were. The widest form the processor has.
 int32_t WalkLanes(const int32_t* bounds, const int32_t* pathIndex, int32_t from, int32_t to, int32_t* line,
                   const int32_t* rise, int32_t* steps, uint32_t* lanes);
+// The widest form, to be called many times.
+using Walker = int32_t (*)(const int32_t* bounds, const int32_t* pathIndex, int32_t from, int32_t to, int32_t* line,
+                           const int32_t* rise, int32_t* steps, uint32_t* lanes);
+Walker BestWalker();
+// The form comparing `bits` bits of lanes at a time (512, 256, or 32: one
+// lane after the other); null when the processor has no such form.
+Walker WalkerOfWidth(int32_t bits);
 // The same, one lane after the other.
 int32_t WalkLanesPlain(const int32_t* bounds, const int32_t* pathIndex, int32_t from, int32_t to, int32_t* line,
                        const int32_t* rise, int32_t* steps, uint32_t* lanes);
