@@ -251,9 +251,17 @@ int32_t soldier::face_point(const RwV3d& point, int32_t reason) {
     return 0;
   }
   const int32_t stance = anim.stance >= 0 && anim.stance <= 2 ? anim.stance : 1;
-  const float t = diff * kHalfTurnsPerRadian * RifleAnimationDurations[stance] * 1000.0f + kTurnSettleMs;
+  const int32_t t =
+      static_cast<int32_t>(diff * kHalfTurnsPerRadian * RifleAnimationDurations[stance] * 1000.0f + kTurnSettleMs);
+  // The turn lasts its time, as a vehicle's does, and then the soldier
+  // rests: without an entry after it the turn would be its action for good,
+  // and a soldier turning neither faces its target nor fires. The rest gives
+  // way to whatever is queued next; the timed entry before it keeps that
+  // waiting until the turn is done.
   queue_action(kActionTurn, -1, 0, 0);
-  return static_cast<int32_t>(t);
+  queue_action(-1, kRequestTurning, t, 0);
+  queue_action(kActionRest, -1, 0, 0);
+  return t;
 }
 
 void soldier::aim_turret(const RwV3d& point, int32_t mountPosition) {

@@ -206,9 +206,55 @@ TEST_F(ActionQueueTest, InfantryTurnsAtOnceBelowEighteenDegreesElseByATimedTurn)
   EXPECT_TRUE(Kinds().empty());
   // 90 degrees standing: half the turn animation and 300 ms.
   EXPECT_NEAR(s_->face_point(PointAt(105.0f), 0), 1100, 1);
-  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kActionTurn}));
+  // The turn, its timed entry and the rest after it.
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kActionTurn, -1, kActionRest}));
+  EXPECT_EQ(s_->action_queue[1].arg, kRequestTurning);
+  EXPECT_NEAR(s_->action_queue[1].delay, 1100, 1);
   EXPECT_NEAR(s_->wanted_heading, 105.0f * kDegree, 1e-4f);
   EXPECT_NEAR(s_->facing, 15.0f * kDegree, 1e-4f);
+  RifleAnimationDurations[2] = 0.0f;
+}
+
+// A soldier turned with nothing queued after the turn (a team turned toward
+// its defended point) turns for the turn's time and then rests; it does not
+// stay turning for good.
+TEST_F(ActionQueueTest, AnInfantryTurnEndsInARestOnceItsTimeHasRun) {
+  RifleAnimationDurations[2] = 1.6f;
+  const int32_t t = s_->face_point(PointAt(90.0f), 0);
+  ASSERT_NEAR(t, 1100, 1);
+  int32_t turningMs = 0;
+  for (int32_t step = 0; step < 40; ++step) {
+    s_->step_action_queue();
+    if (s_->current_action == kActionTurn) turningMs += App_StepMs;
+  }
+  EXPECT_EQ(s_->current_action, kActionRest);
+  EXPECT_EQ(s_->previous_action, kActionTurn);
+  EXPECT_TRUE(Kinds().empty());
+  // Turning from the step that took the turn until its time had run.
+  EXPECT_GE(turningMs, t);
+  EXPECT_LE(turningMs, t + 3 * App_StepMs);
+  RifleAnimationDurations[2] = 0.0f;
+}
+
+// What the caller queues right after the turn (an aimed rest, a shot) waits
+// until the turn is done instead of cutting it short.
+TEST_F(ActionQueueTest, WhatIsQueuedAfterAnInfantryTurnWaitsForIt) {
+  RifleAnimationDurations[2] = 1.6f;
+  for (const int32_t next : {kActionRestAim, kActionCower}) {
+    SCOPED_TRACE(next);
+    s_->reset_actions();
+    s_->set_position_and_facing(s_->position, 0.0f);
+    s_->current_action = kActionRest;
+    const int32_t t = s_->face_point(PointAt(90.0f), 0);
+    s_->queue_action(next, -1, 0, 0);
+    int32_t steps = 0;
+    while (s_->current_action != (next == kActionRestAim ? kActionRest : next) || steps == 0) {
+      s_->step_action_queue();
+      if (++steps > 40) break;
+    }
+    EXPECT_GE(steps * App_StepMs, t);
+    EXPECT_LE(steps * App_StepMs, t + 3 * App_StepMs);
+  }
   RifleAnimationDurations[2] = 0.0f;
 }
 
