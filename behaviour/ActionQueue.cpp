@@ -181,15 +181,22 @@ void soldier::step_action_queue() {
         current_action = kActionRest;
         break;
       }
-      if (!path_buffer) request_path(position, personal_destination);
+      const bool starting = path_buffer == nullptr;
+      if (starting) request_path(position, personal_destination);
       if (path_buffer) {
-        RwV3d toward = path_start;
-        // Driving in reverse: the hull faces away from the waypoint.
-        if (anim.play_override == -1) {
-          toward = RwV3d{2.0f * position.x - path_start.x, 2.0f * position.y - path_start.y,
-                         2.0f * position.z - path_start.z};
+        // Only a move that starts here turns toward the first waypoint. A
+        // soldier already on its path has passed that waypoint: turning
+        // back to it at every step would stop the walk at every step.
+        if (starting) {
+          RwV3d toward = path_start;
+          // Driving in reverse: the hull faces away from the waypoint.
+          if (anim.play_override == -1) {
+            toward = RwV3d{2.0f * position.x - path_start.x, 2.0f * position.y - path_start.y,
+                           2.0f * position.z - path_start.z};
+          }
+          face_point(toward, 0);
         }
-        face_point(toward, 0);
+        // The move stays queued, so that it goes on after a turn or a shot.
         queue_action(kActionMove, -1, 0, 0);
       } else {
         pause_then_move();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/DemoBattleSupport.h"
+#include "behaviour/MovementReads.h"
 #include "behaviour/PathFinder.h"
 #include "core/AppStep.h"
 #include "support/DemoBattlefield.h"
@@ -72,6 +73,50 @@ TEST_F(DemoBattleMovement, ASquadAndATankSectionWalkToTheirCoverCells) {
     EXPECT_LT(std::sqrt(dx * dx + dz * dz), 2.5f) << s->index;
     EXPECT_GT(s->position.z, 100.0f) << s->index;
   }
+}
+
+// A move taken from the queue as the program's step takes it: the soldier
+// turns toward its path once, at the start, and then walks it to the end
+// without turning back toward the waypoints it has passed, so that it
+// covers the ground at the pace of its walk.
+TEST_F(DemoBattleMovement, AMoveTakenFromTheQueueTurnsOnceAndThenWalksThePath) {
+  AddGroup(kUsRifleSquad, 0, 90.0f, 60.0f);
+  Start();
+  soldier* s = Battle().soldier_list;
+  while (s && s->crew_role == 1) s = s->next_in_battle;
+  ASSERT_NE(s, nullptr);
+  SetWalkingAnimation(*s);
+  // Ordered behind its back, so that the walk starts with a turn.
+  s->set_position_and_facing(s->position, 0.0f);
+  s->reset_actions();
+  s->current_action = s->previous_action = 1;
+  const RwV3d start = s->position;
+  s->move_to(RwV3d{start.x + 10.0f, 0.0f, start.z + 50.0f}, 1, 1, 0);
+  const RwV3d goal = s->personal_destination;
+  int32_t walkingSteps = 0;
+  int32_t turnsAfterTheStart = 0;
+  int32_t step = 0;
+  bool walking = false;
+  for (; step < 2000; ++step) {
+    s->step_action_queue();
+    s->follow_path();
+    // Walking: on the path, moving, and the turn of the start behind it.
+    if (s->current_action == 21 && s->path_buffer && s->find_action(4) == -1) walking = true;
+    if (walking && s->current_action == 4) ++turnsAfterTheStart;
+    if (walking) ++walkingSteps;
+    if (walking && !s->path_buffer) break;
+  }
+  ASSERT_TRUE(walking);
+  EXPECT_EQ(turnsAfterTheStart, 0);
+  const float dx = s->position.x - goal.x;
+  const float dz = s->position.z - goal.z;
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), 2.5f);
+  // The walk takes the path's length at the walk's pace, give or take the
+  // pace's ramp and the slower ground on the way.
+  const float seconds = static_cast<float>(walkingSteps) * App_StepSeconds;
+  const float pace = movement::CurrentStride(*s);
+  ASSERT_GT(pace, 0.0f);
+  EXPECT_LT(seconds, 2.0f * s->path_length / pace + 5.0f) << "walked " << seconds << " s";
 }
 
 }  // namespace
