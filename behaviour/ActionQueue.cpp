@@ -10,6 +10,7 @@
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
 #include "behaviour/ActionKinds.h"
+#include "behaviour/MovementReads.h"
 #include "core/AppStep.h"
 #include "core/Geometry.h"
 #include "interface/SoundPlayer.h"
@@ -40,11 +41,11 @@ bool TurnsAtOnce(int32_t animSet, int32_t reason) {
 }
 
 // Seconds a kind-1 representative takes for half a turn: its own value, else
-// 180 degrees at its class's hull turn rate, else none.
+// the time its turn on the spot takes for 180 degrees, so that what waits
+// for the turn starts once the turn is done.
 float HalfTurnSeconds(const vehicle& v) {
   if (v.half_turn_time > 0.0f) return v.half_turn_time;
-  const float rate = VehicleFloat(v.facts, kHullTurnRateWord);
-  return rate > 0.0f ? 180.0f / rate : 0.0f;
+  return kHalfTurn / movement::kCarrierTurnRate;
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ inline constexpr uint32_t kPassableBit = kCellPassableBit;
 inline constexpr uint32_t kMarkedBit = kCellMarkedBit;
 inline constexpr uint32_t kStampedBit = kCellStampedBit;
 
+// A kind-1 vehicle turns on the spot at this rate, radians a second.
+inline constexpr float kCarrierTurnRate = 0.22439769f;
+
 // The terrain types the movement code knows by number.
 inline constexpr int32_t kTerrainWater = 11;
 inline constexpr int32_t kTerrainCrouch = 17;

@@ -31,7 +31,6 @@ constexpr float kAcceleration = 0.7083f;
 constexpr int32_t kVehicleTopSpeed = 28;
 constexpr int32_t kVehicleHullTurnRate = 29;
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kCarrierTurnRate = 0.22439769f;
 constexpr float kTurnFrames = 15.0f;
 // Without a building found, building ground stands this far above the land.
 constexpr float kFloorWithoutBuilding = 0.2f;
@@ -130,7 +129,7 @@ void soldier::turn_on_spot() {
   SoldierAnimState& a = anim;
   const float seconds = App_StepSeconds;
   if (unit_kind == 1) {
-    const float step = seconds * kCarrierTurnRate;
+    const float step = seconds * movement::kCarrierTurnRate;
     facing += a.turn_left ? -step : step;
     if (StillTurning(facing, wanted_heading, a.turn_left)) {
       a.speed_factor = a.tick_factor = 1.0f;

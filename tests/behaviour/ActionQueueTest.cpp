@@ -310,8 +310,9 @@ TEST_F(ActionQueueTest, ATankTurnsAtItsHullRateOnceAndNotBelowADegree) {
 TEST_F(ActionQueueTest, ACarrierTurnsByItsHalfTurnTime) {
   vehicle& v = MakeVehicle(1, 45.0f);
   EXPECT_EQ(s_->face_point(PointAt(1.5f), 0), 0);
-  // Without a half-turn time of its own: 180 degrees at its hull rate (4 s).
-  EXPECT_NEAR(s_->face_point(PointAt(90.0f), 0), 2000, 1);
+  // Without a half-turn time of its own: as long as its turn on the spot
+  // takes for 180 degrees (14 s), whatever its hull rate.
+  EXPECT_NEAR(s_->face_point(PointAt(90.0f), 0), 7000, 2);
   s_->reset_actions();
   v.half_turn_time = 1.0f;
   EXPECT_NEAR(s_->face_point(PointAt(90.0f), 0), 500, 1);
