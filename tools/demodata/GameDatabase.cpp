@@ -370,7 +370,7 @@ std::vector<VehicleSpec> UsVehicles() {
   return {
       // Tank: gun and coaxial machine gun, smoke rounds for the gun.
       {"Medium tank", 1001, 1101, 9001, "Medium tank", "Tank", 1,
-       {2.0f, 3.5f, 6.5f, 1.5f, 0.8f, 12.0f, 4.0f}, 1, {1032, -1, -1, -1}, {1033, -1, -1, -1},
+       {2.0f, 3.5f, 6.5f, 5.0f, 20.0f, 12.0f, 15.0f}, 1, {1032, -1, -1, -1}, {1033, -1, -1, -1},
        {Five{0, 40, 30, 6, 0}, kNone, kNone, kNone}, {Five{40, 0, 0, 0, 0}, kNone, kNone, kNone}, 75},
       // Towed antitank gun: its representative is unit kind 1.
       {"Antitank gun 57mm", 1001, 1102, 9031, "AT gun 57", "Gun", 4,
@@ -378,7 +378,7 @@ std::vector<VehicleSpec> UsVehicles() {
        {Five{0, 30, 20, 0, 0}, kNone, kNone, kNone}, kNoAmmo, 10},
       // Carrier with one machine gun on its second mount.
       {"Half-track carrier", 1001, 1103, 9061, "Half-track", "Carrier", 6,
-       {1.8f, 3.0f, 8.0f, 1.2f, 0.6f, 10.0f, 3.0f}, 2, kNoMount, {1033, -1, -1, -1},
+       {1.8f, 3.0f, 8.0f, 6.0f, 25.0f, 10.0f, 15.0f}, 2, kNoMount, {1033, -1, -1, -1},
        kNoAmmo, {Five{30, 0, 0, 0, 0}, kNone, kNone, kNone}, 12},
   };
 }
@@ -386,7 +386,7 @@ std::vector<VehicleSpec> UsVehicles() {
 std::vector<VehicleSpec> GeVehicles() {
   return {
       {"Medium panzer", 12001, 12101, 9091, "Panzer medium", "Panzer", 2,
-       {2.1f, 3.6f, 6.0f, 1.6f, 0.8f, 12.0f, 4.0f}, 1, {12041, -1, -1, -1}, {12042, -1, -1, -1},
+       {2.1f, 3.6f, 6.0f, 4.5f, 18.0f, 12.0f, 14.0f}, 1, {12041, -1, -1, -1}, {12042, -1, -1, -1},
        {Five{0, 40, 30, 5, 0}, kNone, kNone, kNone}, {Five{45, 0, 0, 0, 0}, kNone, kNone, kNone}, 80},
       {"Antitank gun 75mm", 12001, 12102, 9121, "Pak 75", "Gun", 5,
        {1.3f, 1.3f, 1.8f, 0.5f, 0.2f, 2.0f, 1.0f}, 4, {12040, -1, -1, -1}, kNoMount,
