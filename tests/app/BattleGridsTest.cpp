@@ -1,8 +1,8 @@
 // The battle grids with the battle world, in the program started in this
 // process on the demo install: built from the loaded world's element grid
 // and heights, freed with it; soldiers placed on the demo world spotting
-// each other; and the demo battle world finding the cover cache the demo
-// data shipped for it.
+// each other; and the demo worlds finding the cover caches the demo data
+// shipped for them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -148,6 +148,22 @@ TEST_F(BattleGrids, TheDemoBattleWorldFindsTheCoverCacheShippedBesideIt) {
   const int32_t cell = 60 * cover.width + 80;
   uint8_t record[kCoverRecordBytes];
   CoverMap::StoreCounts(cover.CastCell(60, 80), record);
+  for (int32_t d = 0; d < kCoverOctants; ++d) {
+    EXPECT_EQ(cover.BlockedShare(cell, d), record[2 * d]);
+    EXPECT_EQ(cover.BlockDistance(cell, d), record[2 * d + 1]);
+  }
+}
+
+TEST_F(BattleGrids, TheDemoWorldFindsTheCoverCacheShippedBesideIt) {
+  LoadBattleWorld("models\\world\\demo.wld");
+  ASSERT_NE(TheTerrainCellGrid, nullptr);
+  CoverMap cover;
+  ASSERT_TRUE(cover.Allocate());
+  EXPECT_EQ(cover.cache_path, "models\\world\\demo.cov");
+  ASSERT_TRUE(cover.Load());
+  const int32_t cell = 150 * cover.width + 40;
+  uint8_t record[kCoverRecordBytes] = {};
+  CoverMap::StoreCounts(cover.CastCell(150, 40), record);
   for (int32_t d = 0; d < kCoverOctants; ++d) {
     EXPECT_EQ(cover.BlockedShare(cell, d), record[2 * d]);
     EXPECT_EQ(cover.BlockDistance(cell, d), record[2 * d + 1]);

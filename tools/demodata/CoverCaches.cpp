@@ -1,5 +1,5 @@
-// The cover cache of the demo battle world, built here so that a battle on
-// it reads the cache instead of building it. The terrain cell grid is made
+// The cover caches of the demo worlds, built here so that a battle on them
+// reads the cache instead of building it. The terrain cell grid is made
 // exactly as the game makes it when it loads the world: the world file's
 // element grid and height field, the element table of the install.
 #include <cstdio>
@@ -60,11 +60,31 @@ bool BuildDemoGround(const InstallDir& dir, const ElementGridData& cells, const 
   return out->grid.Build();
 }
 
-bool WriteCoverCaches(const InstallDir& install, int32_t workers) {
+CoverCacheSource WriteCoverCache(const TerrainCellGrid& grid, const std::string& cachePath, const std::string& seedPath,
+                                 int32_t workers) {
+  CoverMap cover;
+  if (!cover.Allocate(&grid)) return CoverCacheSource::kFailed;
+  cover.cache_path = cachePath;
+  if (cover.Load()) return CoverCacheSource::kInstall;
+  // Another build's cache is outside input: the cover map's own check
+  // decides whether it is this grid's table, exactly as a battle would.
+  CoverCacheSource source = CoverCacheSource::kBuilt;
+  cover.cache_path = seedPath;
+  if (!seedPath.empty() && cover.Load()) {
+    source = CoverCacheSource::kSeed;
+  } else {
+    cover.BuildTable(workers, nullptr, nullptr);
+  }
+  cover.cache_path = cachePath;
+  return cover.Save() ? source : CoverCacheSource::kFailed;
+}
+
+bool WriteCoverCaches(const InstallDir& install, int32_t workers, const std::string& seed) {
   // The game's paths are relative to the install directory, which becomes
   // the current directory; the writer's paths stay valid from anywhere.
   std::error_code ec;
   const InstallDir dir(std::filesystem::absolute(install.root(), ec).string());
+  const std::string seedRoot = seed.empty() ? std::string() : std::filesystem::absolute(seed, ec).string();
   char previous[1024] = {};
   GetCurrentDirectoryA(sizeof previous, previous);
   if (!SetCurrentDirectoryA(dir.root().c_str())) return false;
@@ -73,22 +93,37 @@ bool WriteCoverCaches(const InstallDir& install, int32_t workers) {
   CreateEmptyGameTables();
   LoadElementTable("3d_elements.txt");
 
-  auto ground = std::make_unique<DemoGround>();
-  bool ok = BuildDemoGround(dir, DemoBattleElementGrid(), DemoBattleLand(), kDemoBattleTiles, ground.get());
-  TerrainCellGrid& grid = ground->grid;
-  CoverMap cover;
-  ok = ok && cover.Allocate(&grid);
-  if (ok) {
-    cover.cache_path = std::string(kDemoBattleWorldBase) + ".cov";
-    if (!cover.Load()) {
-      std::cerr << "demodata: building the cover cache of " << kDemoBattleWorldFile << "\n";
-      cover.BuildTable(workers, nullptr, nullptr);
-      ok = cover.Save();
+  struct World {
+    ElementGridData cells;
+    LandData land;
+    int32_t tiles;
+    const char* worldFile;
+    const char* coverFile;  // the cache's path in the install, "/"-separated
+    const char* base;       // the world's base name as the game forms it
+  };
+  const World worlds[] = {
+      {DemoBattleElementGrid(), DemoBattleLand(), kDemoBattleTiles, kDemoBattleWorldFile, kDemoBattleCoverFile,
+       kDemoBattleWorldBase},
+      {DemoElementGrid(), DemoLand(), kDemoTiles, kDemoWorldFile, kDemoCoverFile, kDemoWorldBase},
+  };
+  bool ok = true;
+  for (const World& world : worlds) {
+    auto ground = std::make_unique<DemoGround>();
+    CoverCacheSource source = CoverCacheSource::kFailed;
+    if (BuildDemoGround(dir, world.cells, world.land, world.tiles, ground.get())) {
+      const std::string seedPath = seedRoot.empty() ? std::string() : seedRoot + "/" + world.coverFile;
+      source = WriteCoverCache(ground->grid, std::string(world.base) + ".cov", seedPath, workers);
     }
+    if (source == CoverCacheSource::kBuilt)
+      std::cerr << "demodata: built the cover cache of " << world.worldFile << "\n";
+    if (source == CoverCacheSource::kSeed)
+      std::cerr << "demodata: took the cover cache of " << world.worldFile << " from " << seedRoot << "\n";
+    if (source == CoverCacheSource::kFailed) {
+      std::cerr << "demodata: cannot write the cover cache " << world.coverFile << "\n";
+      ok = false;
+    }
+    ground->grid.Free();
   }
-  if (!ok) std::cerr << "demodata: cannot write the cover cache " << kDemoBattleCoverFile << "\n";
-  cover.Free();
-  grid.Free();
   FreeGameTables();
   platform::SetDebugOutputSink(nullptr);
   SetCurrentDirectoryA(previous);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TerrainCellGrid;
+
 namespace demodata {
 
 // Where the writers put their files; paths are given with "/" separators.
@@ -30,10 +32,21 @@ uint32_t DemoHash(int32_t x, int32_t y, uint32_t seed);
 // Writes the whole install directory; false (with a message on stderr) when
 // any file could not be written.
 bool WriteInstall(const std::string& root);
-// The cover caches of the demo battle worlds, built on `workers` threads
-// unless the install already holds one that fits its world; false (with a
-// message on stderr) when one cannot be written.
-bool WriteCoverCaches(const InstallDir& dir, int32_t workers);
+// The cover caches of the demo world and the demo battle world, built on
+// `workers` threads unless the install already holds one that fits its
+// world or the install directory `seed` (another build's; empty for none)
+// holds one that passes the game's own check of a cache for that world;
+// false (with a message on stderr) when one cannot be written.
+bool WriteCoverCaches(const InstallDir& dir, int32_t workers, const std::string& seed = {});
+// Where WriteCoverCache found a cover cache.
+enum class CoverCacheSource { kInstall, kSeed, kBuilt, kFailed };
+// The cover cache of `grid` at the game path `cachePath`: kept when the file
+// there already fits the grid, else taken from the game path `seedPath`
+// (when not empty) only if the cover map loads it for the grid (its exact
+// length, row table and fingerprint), else built on `workers` threads; a
+// taken or built table is written through the cover map's own writer.
+CoverCacheSource WriteCoverCache(const TerrainCellGrid& grid, const std::string& cachePath, const std::string& seedPath,
+                                 int32_t workers);
 
 // One writer per area of the game's data; each lives in its own file.
 bool WriteFolderLayout(const InstallDir& dir);

@@ -17,6 +17,10 @@
 namespace demodata {
 
 inline constexpr const char* kDemoWorldFile = "models/world/demo.wld";
+// Its cover cache (written by WriteCoverCaches) and its base name as the
+// game forms it, which names the cache.
+inline constexpr const char* kDemoCoverFile = "models/world/demo.cov";
+inline constexpr const char* kDemoWorldBase = "models\\world\\demo";
 inline constexpr const char* kDemoWorld2File = "models/world/demo2.wld";
 inline constexpr int32_t kDemoTiles = 4;
 

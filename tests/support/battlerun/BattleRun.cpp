@@ -14,6 +14,7 @@
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "behaviour/CoverMap.h"
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -166,6 +167,15 @@ bool BattleRun::Start(std::string* whyNot) {
   LoadBattleWorld(kDemoWorld);
   if (!App_WorldLoaded) return refuse("the demo world did not load");
   if (!TheTerrainCellGrid) return refuse("the battle's grids were not built with the world");
+  // The cover map of the world's grid: the demo install ships its cache, so
+  // it is read rather than built.
+  TheCoverMap = new CoverMap;
+  if (!TheCoverMap->Allocate()) {
+    delete TheCoverMap;
+    TheCoverMap = nullptr;
+    return refuse("the cover map could not be made for the world's grid");
+  }
+  TheCoverMap->LoadOrBuild();
 
   PlayerHooks players = GetPlayerHooks();
   players.playerOfSide = [](int32_t side) { return side == 0 || side == 1 ? side : -1; };
@@ -307,6 +317,8 @@ void BattleRun::Finish() {
   if (savedFlagHooks_) SetVictoryFlagHooks(*savedFlagHooks_);
   savedFlagHooks_.reset();
   battle_testing::FreeLiveBattle();
+  delete TheCoverMap;
+  TheCoverMap = nullptr;
   UnloadBattleWorld();
   App_BattleActive = false;
   SetPlayerHooks(PlayerHooks{});

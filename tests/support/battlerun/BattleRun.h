@@ -1,10 +1,9 @@
 #pragma once
 // A battle of the demo database on the demo world, played by itself through
 // the program's own frame, one turn at a time: the world loaded as a battle
-// loads it, both sides' groups made from their group types and placed in
-// their deployment zones, the soldiers' first stances dealt and the teams
-// placed, the battle begun, and a few orders handed to each side on chosen
-// turns as order events. Each step runs the program's frame update with the
+// loads it (its grids built, then its cover map read from the cache), both sides' groups made from their group types
+// and placed in their deployment zones, the soldiers' first stances dealt and the teams placed, the battle begun, and a
+// few orders handed to each side on chosen turns as order events. Each step runs the program's frame update with the
 // turn length (spotting, the occupancy refresh, every soldier's step,
 // rounds in flight, the danger map, timed events, flags, the think
 // scheduler with its group logic and support fire) and then moves the
@@ -95,7 +94,8 @@ class BattleRun {
   bool Step();
   // Steps until the battle is over; the number of turns run.
   int32_t RunToEnd();
-  // Frees the battle and unloads the world (the destructor does it too).
+  // Frees the battle and the cover map and unloads the world (the destructor
+  // does it too).
   void Finish();
 
   bool Over() const { return over_; }

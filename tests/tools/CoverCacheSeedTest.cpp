@@ -1,0 +1,105 @@
+// The demo data's cover caches with another build's install as their seed:
+// a seed cache that fits the grid is taken as it stands, one made for other
+// ground or damaged in any way the game's check can see is never taken, and
+// the table is built instead.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "behaviour/GridFixture.h"
+#include "support/TempDir.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+using behaviour_testing::GridTest;
+using demodata::CoverCacheSource;
+
+constexpr int32_t kSide = 12;
+constexpr size_t kRecordBytes = static_cast<size_t>(kSide) * kSide * 16;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class CoverCacheSeed : public GridTest {
+ protected:
+  // Open ground with a wall, a hedge and a wood, so that cells have cover.
+  void MakeGround() {
+    MakeGrid(kSide);
+    for (int32_t z = 2; z < 9; ++z) SetCell(5, z, behaviour_testing::kWall, 10.0f);
+    for (int32_t x = 1; x < 4; ++x) SetCell(x, 8, behaviour_testing::kHedge, 10.0f);
+    SetCell(9, 3, behaviour_testing::kWoods, 11.0f);
+    SetCell(9, 4, behaviour_testing::kWoods, 11.0f);
+  }
+
+  testing_support::TempDir seedDir_;
+  testing_support::TempDir installDir_;
+  const std::string seed_ = seedDir_.path() + "/world.cov";
+  const std::string install_ = installDir_.path() + "/world.cov";
+};
+
+TEST_F(CoverCacheSeed, AFittingSeedIsTakenAndAStaleOrDamagedOneIsRebuilt) {
+  MakeGround();
+  const TerrainCellGrid& grid = *TheTerrainCellGrid;
+  // Without a seed the table is built, as it always was.
+  ASSERT_EQ(demodata::WriteCoverCache(grid, seed_, "", 2), CoverCacheSource::kBuilt);
+  const std::vector<uint8_t> good = ReadAll(seed_);
+  ASSERT_EQ(good.size(), kRecordBytes + kSide * 4 + 12);
+
+  EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kSeed);
+  EXPECT_EQ(ReadAll(install_), good);
+  // The install's own cache now fits and is kept.
+  EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kInstall);
+  EXPECT_EQ(ReadAll(install_), good);
+
+  // A seed made for other ground: one cell's terrain differs.
+  SetCell(2, 2, behaviour_testing::kBrush, 10.0f);
+  std::filesystem::remove(seed_);
+  ASSERT_EQ(demodata::WriteCoverCache(grid, seed_, "", 2), CoverCacheSource::kBuilt);
+  SetCell(2, 2, behaviour_testing::kOpen, 10.0f);
+  const std::vector<uint8_t> stale = ReadAll(seed_);
+  ASSERT_NE(stale, good);
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+  };
+  const Case cases[] = {
+      {"made for other ground", [&](std::vector<uint8_t>& b) { b = stale; }},
+      {"one byte short", [](std::vector<uint8_t>& b) { b.pop_back(); }},
+      {"one byte over", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+      {"a row table entry changed", [](std::vector<uint8_t>& b) { b[kRecordBytes + 4 * 3] ^= 1; }},
+      {"the tag changed", [](std::vector<uint8_t>& b) { b[b.size() - 12] = 'X'; }},
+      {"the fingerprint changed", [](std::vector<uint8_t>& b) { b[b.size() - 1] ^= 0x80; }},
+      {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> seed = good;
+    c.change(seed);
+    WriteAll(seed_, seed);
+    std::filesystem::remove(install_);
+    EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kBuilt);
+    EXPECT_EQ(ReadAll(install_), good);
+  }
+  // A seed that is missing altogether.
+  std::filesystem::remove(seed_);
+  std::filesystem::remove(install_);
+  EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kBuilt);
+  EXPECT_EQ(ReadAll(install_), good);
+}
+
+}  // namespace
