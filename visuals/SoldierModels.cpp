@@ -68,7 +68,6 @@ bool soldier::bind_animation(int32_t id) {
     LoadExtraModel(record, index, kExtraModel);
   } else if (models[kExtraSlot] && models[kExtraSlot]->Clump()) {
     models[kExtraSlot]->UnloadClump();
-    if (model_slots[kExtraSlot].animation) RpHAnimAnimationDestroy(model_slots[kExtraSlot].animation);
     model_slots[kExtraSlot] = SoldierModelSlot{};
   }
   return true;
@@ -101,7 +100,7 @@ void soldier::release_models() {
       delete models[slot];
       models[slot] = nullptr;
     }
-    if (model_slots[slot].animation) RpHAnimAnimationDestroy(model_slots[slot].animation);
+    // The slot's animation is the shared copy of its file: it stays.
     model_slots[slot] = SoldierModelSlot{};
   }
   if (previous_animation) RpHAnimAnimationDestroy(previous_animation);

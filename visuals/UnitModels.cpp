@@ -21,6 +21,7 @@
 #include "platform/win32/Files.h"
 #include "visuals/VehicleModelSetup.h"
 #include "world/ClumpWrapperClass.h"
+#include "world/SharedAnimations.h"
 
 int32_t FaceTextureCount = 1;
 int32_t UnitSkinCounter = 0;
@@ -154,27 +155,21 @@ ClumpWrapperClass* SlotWrapper(soldier& s, int32_t slot) {
 }
 
 // Binds an animation file to a slot's model. On success the slot holds the
-// new animation and the one it played before is destroyed; an animation the
-// hierarchy refuses is destroyed at once (the hierarchy plays on what it
-// played).
+// new animation; one the hierarchy refuses leaves it playing what it played.
+// The animations are the shared copies of their files: no slot owns one.
 bool BindAnimationFile(soldier& s, int32_t slot, const std::string& file) {
   ClumpWrapperClass* wrapper = s.models[slot];
-  RpHAnimAnimation* after = RpHAnimAnimationRead(file.c_str());
-  if (!wrapper->SetAnimation(after)) {
-    if (after) RpHAnimAnimationDestroy(after);
-    return false;
-  }
+  RpHAnimAnimation* after = SharedAnimation(file.c_str());
+  if (!wrapper->SetAnimation(after)) return false;
   SoldierModelSlot& m = s.model_slots[slot];
-  if (m.animation && m.animation != after) RpHAnimAnimationDestroy(m.animation);
   m.animation = after;
   m.hierarchy = wrapper->Hierarchy();
   return true;
 }
 
-// Empties a slot: its clump unloaded, its animation destroyed.
+// Empties a slot: its clump unloaded, its animation let go.
 void ClearSlot(soldier& s, int32_t slot) {
   if (ClumpWrapperClass* wrapper = s.models[slot]) wrapper->UnloadClump();
-  DestroyAnimation(s.model_slots[slot].animation);
   s.model_slots[slot] = SoldierModelSlot{};
 }
 
@@ -302,7 +297,6 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
   if (model == s.current_model_number && s.models[s.current_model]) {
     if (record == s.current_anim_record) return;
     const int32_t slot = s.current_model;
-    // The animation played so far is destroyed once the new one is bound.
     if (!BindAnimationFile(s, slot, animationFile)) BindAnimationFile(s, slot, kFallbackAnimation);
   } else {
     ModelImage image;

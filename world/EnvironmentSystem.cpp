@@ -18,6 +18,7 @@
 #include "world/ModelManager.h"
 #include "world/PLineClass.h"
 #include "world/SceneSettingsClass.h"
+#include "world/SharedAnimations.h"
 #include "world/SkyClass.h"
 #include "world/TextureManager.h"
 #include "world/TreeUpdaterRenderer.h"
@@ -119,6 +120,7 @@ bool InitEnvironmentSystem(const EnvironmentSetup* setup) {
 bool ShutdownEnvironmentSystem() {
   DeleteAllDividers();
   GetEffectControllerHooks().destroy();
+  FreeSharedAnimations();
   DeleteSingleton(EnvLib_Lines);
   DeleteSingleton(EnvLib_PLines);
   DeleteSingleton(EnvLib_LandSystem);
@@ -173,6 +175,7 @@ bool UnloadEnvironment() {
   DestroyTreeRenderer();
   GetEffectControllerHooks().clearAll();
   ModelManager::Clear();
+  FreeSharedAnimations();
   DeleteAllDividers();
   ClearAllBuildings();
   if (EnvLib_LandSystem) EnvLib_LandSystem->Unload();

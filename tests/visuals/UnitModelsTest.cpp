@@ -19,6 +19,7 @@
 #include "visuals/UnitTestSupport.h"
 #include "visuals/VehicleModelSetup.h"
 #include "world/ClumpWrapperClass.h"
+#include "world/SharedAnimations.h"
 
 namespace {
 
@@ -204,6 +205,29 @@ TEST_F(UnitTest, AnInfantrymanBindsHisModelAndTheAnimationOfTheId) {
   EXPECT_EQ(s.current_model, 1);
   EXPECT_EQ(s.model_slots[1].clump, clump);
   EXPECT_EQ(s.current_anim_record, 41);
+}
+
+// Soldiers binding the same animation play one copy of its file; a soldier
+// who goes leaves it to the others.
+TEST_F(UnitTest, SoldiersPlayingOneAnimationShareItsFile) {
+  soldier& a = AddInfantry(0, 1001);
+  soldier& b = AddInfantry(0, 1001);
+  a.anim.stance = b.anim.stance = 1;
+  a.bind_animation(1);
+  b.bind_animation(1);
+  RpHAnimAnimation* played = a.model_slots[a.current_model].animation;
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(b.model_slots[b.current_model].animation, played);
+  EXPECT_EQ(played, SharedAnimation(UnitAnimationFileName(1, false, false).c_str()));
+  a.release_models();
+  ASSERT_NE(b.model_slots[b.current_model].hierarchy, nullptr);
+  EXPECT_TRUE(RpHAnimHierarchyAddAnimTime(b.model_slots[b.current_model].hierarchy, 0.1f));
+  EXPECT_TRUE(RpHAnimHierarchyUpdateMatrices(b.model_slots[b.current_model].hierarchy));
+  EXPECT_EQ(played->duration, b.anim.duration);
+  // Binding it again after another animation plays the same copy.
+  b.bind_animation(41);
+  b.bind_animation(1);
+  EXPECT_EQ(b.model_slots[b.current_model].animation, played);
 }
 
 TEST_F(UnitTest, ModelsStandWhereTheirSoldierStands) {
