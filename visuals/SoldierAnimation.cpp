@@ -384,8 +384,18 @@ void soldier::advance_animation(float distance) {
     } else {
       RpHAnimHierarchySubAnimTime(m.hierarchy, a.step_time);
     }
-    RpHAnimHierarchyUpdateMatrices(m.hierarchy);
-    if (unit_kind == kUnitKindInfantry && slot < 2) a.ApplyPose(m.hierarchy, *this);
+    if (unit_kind == kUnitKindInfantry) {
+      // Of an infantryman's bones only the weapon's (whose position the shot
+      // starts from) and the flash's (scaled below) are needed now: the
+      // others only skin the drawn model, and are worked out when it is
+      // drawn.
+      const RwInt32 flashBone = MuzzleBone(anim_set);
+      const RwInt32 needed[2] = {flashBone - 1, flashBone};
+      kit::HAnimHierarchyUpdatePose(m.hierarchy, needed, slot < 2 ? 2 : 0);
+      if (slot < 2) a.ApplyPose(m.hierarchy, *this);
+    } else {
+      RpHAnimHierarchyUpdateMatrices(m.hierarchy);
+    }
   }
   a.step_time = 0.0f;
 }

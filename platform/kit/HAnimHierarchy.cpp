@@ -380,11 +380,11 @@ RwBool RpHAnimHierarchySubAnimTime(RpHAnimHierarchy* hierarchy, RwReal time) {
   return RpHAnimHierarchyAddAnimTime(hierarchy, -time);
 }
 
-RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
-  if (!hierarchy) return FALSE;
-  RpHAnimHierarchy& h = *hierarchy;
+namespace {
+
+// Local (parent-relative) pose of every node at the current time.
+void LocalPose(RpHAnimHierarchy& h) {
   const RwInt32 n = h.numNodes;
-  // Local (parent-relative) pose of every node.
   for (RwInt32 i = 0; i < n; ++i) {
     RwMatrix& local = h.localScratch[i];
     RtQuat q;
@@ -399,44 +399,84 @@ RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
       local = Identity();
     }
   }
-  // Depth-first walk with the push/pop flags: each node's parent is the node
-  // before it, unless that one ended a branch (pop), when it is the parent
-  // remembered by the last push. For world matrices the walk starts from the
-  // world matrix of hierarchy space (worked out before the bone frames below
-  // it are marked changed), so each node takes one product.
-  const bool world = h.pMatrixArray && (h.flags & rpHANIMHIERARCHYUPDATELTMS);
-  RwMatrix space = Identity();
-  if (world) kit::HAnimHierarchySpaceToWorld(hierarchy, &space);
-  std::vector<const RwMatrix*> stack;
-  stack.reserve(16);
-  const RwMatrix* parent = &space;
+}
+
+// The parent of every node (-1: the hierarchy's own space) by the push/pop
+// flags: each node's parent is the node before it, unless that one ended a
+// branch (pop), when it is the parent remembered by the last push.
+void ParentNodes(const RpHAnimHierarchy& h, std::vector<RwInt32>& parents) {
+  const RwInt32 n = h.numNodes;
+  parents.resize(n);
+  RwInt32 stack[64];
+  std::vector<RwInt32> deep;
+  RwInt32 depth = 0;
+  RwInt32 parent = -1;
   for (RwInt32 i = 0; i < n; ++i) {
-    RwMatrixMultiply(&h.modelScratch[i], &h.localScratch[i], parent);
+    parents[i] = parent;
     const RwInt32 flags = h.nodeInfo[i].flags;
-    if (flags & rpHANIMPUSHPARENTMATRIX) stack.push_back(parent);
+    if (flags & rpHANIMPUSHPARENTMATRIX) {
+      if (depth < 64) {
+        stack[depth] = parent;
+      } else {
+        deep.push_back(parent);
+      }
+      ++depth;
+    }
     if (flags & rpHANIMPOPPARENTMATRIX) {
       // A pop with nothing pushed goes back to the hierarchy's own space.
-      if (stack.empty()) {
-        parent = &space;
+      if (depth == 0) {
+        parent = -1;
       } else {
-        parent = stack.back();
-        stack.pop_back();
+        --depth;
+        if (depth < 64) {
+          parent = stack[depth];
+        } else {
+          parent = deep.back();
+          deep.pop_back();
+        }
       }
     } else {
-      parent = &h.modelScratch[i];
+      parent = i;
     }
   }
-  if (h.pMatrixArray) {
-    for (RwInt32 i = 0; i < n; ++i) h.pMatrixArray[i] = h.modelScratch[i];
+}
+
+// The bone frames take the local pose.
+void WriteBoneFrames(RpHAnimHierarchy& h) {
+  if (!(h.flags & rpHANIMHIERARCHYUPDATEMODELLINGMATRICES)) return;
+  for (RwInt32 i = 0; i < h.numNodes; ++i) {
+    RwFrame* frame = h.nodeInfo[i].pFrame;
+    if (!frame) continue;
+    *RwFrameGetMatrix(frame) = h.localScratch[i];
+    RwFrameUpdateObjects(frame);
   }
-  if (h.flags & rpHANIMHIERARCHYUPDATEMODELLINGMATRICES) {
-    for (RwInt32 i = 0; i < n; ++i) {
-      RwFrame* frame = h.nodeInfo[i].pFrame;
-      if (!frame) continue;
-      *RwFrameGetMatrix(frame) = h.localScratch[i];
-      RwFrameUpdateObjects(frame);
-    }
-  }
+}
+
+// Node i's matrix from its local pose and its parent's: one product.
+void NodeMatrix(RpHAnimHierarchy& h, RwInt32 i) {
+  const RwInt32 parent = h.parentNode[i];
+  RwMatrixMultiply(&h.modelScratch[i], &h.localScratch[i], parent < 0 ? &h.space : &h.modelScratch[parent]);
+  if (h.pMatrixArray) h.pMatrixArray[i] = h.modelScratch[i];
+}
+
+// For world matrices the walk starts from the world matrix of hierarchy
+// space, worked out before the bone frames below it are marked changed.
+void TakeSpace(RpHAnimHierarchy& h) {
+  h.space = Identity();
+  if (h.pMatrixArray && (h.flags & rpHANIMHIERARCHYUPDATELTMS)) kit::HAnimHierarchySpaceToWorld(&h, &h.space);
+}
+
+}  // namespace
+
+RwBool RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy) {
+  if (!hierarchy) return FALSE;
+  RpHAnimHierarchy& h = *hierarchy;
+  LocalPose(h);
+  TakeSpace(h);
+  ParentNodes(h, h.parentNode);
+  for (RwInt32 i = 0; i < h.numNodes; ++i) NodeMatrix(h, i);
+  h.matricesPending = false;
+  WriteBoneFrames(h);
   return TRUE;
 }
 
@@ -450,6 +490,42 @@ RwMatrix* HAnimHierarchySpaceToWorld(RpHAnimHierarchy* hierarchy, RwMatrix* out)
     RwMatrixSetIdentity(out);
   }
   return out;
+}
+
+}  // namespace kit
+
+namespace kit {
+
+RwBool HAnimHierarchyUpdatePose(RpHAnimHierarchy* hierarchy, const RwInt32* needed, RwInt32 count) {
+  if (!hierarchy) return FALSE;
+  RpHAnimHierarchy& h = *hierarchy;
+  const RwInt32 n = h.numNodes;
+  LocalPose(h);
+  TakeSpace(h);
+  ParentNodes(h, h.parentNode);
+  h.nodeDone.assign(n, 0);
+  for (RwInt32 k = 0; k < count; ++k) {
+    if (needed[k] >= 0 && needed[k] < n) h.nodeDone[needed[k]] = 1;
+  }
+  // A node's parent comes before it: walking back marks every ancestor.
+  for (RwInt32 i = n - 1; i >= 0; --i) {
+    if (h.nodeDone[i] && h.parentNode[i] >= 0) h.nodeDone[h.parentNode[i]] = 1;
+  }
+  for (RwInt32 i = 0; i < n; ++i) {
+    if (h.nodeDone[i]) NodeMatrix(h, i);
+  }
+  h.matricesPending = true;
+  WriteBoneFrames(h);
+  return TRUE;
+}
+
+void HAnimHierarchyCompleteMatrices(RpHAnimHierarchy* hierarchy) {
+  if (!hierarchy || !hierarchy->matricesPending) return;
+  RpHAnimHierarchy& h = *hierarchy;
+  for (RwInt32 i = 0; i < h.numNodes; ++i) {
+    if (!h.nodeDone[i]) NodeMatrix(h, i);
+  }
+  h.matricesPending = false;
 }
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 //
 // The frame plug-in (chunk 0x11E) carries, on every frame, its node id and, on
 // the root bone frame, the hierarchy, which that frame owns.
+#include <cstdint>
 #include <vector>
 
 #include "platform/kit/Frame.h"
@@ -55,6 +56,13 @@ struct RpHAnimHierarchy {
   std::vector<RwMatrix> localScratch;   // per node, reused by every update
   std::vector<RwMatrix> modelScratch;
   std::vector<RwInt32> keyCursor;  // per node, where the last update found its keys
+  // The last update's space and node parents (-1: the space), and, while
+  // `matricesPending`, which nodes' matrices it worked out (see
+  // kit::HAnimHierarchyUpdatePose).
+  RwMatrix space;
+  std::vector<RwInt32> parentNode;
+  std::vector<uint8_t> nodeDone;
+  bool matricesPending = false;
 };
 
 // Registers the frame plug-in (once; again is harmless).
@@ -109,4 +117,12 @@ namespace kit {
 // to without rpHANIMHIERARCHYUPDATELTMS): the LTM of the hierarchy frame's
 // parent, identity when there is none. Skinning places bones with it.
 RwMatrix* HAnimHierarchySpaceToWorld(RpHAnimHierarchy* hierarchy, RwMatrix* out);
+// RpHAnimHierarchyUpdateMatrices for a hierarchy whose matrix array is
+// mostly read by drawing: the local pose and the bone frames as there, but
+// only the matrices of the `count` nodes in `needed` (and their ancestors)
+// are worked out now; the others wait, with the update's space, until
+// HAnimHierarchyCompleteMatrices (skinning calls it before reading them),
+// which gives each the value the full update would have given it.
+RwBool HAnimHierarchyUpdatePose(RpHAnimHierarchy* hierarchy, const RwInt32* needed, RwInt32 count);
+void HAnimHierarchyCompleteMatrices(RpHAnimHierarchy* hierarchy);
 }  // namespace kit

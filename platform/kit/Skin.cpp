@@ -388,6 +388,7 @@ RwBool RpSkinAtomicComputeVertices(RpAtomic* atomic, RwV3d* positions, RwV3d* no
     return FALSE;
   }
   thread_local std::vector<BoneRows> bones;
+  kit::HAnimHierarchyCompleteMatrices(h);
   SkinMatrices(atomic, h, skin, bones);
   if (haveNormals) {
     SkinVertices<true>(skin, bones.data(), rest.verts.data(), rest.normals.data(), positions, normals);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/kit/HAnimHierarchy.h"
 #include "platform/kit/Plugin.h"
 #include "tests/platform/kit/ChunkTestHelpers.h"
@@ -111,6 +114,63 @@ TEST_F(KitHAnimHierarchy, PushAndPopFlagsGiveTheTree) {
   EXPECT_EQ(m[3].pos.y, 2.0f);
   EXPECT_EQ(m[3].pos.z, 0.0f);
   RpHAnimHierarchyDestroy(h);
+  RpHAnimAnimationDestroy(a);
+}
+
+bool SameBits(const RwMatrix& a, const RwMatrix& b) {
+  const RwV3d* x[4] = {&a.right, &a.up, &a.at, &a.pos};
+  const RwV3d* y[4] = {&b.right, &b.up, &b.at, &b.pos};
+  for (int k = 0; k < 4; ++k) {
+    if (std::memcmp(x[k], y[k], sizeof(RwV3d)) != 0) return false;
+  }
+  return true;
+}
+
+// The pose update that works out only some nodes' matrices at once gives
+// those exactly what the full update gives, and the others the same once
+// completed, even when the model has moved in between.
+TEST_F(KitHAnimHierarchy, APoseUpdateCompletesToTheFullUpdate) {
+  RwFrame* root = Frame(nullptr, rpHANIMNOID, {5, 1, -2});
+  RwFrame* bones[4] = {};
+  bones[0] = Frame(root, 1);
+  bones[1] = Frame(bones[0], 2);
+  bones[2] = Frame(bones[1], 3);
+  bones[3] = Frame(bones[0], 4);
+  // A(B(C), D): B has a later sibling, C and D end branches.
+  const RwInt32 ids[] = {1, 2, 3, 4};
+  const RwInt32 flags[] = {0, rpHANIMPUSHPARENTMATRIX, rpHANIMPOPPARENTMATRIX, rpHANIMPOPPARENTMATRIX};
+  RpHAnimHierarchy* h = RpHAnimHierarchyCreate(4, flags, ids, 0, 36);
+  RpHAnimFrameSetHierarchy(bones[0], h);
+  RpHAnimHierarchySetFlags(h, rpHANIMHIERARCHYUPDATEMODELLINGMATRICES | rpHANIMHIERARCHYUPDATELTMS);
+  RpHAnimHierarchyAttach(h);
+  // Every node turns about its own axis from its first key to its second.
+  RpHAnimAnimation* a = RpHAnimAnimationCreate(rpHANIMSTDKEYFRAMETYPEID, 8, 0, 1.0f);
+  const RwV3d axes[4] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  for (int n = 0; n < 4; ++n) {
+    a->frames[n].t = {0.1f * n, 0.7f, 0.3f};
+    a->frames[4 + n] = {n, 1.0f, {}, {0.2f, 0.9f - 0.1f * n, 0.1f}};
+    RtQuatSetFromAxisAngle(&a->frames[4 + n].q, &axes[n], 35.0f + 20.0f * n);
+  }
+  ASSERT_TRUE(RpHAnimAnimationMakeIndex(a));
+  ASSERT_TRUE(RpHAnimHierarchySetCurrentAnim(h, a));
+  ASSERT_TRUE(RpHAnimHierarchySetCurrentAnimTime(h, 0.37f));
+  ASSERT_TRUE(RpHAnimHierarchyUpdateMatrices(h));
+  std::vector<RwMatrix> full(h->pMatrixArray, h->pMatrixArray + 4);
+  std::vector<RwMatrix> frames;
+  for (RwFrame* b : bones) frames.push_back(*RwFrameGetMatrix(b));
+
+  // Stale matrices first, so that what is not worked out shows.
+  for (int n = 0; n < 4; ++n) RwMatrixSetIdentity(&h->pMatrixArray[n]);
+  const RwInt32 needed[] = {2};
+  ASSERT_TRUE(kit::HAnimHierarchyUpdatePose(h, needed, 1));
+  for (int n : {0, 1, 2}) EXPECT_TRUE(SameBits(h->pMatrixArray[n], full[n])) << "node " << n << " and its ancestors";
+  EXPECT_FALSE(SameBits(h->pMatrixArray[3], full[3])) << "waits for drawing";
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(SameBits(*RwFrameGetMatrix(bones[n]), frames[n])) << "bone frame " << n;
+  const RwV3d moved{40, 0, 3};
+  RwFrameTranslate(root, &moved, rwCOMBINEPOSTCONCAT);
+  kit::HAnimHierarchyCompleteMatrices(h);
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(SameBits(h->pMatrixArray[n], full[n])) << "node " << n;
+  RwFrameDestroyHierarchy(root);
   RpHAnimAnimationDestroy(a);
 }
 
