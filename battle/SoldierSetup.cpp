@@ -180,17 +180,9 @@ int32_t soldier::create_weapon_instance(int32_t weapon, int32_t slot, int32_t in
   const int32_t created = battle->add_weapon_instance();
   if (created < 0) return -1;
   weapon_instance& instance = *weapon_instance_table[created];
-  instance.reset(created);
-  instance.weapon = weapon;
-  instance.owner = index;
-  instance.owner_team = team;
+  instance.create(created, weapon, index, team, a, b);
   instance.side = instanceSide;
-  instance.mount_position = a;
-  instance.mount = b;
   instance.slot = slot;
-  instance.flags = static_cast<uint8_t>((instance.flags & ~kWeaponLoaded) | kWeaponCreated);
-  instance.loaded_type = -1;
-  instance.previous_type = -1;
   const bool ammoSlot = slot >= 0 && slot < kSoldierAmmoSlots;
   if (index >= 0 && ammoSlot) {
     for (int32_t t = 0; t < kSoldierAmmoTypes; ++t) {

@@ -13,3 +13,14 @@ void weapon_instance::reset(int32_t ownIndex) {
   low_ammo = false;
   out_of_ammo = false;
 }
+
+void weapon_instance::create(int32_t ownIndex, int32_t weaponRow, int32_t ownerSoldier, int32_t ownerTeam,
+                             int32_t position, int32_t mountIndex) {
+  reset(ownIndex);
+  weapon = weaponRow;
+  owner = ownerSoldier;
+  owner_team = ownerTeam;
+  mount_position = position;
+  mount = mountIndex;
+  flags |= kWeaponCreated;
+}

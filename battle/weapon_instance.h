@@ -20,6 +20,11 @@ struct weapon_instance {
   // flags keep their owner bits; magazine rounds, the word after it, the
   // threshold and both ammunition bytes 0.
   void reset(int32_t ownIndex);
+  // A new instance in slot `ownIndex` of weapon row `weaponRow`, held by the
+  // soldier and team at that mount position and mount; unloaded, marked
+  // created.
+  void create(int32_t ownIndex, int32_t weaponRow, int32_t ownerSoldier, int32_t ownerTeam, int32_t position,
+              int32_t mountIndex);
 
   // Own slot in weapon_instance_table.
   int32_t index = -1;

@@ -128,16 +128,9 @@ int32_t vehicle::create_mount_weapon(int32_t weapon, int32_t value, int32_t posi
   const int32_t created = battle->add_weapon_instance();
   if (created < 0) return -1;
   weapon_instance& instance = *weapon_instance_table[created];
-  instance.reset(created);
-  instance.weapon = weapon;
-  instance.owner = unit;
-  instance.owner_team = team;
+  instance.create(created, weapon, unit, team, position, mountIndex);
   instance.vehicle = vehicle_index;
-  instance.mount_position = position;
-  instance.mount = mountIndex;
   instance.value = value;
-  instance.flags = static_cast<uint8_t>((instance.flags & ~kWeaponLoaded) | kWeaponCreated);
-  instance.loaded_type = instance.previous_type = -1;
   int32_t* counters = ammo[mountIndex][position];
   for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) {
     if (counters[t] == 0) continue;
