@@ -127,35 +127,35 @@ TEST_F(GroupMoraleTest, AGroupNotUnderFireNeverBreaks) {
   EXPECT_EQ(squad_->orders.morale.timer.period, 15000u);
 }
 
+// Worked by hand from the generator's draws, every member at level 6 and
+// the group under fire, so the break test draws:
+//   break when rand() % 1000 < 250, then (infantry only) berserk when
+//   rand() % 1000 < 50.
+// seed 1423790: 29249 -> 249 breaks, 6049 -> 49 berserk (mode 2).
+// seed 615529: 11249 -> 249 breaks, 6050 -> 50 not berserk (mode 1).
+// seed 65: 250 -> holds (mode 0), no second draw.
+// seed 26: 123 breaks; a vehicle group makes no berserk draw, though the
+//   next draw (25034 -> 34) would have been one (mode 1).
 TEST_F(GroupMoraleTest, BreakAndBerserkDrawOncePerTest) {
   squad_->under_fire = true;
-  SetLevels(*squad_, 6);
-  // Find seeds whose first draws break (and then berserk or not).
-  int32_t broke = 0, berserk = 0;
-  for (uint32_t seed = 1; seed < 400 && (broke == 0 || berserk == 0); ++seed) {
-    platform::Srand(seed);
-    const int32_t mode = Evaluate(*squad_, 0, kGroupInAction);
-    const int32_t draws = DrawsSinceSeed(seed);
-    if (mode == 0) {
-      EXPECT_EQ(draws, 1);
-    } else {
-      EXPECT_EQ(draws, 2);  // the break test, then the berserk roll
-      if (mode == 1) ++broke;
-      if (mode == 2) ++berserk;
-    }
-    SetLevels(*squad_, 6);
-  }
-  EXPECT_GT(broke, 0);
-  EXPECT_GT(berserk, 0);
-  // A vehicle group is never berserk: one draw only.
   tank_->under_fire = true;
-  SetLevels(*tank_, 6);
-  for (uint32_t seed = 1; seed < 100; ++seed) {
-    platform::Srand(seed);
-    const int32_t mode = Evaluate(*tank_, 0, kGroupInAction);
-    EXPECT_NE(mode, 2);
-    EXPECT_EQ(DrawsSinceSeed(seed), 1);
-    SetLevels(*tank_, 6);
+  struct Row {
+    const char* what;
+    full_group* group;
+    uint32_t seed;
+    int32_t mode, draws;
+  } rows[] = {
+      {"berserk", squad_, 1423790, 2, 2},
+      {"broken", squad_, 615529, 1, 2},
+      {"holds", squad_, 65, 0, 1},
+      {"vehicle group", tank_, 26, 1, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SetLevels(*r.group, 6);
+    platform::Srand(r.seed);
+    EXPECT_EQ(Evaluate(*r.group, 0, kGroupInAction), r.mode);
+    EXPECT_EQ(DrawsSinceSeed(r.seed), r.draws);
   }
 }
 

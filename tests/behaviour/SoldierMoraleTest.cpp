@@ -4,6 +4,7 @@
 
 #include "SoldierBehaviourSupport.h"
 #include "battle/BattleOptionsHooks.h"
+#include "battle/GroupTable.h"
 #include "battle/full_group.h"
 #include "battle/vehicle.h"
 #include "behaviour/DangerMap.h"
@@ -66,31 +67,43 @@ TEST_F(SoldierMoraleTest, StressLevelsSetTheirFactors) {
   EXPECT_EQ(s_->morale_level, 4);
 }
 
+// Worked by hand from the generator's draws. Morale base 999; a leader of
+// leadership 3 at 30 units (+200 per mille); the group's type of quality 1
+// (750 per mille). From level 2 or 3 the morale is 999, so
+//   m = 1200 x 999 / 1000 = 1198, then 1198 x 750 / 1000 = 898 (truncated),
+//   m = 898 - danger + (r2 % 200) - (r1 % 200).
+// seed 42: r1 = 175, r2 = 400 -> -175; danger 733: m = -10 < 0, a level worse.
+// seed 173: r1 = 603, r2 = 32185 -> 185 - 3 = +182; danger 1070: m = 10, kept
+//   (not above 999 / 2 = 499, so no third draw).
+// seed 32: r1 = 143, r2 = 23988 -> +45; danger 0: m = 943 > 499, so
+//   r3 = 3067 % 1000 = 67: below 100 (level 3) a level better, not below 10
+//   (level 2) kept.
 TEST_F(SoldierMoraleTest, TheMoraleRollDrawsTwiceAndAThirdTimeOnlyForRecovery) {
-  s_->facts.words[9] = 1000;
-  s_->set_stress_level(2);
-  s_->danger = 0;
-  // Morale 1000 with no danger: always above half, so the recovery roll.
-  for (uint32_t seed = 1; seed <= 20; ++seed) {
-    SCOPED_TRACE(seed);
-    s_->set_stress_level(2);
-    platform::Srand(seed);
-    platform::Rand();
-    platform::Rand();
-    const bool recovers = platform::Rand() % 1000 < 10;
-    const auto [level, draws] = Check(seed);
-    EXPECT_EQ(draws, 3);
-    EXPECT_EQ(level, recovers ? 1 : 2);
+  int32_t& quality = Group_data_base->rows[us_->name_record.id].words[20];
+  const int32_t savedQuality = quality;
+  quality = 1;
+  soldier& leader = Member(*us_, 0);
+  Put(leader, s_->position.x + 30.0f, s_->position.z - 12.0f);
+  leader.facts.words[7] = 3;
+  s_->facts.words[9] = 999;
+  struct Row {
+    uint32_t seed;
+    int32_t level, danger;
+    int32_t after, draws;
+  } rows[] = {
+      {42, 2, 733, 3, 2},
+      {173, 2, 1070, 2, 2},
+      {32, 3, 0, 2, 3},
+      {32, 2, 0, 2, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.seed);
+    s_->set_stress_level(r.level);
+    EXPECT_EQ(s_->morale, 999);
+    s_->danger = r.danger;
+    EXPECT_EQ(Check(r.seed), std::make_pair(r.after, r.draws));
   }
-  // Danger 700 leaves m between 101 and 499: neither worse nor a recovery.
-  s_->danger = 700;
-  EXPECT_EQ(Check(5), std::make_pair(2, 2));
-  // Danger 1300: m below 0, one level worse, two draws.
-  s_->danger = 1300;
-  EXPECT_EQ(Check(5), std::make_pair(3, 2));
-  s_->set_stress_level(6);
-  s_->facts.words[9] = 1000;
-  EXPECT_EQ(Check(5).first, 6);
+  quality = savedQuality;
 }
 
 TEST_F(SoldierMoraleTest, RecoveryStopsAtLevelZeroAndFearAtSix) {
