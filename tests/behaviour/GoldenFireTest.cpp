@@ -174,6 +174,41 @@ TEST_F(GoldenFireTest, TheMissSpreadByAccuracy) {
   }
 }
 
+// A shot at a point scatters by (1.5 - a) x 0.1 x d on a hit and by
+// (1.5 - a) x 0.25 x d on a miss. With no target soldier the concealment is
+// -1, which adds 0.0002: a = 1.0002, 1.5 - a = .4998. Hit chance about
+// e^(-0.92) x a = .399.
+// seed 7: h = 61 -> .061 hits; r1 .422, r2 .215, r3 .040, r4 .521:
+//   dx = -.207 x .4998 x 0.1 x d, dz = .481 x .4998 x 0.1 x d.
+// seed 282: h = .959 misses; r1 .114, r2 .662, r3 .315, r4 .213:
+//   dx = .548 x .4998 x 0.25 x d, dz = -.102 x .4998 x 0.25 x d.
+TEST_F(GoldenFireTest, TheSpreadOfAShotAtAPointByHitOrMiss) {
+  StartInfantry();
+  ExtraWeapons weapons;
+  Arm(*shooter_, weapons.Add(11, 3, 500, 1, 0), 20);
+  ASSERT_TRUE(shooter_->engage_point(RwV3d{100.0f, 0.0f, 200.0f}, false, false));
+  struct Row {
+    uint32_t seed;
+    float dx, dz;
+  } rows[] = {
+      {7, -0.207f * 0.4998f * 0.1f, 0.481f * 0.4998f * 0.1f},
+      {282, 0.548f * 0.4998f * 0.25f, -0.102f * 0.4998f * 0.25f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.seed);
+    shooter_->fire.shots = 0;
+    shooter_->reset_actions();
+    ASSERT_NEAR(shooter_->accuracy(), 1.0002f, 1e-6f);
+    platform::Srand(r.seed);
+    ASSERT_TRUE(shooter_->fire_at_point());
+    EXPECT_EQ(DrawsSince(r.seed), 5);
+    const float d = shooter_->fire.distance;
+    const RwV3d& t = shooter_->fire.target_point;
+    EXPECT_NEAR(shooter_->fire.aim_point.x, t.x + r.dx * d, 1e-3f);
+    EXPECT_NEAR(shooter_->fire.aim_point.z, t.z + r.dz * d, 1e-3f);
+  }
+}
+
 // A towed gun's crewman draws its burst as rand() % 5 + 1: seed 7's first
 // draw 61 gives 2. The cycle counts a shot at each new fire frame of the
 // gun's firing animation and ends the burst when the count passes it: at

@@ -78,6 +78,9 @@ TEST_F(SoldierMoraleTest, StressLevelsSetTheirFactors) {
 // seed 32: r1 = 143, r2 = 23988 -> +45; danger 0: m = 943 > 499, so
 //   r3 = 3067 % 1000 = 67: below 100 (level 3) a level better, not below 10
 //   (level 2) kept.
+// seed 144: r1 = 508, r2 = 15394 -> 194 - 108 = +86; danger 0: m = 984, so
+//   r3 = 5007 % 1000 = 7: below 10 at level 2, a level better; a mounted
+//   crewman's chance at level 2 is halved to 5, so he stays.
 TEST_F(SoldierMoraleTest, TheMoraleRollDrawsTwiceAndAThirdTimeOnlyForRecovery) {
   int32_t& quality = Group_data_base->rows[us_->name_record.id].words[20];
   const int32_t savedQuality = quality;
@@ -89,20 +92,21 @@ TEST_F(SoldierMoraleTest, TheMoraleRollDrawsTwiceAndAThirdTimeOnlyForRecovery) {
   struct Row {
     uint32_t seed;
     int32_t level, danger;
+    int32_t crew;
     int32_t after, draws;
   } rows[] = {
-      {42, 2, 733, 3, 2},
-      {173, 2, 1070, 2, 2},
-      {32, 3, 0, 2, 3},
-      {32, 2, 0, 2, 3},
+      {42, 2, 733, 0, 3, 2}, {173, 2, 1070, 0, 2, 2}, {32, 3, 0, 0, 2, 3},
+      {32, 2, 0, 0, 2, 3},   {144, 2, 0, 0, 1, 3},    {144, 2, 0, 1, 2, 3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.seed);
     s_->set_stress_level(r.level);
     EXPECT_EQ(s_->morale, 999);
     s_->danger = r.danger;
+    s_->crew_role = r.crew;
     EXPECT_EQ(Check(r.seed), std::make_pair(r.after, r.draws));
   }
+  s_->crew_role = 0;
   quality = savedQuality;
 }
 
