@@ -4,6 +4,7 @@
 // generator's draws and the soldier's facts go in, exact values come out.
 #include <gtest/gtest.h>
 
+#include "battle/AnimationDatabase.h"
 #include "battle/full_group.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
@@ -210,8 +211,8 @@ TEST_F(GoldenFireTest, TheSpreadOfAShotAtAPointByHitOrMiss) {
 }
 
 // A towed gun's crewman draws its burst as rand() % 5 + 1: seed 7's first
-// draw 61 gives 2. The cycle counts a shot at each new fire frame of the
-// gun's firing animation and ends the burst when the count passes it: at
+// draw 61 gives 2. The cycle counts a shot at each new frame, from the fire
+// frame on, of the gun's firing animation and ends the burst when the count passes it: at
 // the third shot, with the gun resting a second. A frame seen twice
 // fires once.
 TEST_F(GoldenFireTest, AGunCrewFiresItsBurstAndOneMore) {
@@ -233,8 +234,19 @@ TEST_F(GoldenFireTest, AGunCrewFiresItsBurstAndOneMore) {
   ASSERT_EQ(gunner.burst, 2);
   ASSERT_TRUE(gunner.fire.firing);
 
+  // A firing animation of the demo table whose fire frame is 2 or later.
+  int32_t animId = -1;
+  int32_t fireFrame = 0;
+  for (int32_t id = 0; anim_data_base && id < kAnimRecordCount && animId < 0; ++id) {
+    const int32_t index = AnimIdIndex[id];
+    if (index >= 0 && index < kAnimRecordCount && anim_data_base[index].words[kAnimFireFrame] >= 2) {
+      animId = id;
+      fireFrame = anim_data_base[index].words[kAnimFireFrame];
+    }
+  }
+  ASSERT_GE(animId, 0);
   rep.reset_actions();
-  rep.anim.current_anim_id = -1;
+  rep.anim.current_anim_id = animId;
   rep.anim.current_anim_number = 10;
   // One pass of the cycle at `frame`, armed by a mount shot, in a new firing
   // animation.
@@ -244,16 +256,21 @@ TEST_F(GoldenFireTest, AGunCrewFiresItsBurstAndOneMore) {
     rep.anim.frame_number = frame;
     gunner.crew_fire_cycle();
   };
-  cycle(1.0f);
+  const float f = static_cast<float>(fireFrame);
+  cycle(f - 1.0f);  // before the fire frame
+  EXPECT_EQ(gunner.fire.shots, 0);
+  EXPECT_TRUE(gunner.crew_cycle_active);
+  EXPECT_FALSE(rep.anim.fired);
+  cycle(f);
   EXPECT_EQ(gunner.fire.shots, 1);
   EXPECT_FALSE(gunner.crew_cycle_active);
   EXPECT_TRUE(rep.anim.fired);
-  cycle(1.5f);  // still frame 1
+  cycle(f + 0.5f);  // still the same frame
   EXPECT_EQ(gunner.fire.shots, 1);
-  cycle(2.0f);
+  cycle(f + 1.0f);
   EXPECT_EQ(gunner.fire.shots, 2);  // the burst reached, still firing
   EXPECT_TRUE(gunner.fire.firing);
-  cycle(3.0f);
+  cycle(f + 2.0f);
   EXPECT_EQ(gunner.fire.shots, 0);
   EXPECT_FALSE(gunner.fire.firing);
   EXPECT_EQ(gunner.next_shot_ms, 3000);
