@@ -165,7 +165,14 @@ bool full_group::rally_test() const {
 }
 
 bool full_group::berserk_roll() const {
-  if (!is_infantry_group()) return false;
+  // Only a vehicle group's class keeps it from going berserk: a class past
+  // both lists (21 and above) rolls like infantry.
+  if (Group_data_base && name_record.id >= 0 && name_record.id < Group_data_base->count) {
+    const int32_t typeClass = Group_data_base->rows[name_record.id].words[kGroupTypeClass];
+    if ((typeClass >= 8 && typeClass <= 16) || (typeClass >= 18 && typeClass <= 20)) return false;
+  } else if (vehicle_record) {
+    return false;
+  }
   return Draw1000() < kBerserkChance;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DemoBattleSupport.h"
+#include "battle/GroupTable.h"
 #include "battle/vehicle.h"
 
 namespace {
@@ -136,27 +137,33 @@ TEST_F(GroupMoraleTest, AGroupNotUnderFireNeverBreaks) {
 // seed 65: 250 -> holds (mode 0), no second draw.
 // seed 26: 123 breaks; a vehicle group makes no berserk draw, though the
 //   next draw (25034 -> 34) would have been one (mode 1).
+// A group type of class 21, in neither the infantry nor the vehicle list,
+//   rolls like infantry: seed 1423790 again gives mode 2.
 TEST_F(GroupMoraleTest, BreakAndBerserkDrawOncePerTest) {
   squad_->under_fire = true;
   tank_->under_fire = true;
+  int32_t& squadClass = Group_data_base->rows[squad_->name_record.id].words[kGroupTypeClass];
+  const int32_t savedClass = squadClass;
   struct Row {
     const char* what;
     full_group* group;
+    int32_t squadClass;
     uint32_t seed;
     int32_t mode, draws;
   } rows[] = {
-      {"berserk", squad_, 1423790, 2, 2},
-      {"broken", squad_, 615529, 1, 2},
-      {"holds", squad_, 65, 0, 1},
-      {"vehicle group", tank_, 26, 1, 1},
+      {"berserk", squad_, savedClass, 1423790, 2, 2}, {"broken", squad_, savedClass, 615529, 1, 2},
+      {"holds", squad_, savedClass, 65, 0, 1},        {"vehicle group", tank_, savedClass, 26, 1, 1},
+      {"class 21", squad_, 21, 1423790, 2, 2},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
+    squadClass = r.squadClass;
     SetLevels(*r.group, 6);
     platform::Srand(r.seed);
     EXPECT_EQ(Evaluate(*r.group, 0, kGroupInAction), r.mode);
     EXPECT_EQ(DrawsSinceSeed(r.seed), r.draws);
   }
+  squadClass = savedClass;
 }
 
 TEST_F(GroupMoraleTest, BrokenGroupsRallyRoutOrStay) {
