@@ -15,6 +15,8 @@ namespace {
 using combat_testing::CombatBattle;
 using combat_testing::ExtraWeapons;
 
+constexpr int32_t kUsAntitankGunSection = 1004;
+
 class GoldenChoiceTest : public CombatBattle {
  protected:
   void SetUp() override {
@@ -128,6 +130,40 @@ TEST_F(GoldenChoiceTest, WeaponChoiceKeepsTheFirstOfEqualScores) {
     EXPECT_EQ(instances[r.slot]->requested_type, r.type);
     EXPECT_EQ(shooter_->fire.ammo, r.type);
     EXPECT_EQ(shooter_->active_ammo_type, r.type);
+  }
+}
+
+// A gun crewman scores only its mount weapon's types, by the same sums:
+// e 60 and 63 -> 17 and 17: type 0, the first; e 60 and 64 -> 17 and 18:
+// type 1.
+TEST_F(GoldenChoiceTest, AGunCrewmanKeepsTheFirstOfItsMountsEqualTypes) {
+  full_group& gun = AddGroup(kUsAntitankGunSection, 0, 150.0f, 100.0f);
+  Start();
+  vehicle* record = Representative(gun)->get_vehicle();
+  ASSERT_NE(record, nullptr);
+  soldier& gunner = *soldier_table[record->crew_post[0]];
+  ExtraWeapons weapons;
+  const int32_t row = weapons.Add(11, 3, 400, 1, 0);
+  for (int32_t t = 0; t < 5; ++t) weapons.Words(row)[132 + t] = 0;
+  weapon_instance& mount = *weapon_instance_table[gunner.weapon_slot[0]];
+  mount.weapon = row;
+  struct Row {
+    int32_t type0, type1, chosen;
+  } rows[] = {{60, 63, 0}, {60, 64, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type1);
+    for (int32_t t = 0; t < 5; ++t) gunner.magazines[0][t] = t < 2 ? 1 : 0;
+    mount.flags &= ~kWeaponLoaded;
+    mount.loaded_type = mount.requested_type = -1;
+    weapons.Words(row)[66] = r.type0;
+    weapons.Words(row)[86] = r.type1;
+    gunner.fire.target = -1;
+    gunner.fire.range = 100;
+    gunner.fire.target_point = RwV3d{150.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(gunner.choose_weapon(true, false, false, false));
+    EXPECT_EQ(gunner.fire.slot, 0);
+    EXPECT_EQ(mount.requested_type, r.chosen);
+    EXPECT_EQ(gunner.fire.ammo, r.chosen);
   }
 }
 
