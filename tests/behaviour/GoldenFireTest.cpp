@@ -179,6 +179,7 @@ TEST_F(GoldenFireTest, TheMissSpreadByAccuracy) {
 // (1.5 - a) x 0.25 x d on a miss. With no target soldier the concealment is
 // -1, which adds 0.0002: a = 1.0002, 1.5 - a = .4998. Hit chance about
 // e^(-0.92) x a = .399.
+// The engagement's burst at a point is (rand() & 3) + 1: seed 7's 61 -> 2.
 // seed 7: h = 61 -> .061 hits; r1 .422, r2 .215, r3 .040, r4 .521:
 //   dx = -.207 x .4998 x 0.1 x d, dz = .481 x .4998 x 0.1 x d.
 // seed 282: h = .959 misses; r1 .114, r2 .662, r3 .315, r4 .213:
@@ -187,7 +188,10 @@ TEST_F(GoldenFireTest, TheSpreadOfAShotAtAPointByHitOrMiss) {
   StartInfantry();
   ExtraWeapons weapons;
   Arm(*shooter_, weapons.Add(11, 3, 500, 1, 0), 20);
+  platform::Srand(7);
   ASSERT_TRUE(shooter_->engage_point(RwV3d{100.0f, 0.0f, 200.0f}, false, false));
+  EXPECT_EQ(DrawsSince(7), 5);
+  EXPECT_EQ(shooter_->burst, 2);
   struct Row {
     uint32_t seed;
     float dx, dz;
