@@ -128,6 +128,33 @@ TEST_F(SupportFireTest, ArtilleryPlan) {
   }
 }
 
+// The naval plan draws as the artillery's, with its own spreads and times.
+TEST_F(SupportFireTest, NavalPlan) {
+  Battle().support_counts[0][4] = 1;
+  // Seed 4 as above: 3 salvos, t = 32,945;
+  //   centre x = 150 + (0.345 - 0.386) x 60 + (0.159 - 0.5) x 30 = 137.31,
+  //   centre z = 150 + (0.576 - 0.815) x 60 + (0.504 - 0.5) x 30 = 135.78;
+  //   shell x = 137.31 + (0.261 - 0.020) x 6 + (0.960 - 0.5) x 3 = 140.136,
+  //   shell z = 135.78 + (0.930 - 0.162) x 6 + (0.277 - 0.5) x 3 = 139.719.
+  // 200 ms between shells, 2,500 more between salvos: the second salvo at
+  // 32,945 + 4 x 200 + 2,500 = 36,245, the last shell at 40,145.
+  platform::Srand(4);
+  ASSERT_TRUE(Battle().request_naval_support(Order(0, RwV3d{150.0f, 0.0f, 150.0f})));
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(4), 92);
+  EXPECT_EQ(Battle().support_counts[0][4], 0);
+  const std::vector<AISupportFireC> events = Events();
+  ASSERT_EQ(events.size(), 13u);
+  EXPECT_EQ(events.front().message, 41);
+  EXPECT_EQ(events.front().delay, 30000u);
+  EXPECT_EQ(events[1].delay, 32945u);
+  EXPECT_NEAR(events[1].point.x, 140.136f, 1e-3f);
+  EXPECT_NEAR(events[1].point.z, 139.719f, 1e-3f);
+  EXPECT_EQ(events[1].weapon, FindWeaponIndex(1044));
+  EXPECT_EQ(events[2].delay, 33145u);
+  EXPECT_EQ(events[5].delay, 36245u);
+  EXPECT_EQ(events.back().delay, 40145u);
+}
+
 // Impacts that fall off the map are dropped; the rest is kept.
 TEST_F(SupportFireTest, ImpactsOffTheMapAreDropped) {
   Battle().support_counts[0][4] = 1;
