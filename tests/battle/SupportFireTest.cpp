@@ -372,6 +372,53 @@ TEST_F(SupportFireTest, SameSeedSamePlan) {
   }
 }
 
+// Kinds 8 (long) and 6 (lines and single), seed 21, target (180, 180):
+// A from 107, 4060, 3169 | 16246, 28853, 28722:
+//   x = 180 + (0.169 - 0.060) x 15 + (0.107 - 0.5) x 7.5 = 178.6875,
+//   z = 180 + (0.722 - 0.853) x 15 + (0.246 - 0.5) x 7.5 = 176.13;
+// heading from 8191: h = 0.191 x 3.1415927 = 0.6000442; t from 3580:
+// 33,580. u = (0.8253107, 0.5646790); k = -1 / h = -1.6665439,
+// v = (0.5145236, 0.8574762).
+TEST_F(SupportFireTest, TheLongPatternAndTheSingleBomb) {
+  // Long: d = -45, -35, ... 55 with e = 5 x a sign that starts at -1, due
+  // t + 6,000 + 125 d; the engines (601) at t - 3,000.
+  //   d = -45: x = 178.6875 - 45 x 0.8253107 - 5 x 0.5145236 = 138.97590,
+  //            z = 176.13 - 45 x 0.5646790 - 5 x 0.8574762 = 146.43207;
+  //   d = -35: x = 178.6875 - 35 x 0.8253107 + 5 x 0.5145236 = 152.37425,
+  //            z = 176.13 - 35 x 0.5646790 + 5 x 0.8574762 = 160.65362.
+  Battle().support_counts[0][8] = 1;
+  platform::Srand(21);
+  ASSERT_TRUE(Battle().request_air_support(Order(0, RwV3d{180.0f, 0.0f, 180.0f})));
+  std::vector<AISupportFireC> events = Events();
+  ASSERT_EQ(events.size(), 13u);
+  EXPECT_EQ(events[0].message, 39);
+  EXPECT_EQ(events[0].delay, 30000u);
+  EXPECT_EQ(events[1].message, 601);
+  EXPECT_EQ(events[1].delay, 30580u);
+  for (size_t i = 2; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].weapon, FindWeaponIndex(1004));
+    EXPECT_EQ(events[i].ammo, 1);
+    EXPECT_EQ(events[i].delay, 33955u + 1250u * static_cast<uint32_t>(i - 2)) << i;
+  }
+  EXPECT_NEAR(events[2].point.x, 138.97590f, 1e-3f);
+  EXPECT_NEAR(events[2].point.z, 146.43207f, 1e-3f);
+  EXPECT_NEAR(events[3].point.x, 152.37425f, 1e-3f);
+  EXPECT_NEAR(events[3].point.z, 160.65362f, 1e-3f);
+  // Single: the lines, then one bomb on A itself at t + 6,000.
+  Battle().support_queue.clear();
+  Battle().support_counts[0][6] = 1;
+  platform::Srand(21);
+  ASSERT_TRUE(Battle().request_air_support(Order(0, RwV3d{180.0f, 0.0f, 180.0f})));
+  events = Events();
+  ASSERT_EQ(events.size(), 2u + 32u + 1u);
+  const AISupportFireC& bomb = events.back();
+  EXPECT_EQ(bomb.delay, 39580u);
+  EXPECT_EQ(bomb.weapon, FindWeaponIndex(1004));
+  EXPECT_EQ(bomb.ammo, 1);
+  EXPECT_NEAR(bomb.point.x, 178.6875f, 1e-3f);
+  EXPECT_NEAR(bomb.point.z, 176.13f, 1e-3f);
+}
+
 // A heading of exactly a quarter turn is moved on by 0.01 rad, so that the
 // lines keep a small step across x.
 TEST_F(SupportFireTest, AQuarterTurnHeadingIsNudged) {
