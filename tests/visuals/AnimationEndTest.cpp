@@ -110,6 +110,41 @@ TEST_F(AnimationEnd, EachFamilyQueuesItsActionAndPlaysItsNext) {
   }
 }
 
+// A blow's end: no longer engaging, the soldier stops (the target's
+// under-fire count stays); engaging a target that is down or has given up,
+// it ceases fire (the count drops by one).
+TEST_F(AnimationEnd, HandToHandEndsWhenTheFightIsOver) {
+  soldier& s = AddInfantry(0, 1001);
+  soldier& target = AddInfantry(0, 1001, 4);
+  s.anim.stance = 1;
+  target.under_fire_count = 3;
+  struct Case {
+    bool engage;
+    int32_t condition;
+    bool surrendered;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {false, kConditionFit, false, 3}, {true, kConditionDead, false, 2}, {true, kConditionFit, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "engage " << c.engage << " condition " << c.condition);
+    Bind(s, 36);
+    s.engage = c.engage;
+    s.fire.firing = true;
+    s.fire.target = target.index;
+    s.next_shot_ms = 0;
+    s.burst = 3;  // a fight that would go on
+    s.fire.shots = 0;
+    target.condition = c.condition;
+    target.surrendered = c.surrendered;
+    s.on_animation_step();
+    EXPECT_FALSE(s.fire.firing);
+    EXPECT_EQ(s.next_shot_ms, 3000);
+    EXPECT_EQ(target.under_fire_count, c.count);
+    EXPECT_EQ(s.fire.shots, 0) << "no blow";
+  }
+}
+
 // A turn's follow-up waits while the soldier moves on.
 TEST_F(AnimationEnd, ATurnEndsWithoutItsFollowUpWhileMoving) {
   soldier& s = AddInfantry(0, 1001);
