@@ -110,6 +110,52 @@ TEST_F(AnimationEnd, EachFamilyQueuesItsActionAndPlaysItsNext) {
   }
 }
 
+// The end of a fire or a throw at a point, by weapon class and burst: each
+// shot taken while the burst goes on queues the next fire action.
+TEST_F(AnimationEnd, FireAndThrowCountTheirBursts) {
+  struct Case {
+    int32_t number;
+    int32_t weaponClass;
+    int32_t burst;
+    int32_t fireEntries;  // fire actions queued
+    int32_t shotsAfter;
+    bool firingAfter;
+    bool draws;  // a shot was resolved
+  };
+  const Case cases[] = {
+      // Fire: counter + 1; below the burst another shot, at it the end.
+      {10, 0, 1, 0, 0, false, false},
+      {10, 0, 3, 1, 1, true, true},
+      // Classes 4, 5, 6, 10 and 12 take one more shot first.
+      {10, 4, 3, 2, 1, true, true},
+      {10, 12, 1, 1, 0, false, true},
+      {10, 7, 1, 0, 0, false, false},
+      // A throw: counter + 1 and always one shot; at the burst the end.
+      {8, 0, 1, 0, 0, false, true},
+      {8, 0, 3, 1, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "number " << c.number << " class " << c.weaponClass << " burst " << c.burst);
+    soldier& s = AddInfantry(0, 1001);
+    s.anim.stance = 1;
+    Bind(s, c.number);
+    s.current_action = kActionFire;
+    s.fire.firing = true;
+    s.fire.target = -1;
+    s.fire.weapon_class = c.weaponClass;
+    s.burst = c.burst;
+    s.fire.shots = 0;
+    const std::vector<int32_t> sequence = RandSequence(3, 40);
+    s.on_animation_step();
+    EXPECT_EQ(DrawsMade(sequence) > 0, c.draws);
+    int32_t fireEntries = 0;
+    for (const ActionEntry& e : s.action_queue) fireEntries += e.kind == kActionFire ? 1 : 0;
+    EXPECT_EQ(fireEntries, c.fireEntries);
+    EXPECT_EQ(s.fire.shots, c.shotsAfter);
+    EXPECT_EQ(s.fire.firing, c.firingAfter);
+  }
+}
+
 // A blow's end: no longer engaging, the soldier stops (the target's
 // under-fire count stays); engaging a target that is down or has given up,
 // it ceases fire (the count drops by one).
