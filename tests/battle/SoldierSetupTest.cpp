@@ -134,17 +134,22 @@ TEST_F(SoldierSetupTest, MedalsRaiseMoraleAndGiveBackExactlyWhatTheyGave) {
 }
 
 TEST_F(SoldierSetupTest, ShuffleIndicesIsAPermutation) {
+  // Seed 31: the generator's first draws are 139, 13240, 17971, 27503, 927,
+  // 2453, 6547, 7076, 30789, 3862, 1268, 29466, 32087, 21697, then 20366.
+  // Mod 7: 6, 3, 2, 0, 3 (taken), 3 (taken), 2 (taken), 6 (taken),
+  // 3 (taken), 5, 1, 3 (taken), 6 (taken), 4 - the seventh number comes with
+  // the fourteenth draw.
   platform::Srand(31);
-  const int32_t* p = ShuffleIndices(10);
-  std::vector<int32_t> seen(p, p + 10);
-  std::sort(seen.begin(), seen.end());
-  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(seen[i], i);
+  const int32_t* p = ShuffleIndices(7);
+  EXPECT_EQ(std::vector<int32_t>(p, p + 7), (std::vector<int32_t>{6, 3, 2, 0, 5, 1, 4}));
+  EXPECT_EQ(platform::Rand(), 20366) << "fourteen draws, no more";
+  // One member: one draw, always 0; none: no draw.
   platform::Srand(31);
-  const std::vector<int32_t> first(p, p + 10);
-  platform::Srand(31);
-  ShuffleIndices(10);
-  EXPECT_EQ(std::vector<int32_t>(p, p + 10), first);
   EXPECT_EQ(ShuffleIndices(1)[0], 0);
+  EXPECT_EQ(platform::Rand(), 13240);
+  platform::Srand(31);
+  ShuffleIndices(0);
+  EXPECT_EQ(platform::Rand(), 139);
 }
 
 TEST_F(SoldierSetupTest, DeploymentStepsAwayFromPointsWithoutCover) {

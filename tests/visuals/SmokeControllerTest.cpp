@@ -1,14 +1,13 @@
 // Smoke and fire emitters: emission timing and the end of an emitter, the
 // particles' frames and drift, the flames' sway, the smoke and burning marks
 // on the terrain cells, and the full pool.
-#include "visuals/SmokeController.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "behaviour/TerrainCellGrid.h"
 #include "visuals/EffectTestSupport.h"
+#include "visuals/SmokeController.h"
 #include "world/GridFrame.h"
 
 namespace {
@@ -162,14 +161,54 @@ TEST_F(Smokes, AFullPoolReplacesSlotZeroAndEndsItsFireFirst) {
 }
 
 TEST_F(Smokes, EmissionDrawsThreeNumbersForSmokeAndOneForFlame) {
-  const std::vector<int32_t> draws = effecttest::RandSequence(3, 4);
+  // Smoke, seed 3 (draws 48, 7196, 9294, then 9091): raised by 0.5, x +
+  // 48 x 0.02 = 0.96, start frame 7196 mod 8 = 4, frame timer 94 x 0.01 / 15.
+  platform::Srand(3);
   const int32_t slot = smokes_.AddSmoke(1, 10, 0, 10, 10.0f, 1, 1, 2, 0);
   smokes_.Update(10.01f);
   const SmokeController::Particle& p = smokes_.Slot(slot).particles[0];
-  EXPECT_NEAR(p.position.y, 0.5f + 0.35f * 0.0f, 1e-5f);
-  EXPECT_EQ(p.start_frame, draws[1] % 8);
-  EXPECT_NEAR(p.frame_timer, static_cast<float>(draws[2] % 100) * 0.01f / 15.0f, 1e-6f);
-  EXPECT_EQ(platform::Rand(), draws[3]);
+  EXPECT_NEAR(p.position.y, 0.5f, 1e-5f);
+  EXPECT_NEAR(p.position.x, 10.96f, 1e-5f);
+  EXPECT_EQ(p.start_frame, 4);
+  EXPECT_EQ(p.frame, 4);
+  EXPECT_NEAR(p.frame_timer, 0.94f / 15.0f, 1e-6f);
+  EXPECT_EQ(platform::Rand(), 9091);
+  // Flame, seed 12 (draws 77, then 5628): at the emitter itself, start frame
+  // 77 mod 16 = 13, timer 0 - one draw.
+  platform::Srand(12);
+  const int32_t fire = smokes_.AddSmoke(1, 20, 0, 20, 10.0f, 1, 1, 2, 3);
+  smokes_.Update(10.01f);
+  const SmokeController::Particle& f = smokes_.Slot(fire).particles[0];
+  EXPECT_FALSE(f.free);
+  EXPECT_EQ(f.start_frame, 13);
+  EXPECT_EQ(f.frame, 13);
+  EXPECT_FLOAT_EQ(f.frame_timer, 0.0f);
+  EXPECT_FLOAT_EQ(f.position.x, 20.0f);
+  EXPECT_FLOAT_EQ(f.position.y, 0.0f);
+  EXPECT_FLOAT_EQ(f.anchor.x, 20.0f);
+  EXPECT_EQ(platform::Rand(), 5628);
+}
+
+TEST_F(Smokes, AFlameDrawsItsStartAndDrawsAgainWhileItsFrameStaysThere) {
+  // Seed 12: draws 77, 5628, then 6232.
+  platform::Srand(12);
+  const int32_t slot = smokes_.AddSmoke(1, 10, 0, 10, 10.0f, 1, 1, 2, 3);
+  // Emitted with start frame 77 mod 16 = 13.
+  smokes_.Update(10.01f);
+  const SmokeController::Particle& p = smokes_.Slot(slot).particles[0];
+  ASSERT_EQ(p.frame, 13);
+  // 0.01 s: no frame step, so the frame still equals the start: a new start,
+  // 5628 mod 16 = 12; the flame sways by 0.35 x 0.0291.
+  smokes_.Update(0.01f);
+  EXPECT_EQ(p.start_frame, 12);
+  EXPECT_EQ(p.frame, 12);
+  EXPECT_NEAR(p.position.x, 10.0f + 0.35f * 0.0291f, 1e-6f);
+  // 0.06 s more: 0.07 s is past one frame of 1/15 s, the frame moves to 13,
+  // away from its start, and nothing is drawn.
+  smokes_.Update(0.06f);
+  EXPECT_EQ(p.frame, 13);
+  EXPECT_EQ(p.start_frame, 12);
+  EXPECT_EQ(platform::Rand(), 6232);
 }
 
 }  // namespace
