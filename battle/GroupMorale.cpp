@@ -72,8 +72,16 @@ bool full_group::is_infantry_group() const {
   return vehicle_record == nullptr;
 }
 
+bool full_group::is_vehicle_group() const {
+  if (Group_data_base && name_record.id >= 0 && name_record.id < Group_data_base->count) {
+    const int32_t typeClass = Group_data_base->rows[name_record.id].words[kGroupTypeClass];
+    return (typeClass >= 8 && typeClass <= 16) || (typeClass >= 18 && typeClass <= 20);
+  }
+  return vehicle_record != nullptr;
+}
+
 bool full_group::init_strength() {
-  initial_count = member_count - (is_infantry_group() ? 0 : 1);
+  initial_count = member_count - (is_vehicle_group() ? 1 : 0);
   base_strength = 0;
   if (Group_data_base && name_record.id >= 0 && name_record.id < Group_data_base->count)
     base_strength = Group_data_base->rows[name_record.id].words[kGroupBaseStrength];
@@ -92,7 +100,7 @@ bool full_group::update_strength() {
 
 bool full_group::update_effective_strength() {
   effective_strength = base_strength;
-  if (!is_infantry_group() && vehicle_record) {
+  if (is_vehicle_group() && vehicle_record) {
     if (vehicle_record->knocked_out || vehicle_record->destroyed) {
       effective_strength = 0;
     } else if (vehicle_record->immobilised) {
@@ -124,7 +132,7 @@ void full_group::update_capabilities() {
     }
     return;
   }
-  if (!vehicle_record) return;
+  if (!is_vehicle_group() || !vehicle_record) return;
   can_attack = VehicleCanFire(*vehicle_record, -1);
   can_fire_smoke = VehicleCanFire(*vehicle_record, kSmokeType);
   can_move = !vehicle_record->immobilised;
@@ -165,14 +173,7 @@ bool full_group::rally_test() const {
 }
 
 bool full_group::berserk_roll() const {
-  // Only a vehicle group's class keeps it from going berserk: a class past
-  // both lists (21 and above) rolls like infantry.
-  if (Group_data_base && name_record.id >= 0 && name_record.id < Group_data_base->count) {
-    const int32_t typeClass = Group_data_base->rows[name_record.id].words[kGroupTypeClass];
-    if ((typeClass >= 8 && typeClass <= 16) || (typeClass >= 18 && typeClass <= 20)) return false;
-  } else if (vehicle_record) {
-    return false;
-  }
+  if (is_vehicle_group()) return false;
   return Draw1000() < kBerserkChance;
 }
 

@@ -26,11 +26,12 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kActionHalted = 12;
 constexpr int32_t kTeamStartDelayMs = 2000;
 
-// Busy with close combat or taking cover (actions 12, 13, 23), running or
-// queued.
+// Aiming, firing or in close combat (actions 12, 13, 23), running or queued.
+// The running action has left the queue for current_action, so both are
+// looked at.
 bool BusyInContact(const soldier& member) {
   for (int32_t action : {12, 13, 23}) {
-    if (member.find_action(action) >= 0) return true;
+    if (member.current_action == action || member.find_action(action) >= 0) return true;
   }
   return false;
 }

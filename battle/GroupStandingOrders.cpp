@@ -146,7 +146,8 @@ bool full_group::hand_down_standing_order() {
     if (!CopyStanding(member->orders.standing_order, standing, facing, point)) result = false;
   }
   if (kind >= kOrderDefend && kind <= kOrderHide) {
-    const full_group* target = GroupInAction(orders.morale.target);
+    // A morale target out of action is still the group the members face.
+    const full_group* target = BattleGroup(orders.morale.target);
     if (!target || (standing.valid && kind != kOrderDefend)) {
       const RwV3d defended = DefendedPoint(centre, standing.facing, standing.radius);
       for (team* member = first_team; member; member = member->next_in_group)

@@ -24,12 +24,6 @@ RwV3d Sub(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a
 
 bool IsFinite(const RwV3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-full_group* GroupAt(int32_t index) {
-  const scenario* battle = GetCurrentScenario();
-  if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
-  return group_table[index];
-}
-
 // Everything the four handlers share: the reference group, the chaining,
 // the walk over the selection and the tail that sets executing and starts
 // the order.
@@ -41,7 +35,7 @@ class GroupOrderRun {
   // or one whose current group is absent.
   full_group* Reference() {
     if (selection_.GetCount() == 0) return nullptr;
-    return GroupAt(selection_.GetCurrentGroupIndex());
+    return BattleGroup(selection_.GetCurrentGroupIndex());
   }
 
   // Chained when asked and the reference group's last order is a move.
@@ -64,7 +58,7 @@ class GroupOrderRun {
     for (int32_t n = 0;; ++n) {
       const int32_t index = selection_.GetNth(n);
       if (index < 0) break;
-      full_group* group = GroupAt(index);
+      full_group* group = BattleGroup(index);
       if (!group || group->state != kGroupInAction) continue;
       // Over the link each player orders only its own groups.
       if (network && group->owner_player != order_.sender_slot) continue;
@@ -112,7 +106,7 @@ bool apply_net_order(const DispatchedOrder& order) {
         return false;
     }
   }
-  if (!GroupAt(order.selection.GetCurrentGroupIndex())) return false;
+  if (!BattleGroup(order.selection.GetCurrentGroupIndex())) return false;
   switch (order.order_class) {
     case DispatchedOrder::Class::Move:
       return apply_move_order(order);
@@ -253,7 +247,7 @@ bool apply_attack_group_order(const DispatchedOrder& order) {
   } else {
     return false;
   }
-  const full_group* target = GroupAt(order.target_group);
+  const full_group* target = BattleGroup(order.target_group);
   if (!target || target->side == reference->side) return false;
   const bool chained = run.Chained(*reference, true);
   if (kind == kOrderFireSmoke) {

@@ -11,12 +11,6 @@ namespace TQ_AI {
 
 namespace {
 
-full_group* GroupAt(int32_t index) {
-  const scenario* battle = GetCurrentScenario();
-  if (!battle || index < 0 || index >= battle->num_groups || index >= kUnitTableSize) return nullptr;
-  return group_table[index];
-}
-
 soldier* SoldierAt(int32_t index) {
   const scenario* battle = GetCurrentScenario();
   if (!battle || index < 0 || index >= battle->num_soldiers || index >= kUnitTableSize) return nullptr;
@@ -63,7 +57,7 @@ bool SelectList::ContainsGroupOf(int32_t soldierIndex) const {
   return member && Contains(member->group);
 }
 
-full_group* SelectList::GetCurrentGroup() const { return GroupAt(current_group_); }
+full_group* SelectList::GetCurrentGroup() const { return BattleGroup(current_group_); }
 
 soldier* SelectList::GetCurrentSoldier() const { return SoldierAt(current_soldier_); }
 
@@ -114,7 +108,7 @@ void SelectList::ChooseCurrentSoldier() {
     current_soldier_ = -1;
     return;
   }
-  const full_group* group = GroupAt(current_group_);
+  const full_group* group = BattleGroup(current_group_);
   if (!group) return;
   const soldier* start = group->first_member;
   if (start && start->is_vehicle_unit()) start = start->next_in_group;

@@ -15,6 +15,7 @@
 #include "battle/team.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -24,6 +25,7 @@
 #include "world/ClumpWrapperClass.h"
 #include "world/ElementTable.h"
 #include "world/GridFrame.h"
+#include "world/PlaceOnGround.h"
 
 namespace {
 
@@ -73,6 +75,30 @@ CellOf CellOfPoint(const RwV3d& point) {
   return cell;
 }
 
+// The pitch and roll that tilt a model standing at `point` with `heading` to
+// the ground: the slope from the ground at the point (a vehicle: at the point
+// less twice the direction) to the ground at the point plus twice the
+// direction, forward for the pitch and to the right for the roll.
+struct GroundTilt {
+  float pitch = 0.0f;
+  float roll = 0.0f;
+};
+
+GroundTilt TiltToGround(const RwV3d& point, float heading, bool vehicle) {
+  constexpr float kReach = 2.0f;
+  constexpr float kQuarterTurn = 1.5707963267948966f;
+  auto slope = [&](float h) {
+    const RwV3d along{std::sin(h) * kReach, 0.0f, -std::cos(h) * kReach};
+    RwV3d from{point.x, point.y, point.z};
+    if (vehicle) from = RwV3d{point.x - along.x, point.y, point.z - along.z};
+    RwV3d to{point.x + along.x, point.y, point.z + along.z};
+    PlaceOnGround(&from);
+    PlaceOnGround(&to);
+    return PitchBetweenPoints(from, to);
+  };
+  return GroundTilt{slope(heading), slope(heading + kQuarterTurn)};
+}
+
 uint32_t CellWordOf(int32_t index) { return TheTerrainCellGrid ? TheTerrainCellGrid->CellWordAt(index) : 0; }
 
 const element_record* ElementOf(int32_t terrainType) {
@@ -93,13 +119,20 @@ void soldier::set_position(const RwV3d& point, float) {
   last_placed_position = placed;
 }
 
-// The three models stand where the soldier stands, facing its way; the
-// models that do not exist yet take their place at their first bind.
+// The three models stand where the soldier stands, facing its way and
+// tilted as the shown model is; the models that do not exist yet take their
+// place at their first bind.
 void soldier::sync_models() {
+  const ClumpWrapperClass* shown =
+      current_model >= 0 && current_model < kSoldierModels ? models[current_model] : nullptr;
   for (ClumpWrapperClass* model : models) {
     if (!model) continue;
     model->SetPosition(position);
     model->SetHeading(facing);
+    if (shown && model != shown) {
+      model->SetPitch(shown->GetPitch());
+      model->SetRoll(shown->GetRoll());
+    }
   }
 }
 
@@ -113,8 +146,22 @@ void soldier::set_position_and_facing(const RwV3d& point, float heading) {
   ground_height(placed);
   octant = OctantOf(heading);
   facing = heading;
+  // Lying, dying and vehicles follow the slope of the ground; the rest stand
+  // upright.
+  GroundTilt tilt;
+  if (anim.stance == 0 || current_action == kActionDeath || is_vehicle_unit())
+    tilt = TiltToGround(placed, heading, is_vehicle_unit());
+  if (current_model >= 0 && current_model < kSoldierModels && models[current_model]) {
+    models[current_model]->SetPitch(tilt.pitch);
+    models[current_model]->SetRoll(tilt.roll);
+  }
   if (is_vehicle_unit()) {
-    if (struct vehicle* record = get_vehicle()) record->position = placed;
+    if (struct vehicle* record = get_vehicle()) {
+      record->position = placed;
+      record->mount_facing[0] = heading;
+      record->pitch = tilt.pitch;
+      record->roll = tilt.roll;
+    }
   }
   terrain_type = static_cast<int32_t>(CellWordOf(cell.index) & kCellTerrainTypeMask);
   if (const element_record* element = ElementOf(terrain_type); element && anim.stance >= 0 && anim.stance <= 3) {
@@ -171,15 +218,22 @@ void soldier::place_crewman(const RwV3d& point, float heading) {
     anim.stance = 1;
     octant = OctantOf(heading);
     facing = heading;
-  } else if (instance->side >= 0) {
+  } else if (instance->vehicle >= 0 && instance->mount >= 0) {
+    // A mount weapon: the first mount's crewman sits with the hull's heading,
+    // the second's stands at its gun with the second heading; a position
+    // with a frame of its own faces where that frame points.
     const struct vehicle* record = get_vehicle();
     if (instance->mount == 0) {
       anim.stance = 1;
-      facing = heading;
+      facing = record ? WrapHeading(record->mount_facing[0]) : heading;
     } else {
       anim.stance = 3;
       facing = record ? WrapHeading(record->mount_facing[1]) : heading;
     }
+    const int32_t position = instance->mount * kMountPositions + instance->mount_position;
+    if (record && instance->mount_position >= 0 && position < kVehiclePositions &&
+        record->mount_positions[position].frame)
+      facing = record->mount_heading(position);
     octant = OctantOf(facing);
   }
   terrain_type = static_cast<int32_t>(CellWordOf(cell.index) & kCellTerrainTypeMask);
@@ -370,7 +424,7 @@ bool soldier::leave_occupied_cell() {
   const bool occupied = (CellWordOf(terrain_cell) & kCellStampedBit) != 0;
   const int32_t holder = TheOccupancyGrid ? TheOccupancyGrid->UnitAt(terrain_cell) : -1;
   if (!occupied || holder == -1 || holder == index) return true;
-  if (IsMovingAction(current_action) || find_action(21) > 0) return true;
+  if (IsMovingAction(current_action) || find_action(21) >= 0) return true;
   for (int32_t busy : {12, 13, 23}) {
     if (current_action == busy || find_action(busy) >= 0) return true;
   }

@@ -148,10 +148,14 @@ bool full_group::set_up_from_type(int32_t groupId, const full_group* templateGro
   return init_strength();
 }
 
-full_group* GroupInAction(int32_t index) {
+full_group* BattleGroup(int32_t index) {
   const scenario* battle = GetCurrentScenario();
   if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
-  full_group* group = group_table[index];
+  return group_table[index];
+}
+
+full_group* GroupInAction(int32_t index) {
+  full_group* group = BattleGroup(index);
   return group && group->state == kGroupInAction ? group : nullptr;
 }
 

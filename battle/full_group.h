@@ -239,6 +239,9 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   bool surrender();
   // Infantry (type class below 8, or 17) rather than a vehicle group.
   bool is_infantry_group() const;
+  // A vehicle group (type class 8-16 or 18-20). A class of 21 or more is
+  // neither kind: it draws for berserk and has no vehicle capabilities.
+  bool is_vehicle_group() const;
 
   // ---- Order execution ----
   // One group AI step: team upkeep, centre, under-fire expiry, threat,
@@ -305,6 +308,8 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   bool executing_order(AIGroupOrder& out) const;
 };
 
+// The group of that index when it is one of the battle's; null otherwise.
+full_group* BattleGroup(int32_t index);
 // The group of that index when it is one of the battle's and in action;
 // null otherwise.
 full_group* GroupInAction(int32_t index);

@@ -286,6 +286,9 @@ void team::move_members(int32_t stance, int32_t delay) {
       const int32_t place = shuffled[t];
       if (place < kMoveOffsets) target = Add(target, Offset(place));
     }
+    // The third value is the spread of the move's random start delay (the
+    // move draws r % spread + base): members set off within a window that
+    // widens by 1.5 s per member, not at fixed steps.
     member->move_to(target, stance, delay + d + 500, 0);
     member->waypoint_index = 1;
     d += 1500;

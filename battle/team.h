@@ -98,9 +98,13 @@ struct team {
   void count_smoke_round();
   // update_centre and init_smoke_rounds. True.
   bool refresh();
-  // The first able member's direct-fire weapon (categories 1 and 3): its
-  // minimum and longest range. False when there is none.
+  // The first able member's weapon that can fire indirectly (fire modes 1
+  // and 3): its minimum and longest range. False when there is none.
   bool get_max_direct_fire_range(int32_t& minimum, int32_t& range) const;
+  // The same question under the name the fire-line marker asks it.
+  bool get_indirect_fire_ranges(int32_t& minimum, int32_t& range) const {
+    return get_max_direct_fire_range(minimum, range);
+  }
   // The able members' weapon of categories 1-3 with the longest single
   // range; -1 (outputs 0) when none.
   int32_t find_longest_range_weapon(int32_t& minimum, int32_t& range) const;

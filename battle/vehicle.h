@@ -88,7 +88,7 @@ struct vehicle {
   // Gives the working mount positions to able crewmen: 1 done, -255 when
   // the vehicle is knocked out or destroyed.
   int32_t assign_crew();
-  // Name record empty, id -1.
+  // Name record "Unknown", id -1, its words 0 and flags false.
   void reset_name();
   // Stores the table index and the movement start values.
   void reset_state(int32_t tableIndex);
@@ -140,7 +140,7 @@ struct vehicle {
   void destroy(soldier* shooter, bool explode);
   void knock_out();
 
-  // Name record: text (empty at battle set-up), id, two words, two flags.
+  // Name record: text ("Unknown" at battle set-up), id, two words, two flags.
   char name[kVehicleNameBytes] = {};
   int32_t name_id = -1;
   int32_t name_words[2] = {0, 0};
@@ -168,9 +168,14 @@ struct vehicle {
   int32_t vehicle_index = -1;
   // Copied from the team; the second is the side.
   int32_t team_words[6] = {-1, -1, -1, -1, -1, -1};
-  // Facing of mount 0 and mount 1, radians.
+  // Facing of mount 0 and mount 1, radians. The first is the hull's heading,
+  // written with the position, pitch and roll whenever the representative
+  // is placed.
   float mount_facing[kVehicleMounts] = {0.0f, 0.0f};
   RwV3d position{0.0f, 0.0f, 0.0f};
+  // The hull's tilt to the ground, radians.
+  float pitch = 0.0f;
+  float roll = 0.0f;
   // Copy of its class's row. The words of the mount weapons and base
   // ammunition keep the class values; the battle's values are mount_weapon
   // and ammo.

@@ -8,7 +8,7 @@ void weapon_instance::reset(int32_t ownIndex) {
   loaded_type = previous_type = requested_type = -1;
   flags = static_cast<uint8_t>(flags & kWeaponOwnerBits);
   magazine_rounds = 0;
-  word = 0;
+  reload_counter = 0;
   low_threshold = 0;
   low_ammo = false;
   out_of_ammo = false;

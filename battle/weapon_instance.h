@@ -17,7 +17,7 @@ inline constexpr uint8_t kWeaponOwnerBits = 0xF0;
 struct weapon_instance {
   // Own index stored; weapon, owners, reserved word, vehicle, position,
   // mount, creation value, side, slot and the three ammunition types -1; the
-  // flags keep their owner bits; magazine rounds, the word after it, the
+  // flags keep their owner bits; magazine rounds, the reload counter, the
   // threshold and both ammunition bytes 0.
   void reset(int32_t ownIndex);
   // A new instance in slot `ownIndex` of weapon row `weaponRow`, held by the
@@ -52,7 +52,10 @@ struct weapon_instance {
   int32_t requested_type = -1;
   // Rounds left in the loaded magazine.
   int32_t magazine_rounds = 0;
-  int32_t word = 0;
+  // The reload counter: a mount fires its loaded magazine through the crew
+  // fire cycle only while it is 0. Nothing in the battle sets it; the reset
+  // clears it.
+  int32_t reload_counter = 0;
   // Magazines below which the owner reports low ammunition.
   int32_t low_threshold = 0;
   bool low_ammo = false;

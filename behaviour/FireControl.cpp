@@ -174,6 +174,13 @@ void ChooseBurst(soldier& s, bool atPoint, bool smoke) {
   if (s.rounds_ready < perShot * s.burst) s.burst = perShot < 1 ? s.rounds_ready : s.rounds_ready / perShot;
 }
 
+// A fire action (and, when asked, a close-combat action) running or queued:
+// the running one has left the queue for current_action.
+bool FiringOrClosing(const soldier& s, bool closeCombatToo) {
+  if (s.current_action == kActionFire || s.find_action(kActionFire) >= 0) return true;
+  return closeCombatToo && (s.current_action == kActionCloseCombat || s.find_action(kActionCloseCombat) >= 0);
+}
+
 // The aim point scattered around the target point by the soldier's
 // accuracy: four draws.
 void Disperse(soldier& s) { ScatterAimPoint(s, (1.5f - s.accuracy()) * 0.25f * s.fire.distance); }
@@ -181,7 +188,7 @@ void Disperse(soldier& s) { ScatterAimPoint(s, (1.5f - s.accuracy()) * 0.25f * s
 }  // namespace
 
 bool soldier::engage_unit(int32_t targetIndex, bool allowGrenade) {
-  if (find_action(kActionFire) >= 0 || find_action(kActionCloseCombat) >= 0) return false;
+  if (FiringOrClosing(*this, true)) return false;
   fire.reset();
   soldier* t = SoldierAt(targetIndex);
   if (!t) return false;
@@ -258,7 +265,7 @@ bool soldier::engage_unit(int32_t targetIndex, bool allowGrenade) {
 }
 
 bool soldier::engage_point(const RwV3d& point, bool smoke, bool allowGrenade) {
-  if (find_action(kActionFire) >= 0) return false;
+  if (FiringOrClosing(*this, false)) return false;
   if (is_vehicle_unit()) {
     halt();
     if (IsUnitIndex(team) && team_table[team]) {

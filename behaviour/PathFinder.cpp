@@ -235,7 +235,10 @@ bool PathFinder::StepCost(int32_t x, int32_t z, int32_t* cost) const {
   if (unit_.kind != 2) cover = 100 - cover;
   c += cover / 10;
   // A cost below zero skips the rough-ground rule; it is entered all the
-  // same.
+  // same. That holds for a cost of exactly -1 too: a cell that cannot be
+  // entered is answered false above, so no cost value has to stand for a
+  // wall, and -1 (only reachable with element speeds above 100) is as
+  // passable as -2.
   if (c < 0) {
     *cost = c;
     return true;
@@ -282,6 +285,8 @@ void PathFinder::Link(int32_t current, int32_t x, int32_t z) {
     child = NewNode(x, z, g, g + cost + h, h, current);
     InsertOpen(child);
   }
+  // A new node is a child of the node that made it, as a node met again is:
+  // an improvement that later reaches this node is passed down to both.
   Node& cur = nodes_[static_cast<std::size_t>(current)];
   if (cur.child_count < 8) cur.children[cur.child_count++] = child;
   Node& node = nodes_[static_cast<std::size_t>(child)];

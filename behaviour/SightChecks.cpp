@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/GroupTable.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "behaviour/LineOfSight.h"
+#include "behaviour/SoldierOrders.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "world/GridFrame.h"
 #include "world/PlaceOnGround.h"
@@ -30,16 +30,13 @@ constexpr float kAutoSpotRange[4][4] = {
 constexpr float kPointRaise = 3.0f;
 constexpr float kPointNear = 5.0f;
 
-// The quality 0-3 of a group index's type; the group table's qualities run
-// to 5, the table above to 3. -1 for no group.
+// The quality 0-3 of a group index's type (the quality target scores and
+// morale read); the group table's qualities run to 5, the table above to 3,
+// and a group without a type row counts as 0. -1 for no group.
 int32_t GroupQuality(int32_t group) {
   const scenario* battle = GetCurrentScenario();
   if (!battle || group < 0 || group >= battle->num_groups || !IsUnitIndex(group) || !group_table[group]) return -1;
-  int32_t quality = 0;
-  const int32_t row = group_table[group]->name_record.id;
-  if (Group_data_base && row >= 0 && row < Group_data_base->count)
-    quality = Group_data_base->rows[row].words[kGroupQuality];
-  return std::clamp(quality, 0, 3);
+  return std::max(soldier_orders::GroupQuality(*group_table[group]), 0);
 }
 
 float Distance3(const RwV3d& a, const RwV3d& b) {

@@ -167,7 +167,7 @@ void soldier::auto_actions() {
   if (shown_condition >= kConditionIncapacitated || crew_role == 1 || !BattleRunning() || App_StepMs <= 0) return;
   if (current_action == kActionFire || find_action(kActionFire) != -1) return;
   const int32_t rel = anim.current_anim_id - base_anim_index();
-  if (IsMovingAnimation(rel) && !path_buffer) {
+  if (IsMovingAnimation(rel) && (!path_buffer || anim.move_factor == 0.0f)) {
     queue_action(kActionRest, -1, 0, 0);
     return;
   }
@@ -185,8 +185,19 @@ void soldier::crew_fire() {
   if (!WeaponRowAt(weapon_index(0)) || !IsWeaponInstanceIndex(weapon_slot[0])) return;
   const weapon_instance* instance = weapon_instance_table[weapon_slot[0]];
   if (!instance || !v->mount_can_bear(fire.bearing, weapon_slot[0])) return;
+  // A gun that ran dry (its last magazine spent mid-burst) has nothing to
+  // fire: the burst ends as a finished one does, rather than resolving a
+  // shot every tick with no round and no delay.
+  if (!(instance->flags & kWeaponLoaded) || instance->loaded_type < 0) {
+    if (fire.target >= 0) {
+      cease_fire();
+    } else {
+      stop_firing();
+    }
+    return;
+  }
   soldier* representative = v->unit_soldier;
-  const bool loaded = instance->word == 0 && instance->loaded_type == fire.ammo;
+  const bool loaded = instance->reload_counter == 0 && instance->loaded_type == fire.ammo;
   if (loaded) {
     if (representative &&
         (representative->current_action == kActionFire || representative->find_action(kActionFire) != -1))

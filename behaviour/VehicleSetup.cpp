@@ -54,10 +54,9 @@ float WrapHeading(float h) {
 
 }  // namespace
 
-void vehicle::reset_name() {
-  std::memset(name, 0, sizeof name);
-  name_id = -1;
-}
+// The name record reads "Unknown" rather than nothing: the representative
+// takes this text as its name when it joins its team.
+void vehicle::reset_name() { reset_unit_name(*this); }
 
 void vehicle::reset_state(int32_t tableIndex) {
   vehicle_index = tableIndex;

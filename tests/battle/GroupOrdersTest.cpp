@@ -105,6 +105,39 @@ TEST_F(GroupOrdersTest, UnderFireAnswersByTheCurrentOrderKind) {
   EXPECT_EQ(squad_->on_team_event(squad_->first_team, squad_->first_member, 7), -1);
 }
 
+// In contact and no longer under fire, the order is done only once no able
+// member is aiming, firing or in close combat, whether that action runs or
+// waits in its queue.
+TEST_F(GroupOrdersTest, ContactEndsOnlyWhenNoMemberAimsFiresOrClosesRunningOrQueued) {
+  struct Case {
+    int32_t action;
+    bool running;
+  } cases[] = {{12, true}, {12, false}, {13, true}, {13, false}, {23, true}, {23, false}};
+  Move(1, RwV3d{300.0f, 0.0f, 300.0f});
+  soldier* busy = squad_->first_member->next_in_group;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << c.action << (c.running ? " running" : " queued"));
+    for (soldier* m = squad_->first_member; m; m = m->next_in_group) {
+      m->reset_actions();
+      m->current_action = 1;
+      m->orders.at_objective = false;
+    }
+    squad_->orders.at_objective = false;
+    squad_->orders.contact = true;
+    squad_->under_fire = false;
+    if (c.running) {
+      busy->current_action = c.action;
+    } else {
+      busy->action_queue[0].kind = c.action;
+    }
+    EXPECT_FALSE(squad_->is_order_done());
+    EXPECT_FALSE(squad_->orders.at_objective);
+    busy->current_action = 1;
+    busy->action_queue[0].kind = -1;
+    EXPECT_TRUE(squad_->is_order_done());
+  }
+}
+
 TEST_F(GroupOrdersTest, TheGroupAiStepKeepsStrengthAndThreat) {
   clock.now = 1000;
   squad_->able_count = -5;

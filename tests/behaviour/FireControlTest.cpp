@@ -79,6 +79,36 @@ TEST_F(FireControlTest, NotReadyIsRefused) {
 }
 
 // A target its side has not spotted is fired at as a point.
+// A fire action refuses both engagements and a close-combat action refuses
+// the engagement of a soldier, whether it runs or waits in the queue.
+TEST_F(FireControlTest, EngagingIsRefusedWhileAFireOrCloseCombatActionRunsOrWaits) {
+  struct Case {
+    int32_t action;
+    bool running;
+    bool unitRefused;
+    bool pointRefused;
+  } cases[] = {{13, true, true, true},   {13, false, true, true}, {23, true, true, false},
+               {23, false, true, false}, {1, true, false, false}, {16, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << c.action << (c.running ? " running" : " queued"));
+    for (bool atPoint : {false, true}) {
+      shooter_->fire.reset();
+      shooter_->next_shot_ms = -1;
+      shooter_->reset_actions();
+      shooter_->current_action = 1;
+      if (c.running) {
+        shooter_->current_action = c.action;
+      } else {
+        shooter_->action_queue[0].kind = c.action;
+      }
+      const bool engaged = atPoint ? shooter_->engage_point(target_->position, false, false)
+                                   : shooter_->engage_unit(target_->index, false);
+      EXPECT_EQ(engaged, !(atPoint ? c.pointRefused : c.unitRefused)) << (atPoint ? "point" : "unit");
+      if (shooter_->fire.firing) shooter_->cease_fire();
+    }
+  }
+}
+
 TEST_F(FireControlTest, UnspottedTargetIsEngagedAsAPoint) {
   target_->spotted = false;
   ASSERT_TRUE(shooter_->engage_unit(target_->index, false));

@@ -65,6 +65,38 @@ TEST_F(PathFinderTest, AmongEquallyCloseCellsTheOneMetLastEndsThePath) {
   EXPECT_EQ(finder_.PathCells(), (Cells{{1, 2}, {2, 1}}));
 }
 
+// A node made by an expansion is a child of the expanding node, as a node met
+// again is, so an improvement later reaching the expanding node runs down to
+// it. Worked on four by four cells for a standing man (open 9, road -10, low
+// obstacle 48, woods 52; h = 2.5 x the cell distance to the goal):
+//   x:  0 1 2 3
+//   z0: # . # #
+//   z1: R L . #     S = (0,2), goal G = (3,3), R road, L low obstacle,
+//   z2: S L R W     W woods, # wall
+//   z3: W W . G
+// S makes (0,1) f 3, (1,2) f 56, (1,3) f 58, (1,1) f 59, (0,3) f 60; the road
+// leads (0,1) g 1, (1,0) g 2, (2,1) g 3, (2,2) g 4, which makes G (g 5) and
+// (2,3) (g 5), then (2,3). Only then (1,2) (g 1) is expanded: it reaches the
+// closed (2,1) and (2,2) with g 2, and the improvement runs on to their new
+// children, so G takes g 3 under (2,2) before (1,2) reaches (2,3), which
+// brings G nothing better. Were new nodes not children, G would keep g 5
+// until (2,3) passed g 3 down to it, and the path would turn through (2,3).
+TEST_F(PathFinderTest, ANewNodeIsAChildOfTheNodeThatMadeIt) {
+  soldier& s = AddSoldier(0, 0);
+  TheTerrainCellGrid->SetSize(4, 4);
+  TheOccupancyGrid->Build();
+  const char* rows[4] = {"#.##", "RL.#", ".LRW", "WW.W"};
+  for (int32_t z = 0; z < 4; ++z) {
+    for (int32_t x = 0; x < 4; ++x) {
+      const char c = rows[z][x];
+      SetType(x, z, c == '#' ? kWall : c == 'R' ? kRoad : c == 'L' ? kLowObstacle : c == 'W' ? kWoods : kOpen);
+    }
+  }
+  ASSERT_TRUE(Search(s, 0, 2, 3, 3));
+  EXPECT_EQ(trace_, (Cells{{0, 2}, {0, 1}, {1, 0}, {2, 1}, {2, 2}, {2, 3}, {1, 2}, {3, 3}}));
+  EXPECT_EQ(finder_.PathCells(), (Cells{{0, 2}, {1, 2}, {2, 2}, {3, 3}}));
+}
+
 TEST_F(PathFinderTest, TheGoalEndsTheSearchWithThePathToIt) {
   soldier& s = AddSoldier(0, 0);
   ASSERT_TRUE(Search(s, 0, 0, 3, 0));

@@ -26,7 +26,10 @@ class SoldierTest : public GridTest {
     for (int32_t s = 0; s < 4; ++s) Battle().soldier_factors[s] = kEyeHeights[s];
     Group_data_base->count = 4;
     for (int32_t q = 0; q < 4; ++q) {
-      Group_data_base->rows[q].words[kGroupQuality] = q;
+      // The type's quality, and a different word 16 (the set-up's quality
+      // bonus), so that reading the one for the other shows.
+      Group_data_base->rows[q].words[kGroupTeamValue] = q;
+      Group_data_base->rows[q].words[kGroupQuality] = 3 - q;
       full_group& group = *group_table[Battle().add_group()];
       group.name_record.id = q;
     }

@@ -172,6 +172,26 @@ TEST_F(SoldierFrameUpdateTest, AStillSoldierInAMovingAnimationRestsOnce) {
   EXPECT_EQ(s.find_action(kActionRest), -1);
 }
 
+// A soldier on a path in a moving animation rests only while its movement
+// factor is 0.
+TEST_F(SoldierFrameUpdateTest, ASoldierOnAPathInAMovingAnimationRestsOnlyWithoutMovement) {
+  soldier& s = Member(*us_, 1);
+  const RwV3d points[3] = {s.position, RwV3d{s.position.x + 5.0f, s.position.y, s.position.z},
+                           RwV3d{s.position.x + 10.0f, s.position.y, s.position.z}};
+  s.path_buffer = RpSplineCreate(3, rpSPLINETYPEOPENLOOP, points);
+  ASSERT_NE(s.path_buffer, nullptr);
+  s.anim.current_anim_id = s.base_anim_index() + 2;
+  s.reset_actions();
+  s.anim.move_factor = 1.0f;
+  s.auto_actions();
+  EXPECT_EQ(s.find_action(kActionRest), -1);
+  s.anim.move_factor = 0.0f;
+  s.auto_actions();
+  EXPECT_EQ(s.find_action(kActionRest), 0);
+  RpSplineDestroy(s.path_buffer);
+  s.path_buffer = nullptr;
+}
+
 TEST_F(SoldierFrameUpdateTest, ASoldierFarFromItsDestinationWalksBackAfterASecond) {
   soldier& s = Member(*us_, 1);
   // An animation with a stride that is not a moving one.
@@ -275,6 +295,43 @@ TEST_F(VehicleFrameUpdateTest, ADestroyedOrImmobilisedTankShowsItAndStops) {
   t.step_action_queue();
   t.vehicle_destroyed();
   EXPECT_TRUE(t.action_queue[0].IsEmpty());
+}
+
+// A mount whose last magazine is spent fires nothing: the crewman ends the
+// burst (a pause of 3 s, the representative rests) instead of resolving a
+// shot every step without a round.
+TEST_F(VehicleFrameUpdateTest, AGunThatRanDryEndsTheBurstAndFiresNoMore) {
+  vehicle& v = *tank_->vehicle_record;
+  soldier* gunner = nullptr;
+  for (soldier* m = Tank().next_in_group; m && !gunner; m = m->next_in_group) {
+    if (m->crew_role == 1 && IsWeaponInstanceIndex(m->weapon_slot[0])) gunner = m;
+  }
+  ASSERT_NE(gunner, nullptr);
+  weapon_instance& gun = *weapon_instance_table[gunner->weapon_slot[0]];
+  ASSERT_GE(gun.mount, 0);
+  gun.magazine_rounds = 0;
+  gun.loaded_type = -1;
+  gun.flags = static_cast<uint8_t>(gun.flags & ~kWeaponLoaded);
+  Tank().reset_actions();
+  Tank().current_action = kActionRest;
+  gunner->fire.reset();
+  gunner->fire.firing = true;
+  gunner->fire.target = -1;
+  gunner->fire.ammo = 1;
+  gunner->fire.bearing = v.mount_heading(gun.mount * kMountPositions + gun.mount_position);
+  gunner->fire.distance = 100.0f;
+  gunner->next_shot_ms = -1;
+  ASSERT_TRUE(v.mount_can_bear(gunner->fire.bearing, gun.index));
+  platform::Srand(5);
+  gunner->crew_fire();
+  EXPECT_FALSE(gunner->fire.firing);
+  EXPECT_FALSE(gunner->crew_cycle_active);
+  EXPECT_EQ(gunner->next_shot_ms, 3000);
+  EXPECT_EQ(gunner->fire.shots, 0);
+  EXPECT_EQ(Tank().find_action(kActionFire), -1);
+  EXPECT_EQ(Tank().find_action(kActionRest), 0);
+  // Nothing was resolved: no draw was made.
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(5), 0);
 }
 
 TEST_F(VehicleFrameUpdateTest, AnImmobilisedGunStopsItsTurnOrItsMove) {

@@ -116,7 +116,7 @@ TEST_F(SpotTest, TheGroupsQualitiesSetTheAutomaticSpottingDistance) {
   observer_->group = 0;
   EXPECT_FALSE(observer_->within_auto_spot_range(nullptr, 1.0f));
   // A group quality past the table's (the group table's run to 5) counts as 3.
-  Group_data_base->rows[0].words[kGroupQuality] = 5;
+  Group_data_base->rows[0].words[kGroupTeamValue] = 5;
   EXPECT_TRUE(observer_->within_auto_spot_range(&near, 20.0f));
   EXPECT_FALSE(observer_->within_auto_spot_range(&near, 21.0f));
 }
