@@ -49,22 +49,24 @@ void GroupDiagnostic(const char* function, const group_facts& row, const char* w
   OutputDebugStringA(text);
 }
 
-bool IsTableRow(int32_t row) { return Group_data_base && row >= 0 && row < Group_data_base->count; }
-
 }  // namespace
+
+bool IsGroupTableRow(int32_t row) {
+  return Group_data_base && row >= 0 && row < Group_data_base->count && row < kGroupTableCapacity;
+}
 
 const char* GroupName(const group_facts& row) { return Bytes(row) + kGroupNameByte; }
 const char* GroupSecondName(const group_facts& row) { return Bytes(row) + kGroupSecondNameByte; }
 const char* GroupDescription(const group_facts& row) { return Bytes(row) + kDescriptionByte; }
 
 String GetGroupTypeName(int32_t row) {
-  return IsTableRow(row) ? String(GroupName(Group_data_base->rows[row])) : String();
+  return IsGroupTableRow(row) ? String(GroupName(Group_data_base->rows[row])) : String();
 }
 String GetGroupSecondName(int32_t row) {
-  return IsTableRow(row) ? String(GroupSecondName(Group_data_base->rows[row])) : String();
+  return IsGroupTableRow(row) ? String(GroupSecondName(Group_data_base->rows[row])) : String();
 }
 String GetGroupDescription(int32_t row) {
-  return IsTableRow(row) ? String(GroupDescription(Group_data_base->rows[row])) : String();
+  return IsGroupTableRow(row) ? String(GroupDescription(Group_data_base->rows[row])) : String();
 }
 
 bool LoadGroupDatabase(const char* fileName) {

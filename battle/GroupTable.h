@@ -17,8 +17,8 @@ inline constexpr int32_t kGroupFactsWords = 184;
 inline constexpr int32_t kGroupNameByte = 0;         // bytes 0-25: name
 inline constexpr int32_t kGroupSecondNameByte = 26;  // bytes 26-51: second name
 inline constexpr int32_t kGroupClassIndex = 13;
-inline constexpr int32_t kGroupId = 14;  // the row's key
-inline constexpr int32_t kGroupBaseStrength = 15;
+inline constexpr int32_t kGroupId = 14;            // the row's key
+inline constexpr int32_t kGroupBaseStrength = 15;  // also the purchase cost in points
 inline constexpr int32_t kGroupQuality = 16;
 inline constexpr int32_t kGroupTypeCode = 17;
 inline constexpr int32_t kGroupTeamValue = 20;
@@ -59,6 +59,9 @@ extern GroupTable* GroupLoadBuffer;
 const char* GroupName(const group_facts& row);
 const char* GroupSecondName(const group_facts& row);
 const char* GroupDescription(const group_facts& row);
+
+// Whether the row is one of Group_data_base's (false before the table exists).
+bool IsGroupTableRow(int32_t row);
 
 // The texts of a Group_data_base row; empty for a row outside the table.
 String GetGroupTypeName(int32_t row);
