@@ -242,9 +242,9 @@ int32_t DangerMap::TieRule(int32_t cell) const {
   for (int32_t side = 1; side < kDangerSides; ++side) {
     if (score[side] > score[best]) best = side;
   }
-  // The strongest side holds the cell while it has at least two thirds of
-  // the whole score; between two sides anything closer is contested.
-  return 2 * total <= 3 * score[best] ? best : kDangerOwnerContested;
+  // The strongest side (the lowest-numbered of equals) holds the cell while
+  // it has at least half of the whole score; anything less is contested.
+  return total <= 2 * score[best] ? best : kDangerOwnerContested;
 }
 
 void DangerMap::RefreshOwners() {

@@ -344,12 +344,14 @@ bool ClumpWrapperClass::BindAnimation() {
 }
 
 // A block without an animation chunk binds the animation set earlier
-// again; with none set earlier it binds nothing and fails.
+// again; with none set earlier it binds nothing and fails. An animation
+// chunk that cannot be read fails and leaves the model as it was.
 bool ClumpWrapperClass::SetAnimationFromMemory(const RwMemory* block) {
   flags_ |= kAnimated;
-  if (RpHAnimAnimation* a = ReadAnimationFromMemory(block)) {
+  bool found = false;
+  if (RpHAnimAnimation* a = ReadAnimationFromMemory(block, &found)) {
     animation_ = a;
-  } else if (!animation_) {
+  } else if (found || !animation_) {
     return false;
   }
   return clump_ && BindAnimation();

@@ -32,7 +32,6 @@ constexpr int32_t kTreeLodTag = 22;
 constexpr float kFarElementViewSq = 5625.0f;
 // Nothing of a tree is drawn nearer than 5 units.
 constexpr float kNearestTreeSq = 25.0f;
-constexpr int32_t kMinLevelCount = 2;
 
 RpAtomic* DrawNow(RpAtomic* atomic) {
   RpAtomicCallBackRender draw = g_savedRender ? g_savedRender : AtomicDefaultRenderCallBack;
@@ -159,13 +158,13 @@ bool TreeLodVisible(float d, int32_t level) {
   const float near = ElementViewDistanceSq;
   if (near == kFarElementViewSq && d < near) return false;
   if (d < kNearestTreeSq) return false;
-  int32_t n = TreeLodLevelCount;
-  // The level count comes from the settings file: with fewer than two
-  // levels there is nothing to choose between, and there are ten distances.
-  if (n < kMinLevelCount) return true;
-  if (n > kTreeLodDistances) n = kTreeLodDistances;
+  // The level count comes from the settings file. Its last level is drawn
+  // from the distance before it on; with one level there is no such
+  // distance, so that level has no lower limit. A count of 0, or one past
+  // the ten levels a tag can name, has no last level.
+  const int32_t n = TreeLodLevelCount;
   const float* L = TreeLodDistanceSq;
-  if (level == n - 1) return d >= L[n - 2];
+  if (n >= 1 && n <= kTreeLodDistances && level == n - 1) return n == 1 || d >= L[n - 2];
   if (level == 0) return d <= L[0];
   if (level >= 1 && level <= 9) return L[level - 1] <= d && d <= L[level];
   return true;

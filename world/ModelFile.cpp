@@ -5,8 +5,8 @@
 
 #include "platform/kit/Chunk.h"
 #include "platform/kit/StreamError.h"
-#include "platform/win32/Files.h"
 #include "platform/win32/Debug.h"
+#include "platform/win32/Files.h"
 
 namespace {
 
@@ -59,12 +59,21 @@ RpClump* ReadClumpFromMemory(RwMemory* block, bool keep) {
   return clump;
 }
 
-RpHAnimAnimation* ReadAnimationFromMemory(const RwMemory* block) {
+RpHAnimAnimation* ReadAnimationFromMemory(const RwMemory* block, bool* found) {
+  if (found) *found = false;
   if (!block || !block->start || block->length == 0) return nullptr;
   RwMemory view = *block;
   RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &view);
   if (!stream) return nullptr;
-  RpHAnimAnimation* animation = RpHAnimAnimationReadFirst(stream);
+  RpHAnimAnimation* animation = nullptr;
+  uint32_t length = 0;
+  if (RwStreamFindChunk(stream, rwID_HANIMANIMATION, &length, nullptr)) {
+    if (found) *found = true;
+    if (RwStreamEnterChunk(stream, length)) {
+      animation = RpHAnimAnimationStreamRead(stream);
+      RwStreamLeaveChunk(stream);
+    }
+  }
   RwStreamClose(stream, nullptr);
   return animation;
 }

@@ -24,5 +24,6 @@ RpClump* ReadClumpFromFile(const char* path, int32_t* size);
 // its pointer cleared afterwards, whether or not a clump was read.
 RpClump* ReadClumpFromMemory(RwMemory* block, bool keep);
 // The first animation chunk of an animation file (.anm) in memory; null when
-// there is none or it cannot be read. The block is kept.
-RpHAnimAnimation* ReadAnimationFromMemory(const RwMemory* block);
+// there is none or it cannot be read. `found` (when given) tells whether the
+// block holds an animation chunk at all. The block is kept.
+RpHAnimAnimation* ReadAnimationFromMemory(const RwMemory* block, bool* found = nullptr);

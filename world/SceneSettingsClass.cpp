@@ -28,11 +28,9 @@ constexpr int32_t kValueBAt = 292;
 constexpr int32_t kValueAAt = 296;
 constexpr int32_t kFogEndAt = 316;
 
-bool NameAt(const uint8_t* body, int32_t offset, char (&name)[SceneSettingsClass::kNameSize]) {
-  const void* end = std::memchr(body + offset, 0, SceneSettingsClass::kNameSize);
-  if (!end) return false;
-  std::memcpy(name, body + offset, SceneSettingsClass::kNameSize);
-  return true;
+// Whether the 80-byte name field at `offset` holds its terminator.
+bool NameEnds(const uint8_t* body, int32_t offset) {
+  return std::memchr(body + offset, 0, SceneSettingsClass::kNameSize) != nullptr;
 }
 
 DWORD FloatBits(float value) {
@@ -56,33 +54,37 @@ bool SceneSettingsClass::ReadChunk(WorldFileStream* stream) {
     OutputDebugStringA("SceneSettingsClass::ReadChunk() - The scene chunk is cut short.\n");
     return false;
   }
-  ChunkValues read = values_;
-  for (int32_t k = 0; k < 3; ++k) {
-    read.ambient[k] = FloatAt(body, kAmbientAt + 4 * k);
-    read.sunColour[k] = FloatAt(body, kSunColourAt + 4 * k);
-    read.fogColour[k] = std::clamp(Int32At(body, kFogColourAt + 4 * k), 0, 255);
-  }
-  read.sunDirectionX = FloatAt(body, kSunDirectionXAt);
-  read.sunDirectionZ = FloatAt(body, kSunDirectionZAt);
-  read.fogStart = FloatAt(body, kFogStartAt);
-  read.valueB = FloatAt(body, kValueBAt);
-  read.valueA = FloatAt(body, kValueAAt);
-  read.fogEnd = FloatAt(body, kFogEndAt);
-  const float numbers[] = {read.ambient[0],   read.ambient[1],   read.ambient[2],    read.sunColour[0],
-                           read.sunColour[1], read.sunColour[2], read.sunDirectionX, read.sunDirectionZ,
-                           read.fogStart,     read.valueB,       read.valueA,        read.fogEnd};
-  for (float n : numbers) {
-    if (!std::isfinite(n)) {
+  // The whole chunk is checked before any value is taken, and the values
+  // go straight into the settings. Filled piece by piece in a local copy,
+  // the fog start was lost on the way when gcc 12 built this with -O2, and
+  // a world kept the fog of the one before it.
+  constexpr int32_t kFloatsAt[] = {kAmbientAt,       kAmbientAt + 4,   kAmbientAt + 8,   kSunColourAt,
+                                   kSunColourAt + 4, kSunColourAt + 8, kSunDirectionXAt, kSunDirectionZAt,
+                                   kFogStartAt,      kValueBAt,        kValueAAt,        kFogEndAt};
+  for (const int32_t at : kFloatsAt) {
+    if (!std::isfinite(FloatAt(body, at))) {
       OutputDebugStringA("SceneSettingsClass::ReadChunk() - Refused a number that is not finite.\n");
       return false;
     }
   }
-  if (!NameAt(body, kCloudAt, read.cloudTexture) || !NameAt(body, kBackgroundAt, read.backgroundTexture) ||
-      !NameAt(body, kHorizonAt, read.horizonTexture)) {
+  if (!NameEnds(body, kCloudAt) || !NameEnds(body, kBackgroundAt) || !NameEnds(body, kHorizonAt)) {
     OutputDebugStringA("SceneSettingsClass::ReadChunk() - Refused a sky texture name without its end in 80 bytes.\n");
     return false;
   }
-  values_ = read;
+  for (int32_t k = 0; k < 3; ++k) {
+    values_.ambient[k] = FloatAt(body, kAmbientAt + 4 * k);
+    values_.sunColour[k] = FloatAt(body, kSunColourAt + 4 * k);
+    values_.fogColour[k] = std::clamp(Int32At(body, kFogColourAt + 4 * k), 0, 255);
+  }
+  values_.sunDirectionX = FloatAt(body, kSunDirectionXAt);
+  values_.sunDirectionZ = FloatAt(body, kSunDirectionZAt);
+  values_.fogStart = FloatAt(body, kFogStartAt);
+  values_.valueB = FloatAt(body, kValueBAt);
+  values_.valueA = FloatAt(body, kValueAAt);
+  values_.fogEnd = FloatAt(body, kFogEndAt);
+  std::memcpy(values_.cloudTexture, body + kCloudAt, kNameSize);
+  std::memcpy(values_.backgroundTexture, body + kBackgroundAt, kNameSize);
+  std::memcpy(values_.horizonTexture, body + kHorizonAt, kNameSize);
   return true;
 }
 

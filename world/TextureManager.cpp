@@ -41,7 +41,13 @@ uint32_t Convert(uint16_t pixel, const Channel& red, const Channel& green, const
 
 }  // namespace
 
-TextureManager::TextureManager() { ResetTexturePaths(); }
+// The kit looks for images on the high-detail folders from here on: the
+// sky, the thrown grenades and the effect controllers, made right after the
+// manager as the environment starts, read their pictures from those folders.
+TextureManager::TextureManager() {
+  ResetTexturePaths();
+  ApplyTextureSearchPath();
+}
 
 TextureManager::~TextureManager() {
   while (textures_) {

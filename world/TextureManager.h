@@ -3,7 +3,8 @@
 // land textures are made into, in a reference-counted list, and picks the
 // device's 16-bit texture formats once. One instance (EnvLib_TextureManager)
 // lives from InitEnvironmentSystem to ShutdownEnvironmentSystem; its
-// constructor also resets the texture search paths (TexturePathTable.h).
+// constructor also resets the texture search paths (TexturePathTable.h) and
+// hands them to the kit.
 // Main thread only.
 #include <cstdint>
 

@@ -66,8 +66,6 @@ constexpr ScatterOffset kScatter[kMaxScatterPerCluster] = {{2, 2}, {-2, 2}, {2, 
 float Draw() { return static_cast<float>(RpRandom() % 1000u) * 0.001f; }
 float Vary() { return Draw() * 0.2f + 0.9f; }
 
-int32_t g_recordCount = 0;
-
 float GroundHeight(float x, float z) {
   float y = 0.0f;
   if (EnvLib_LandSystem) {
@@ -96,7 +94,6 @@ TreeRecord* AddRecord(float x, float y, float z, int32_t kind, float scale, floa
   record->next = TreeListHead;
   if (TreeListHead) TreeListHead->previous = record;
   TreeListHead = record;
-  ++g_recordCount;
   return record;
 }
 
@@ -144,7 +141,6 @@ void ScatterGrass(int32_t placed, int32_t extra, float scale) {
       const float z = cz + o.z + std::copysign(2.0f * Draw(), o.z);
       const float y = GroundHeight(x, z) + Draw() * 0.5f + 0.3f;
       // The draws above are made for every tuft, whether or not it is made.
-      if (g_recordCount >= kMaxTrees) continue;
       if (x < kScatterEdge || z < kScatterEdge || x > xLimit || z > zLimit) continue;
       TreeRecord* tuft = AddRecord(x, y, z, kind, scale, heading);
       tuft->landTile = TileAt(x, z);
@@ -256,7 +252,6 @@ void DestroyTreeRenderer() {
     delete TreeListHead;
     TreeListHead = next;
   }
-  g_recordCount = 0;
   ClearTreeDrawList();
   TreesPlaced = false;
 }
@@ -280,7 +275,6 @@ WorldChunkResult ReadTreeChunk(WorldFileStream* stream) {
     return WorldChunkResult::kRefused;
   }
   int32_t clusters = 0;
-  int32_t placed = 0;
   float scale = 1.0f;
   for (int32_t i = 0; i < count; ++i) {
     uint8_t entry[kEntrySize];
@@ -294,14 +288,13 @@ WorldChunkResult ReadTreeChunk(WorldFileStream* stream) {
       OutputDebugStringA("ReadTreeChunk() - Refused a tree whose position is not finite.\n");
       return WorldChunkResult::kRefused;
     }
-    // The draw list holds 4,000 trees: the file's further ones are left out.
-    if (placed >= kMaxTrees) continue;
+    // Every entry becomes a record and makes its draws, however many there
+    // are: only the draw list stops at 4,000.
     PlaceEntry(x, z, Int32At(entry, 8), &clusters, &scale);
-    ++placed;
   }
   int32_t extra = clusters > 0 ? (kMaxTrees - count) / clusters : kMaxScatterPerCluster;
   if (clusters == 0 || extra > kMaxScatterPerCluster) extra = kMaxScatterPerCluster;
-  ScatterGrass(placed, extra, scale);
+  ScatterGrass(count, extra, scale);
   TreesPlaced = true;
   return WorldChunkResult::kRead;
 }

@@ -31,7 +31,7 @@ class TreeUpdaterRenderer : public Updateable, public Renderable {
   int32_t Query() override { return 0; }
 };
 
-// The draw list's room, and the most records the trees chunk makes.
+// The draw list's room, and the total the grass scatter keeps to.
 inline constexpr int32_t kMaxTrees = 4000;
 // Grass kinds, and the kind of the distant shrubs culled like grass.
 inline constexpr int32_t kFirstGrassKind = 26;

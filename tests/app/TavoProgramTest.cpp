@@ -71,6 +71,29 @@ TEST(TavoProgram, RunsTwentyStepsHeadlessAndShutsDownInOrder) {
   EXPECT_EQ(run.output.find("Error in initialization!"), std::string::npos) << run.output;
 }
 
+// The lines of the output that report a file the program asked for and did
+// not find.
+std::string NotFoundLines(const std::string& output) {
+  std::istringstream lines(output);
+  std::string line, found;
+  while (std::getline(lines, line)) {
+    if (line.find("not found") != std::string::npos) found += line + "\n";
+  }
+  return found;
+}
+
+// Everything the program reads as it starts (the sky, the thrown grenades'
+// models, every effect's pictures) is in the demo install where the
+// program looks for it.
+TEST(TavoProgram, FindsEveryFileItAsksForAsItStarts) {
+  const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {},
+                                    {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
+                                     std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=20"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
+  EXPECT_EQ(NotFoundLines(run.output), "");
+}
+
 TEST(TavoProgram, CommandLineHostRunsToo) {
   const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {"host", "-Tester"},
                                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",

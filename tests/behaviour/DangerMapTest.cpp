@@ -203,18 +203,40 @@ TEST_F(OwnerTest, AVehicleOutweighsThreeRiflemen) {
   EXPECT_EQ(Map().Cell(kCell)->owner, 1);
 }
 
-TEST_F(OwnerTest, FiveAgainstFourIsContested) {
-  for (int32_t i = 0; i < 5; ++i) Stamp(0, false, 8 + i % 4, 12 + i / 4);
-  for (int32_t i = 0; i < 4; ++i) Stamp(1, false, 8 + i, 15);
-  EXPECT_EQ(Map().TieRule(kCell), kDangerOwnerContested);
-  EXPECT_EQ(Map().ResolveOwner(kCell), kDangerOwnerContested);
-  EXPECT_EQ(Map().Cell(kCell)->owner, kDangerOwnerContested);
-  // Two more of side 0 (7 of 11) still contest; a third (8 of 12) holds it.
-  Stamp(0, false, 9, 13);
-  Stamp(0, false, 10, 13);
-  EXPECT_EQ(Map().TieRule(kCell), kDangerOwnerContested);
-  Stamp(0, false, 11, 13);
-  EXPECT_EQ(Map().TieRule(kCell), 0);
+// The strongest side holds a cell while it has at least half of the whole
+// score: 5 against 4 holds (9 <= 10), which a two-thirds rule would contest.
+TEST_F(OwnerTest, TheStrongestSideHoldsWithHalfTheScore) {
+  struct Case {
+    int32_t side0, side1, side2;
+    int32_t owner;
+  };
+  const Case cases[] = {
+      {5, 4, 0, 0},                      // 9 <= 10: held (contested under a 1.5x rule)
+      {4, 5, 0, 1},                      // the other way round
+      {2, 2, 0, 0},                      // equals: the first side met, 4 <= 4
+      {2, 2, 1, kDangerOwnerContested},  // 5 > 4
+      {3, 1, 2, 0},                      // 6 <= 6
+      {3, 2, 2, kDangerOwnerContested},  // 7 > 6
+      {0, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    const int32_t counts[3] = {c.side0, c.side1, c.side2};
+    std::vector<soldier*> placed;
+    for (int32_t side = 0; side < 3; ++side) {
+      for (int32_t i = 0; i < counts[side]; ++i) {
+        const int32_t n = static_cast<int32_t>(placed.size());
+        placed.push_back(&Stamp(side, false, 8 + n % 4, 12 + n / 4));
+      }
+    }
+    SCOPED_TRACE(testing::Message() << c.side0 << " / " << c.side1 << " / " << c.side2);
+    EXPECT_EQ(Map().TieRule(kCell), c.owner);
+    const int32_t resolved = Map().ResolveOwner(kCell);
+    EXPECT_EQ(resolved, c.owner);
+    // A 2 (the third side's number) is answered but never stored.
+    EXPECT_EQ(Map().Cell(kCell)->owner, c.owner == 2 ? kDangerOwnerNone : c.owner);
+    for (soldier* unit : placed) TheOccupancyGrid->ClearUnitId(unit->terrain_cell, unit->index);
+    Map().Cell(kCell)->owner = kDangerOwnerNone;
+  }
 }
 
 TEST_F(OwnerTest, TheFallenTheSurrenderedAndTheCapturedDoNotCount) {
@@ -237,7 +259,7 @@ TEST_F(OwnerTest, TheFallenTheSurrenderedAndTheCapturedDoNotCount) {
   tank.crew_head->condition = kConditionDead;
   b.captured = false;
   a.captured = false;
-  EXPECT_EQ(Map().TieRule(kCell), kDangerOwnerContested);  // 1 against 1
+  EXPECT_EQ(Map().TieRule(kCell), 0);  // 1 against 1: the first side met
 }
 
 TEST_F(OwnerTest, TheRefreshClaimsEmptyCellsAndResolvesTheOthers) {

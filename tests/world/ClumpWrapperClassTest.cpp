@@ -395,6 +395,14 @@ TEST_F(PlacedModelTest, AnimationSettersFailAndSucceedAsTheirInputAllows) {
   EXPECT_TRUE(w.SetAnimationFromMemory(&empty));
   EXPECT_EQ(w.Animation(), held);
   EXPECT_EQ(w.Hierarchy()->currentAnim, held);
+  // An animation chunk that cannot be read (a wrong version): false, and
+  // the held animation stays bound.
+  std::vector<uint8_t> damaged = clip;
+  damaged[12] ^= 0xFF;
+  RwMemory bad{damaged.data(), static_cast<uint32_t>(damaged.size())};
+  EXPECT_FALSE(w.SetAnimationFromMemory(&bad));
+  EXPECT_EQ(w.Animation(), held);
+  EXPECT_EQ(w.Hierarchy()->currentAnim, held);
   RpHAnimAnimationDestroy(held);
   w.RemoveFromWorld();
 }

@@ -221,14 +221,25 @@ TEST_F(SeeThrough, TreeLevelsOfDetailAreDrawnOnlyInTheirDistanceBand) {
   EXPECT_TRUE(TreeLodVisible(5625.0f, 2));
   ElementViewDistanceSq = 100.0f;
   EXPECT_TRUE(TreeLodVisible(400.0f, 0));
-  // Fewer than two levels: nothing to choose between; more than ten: ten.
+  // One level: it is the last and has no distance before it, so it has no
+  // lower limit; the other levels keep their bands.
   TreeLodLevelCount = 1;
   EXPECT_TRUE(TreeLodVisible(5000.0f, 0));
   EXPECT_FALSE(TreeLodVisible(10.0f, 0));
-  TreeLodLevelCount = 40;
-  TreeLodDistanceSq[8] = 100.0f;
-  EXPECT_TRUE(TreeLodVisible(150.0f, 9));
-  EXPECT_FALSE(TreeLodVisible(50.0f, 9));
+  EXPECT_TRUE(TreeLodVisible(2000.0f, 1));
+  EXPECT_FALSE(TreeLodVisible(5000.0f, 1));
+  // No levels (the settings' default), or more than ten: no level is the
+  // last, so each keeps its band and the far ones are hidden.
+  for (const int32_t count : {0, 40}) {
+    SCOPED_TRACE(count);
+    TreeLodLevelCount = count;
+    EXPECT_TRUE(TreeLodVisible(900.0f, 0));
+    EXPECT_FALSE(TreeLodVisible(1000.0f, 0));
+    EXPECT_FALSE(TreeLodVisible(1e6f, 2));
+    TreeLodDistanceSq[8] = 100.0f;
+    EXPECT_FALSE(TreeLodVisible(150.0f, 9));
+    TreeLodDistanceSq[8] = 0.0f;
+  }
 }
 
 TEST_F(SeeThrough, ATaggedTreeAtomicOutsideItsBandIsNotDrawnAtAll) {

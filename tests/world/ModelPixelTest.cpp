@@ -20,6 +20,7 @@
 #include "world/ClumpWrapperClass.h"
 #include "world/DeferredAtomics.h"
 #include "world/EnvironmentSystem.h"
+#include "world/TreeSettings.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ class ModelPixels : public ::testing::Test {
     RwImageSetPath("textures\\;textures\\buildings\\;textures\\Models\\;textures\\Trees\\;textures\\Water\\");
     EnvLib_World = harness_.world();
     UpdatePass = 0;
+    // The demo settings file's tree levels: the trees' see-through leaves
+    // are sorted, and the nearest level is drawn within 30 units.
+    TreeLodLevelCount = 4;
+    const float levels[4] = {30, 60, 90, 120};
+    for (int32_t k = 0; k < 4; ++k) TreeLodDistanceSq[k] = levels[k] * levels[k];
   }
   void TearDown() override {
     for (ClumpWrapperClass* w : models_) {
@@ -81,6 +87,7 @@ class ModelPixels : public ::testing::Test {
     }
     EnvLib_World = nullptr;
     RwImageSetPath("");
+    tree_settings_testing::Reset();
     harness_.Close();
   }
 

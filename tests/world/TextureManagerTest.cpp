@@ -146,6 +146,17 @@ TEST_F(Textures, TheSearchPathFollowsTheDetailSetting) {
   EXPECT_EQ(TexturePaths.count, 9);
 }
 
+// The environment makes the manager first: what it makes next (the sky,
+// the effect controllers) reads its pictures through the texture folders.
+TEST_F(Textures, TheManagerHandsTheHighDetailFoldersToTheKit) {
+  SetTextureDetailPaths(0);
+  RwImageSetPath("");
+  {
+    TextureManager manager;
+    EXPECT_EQ(std::string(RwImageGetPath()).substr(0, 29), "textures\\;textures\\effects\\;m");
+  }
+}
+
 TEST_F(Textures, FilesAreOpenedFromTheFirstFolderThatHoldsThem) {
   ResetTexturePaths();
   WriteFile("textures\\Sky\\Clouds.bmp", {1, 2, 3});

@@ -175,16 +175,43 @@ TEST_F(Trees, TheChunkMakesTheRecordsAFixedSeedGives) {
 }
 
 // Each cluster gets (4,000 - N) / clusters tufts, at most 8; a file of more
-// than 4,000 trees gets none, and the trees past the 4,000th are left out.
+// than 4,000 trees gets none, but every one of its trees is made.
 TEST_F(Trees, TheScatterKeepsTheTotalWithin4000) {
   struct Case {
     int32_t trees, clusters, records;
   };
-  for (const Case& c : {Case{3990, 5, 4000}, Case{3000, 10, 3080}, Case{4100, 5, 4000}, Case{10, 0, 10}}) {
+  for (const Case& c : {Case{3990, 5, 4000}, Case{3000, 10, 3080}, Case{4100, 5, 4100}, Case{10, 0, 10}}) {
     SCOPED_TRACE(c.trees);
     ASSERT_TRUE(ReadTrees(Forest(c.trees, c.clusters)));
     EXPECT_EQ(Count(), c.records);
   }
+}
+
+// Trees past the 4,000th are made like the others, each with its ten draws
+// (scale, heading, eight sway values), so what follows the chunk draws the
+// same numbers on every machine; only the draw list stops at 4,000.
+TEST_F(Trees, EveryTreeOfALargeChunkMakesItsDrawsAndOnlyTheDrawListIsCapped) {
+  TreeRandomHeading = true;
+  TreeSwayRanges[3] = TreeSwayRange{0.5f, -0.7f, 0.7f, 0.3f, -0.4f, 0.4f};
+  constexpr int32_t kTrees = 4100;
+  constexpr int32_t kDrawsPerTree = 10;
+  RpRandomSeed(kSeed);
+  ASSERT_TRUE(ReadTrees(Forest(kTrees, 0)));
+  const uint32_t drawAfter = RpRandom();
+  Replay g(kSeed);
+  float lastScale = 0.0f;
+  for (int32_t i = 0; i < kTrees; ++i) {
+    lastScale = 1 + g.R() * 0.05f;
+    for (int32_t k = 1; k < kDrawsPerTree; ++k) g.Raw();
+  }
+  EXPECT_EQ(drawAfter, g.Raw());
+  ASSERT_EQ(Count(), kTrees);
+  EXPECT_FLOAT_EQ(TreeListHead->scale, lastScale);  // the newest is the file's last
+
+  Frame(0, kGround, 0);
+  int32_t n = 0;
+  while (n <= kMaxTrees && TreeDrawList[n]) ++n;
+  EXPECT_EQ(n, kMaxTrees);
 }
 
 TEST_F(Trees, TypesOutsideTheKindMapAreType16AndClustersCountByType) {
