@@ -24,10 +24,8 @@ using movement::kPassableBit;
 // The cost of climbing over a low obstacle; higher ones are not crossed.
 constexpr int32_t kLowObstacleCost = 45;
 constexpr int32_t kLowObstacleHeight = 12;
-// A cell's cached cost when it cannot be entered, and before it is worked
-// out.
+// A cell's cached cost when it cannot be entered.
 constexpr int32_t kNoEntry = std::numeric_limits<int32_t>::min();
-constexpr int32_t kNotWorkedOut = std::numeric_limits<int32_t>::min() + 1;
 
 // Neighbours in the order they are tried.
 constexpr int32_t kNeighbourX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
@@ -41,18 +39,8 @@ int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 
 void PathFinder::Release() { path_.clear(); }
 
-PathFinder::CellSlot& PathFinder::Slot(int32_t cell) {
-  CellSlot& slot = cells_[static_cast<std::size_t>(cell)];
-  if (slot.stamp != generation_) {
-    slot.stamp = generation_;
-    slot.cost = kNotWorkedOut;
-    slot.state = kNoNode;
-  }
-  return slot;
-}
-
 void PathFinder::NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent) {
-  CellSlot& slot = Slot(cell);
+  CellSlot& slot = cells_[static_cast<std::size_t>(cell)];
   slot.state = kOpen;
   slot.children = 0;
   slot.block = -1;
@@ -290,7 +278,7 @@ void PathFinder::PassDownImprovement(int32_t start) {
     const int32_t g = p.g + 1;
     for (int32_t i = 0; i < 8; ++i) {
       if (!(p.children & (1u << i))) continue;
-      // A child's slot was stamped when it was linked.
+      // A child was linked, so it has a node.
       const int32_t child = parent + neighbour_offset_[i];
       CellSlot& kid = cells_[static_cast<std::size_t>(child)];
       if (kid.g > g) {
@@ -312,10 +300,11 @@ void PathFinder::Improve(CellSlot& slot, int32_t cell, int32_t current, int32_t 
 
 void PathFinder::Link(int32_t current, int32_t g, int32_t direction, int32_t x, int32_t z) {
   const int32_t cell = current + neighbour_offset_[direction];
-  CellSlot& slot = Slot(cell);
+  CellSlot& slot = cells_[static_cast<std::size_t>(cell)];
   if (slot.cost == kNotWorkedOut) {
     int32_t c = 0;
     slot.cost = StepCost(x, z, &c) ? c : kNoEntry;
+    touched_.push_back(cell);
   }
   if (slot.cost == kNoEntry) return;
   cells_[static_cast<std::size_t>(current)].children |= static_cast<uint8_t>(1u << direction);
@@ -374,16 +363,18 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (cells_.size() != cells) {
     cells_.assign(cells, CellSlot());
-    generation_ = 0;
+    touched_.clear();
   }
-  if (++generation_ == 0) {
-    cells_.assign(cells, CellSlot());
-    generation_ = 1;
-  }
+  // What the last search learnt is forgotten: the cells it touched are
+  // fresh again.
+  for (int32_t cell : touched_) cells_[static_cast<std::size_t>(cell)] = CellSlot();
+  touched_.clear();
   for (int32_t i = 0; i < 8; ++i) neighbour_offset_[i] = kNeighbourX[i] * height_ + kNeighbourZ[i];
 
   const int32_t h = Manhattan(startX, startZ, goalX, goalZ);
-  NewNode(static_cast<int32_t>(CellOf(startX, startZ)), startX, startZ, 0, h, -1);
+  const int32_t startCell = static_cast<int32_t>(CellOf(startX, startZ));
+  touched_.push_back(startCell);
+  NewNode(startCell, startX, startZ, 0, h, -1);
   while (expansions_ < iterations) {
     ++expansions_;
     if (order_head_ == block_order_.size()) {

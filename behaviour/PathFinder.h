@@ -14,10 +14,10 @@
 //   than 5,000 nodes exist, at the node met last among those closest to the
 //   goal; a search still going after its expansions gives up.
 //
-// The nodes live in an arena kept from search to search, and each terrain
-// cell keeps what a search knows of it (its step cost, its node and that
-// node's g) in a slot stamped with the search's generation, so a search
-// allocates nothing once the arena has grown, and the common step (a
+// A node lives in the slot of its cell, kept from search to search with
+// the cell's step cost (worked out once a search); the cells a search
+// touches are listed and made fresh before the next one, so a search
+// allocates nothing once its lists have grown, and the common step (a
 // neighbour already known) reads one slot.
 #include <cstddef>
 #include <cstdint>
@@ -90,12 +90,13 @@ class PathFinder {
     bool attacked = false;
   };
 
-  // What a search knows of a cell, valid where stamped with its
-  // generation: the cost of stepping onto it (worked out once) and its node,
-  // if it has one. A node is known by its cell; its parent is a cell too.
+  // What a search knows of a cell: the cost of stepping onto it (worked
+  // out once) and its node, if it has one. A node is known by its cell; its
+  // parent is a cell too. The cells a search touches are listed, and made
+  // fresh before the next search.
+  static constexpr int32_t kNotWorkedOut = INT32_MIN + 1;
   struct CellSlot {
-    uint32_t stamp = 0;
-    int32_t cost = 0;
+    int32_t cost = kNotWorkedOut;
     int32_t f = 0;
     int32_t g = 0;
     int32_t parent = -1;
@@ -118,8 +119,6 @@ class PathFinder {
   std::size_t CellOf(int32_t x, int32_t z) const {
     return static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
   }
-  // The cell's slot, made current for this search.
-  CellSlot& Slot(int32_t cell);
   // A new node on the cell, put into the open list.
   void NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent);
   void InsertOpen(int32_t cell, int32_t f);
@@ -147,7 +146,7 @@ class PathFinder {
   // The step from a cell to its neighbour in each direction, in cells.
   int32_t neighbour_offset_[8] = {};
   std::vector<CellSlot> cells_;
-  uint32_t generation_ = 0;
+  std::vector<int32_t> touched_;
   std::vector<OpenBlock> blocks_;
   std::vector<int32_t> free_blocks_;
   // The blocks front to back from order_head_, and beside each its bound.
