@@ -40,15 +40,15 @@ int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 void PathFinder::Release() { path_.clear(); }
 
 void PathFinder::NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent) {
-  CellSlot& slot = cells_[static_cast<std::size_t>(cell)];
+  CellState& slot = cells_[static_cast<std::size_t>(cell)];
   slot.state = kOpen;
   slot.children = 0;
-  slot.block = -1;
-  slot.f = f;
-  slot.g = g;
-  slot.parent = parent;
-  slot.x = x;
-  slot.z = z;
+  slot.g = static_cast<int16_t>(g);
+  NodeRecord& record = records_[static_cast<std::size_t>(cell)];
+  record.f = f;
+  record.parent = parent;
+  record.x = x;
+  record.z = z;
   ++nodes_created_;
   // The closest node to the goal; among equals the one met last.
   const int32_t distance = Manhattan(x, z, goal_x_, goal_z_);
@@ -98,47 +98,42 @@ void PathFinder::InsertOpen(int32_t cell, int32_t f) {
   }
   int32_t id = block_order_[r];
   OpenBlock* b = &blocks_[static_cast<std::size_t>(id)];
-  if (at == b->begin && b->begin > 0) {
-    // Room before the front: no entry moves.
-    at = --b->begin;
+  if (b->begin > 0 && (b->end == kBlockCapacity || at - b->begin <= b->end - at)) {
+    // The entries before the place move one to the front, into the room
+    // there.
+    for (int32_t k = b->begin; k < at; ++k) {
+      b->f[k - 1] = b->f[k];
+      b->cell[k - 1] = b->cell[k];
+    }
+    --b->begin;
+    --at;
   } else {
     if (b->end == kBlockCapacity) {
-      if (b->begin > 0) {
-        const int32_t shift = b->begin;
-        for (int32_t k = shift; k < b->end; ++k) {
-          b->f[k - shift] = b->f[k];
-          b->cell[k - shift] = b->cell[k];
-        }
-        b->begin = 0;
-        b->end -= shift;
-        at -= shift;
-      } else {
-        // Split in two halves, each with its own bound.
-        constexpr int32_t kHalf = kBlockCapacity / 2;
-        const int32_t tailId = NewBlock();
-        b = &blocks_[static_cast<std::size_t>(id)];
-        OpenBlock& tail = blocks_[static_cast<std::size_t>(tailId)];
-        int32_t headBound = b->f[0];
-        int32_t tailBound = b->f[kHalf];
-        for (int32_t k = 0; k < kHalf; ++k) {
-          tail.f[k] = b->f[kHalf + k];
-          tail.cell[k] = b->cell[kHalf + k];
-          headBound = std::max(headBound, b->f[k]);
-          tailBound = std::max(tailBound, tail.f[k]);
-          cells_[static_cast<std::size_t>(tail.cell[k])].block = static_cast<int16_t>(tailId);
-        }
-        tail.begin = 0;
-        tail.end = kHalf;
-        b->end = kHalf;
-        block_bound_[r] = headBound;
-        block_order_.insert(block_order_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailId);
-        block_bound_.insert(block_bound_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailBound);
-        if (at > kHalf) {
-          at -= kHalf;
-          ++r;
-          id = tailId;
-          b = &tail;
-        }
+      // Split in two halves, each with its own bound.
+      constexpr int32_t kHalf = kBlockCapacity / 2;
+      const int32_t tailId = NewBlock();
+      b = &blocks_[static_cast<std::size_t>(id)];
+      OpenBlock& tail = blocks_[static_cast<std::size_t>(tailId)];
+      int32_t headBound = b->f[0];
+      int32_t tailBound = b->f[kHalf];
+      for (int32_t k = 0; k < kHalf; ++k) {
+        tail.f[k] = b->f[kHalf + k];
+        tail.cell[k] = b->cell[kHalf + k];
+        headBound = std::max(headBound, b->f[k]);
+        tailBound = std::max(tailBound, tail.f[k]);
+        records_[static_cast<std::size_t>(tail.cell[k])].block = tailId;
+      }
+      tail.begin = 0;
+      tail.end = kHalf;
+      b->end = kHalf;
+      block_bound_[r] = headBound;
+      block_order_.insert(block_order_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailId);
+      block_bound_.insert(block_bound_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailBound);
+      if (at > kHalf) {
+        at -= kHalf;
+        ++r;
+        id = tailId;
+        b = &tail;
       }
     }
     for (int32_t k = b->end; k > at; --k) {
@@ -149,7 +144,7 @@ void PathFinder::InsertOpen(int32_t cell, int32_t f) {
   }
   b->f[at] = f;
   b->cell[at] = cell;
-  cells_[static_cast<std::size_t>(cell)].block = static_cast<int16_t>(id);
+  records_[static_cast<std::size_t>(cell)].block = id;
   if (f > block_bound_[r]) block_bound_[r] = f;
 }
 
@@ -162,22 +157,21 @@ int32_t PathFinder::PopOpen() {
     ++order_head_;
     free_blocks_.push_back(id);
   }
-  CellSlot& slot = cells_[static_cast<std::size_t>(cell)];
-  slot.block = -1;
-  slot.state = kClosed;
+  cells_[static_cast<std::size_t>(cell)].state = kClosed;
   return cell;
 }
 
-void PathFinder::ChangeF(CellSlot& slot, int32_t cell, int32_t delta) {
-  slot.f += delta;
-  if (slot.state != kOpen) return;
+void PathFinder::ChangeF(int32_t cell, int32_t delta) {
+  NodeRecord& record = records_[static_cast<std::size_t>(cell)];
+  record.f += delta;
+  if (cells_[static_cast<std::size_t>(cell)].state != kOpen) return;
   // It keeps its place; only its entry's f follows (the block's bound
   // stays, still above every entry).
-  OpenBlock& b = blocks_[static_cast<std::size_t>(slot.block)];
+  OpenBlock& b = blocks_[static_cast<std::size_t>(record.block)];
   uint32_t same = 0;
   for (int32_t k = 0; k < kBlockCapacity; ++k) same |= static_cast<uint32_t>(b.cell[k] == cell) << k;
   same &= LiveSlots(b);
-  if (same) b.f[std::countr_zero(same)] = slot.f;
+  if (same) b.f[std::countr_zero(same)] = record.f;
 }
 
 int32_t PathFinder::Heuristic(int32_t x, int32_t z) const {
@@ -274,51 +268,42 @@ void PathFinder::PassDownImprovement(int32_t start) {
   while (!stack_.empty()) {
     const int32_t parent = stack_.back();
     stack_.pop_back();
-    const CellSlot& p = cells_[static_cast<std::size_t>(parent)];
+    const CellState& p = cells_[static_cast<std::size_t>(parent)];
     const int32_t g = p.g + 1;
     for (int32_t i = 0; i < 8; ++i) {
       if (!(p.children & (1u << i))) continue;
       // A child was linked, so it has a node.
       const int32_t child = parent + neighbour_offset_[i];
-      CellSlot& kid = cells_[static_cast<std::size_t>(child)];
+      CellState& kid = cells_[static_cast<std::size_t>(child)];
       if (kid.g > g) {
-        ChangeF(kid, child, g - kid.g);
-        kid.g = g;
-        kid.parent = parent;
+        ChangeF(child, g - kid.g);
+        kid.g = static_cast<int16_t>(g);
+        records_[static_cast<std::size_t>(child)].parent = parent;
         stack_.push_back(child);
       }
     }
   }
 }
 
-void PathFinder::Improve(CellSlot& slot, int32_t cell, int32_t current, int32_t g) {
-  ChangeF(slot, cell, g - slot.g);
-  slot.g = g;
-  slot.parent = current;
+void PathFinder::Improve(CellState& slot, int32_t cell, int32_t current, int32_t g) {
+  ChangeF(cell, g - slot.g);
+  slot.g = static_cast<int16_t>(g);
+  records_[static_cast<std::size_t>(cell)].parent = current;
   if (slot.state == kClosed) PassDownImprovement(cell);
 }
 
-void PathFinder::Link(int32_t current, int32_t g, int32_t direction, int32_t x, int32_t z) {
-  const int32_t cell = current + neighbour_offset_[direction];
-  CellSlot& slot = cells_[static_cast<std::size_t>(cell)];
-  if (slot.cost == kNotWorkedOut) {
-    int32_t c = 0;
-    slot.cost = StepCost(x, z, &c) ? c : kNoEntry;
-    touched_.push_back(cell);
-  }
-  if (slot.cost == kNoEntry) return;
-  cells_[static_cast<std::size_t>(current)].children |= static_cast<uint8_t>(1u << direction);
-  if (slot.state == kNoNode) {
-    NewNode(cell, x, z, g, g + slot.cost + Heuristic(x, z), current);
-  } else if (slot.g > g) {
-    Improve(slot, cell, current, g);
-  }
+int32_t PathFinder::WorkOutCost(int32_t cell, int32_t x, int32_t z) {
+  int32_t c = 0;
+  const int32_t cost = StepCost(x, z, &c) ? c : kNoEntry;
+  cells_[static_cast<std::size_t>(cell)].cost = cost;
+  touched_.push_back(cell);
+  return cost;
 }
 
 void PathFinder::BuildPath(int32_t end) {
   path_.clear();
-  for (int32_t n = end; n >= 0; n = cells_[static_cast<std::size_t>(n)].parent)
-    path_.emplace_back(cells_[static_cast<std::size_t>(n)].x, cells_[static_cast<std::size_t>(n)].z);
+  for (int32_t n = end; n >= 0; n = records_[static_cast<std::size_t>(n)].parent)
+    path_.emplace_back(records_[static_cast<std::size_t>(n)].x, records_[static_cast<std::size_t>(n)].z);
   std::reverse(path_.begin(), path_.end());
 }
 
@@ -362,12 +347,13 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
 
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (cells_.size() != cells) {
-    cells_.assign(cells, CellSlot());
+    cells_.assign(cells, CellState());
+    records_.assign(cells, NodeRecord());
     touched_.clear();
   }
   // What the last search learnt is forgotten: the cells it touched are
   // fresh again.
-  for (int32_t cell : touched_) cells_[static_cast<std::size_t>(cell)] = CellSlot();
+  for (int32_t cell : touched_) cells_[static_cast<std::size_t>(cell)] = CellState();
   touched_.clear();
   for (int32_t i = 0; i < 8; ++i) neighbour_offset_[i] = kNeighbourX[i] * height_ + kNeighbourZ[i];
 
@@ -382,9 +368,10 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
       return true;
     }
     const int32_t current = PopOpen();
-    const CellSlot& node = cells_[static_cast<std::size_t>(current)];
+    const NodeRecord& node = records_[static_cast<std::size_t>(current)];
     const int32_t x = node.x;
     const int32_t z = node.z;
+    const int32_t nodeG = cells_[static_cast<std::size_t>(current)].g;
     if (expansion_trace) expansion_trace->emplace_back(x, z);
     if (NodesCreated() > kNodeLimit) {
       BuildPath(closest_);
@@ -395,12 +382,25 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
       return true;
     }
     // Every step counts 1 in g.
-    const int32_t g = node.g + 1;
+    const int32_t g = nodeG + 1;
+    const bool inside = x > 0 && z > 0 && x < width_ - 1 && z < height_ - 1;
     for (int32_t i = 0; i < 8; ++i) {
       const int32_t nx = x + kNeighbourX[i];
       const int32_t nz = z + kNeighbourZ[i];
-      if (nx < 0 || nz < 0 || nx >= width_ || nz >= height_) continue;
-      Link(current, g, i, nx, nz);
+      if (!inside && (nx < 0 || nz < 0 || nx >= width_ || nz >= height_)) continue;
+      // The neighbour becomes a child of the node, and a node itself when
+      // it has none yet; a known node reached by a shorter way improves.
+      const int32_t cell = current + neighbour_offset_[i];
+      CellState& slot = cells_[static_cast<std::size_t>(cell)];
+      int32_t cost = slot.cost;
+      if (cost == kNotWorkedOut) cost = WorkOutCost(cell, nx, nz);
+      if (cost == kNoEntry) continue;
+      cells_[static_cast<std::size_t>(current)].children |= static_cast<uint8_t>(1u << i);
+      if (slot.state == kNoNode) {
+        NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
+      } else if (slot.g > g) {
+        Improve(slot, cell, current, g);
+      }
     }
   }
   return false;

@@ -90,26 +90,31 @@ class PathFinder {
     bool attacked = false;
   };
 
-  // What a search knows of a cell: the cost of stepping onto it (worked
-  // out once) and its node, if it has one. A node is known by its cell; its
-  // parent is a cell too. The cells a search touches are listed, and made
-  // fresh before the next search.
+  // What a search knows of a cell, in what every step reads: the cost of
+  // stepping onto it (worked out once), and its node's g, state and
+  // children. A node is known by its cell; its parent is a cell too. The
+  // cells a search touches are listed, and made fresh before the next
+  // search. A node's g is at most its depth in the search tree, below the
+  // node limit, so 16 bits hold it.
   static constexpr int32_t kNotWorkedOut = INT32_MIN + 1;
-  struct CellSlot {
+  struct CellState {
     int32_t cost = kNotWorkedOut;
-    int32_t f = 0;
-    int32_t g = 0;
-    int32_t parent = -1;
-    int32_t x = 0;
-    int32_t z = 0;
-    // The open-list block that holds it, -1 when not open (a block holds
-    // at least one node, so there are never more blocks than nodes).
-    int16_t block = -1;
+    int16_t g = 0;
+    uint8_t state = kNoNode;
     // Its children, bit i for the neighbour in direction i: a node gains
     // them only while it is expanded, in direction order, so the bits keep
     // their order.
     uint8_t children = 0;
-    uint8_t state = kNoNode;
+  };
+  static_assert(kNodeLimit + 8 < INT16_MAX, "a node's g must fit its 16 bits");
+  // The rest of a cell's node, read when it is made, expanded or improved.
+  struct NodeRecord {
+    int32_t f = 0;
+    int32_t parent = -1;
+    int32_t x = 0;
+    int32_t z = 0;
+    // The open-list block that holds it while it is open.
+    int32_t block = -1;
   };
   // A cell's node: none yet, open (in the open list), or closed.
   static constexpr uint8_t kNoNode = 0;
@@ -125,13 +130,14 @@ class PathFinder {
   // The first open node's cell, taken off the list and closed.
   int32_t PopOpen();
   // The node's f moves by delta, in the open list too while it is there.
-  void ChangeF(CellSlot& slot, int32_t cell, int32_t delta);
+  void ChangeF(int32_t cell, int32_t delta);
   int32_t NewBlock();
   int32_t Heuristic(int32_t x, int32_t z) const;
   // A shorter way to a known node: its g, f and parent, and its
   // descendants' when it is closed.
-  void Improve(CellSlot& slot, int32_t cell, int32_t current, int32_t g);
-  void Link(int32_t current, int32_t g, int32_t direction, int32_t x, int32_t z);
+  void Improve(CellState& slot, int32_t cell, int32_t current, int32_t g);
+  // The cost of stepping onto the cell, worked out and kept.
+  int32_t WorkOutCost(int32_t cell, int32_t x, int32_t z);
   void PassDownImprovement(int32_t cell);
   void BuildPath(int32_t endCell);
   bool Blocked3x3(int32_t x, int32_t z) const;
@@ -145,7 +151,8 @@ class PathFinder {
   int32_t nodes_created_ = 0;
   // The step from a cell to its neighbour in each direction, in cells.
   int32_t neighbour_offset_[8] = {};
-  std::vector<CellSlot> cells_;
+  std::vector<CellState> cells_;
+  std::vector<NodeRecord> records_;
   std::vector<int32_t> touched_;
   std::vector<OpenBlock> blocks_;
   std::vector<int32_t> free_blocks_;
