@@ -1,6 +1,7 @@
 #include "behaviour/PathFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 
@@ -23,8 +24,6 @@ using movement::kPassableBit;
 // The cost of climbing over a low obstacle; higher ones are not crossed.
 constexpr int32_t kLowObstacleCost = 45;
 constexpr int32_t kLowObstacleHeight = 12;
-// Open-list runs hold this many entries after a split, twice as many at most.
-constexpr std::size_t kRunLength = 16;
 // A cell's cached cost when it cannot be entered.
 constexpr int32_t kNoEntry = std::numeric_limits<int32_t>::min();
 
@@ -40,127 +39,139 @@ int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 
 void PathFinder::Release() { path_.clear(); }
 
-int32_t PathFinder::NodeAt(int32_t x, int32_t z) const {
-  const std::size_t cell =
-      static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
-  return cells_[cell].node_stamp == generation_ ? cells_[cell].node : -1;
-}
-
-int32_t PathFinder::NewNode(int32_t x, int32_t z, int32_t g, int32_t f, int32_t h, int32_t parent) {
-  Node node;
-  node.f = f;
-  node.h = h;
-  node.g = g;
-  node.x = x;
-  node.z = z;
-  node.parent = parent;
-  const int32_t index = static_cast<int32_t>(nodes_.size());
-  nodes_.push_back(node);
-  const std::size_t cell =
-      static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
-  cells_[cell].node = index;
-  cells_[cell].node_stamp = generation_;
+void PathFinder::NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent) {
+  CellState& slot = cells_[static_cast<std::size_t>(cell)];
+  slot.state = kOpen;
+  slot.children = 0;
+  slot.g = static_cast<int16_t>(g);
+  NodeRecord& record = records_[static_cast<std::size_t>(cell)];
+  record.f = f;
+  record.parent = parent;
+  record.x = x;
+  record.z = z;
+  ++nodes_created_;
   // The closest node to the goal; among equals the one met last.
   const int32_t distance = Manhattan(x, z, goal_x_, goal_z_);
   if (closest_ < 0 || distance <= closest_distance_) {
-    closest_ = index;
+    closest_ = cell;
     closest_distance_ = distance;
   }
-  return index;
+  InsertOpen(cell, f);
 }
 
-int32_t PathFinder::NewRun() {
-  if (!free_runs_.empty()) {
-    const int32_t id = free_runs_.back();
-    free_runs_.pop_back();
+uint32_t PathFinder::LiveSlots(const OpenBlock& b) { return ((1u << b.end) - 1u) & ~((1u << b.begin) - 1u); }
+
+int32_t PathFinder::NewBlock() {
+  if (!free_blocks_.empty()) {
+    const int32_t id = free_blocks_.back();
+    free_blocks_.pop_back();
     return id;
   }
-  runs_.emplace_back();
-  runs_.back().entries.reserve(2 * kRunLength + 1);
-  return static_cast<int32_t>(runs_.size()) - 1;
+  blocks_.emplace_back();
+  return static_cast<int32_t>(blocks_.size()) - 1;
 }
 
-void PathFinder::InsertOpen(int32_t index) {
-  const int32_t f = nodes_[static_cast<std::size_t>(index)].f;
+void PathFinder::InsertOpen(int32_t cell, int32_t f) {
   // Before the first node whose f is not smaller; at the end when none is.
-  std::size_t order = run_order_.size();
-  std::size_t at = 0;
-  for (std::size_t r = 0; r < run_order_.size() && order == run_order_.size(); ++r) {
-    const OpenRun& run = runs_[static_cast<std::size_t>(run_order_[r])];
-    if (run.max_f < f) continue;
-    for (std::size_t k = 0; k < run.entries.size(); ++k) {
-      if (run.entries[k].f >= f) {
-        order = r;
-        at = k;
-        break;
-      }
+  const std::size_t count = block_order_.size();
+  std::size_t r = order_head_;
+  int32_t at = -1;
+  for (; r < count; ++r) {
+    if (block_bound_[r] < f) continue;
+    // Every entry is compared, without a branch, and the live ones kept.
+    const OpenBlock& b = blocks_[static_cast<std::size_t>(block_order_[r])];
+    uint32_t notSmaller = 0;
+    for (int32_t k = 0; k < kBlockCapacity; ++k) notSmaller |= static_cast<uint32_t>(b.f[k] >= f) << k;
+    notSmaller &= LiveSlots(b);
+    if (notSmaller) {
+      at = std::countr_zero(notSmaller);
+      break;
     }
   }
-  if (order == run_order_.size()) {
-    if (run_order_.empty()) run_order_.push_back(NewRun());
-    order = run_order_.size() - 1;
-    at = runs_[static_cast<std::size_t>(run_order_.back())].entries.size();
+  if (at < 0) {
+    if (count == order_head_) {
+      block_order_.push_back(NewBlock());
+      block_bound_.push_back(f);
+    }
+    r = block_order_.size() - 1;
+    at = blocks_[static_cast<std::size_t>(block_order_[r])].end;
   }
-  const int32_t id = run_order_[order];
-  OpenRun& run = runs_[static_cast<std::size_t>(id)];
-  run.entries.insert(run.entries.begin() + static_cast<std::ptrdiff_t>(at), OpenEntry{f, index});
-  nodes_[static_cast<std::size_t>(index)].run = id;
-  if (run.entries.size() == 1 || f > run.max_f) run.max_f = f;
-  if (run.entries.size() <= 2 * kRunLength) return;
-  // Split in two halves, each with its own bound.
-  const int32_t tailId = NewRun();
-  OpenRun& head = runs_[static_cast<std::size_t>(id)];
-  OpenRun& tail = runs_[static_cast<std::size_t>(tailId)];
-  tail.entries.assign(head.entries.begin() + kRunLength, head.entries.end());
-  head.entries.resize(kRunLength);
-  head.max_f = tail.max_f = std::numeric_limits<int32_t>::min();
-  for (const OpenEntry& e : head.entries) head.max_f = std::max(head.max_f, e.f);
-  for (const OpenEntry& e : tail.entries) {
-    tail.max_f = std::max(tail.max_f, e.f);
-    nodes_[static_cast<std::size_t>(e.node)].run = tailId;
+  int32_t id = block_order_[r];
+  OpenBlock* b = &blocks_[static_cast<std::size_t>(id)];
+  if (b->begin > 0 && (b->end == kBlockCapacity || at - b->begin <= b->end - at)) {
+    // The entries before the place move one to the front, into the room
+    // there.
+    for (int32_t k = b->begin; k < at; ++k) {
+      b->f[k - 1] = b->f[k];
+      b->cell[k - 1] = b->cell[k];
+    }
+    --b->begin;
+    --at;
+  } else {
+    if (b->end == kBlockCapacity) {
+      // Split in two halves, each with its own bound.
+      constexpr int32_t kHalf = kBlockCapacity / 2;
+      const int32_t tailId = NewBlock();
+      b = &blocks_[static_cast<std::size_t>(id)];
+      OpenBlock& tail = blocks_[static_cast<std::size_t>(tailId)];
+      int32_t headBound = b->f[0];
+      int32_t tailBound = b->f[kHalf];
+      for (int32_t k = 0; k < kHalf; ++k) {
+        tail.f[k] = b->f[kHalf + k];
+        tail.cell[k] = b->cell[kHalf + k];
+        headBound = std::max(headBound, b->f[k]);
+        tailBound = std::max(tailBound, tail.f[k]);
+        records_[static_cast<std::size_t>(tail.cell[k])].block = tailId;
+      }
+      tail.begin = 0;
+      tail.end = kHalf;
+      b->end = kHalf;
+      block_bound_[r] = headBound;
+      block_order_.insert(block_order_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailId);
+      block_bound_.insert(block_bound_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailBound);
+      if (at > kHalf) {
+        at -= kHalf;
+        ++r;
+        id = tailId;
+        b = &tail;
+      }
+    }
+    for (int32_t k = b->end; k > at; --k) {
+      b->f[k] = b->f[k - 1];
+      b->cell[k] = b->cell[k - 1];
+    }
+    ++b->end;
   }
-  run_order_.insert(run_order_.begin() + static_cast<std::ptrdiff_t>(order) + 1, tailId);
+  b->f[at] = f;
+  b->cell[at] = cell;
+  records_[static_cast<std::size_t>(cell)].block = id;
+  if (f > block_bound_[r]) block_bound_[r] = f;
 }
 
 int32_t PathFinder::PopOpen() {
-  const int32_t id = run_order_.front();
-  OpenRun& run = runs_[static_cast<std::size_t>(id)];
-  const int32_t index = run.entries.front().node;
-  run.entries.erase(run.entries.begin());
-  if (run.entries.empty()) {
-    run_order_.erase(run_order_.begin());
-    free_runs_.push_back(id);
+  const int32_t id = block_order_[order_head_];
+  OpenBlock& b = blocks_[static_cast<std::size_t>(id)];
+  const int32_t cell = b.cell[b.begin++];
+  if (b.begin == b.end) {
+    b.begin = b.end = 0;
+    ++order_head_;
+    free_blocks_.push_back(id);
   }
-  Node& node = nodes_[static_cast<std::size_t>(index)];
-  node.run = -1;
-  node.closed = true;
-  return index;
+  cells_[static_cast<std::size_t>(cell)].state = kClosed;
+  return cell;
 }
 
-void PathFinder::ChangeF(int32_t index, int32_t delta) {
-  Node& node = nodes_[static_cast<std::size_t>(index)];
-  node.f += delta;
-  if (node.closed || node.run < 0) return;
-  // It keeps its place; only its entry's f follows (the run's bound stays).
-  for (OpenEntry& e : runs_[static_cast<std::size_t>(node.run)].entries) {
-    if (e.node == index) {
-      e.f = node.f;
-      return;
-    }
-  }
-}
-
-bool PathFinder::CachedStepCost(int32_t x, int32_t z, int32_t* cost) {
-  const std::size_t cell =
-      static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
-  CellSlot& slot = cells_[cell];
-  if (slot.cost_stamp != generation_) {
-    int32_t c = 0;
-    slot.cost = StepCost(x, z, &c) ? c : kNoEntry;
-    slot.cost_stamp = generation_;
-  }
-  *cost = slot.cost;
-  return *cost != kNoEntry;
+void PathFinder::ChangeF(int32_t cell, int32_t delta) {
+  NodeRecord& record = records_[static_cast<std::size_t>(cell)];
+  record.f += delta;
+  if (cells_[static_cast<std::size_t>(cell)].state != kOpen) return;
+  // It keeps its place; only its entry's f follows (the block's bound
+  // stays, still above every entry).
+  OpenBlock& b = blocks_[static_cast<std::size_t>(record.block)];
+  uint32_t same = 0;
+  for (int32_t k = 0; k < kBlockCapacity; ++k) same |= static_cast<uint32_t>(b.cell[k] == cell) << k;
+  same &= LiveSlots(b);
+  if (same) b.f[std::countr_zero(same)] = record.f;
 }
 
 int32_t PathFinder::Heuristic(int32_t x, int32_t z) const {
@@ -208,7 +219,7 @@ bool PathFinder::Blocked3x3(int32_t x, int32_t z) const {
 bool PathFinder::StepCost(int32_t x, int32_t z, int32_t* cost) const {
   const TerrainCellGrid* grid = TheTerrainCellGrid;
   if (!grid || x < 0 || z < 0 || x >= grid->width || z >= grid->height) return false;
-  const uint32_t word = grid->CellWord(x, z);
+  const uint32_t word = grid->Words()[grid->CellIndex(x, z)];
   const int32_t type = static_cast<int32_t>(word & kCellTerrainTypeMask);
   const element_record* e = ElementOf(type);
   if (!e) return false;
@@ -260,60 +271,57 @@ void PathFinder::PassDownImprovement(int32_t start) {
   while (!stack_.empty()) {
     const int32_t parent = stack_.back();
     stack_.pop_back();
-    const Node& p = nodes_[static_cast<std::size_t>(parent)];
-    for (int32_t i = 0; i < p.child_count; ++i) {
-      Node& kid = nodes_[static_cast<std::size_t>(p.children[i])];
-      if (kid.g > p.g + 1) {
-        const int32_t g = p.g + 1;
-        const int32_t child = p.children[i];
+    const CellState& p = cells_[static_cast<std::size_t>(parent)];
+    const int32_t g = p.g + 1;
+    for (int32_t i = 0; i < 8; ++i) {
+      if (!(p.children & (1u << i))) continue;
+      // A child was linked, so it has a node.
+      const int32_t child = parent + neighbour_offset_[i];
+      CellState& kid = cells_[static_cast<std::size_t>(child)];
+      if (kid.g > g) {
         ChangeF(child, g - kid.g);
-        kid.g = g;
-        kid.parent = parent;
+        kid.g = static_cast<int16_t>(g);
+        records_[static_cast<std::size_t>(child)].parent = parent;
         stack_.push_back(child);
       }
     }
   }
 }
 
-void PathFinder::Link(int32_t current, int32_t x, int32_t z) {
-  int32_t cost = 0;
-  if (!CachedStepCost(x, z, &cost)) return;
-  const int32_t g = nodes_[static_cast<std::size_t>(current)].g + 1;
-  int32_t child = NodeAt(x, z);
-  if (child < 0) {
-    const int32_t h = Heuristic(x, z);
-    child = NewNode(x, z, g, g + cost + h, h, current);
-    InsertOpen(child);
-  }
-  // A new node is a child of the node that made it, as a node met again is:
-  // an improvement that later reaches this node is passed down to both.
-  Node& cur = nodes_[static_cast<std::size_t>(current)];
-  if (cur.child_count < 8) cur.children[cur.child_count++] = child;
-  Node& node = nodes_[static_cast<std::size_t>(child)];
-  if (node.g > g) {
-    ChangeF(child, g - node.g);
-    node.g = g;
-    node.parent = current;
-    if (node.closed) PassDownImprovement(child);
-  }
+void PathFinder::Improve(CellState& slot, int32_t cell, int32_t current, int32_t g) {
+  ChangeF(cell, g - slot.g);
+  slot.g = static_cast<int16_t>(g);
+  records_[static_cast<std::size_t>(cell)].parent = current;
+  if (slot.state == kClosed) PassDownImprovement(cell);
+}
+
+int32_t PathFinder::WorkOutCost(int32_t cell, int32_t x, int32_t z) {
+  int32_t c = 0;
+  const int32_t cost = StepCost(x, z, &c) ? c : kNoEntry;
+  cells_[static_cast<std::size_t>(cell)].cost = cost;
+  touched_.push_back(cell);
+  return cost;
 }
 
 void PathFinder::BuildPath(int32_t end) {
   path_.clear();
-  for (int32_t n = end; n >= 0; n = nodes_[static_cast<std::size_t>(n)].parent)
-    path_.emplace_back(nodes_[static_cast<std::size_t>(n)].x, nodes_[static_cast<std::size_t>(n)].z);
+  for (int32_t n = end; n >= 0; n = records_[static_cast<std::size_t>(n)].parent)
+    path_.emplace_back(records_[static_cast<std::size_t>(n)].x, records_[static_cast<std::size_t>(n)].z);
   std::reverse(path_.begin(), path_.end());
 }
 
 bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_t startX, int32_t startZ, int32_t goalX,
                         int32_t goalZ, int32_t iterations) {
   Release();
-  nodes_.clear();
-  for (int32_t id : run_order_) {
-    runs_[static_cast<std::size_t>(id)].entries.clear();
-    free_runs_.push_back(id);
+  nodes_created_ = 0;
+  for (std::size_t r = order_head_; r < block_order_.size(); ++r) {
+    OpenBlock& b = blocks_[static_cast<std::size_t>(block_order_[r])];
+    b.begin = b.end = 0;
+    free_blocks_.push_back(block_order_[r]);
   }
-  run_order_.clear();
+  block_order_.clear();
+  block_bound_.clear();
+  order_head_ = 0;
   closest_ = -1;
   expansions_ = 0;
   const TerrainCellGrid* grid = TheTerrainCellGrid;
@@ -342,27 +350,31 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
 
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (cells_.size() != cells) {
-    cells_.assign(cells, CellSlot());
-    generation_ = 0;
+    cells_.assign(cells, CellState());
+    records_.assign(cells, NodeRecord());
+    touched_.clear();
   }
-  if (++generation_ == 0) {
-    cells_.assign(cells, CellSlot());
-    generation_ = 1;
-  }
-  nodes_.reserve(kNodeLimit + 9);
+  // What the last search learnt is forgotten: the cells it touched are
+  // fresh again.
+  for (int32_t cell : touched_) cells_[static_cast<std::size_t>(cell)] = CellState();
+  touched_.clear();
+  for (int32_t i = 0; i < 8; ++i) neighbour_offset_[i] = kNeighbourX[i] * height_ + kNeighbourZ[i];
 
   const int32_t h = Manhattan(startX, startZ, goalX, goalZ);
-  InsertOpen(NewNode(startX, startZ, 0, h, h, -1));
+  const int32_t startCell = static_cast<int32_t>(CellOf(startX, startZ));
+  touched_.push_back(startCell);
+  NewNode(startCell, startX, startZ, 0, h, -1);
   while (expansions_ < iterations) {
     ++expansions_;
-    if (run_order_.empty()) {
+    if (order_head_ == block_order_.size()) {
       BuildPath(closest_);
       return true;
     }
     const int32_t current = PopOpen();
-    const Node& node = nodes_[static_cast<std::size_t>(current)];
+    const NodeRecord& node = records_[static_cast<std::size_t>(current)];
     const int32_t x = node.x;
     const int32_t z = node.z;
+    const int32_t nodeG = cells_[static_cast<std::size_t>(current)].g;
     if (expansion_trace) expansion_trace->emplace_back(x, z);
     if (NodesCreated() > kNodeLimit) {
       BuildPath(closest_);
@@ -372,11 +384,26 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
       BuildPath(current);
       return true;
     }
+    // Every step counts 1 in g.
+    const int32_t g = nodeG + 1;
+    const bool inside = x > 0 && z > 0 && x < width_ - 1 && z < height_ - 1;
     for (int32_t i = 0; i < 8; ++i) {
       const int32_t nx = x + kNeighbourX[i];
       const int32_t nz = z + kNeighbourZ[i];
-      if (nx < 0 || nz < 0 || nx >= width_ || nz >= height_) continue;
-      Link(current, nx, nz);
+      if (!inside && (nx < 0 || nz < 0 || nx >= width_ || nz >= height_)) continue;
+      // The neighbour becomes a child of the node, and a node itself when
+      // it has none yet; a known node reached by a shorter way improves.
+      const int32_t cell = current + neighbour_offset_[i];
+      CellState& slot = cells_[static_cast<std::size_t>(cell)];
+      int32_t cost = slot.cost;
+      if (cost == kNotWorkedOut) cost = WorkOutCost(cell, nx, nz);
+      if (cost == kNoEntry) continue;
+      cells_[static_cast<std::size_t>(current)].children |= static_cast<uint8_t>(1u << i);
+      if (slot.state == kNoNode) {
+        NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
+      } else if (slot.g > g) {
+        Improve(slot, cell, current, g);
+      }
     }
   }
   return false;
