@@ -99,6 +99,9 @@ class CPlayerManager {
   // The players stop being stepped; the scenario's end-of-battle evaluation.
   void FinishBattle();
 
+  // The input applied at every Update until another is requested (the
+  // battle screen's load requests 5).
+  void RequestInput(int32_t input) { requestedInput_ = input; }
   int32_t CurrentState() const { return currentState_; }
   int32_t RequestedInput() const { return requestedInput_; }
   bool IsActive() const { return active_; }
