@@ -176,8 +176,7 @@ bool load() {
     int32_t depth = 0;
     ReadMapSizeInTens(BaseName(files.world), &width, &depth);
     hooks.setMapSize(width, depth);
-    const String worldFile = files.world + String(".wld");
-    GetBattleWorldHooks().loadBattleWorld(worldFile.GetNarrow());
+    GetBattleWorldHooks().loadBattleWorld(files.world.GetNarrow());
   }
 
   ParserClass battleFile;

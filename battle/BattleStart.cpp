@@ -181,8 +181,7 @@ bool scenario::start_for_map() {
   scenario_file::reset_scenario_settings();
   CurrentBattleFiles files;
   if (GetBattleStartHooks().currentBattle(&files) && !files.world.IsEmpty()) {
-    const String worldFile = files.world + String(".wld");
-    GetBattleWorldHooks().loadBattleWorld(worldFile.GetNarrow());
+    GetBattleWorldHooks().loadBattleWorld(files.world.GetNarrow());
   }
   if (TheInputController) TheInputController->SetPickedUnit(nullptr);
   if (!WorldReady()) return false;

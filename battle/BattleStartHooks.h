@@ -10,8 +10,8 @@
 
 // The current battle of the campaign, as its loader needs it.
 struct CurrentBattleFiles {
-  // The world file as the battle stores it, without ".wld"
-  // (models\world\demo); empty for none.
+  // The world file as the battle names it, with ".wld"
+  // (models\world\demo.wld); empty for none.
   String world;
   // The battle file (game\battles\<name>.btl).
   String battle;
