@@ -2,10 +2,12 @@
 
 #include "battle/BattleClasses.h"
 #include "core/ClassRegistry.h"
+#include "gamesystem/GameSystemClasses.h"
 #include "net/NetClasses.h"
 
 void RegisterAllClasses() {
   RegisterCoreClasses();
   RegisterBattleClasses();
   RegisterNetClasses();
+  RegisterGameSystemClasses();
 }

@@ -6,6 +6,7 @@
 #include "app/FrameUpdate.h"
 #include "battle/BattleMessageHooks.h"
 #include "battle/BattleStartHooks.h"
+#include "battle/BattleOptionsHooks.h"
 #include "battle/BattleWorldHooks.h"
 #include "battle/CameraTargets.h"
 #include "battle/PlayerHooks.h"
@@ -261,6 +262,34 @@ void ConnectPlayerHooks() {
   start.idlePlayers = [] { ThePlayerManager->RequestInput(BKAI::kManagerIdle); };
   start.shutdownPlayers = [] { ThePlayerManager->Shutdown(); };
   SetBattleStartHooks(start);
+// The options object's settings as the battle, the sound player and the
+// console read them; before the options exist each gives its default.
+void ConnectOptionHooks() {
+  BattleOptionsHooks battle;
+  battle.moraleFrozen = [] { return AI_Options && AI_Options->MoraleOff; };
+  battle.variationOff = [] { return AI_Options && AI_Options->FixedSoldierAttributes; };
+  battle.localSide = [] { return AI_Options ? AI_Options->PlayerSide : BattleOptionsHooks{}.localSide(); };
+  battle.artilleryDelay = [] {
+    return AI_Options ? AI_Options->ArtillerySupportDelay : BattleOptionsHooks{}.artilleryDelay();
+  };
+  battle.airDelay = [] { return AI_Options ? AI_Options->AirSupportDelay : BattleOptionsHooks{}.airDelay(); };
+  battle.navalDelay = [] { return AI_Options ? AI_Options->NavalSupportDelay : BattleOptionsHooks{}.navalDelay(); };
+  battle.soundEffectsOn = [] { return !AI_Options || AI_Options->EngineSounds; };
+  SetBattleOptionsHooks(battle);
+
+  SoundOptionHooks sound;
+  sound.musicOn = [] { return !AI_Options || AI_Options->MusicOn; };
+  sound.ambience = [] { return AI_Options ? AI_Options->Ambience : SoundOptionHooks{}.ambience(); };
+  sound.frenchVoicesInFrench = [] { return !AI_Options || AI_Options->FrenchVoicesInFrench; };
+  sound.germanVoicesInGerman = [] { return AI_Options && AI_Options->GermanVoicesInGerman; };
+  SetSoundOptionHooks(sound);
+
+  ConsoleOptionHooks console;
+  console.groupRing = [] { return !AI_Options || AI_Options->GroupRing; };
+  console.setGroupRing = [](bool on) {
+    if (AI_Options) AI_Options->GroupRing = on;
+  };
+  SetConsoleOptionHooks(console);
 }
 
 void ConnectInterfaceHooks() {
@@ -321,4 +350,5 @@ void ConnectHooks() {
   ConnectSceneryBattleHooks();
   ConnectPlayerHooks();
   ConnectInterfaceHooks();
+  ConnectOptionHooks();
 }

@@ -16,6 +16,7 @@
 #include "core/Geometry.h"
 #include "platform/kit/Camera.h"
 #include "support/PixelHarness.h"
+#include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoWorld.h"
 #include "world/Buildings.h"
 #include "world/CameraControllerClass.h"
@@ -45,8 +46,8 @@ inline RwV3d DebrisPlace() { return {287.0f, demodata::DemoHeight(287.0f, 351.0f
 inline Viewpoint HighView() { return {"high", {20.0f, 330.0f, 20.0f}, {400.0f, 0.0f, 430.0f}}; }
 
 // The owners the flags show: the village held by side 0, the ford by side
-// 1, the others by nobody.
-inline int32_t DemoFlagOwner(int32_t location) { return location == 0 ? 0 : location == 1 ? 1 : 2; }
+// 1, the others by nobody, as the demo battle files say.
+inline int32_t DemoFlagOwner(int32_t location) { return demodata::DemoVictoryLocationController(location); }
 
 // The flags' hook set with the demo battle's victory locations and their
 // owners in place of the campaign's and the computer opponent's map.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/demodata/DemoBattleFiles.h"
+
 namespace demodata {
 
 namespace fs = std::filesystem;
@@ -47,6 +49,7 @@ bool WriteInstall(const std::string& root) {
       WriteModels,
       WriteDemoWorlds,
       WriteEffectTextures,
+      WriteDemoBattleFiles,
   };
   // clang-format on
   bool ok = true;

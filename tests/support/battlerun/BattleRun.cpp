@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/CurrentBattle.h"
 #include "gamesystem/Battle.h"
@@ -44,6 +45,9 @@ namespace {
 
 // The settings the hooks below answer from while a run lives.
 LocalSettings g_local;
+// The options as they were before the run set its own: put back when it
+// finishes, so the program saves the player's settings, not the run's.
+std::optional<TQ_AI::AIOptionsC> g_optionsBefore;
 
 demodata::DemoDeploymentZone ZoneOf(int32_t side) {
   for (const demodata::DemoDeploymentZone& zone : demodata::DemoDeploymentZones()) {
@@ -137,6 +141,7 @@ void BattleRun::ApplyLocalSettings() const {
   fog.viewDistance = [] { return g_local.viewDistance; };
   SetFogOfWarHooks(fog);
   if (AI_Options) {
+    if (!g_optionsBefore) g_optionsBefore = *AI_Options;
     AI_Options->CameraMinHeight = g_local.cameraMinHeight;
     AI_Options->CameraMaxHeight = g_local.cameraMaxHeight;
     AI_Options->ShowWeather = g_local.showWeather;
@@ -299,6 +304,8 @@ void BattleRun::Finish() {
   started_ = false;
   EndBattle();
   ClearCurrentBattle();
+  if (g_optionsBefore && AI_Options) *AI_Options = *g_optionsBefore;
+  g_optionsBefore.reset();
   SetSoundOptionHooks(SoundOptionHooks{});
   SetFogOfWarHooks(FogOfWarHooks{});
   BattleOptionsHooks options = GetBattleOptionsHooks();

@@ -1,0 +1,117 @@
+// Battle files and saved battles are outside input. The first byte chooses
+// the form: even, the rest is a battle file (".btl") for Battle::Load; odd,
+// it is an object-list buffer holding a "Battle" record, as a saved game
+// holds one. Nothing may crash, overrun or hang; a battle that loads must be
+// valid, write exactly its stream size and read back to the same bytes.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/GroupTable.h"
+#include "core/ObjectRef.h"
+#include "core/ObjectStream.h"
+#include "gamesystem/Battle.h"
+#include "gamesystem/GameSystemClasses.h"
+#include "platform/win32/Debug.h"
+
+namespace {
+
+const std::string& InputPath() {
+  static const std::string path = [] {
+    const int fd = ::memfd_create("fuzz-battlefile", 0);
+    if (fd < 0) std::abort();
+    return "/proc/self/fd/" + std::to_string(fd);
+  }();
+  return path;
+}
+
+// Group ids 100, 110, 200 and 210 in rows 0-3, as the seeds name them.
+void MakeGroupTable() {
+  static GroupTable table;
+  const int32_t ids[] = {100, 110, 200, 210};
+  table.count = 4;
+  for (int32_t i = 0; i < 4; ++i) {
+    table.rows[i].words[kGroupId] = ids[i];
+    table.rows[i].words[kGroupBaseStrength] = 50 + 10 * i;
+  }
+  Group_data_base = &table;
+}
+
+std::vector<uint8_t> Serialize(BK_GameSystem::Battle* battle) {
+  ObjectStream out;
+  out.Add(battle);
+  std::vector<uint8_t> bytes;
+  if (!out.SerializeToBuffer(bytes)) std::abort();
+  if (bytes.size() != static_cast<size_t>(battle->GetStreamSize())) std::abort();
+  return bytes;
+}
+
+// The battle's bytes read back give a battle that writes the same bytes.
+void CheckRoundTrip(BK_GameSystem::Battle* battle) {
+  const std::vector<uint8_t> bytes = Serialize(battle);
+  ObjectStream in;
+  if (!in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0) || in.GetCount() != 1) std::abort();
+  auto* back = dynamic_cast<BK_GameSystem::Battle*>(in.GetAt(0));
+  if (!back || Serialize(back) != bytes) std::abort();
+}
+
+void Touch(const BK_GameSystem::Battle& battle) {
+  volatile int32_t sink = battle.GetPlaceIndex() + battle.GetPurchasePoints(0) + battle.GetPurchasePoints(1);
+  for (int32_t i = -1; i <= battle.GetControlSquareCount(); ++i) sink = sink + battle.GetControlSquare(i).x;
+  for (int32_t i = -1; i <= battle.GetVictoryLocationCount(); ++i) {
+    sink = sink + battle.GetVictoryLocationPosition(i).z + battle.GetVictoryLocationState(i).pointValue;
+  }
+  for (int32_t side = -1; side <= 2; ++side) {
+    sink = sink + battle.GetGroupList(side).TotalValue() + battle.GetReserveList(side).TotalGroups();
+    for (int32_t level = -1; level <= 5; ++level) {
+      sink = sink + static_cast<int32_t>(battle.GetVictoryText(side, level).GetLength());
+    }
+  }
+  sink = sink + static_cast<int32_t>(battle.GetWorldDisplayName().GetLength());
+  (void)sink;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    platform::SetDebugOutputSink([](const char*) {});
+    MakeGroupTable();
+    RegisterGameSystemClasses();
+    return true;
+  }();
+  (void)ready;
+  if (size < 1) return 0;
+  const bool stream = (data[0] & 1) != 0;
+  ++data;
+  --size;
+
+  if (stream) {
+    ObjectStream in;
+    in.ReadBuffer(data, static_cast<uint32_t>(size), 0);
+    for (int32_t i = 0; i < in.GetCount(); ++i) {
+      if (auto* battle = dynamic_cast<BK_GameSystem::Battle*>(in.GetAt(static_cast<uint32_t>(i)))) {
+        Touch(*battle);
+        CheckRoundTrip(battle);
+      }
+    }
+    return 0;
+  }
+
+  FILE* file = std::fopen(InputPath().c_str(), "wb");  // truncates
+  if (!file) std::abort();
+  if (size && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+  ObjectRef hold(BK_GameSystem::Battle::Load(String(InputPath().c_str()), 0));
+  auto* battle = static_cast<BK_GameSystem::Battle*>(hold.Get());
+  if (!battle) return 0;
+  if (!battle->IsValid()) std::abort();
+  Touch(*battle);
+  CheckRoundTrip(battle);
+  return 0;
+}

@@ -1,0 +1,201 @@
+// Reading a battle file into a BK_GameSystem::Battle.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "battle/GroupTable.h"
+#include "core/ParserClass.h"
+#include "gamesystem/Battle.h"
+#include "gamesystem/GameSystemLog.h"
+#include "platform/win32/Files.h"
+#include "world/VictoryFlags.h"
+
+namespace BK_GameSystem {
+
+namespace {
+
+// The VICTORY_i keys, outcome levels 0 to 4 from the side's own view.
+constexpr const char* kVictoryKeys[Battle::kOutcomeLevels] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW", "MINOR_DEFEAT",
+                                                              "MAJOR_DEFEAT"};
+
+String Numbered(const char* prefix, int32_t number) {
+  char key[64];
+  std::snprintf(key, sizeof(key), "%s%d", prefix, number);
+  return String(key);
+}
+
+const ParserClass::Value* Get(const ParserClass& parser, const char* key) { return parser.GetValue(String(key)); }
+
+// How many numbered keys of a count key to look for: the count, but never
+// more than the section holds values, so a huge count in a damaged file
+// costs nothing.
+int32_t KeysToRead(const ParserClass& parser, int32_t count) {
+  const ParserClass::Section* section = parser.GetCurrentSection();
+  return std::min(count, section ? section->value_count : 0);
+}
+
+void Warn(const char* what, const String& fileName) { GameSystemLog().Write(String(what) + String("\"") + fileName); }
+
+}  // namespace
+
+// The part loaders of Battle::Load, each false when its part cannot be read.
+class BattleFileReader {
+ public:
+  BattleFileReader(Battle& battle, ParserClass& parser) : b_(battle), p_(parser) {}
+
+  // Reserve lists first, then the group lists, each side by side.
+  bool GroupLists() {
+    for (int32_t side = 0; side < 2; ++side) {
+      b_.reserveLists_[side].Clear();
+      b_.groupLists_[side].Clear();
+    }
+    if (!p_.IsParsed()) return false;
+    for (BKAI::GroupList* lists : {b_.reserveLists_, b_.groupLists_}) {
+      const bool reserve = lists == b_.reserveLists_;
+      for (int32_t side = 0; side < 2; ++side) {
+        if (!p_.SetKey(Numbered("GROUPS_", side))) return false;
+        const ParserClass::Value* count = Get(p_, reserve ? "NUM_RESERVE" : "NUM_GROUPS");
+        if (!count) continue;
+        const int32_t n = KeysToRead(p_, count->int_value);
+        for (int32_t j = 0; j < n; ++j) {
+          const ParserClass::Value* id = p_.GetValue(Numbered(reserve ? "RESERVE_ID_" : "GROUP_ID_", j));
+          if (!id) continue;
+          const int32_t row = FindGroupIndex(id->int_value);
+          if (row >= 0) lists[side].AddGroup(row);
+        }
+      }
+    }
+    return true;
+  }
+
+  bool PurchasePoints() {
+    b_.purchasePoints_[0] = b_.purchasePoints_[1] = 0;
+    if (!p_.IsParsed()) return false;
+    for (int32_t side = 0; side < 2; ++side) {
+      if (!p_.SetKey(String("MISCELLANEOUS"))) continue;
+      if (const ParserClass::Value* points = p_.GetValue(Numbered("PURCHASE_POINTS_", side))) {
+        b_.purchasePoints_[side] = points->int_value;
+      }
+    }
+    return true;
+  }
+
+  bool DeploymentSquares() {
+    b_.controlSquares_.clear();
+    if (!p_.IsParsed()) return false;
+    for (int32_t side = 0; side < 2; ++side) {
+      if (!p_.SetKey(Numbered("CONTROL_", side))) return false;
+      const ParserClass::Value* count = Get(p_, "NUM_CONTROL");
+      if (!count) continue;
+      const int32_t n = KeysToRead(p_, count->int_value);
+      for (int32_t j = 0; j < n; ++j) {
+        if (const ParserClass::Value* square = p_.GetValue(Numbered("LOCATION_", j))) {
+          b_.controlSquares_.push_back(
+              ControlSquare{static_cast<int32_t>(square->x), static_cast<int32_t>(square->z), 1, side});
+        }
+      }
+    }
+    return true;
+  }
+
+  bool VictoryLocations() {
+    b_.victorySquares_.clear();
+    b_.victoryStates_.clear();
+    if (!p_.IsParsed() || !p_.SetKey(String("VICTORY_LOCATIONS"))) return false;
+    const ParserClass::Value* count = Get(p_, "NUM_VLOCS");
+    if (!count) return false;
+    // Each location is a section of its own; the battle's flags hold 40.
+    int32_t n = std::min(count->int_value, p_.GetSectionCount());
+    if (n > VictoryFlags::kMaxFlags) {
+      GameSystemLog().Write(String("GS Warning: only the first 40 victory locations are kept in file \"") +
+                            b_.fileName_);
+      n = VictoryFlags::kMaxFlags;
+    }
+    for (int32_t v = 0; v < n; ++v) {
+      if (!p_.SetKey(Numbered("VLOC_", v))) return false;
+      MapSquare square{0, 0};
+      if (const ParserClass::Value* location = Get(p_, "LOCATION")) {
+        square = MapSquare{static_cast<int32_t>(location->x), static_cast<int32_t>(location->z)};
+      }
+      const ParserClass::Value* control = Get(p_, "CONTROL");
+      if (!control || control->int_value < 0 || control->int_value > 2) return false;
+      const ParserClass::Value* points = Get(p_, "POINT_VALUE");
+      if (!points) return false;
+      b_.victorySquares_.push_back(square);
+      b_.victoryStates_.push_back(VictoryLocationState{control->int_value, control->int_value, points->int_value});
+    }
+    return true;
+  }
+
+  bool Briefings() {
+    if (!p_.IsParsed() || !p_.SetKey(String("BRIEFING_TEXT"))) return false;
+    for (int32_t side = 0; side < 2; ++side) {
+      const ParserClass::Value* text = p_.GetValue(Numbered("BRIEFING_", side));
+      if (!text) return false;
+      b_.briefings_[side] = text->text.GetLength() > static_cast<uint32_t>(Battle::kMaxBriefingLength)
+                                ? text->text.Substring(0, Battle::kMaxBriefingLength)
+                                : text->text;
+    }
+    return true;
+  }
+
+  // Side 1's texts are stored mirrored: entry 5 + L is what side 1 reads
+  // when side 0's outcome is L, its own outcome 4 - L.
+  bool VictoryTexts() {
+    if (!p_.IsParsed()) return false;
+    for (int32_t side = 0; side < 2; ++side) {
+      if (!p_.SetKey(Numbered("VICTORY_", side))) return false;
+      for (int32_t k = 0; k < Battle::kOutcomeLevels; ++k) {
+        const ParserClass::Value* text = Get(p_, kVictoryKeys[k]);
+        if (!text) return false;
+        b_.victoryTexts_[side == 0 ? k : 2 * Battle::kOutcomeLevels - 1 - k] = text->text;
+      }
+    }
+    return true;
+  }
+
+ private:
+  Battle& b_;
+  ParserClass& p_;
+};
+
+Battle* Battle::Load(const String& fileName, int32_t kind) {
+  ParserClass parser;
+  if (!parser.ParseFile(fileName) || !parser.SetKey(String("Environment"))) return nullptr;
+  const ParserClass::Value* worldFile = parser.GetValue(String("WORLDFILE"));
+  if (!worldFile || worldFile->text.GetLength() == 0) return nullptr;
+  // The world is opened by this name: a name leaving the install directory
+  // would let a battle file (one sent by the other player too) open any file.
+  if (!platform::IsSafeRelativeGamePath(worldFile->text.GetNarrow())) {
+    GameSystemLog().Write(String("GS Warning: the world path of file \"") + fileName +
+                          String("\" leaves the install directory; the battle is refused"));
+    return nullptr;
+  }
+  auto battle = std::make_unique<Battle>(fileName, kind);
+  battle->world_.AssignPointer(new World(worldFile->text));
+
+  BattleFileReader reader(*battle, parser);
+  struct PartLoader {
+    bool (BattleFileReader::*load)();
+    const char* warning;
+  };
+  const PartLoader parts[] = {
+      {&BattleFileReader::GroupLists, "GS Warning: Failed to load group lists in file "},
+      {&BattleFileReader::PurchasePoints, "GS Warning: Failed to load purchase points in file "},
+      {&BattleFileReader::DeploymentSquares, "GS Warning: Failed to load control in file "},
+      {&BattleFileReader::VictoryLocations, "GS Warning: Failed to load victory locations in file "},
+      {&BattleFileReader::Briefings, "GS Warning: Failed to load briefing text in file "},
+      {&BattleFileReader::VictoryTexts, "GS Warning: Failed to load victory text in file "},
+  };
+  for (const PartLoader& part : parts) {
+    if (!(reader.*part.load)()) Warn(part.warning, fileName);
+  }
+  if (!battle->IsValid()) {
+    GameSystemLog().Write(String("GS Warning: File \"") + fileName + String("\" is invalid."));
+    return nullptr;
+  }
+  return battle.release();
+}
+
+}  // namespace BK_GameSystem

@@ -1,0 +1,40 @@
+#include "gamesystem/Scenario.h"
+
+#include "core/ClassRegistry.h"
+#include "core/ObjectStream.h"
+
+namespace BK_GameSystem {
+
+Scenario::~Scenario() = default;
+
+bool Scenario::Read(ObjectStream& stream) {
+  TQ_Util::Object::Read(stream);
+  stream.ReadString(fileName_);
+  stream.ReadInt32(kind_);
+  return !stream.HasFailed();
+}
+
+void Scenario::Write(ObjectStream& stream) const {
+  TQ_Util::Object::Write(stream);
+  stream.WriteString(fileName_);
+  stream.WriteInt32(kind_);
+}
+
+int32_t Scenario::GetMemorySize() const {
+  return TQ_Util::Object::GetMemorySize() + 8 + static_cast<int32_t>(fileName_.GetLength());
+}
+
+int32_t Scenario::GetStreamSize() const {
+  return TQ_Util::Object::GetStreamSize() + static_cast<int32_t>(fileName_.GetLength()) + 8;
+}
+
+const ClassInfo* Scenario::StaticClassInfo() {
+  static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "Scenario");
+  return &info;
+}
+
+TQ_Util::Object* Scenario::CreateFromStream(ObjectStream&) { return nullptr; }
+
+int32_t Scenario::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }
+
+}  // namespace BK_GameSystem

@@ -1,0 +1,78 @@
+#pragma once
+// The demo install's battle files and the files every battle start reads
+// beside them: "game\battles\*.btl" (the demo battles the battle run plays,
+// written in the scenario editor's layout), "game\battles\default.ext" (the
+// enemy table and the console lines of every start) and a default
+// "options.sav".
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/demodata/DemoBattle.h"
+#include "tools/demodata/DemoData.h"
+
+namespace demodata {
+
+// The battles, as game paths.
+// The small battle on the demo world: the forces of DemoBattleForce.
+inline constexpr const char* kDemoSmallBattleFile = "game\\battles\\Demo Scenario One.btl";
+// The full battle of 280 soldiers on the demo world: DemoFullBattleForce.
+inline constexpr const char* kDemoFullBattleFile = "game\\battles\\Demo Scenario Two.btl";
+// The small battle's forces on the second demo world, in light fog, with
+// follow-up links.
+inline constexpr const char* kDemoSecondWorldBattleFile = "game\\battles\\Demo Scenario Three.btl";
+inline constexpr const char* kDemoSettingsFile = "game\\battles\\default.ext";
+inline constexpr const char* kDemoOptionsFile = "options.sav";
+
+// Support kinds of a support list: 0-3 artillery, 4 naval, 5-8 air.
+inline constexpr int32_t kSupportKinds = 9;
+
+// What one battle file holds.
+struct DemoBattleFileData {
+  std::string path;       // game path of the file
+  std::string name;       // the name in its first comment line
+  std::string worldFile;  // WORLDFILE
+  std::vector<DemoForceEntry> groups[2];
+  std::vector<DemoForceEntry> reserves[2];
+  // Deployment squares (x, z) of each side.
+  std::vector<std::pair<int32_t, int32_t>> control[2];
+  struct Location {
+    int32_t control;  // 0, 1, or 2 for neither side
+    int32_t x, z, points;
+  };
+  std::vector<Location> locations;
+  int32_t support[2][kSupportKinds] = {};
+  int32_t purchasePoints[2] = {0, 0};
+  int32_t supplyStatus[2] = {1, 1};
+  int32_t weather = 0;
+  int32_t groundCondition = 0;
+  // Side i's texts for its own outcomes: major victory .. major defeat.
+  std::string victoryTexts[2][5];
+  std::string briefings[2];
+  // The LINKS section, written only when `hasLinks`.
+  bool hasLinks = false;
+  std::string links[5];
+};
+
+// A side's deployment squares: every 10-unit map square that its deployment
+// zone (DemoDeploymentZones) touches.
+std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side);
+// The side that holds the demo world's victory location `location` at the
+// start: the village road side 0's, the ford side 1's, the rest neither
+// side's (2).
+int32_t DemoVictoryLocationController(int32_t location);
+
+// The three demo battles.
+std::vector<DemoBattleFileData> DemoBattleFiles();
+// The battle file's text, in the scenario editor's layout.
+std::string BattleFileText(const DemoBattleFileData& battle);
+// "default.ext": each side the other's enemy in slot 0, no console lines.
+std::string DefaultSettingsText();
+// The options file with every option at its default (125 bytes).
+std::vector<uint8_t> DefaultOptionsFile();
+
+// Writes the battle files, default.ext and options.sav.
+bool WriteDemoBattleFiles(const InstallDir& dir);
+
+}  // namespace demodata
