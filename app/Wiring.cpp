@@ -262,6 +262,8 @@ void ConnectPlayerHooks() {
   start.idlePlayers = [] { ThePlayerManager->RequestInput(BKAI::kManagerIdle); };
   start.shutdownPlayers = [] { ThePlayerManager->Shutdown(); };
   SetBattleStartHooks(start);
+}
+
 // The options object's settings as the battle, the sound player and the
 // console read them; before the options exist each gives its default.
 void ConnectOptionHooks() {

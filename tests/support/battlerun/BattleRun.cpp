@@ -15,6 +15,7 @@
 #include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
+#include "battle/team.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "behaviour/FogOfWarHooks.h"
