@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/CurrentBattle.h"
-#include "gamesystem/Battle.h"
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
 #include "battle/BattleOptionsHooks.h"
@@ -15,14 +14,15 @@
 #include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
-#include "battle/team.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/team.h"
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/RoundsInFlight.h"
 #include "core/AppBattleState.h"
 #include "core/AppStep.h"
 #include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Battle.h"
 #include "interface/SoundPlayer.h"
 #include "net/Order.h"
 #include "opponent/CPlayerManager.h"
@@ -381,7 +381,9 @@ std::string BattleRun::Summary() const {
     std::snprintf(why, sizeof why, "still running");
   }
   static const char* const kResults[] = {"major defeat", "minor defeat", "draw", "minor victory", "major victory"};
-  auto result = [this](int32_t side) { return results_[side] >= 0 && results_[side] <= 4 ? kResults[results_[side]] : "no result"; };
+  auto result = [this](int32_t side) {
+    return results_[side] >= 0 && results_[side] <= 4 ? kResults[results_[side]] : "no result";
+  };
   std::snprintf(line, sizeof line,
                 "%d turns (%.1f s): side 0 lost %d of %d, side 1 lost %d of %d; victory points %d to %d; %s (%s); "
                 "side 0 %s, side 1 %s",
