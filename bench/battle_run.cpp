@@ -8,6 +8,7 @@
 // its end-of-battle evaluation with the battle's end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,8 @@ void BM_EvaluateAndEndFullBattle(benchmark::State& state) {
     state.SkipWithError("the program did not start");
     return;
   }
+  double evaluation = 0.0;
+  double end = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     auto run = std::make_unique<battle_run::BattleRun>(FullBattle(1 << 30));
@@ -132,13 +135,21 @@ void BM_EvaluateAndEndFullBattle(benchmark::State& state) {
     }
     for (int32_t t = 0; t < 600; ++t) run->Step();
     state.ResumeTiming();
+    const auto begin = std::chrono::steady_clock::now();
     GetCurrentScenario()->end_battle();
     ThePlayerManager->FinishBattle();
     benchmark::DoNotOptimize(ThePlayerManager->BattleResult(0));
+    const auto evaluated = std::chrono::steady_clock::now();
     EndBattle();
+    const auto ended = std::chrono::steady_clock::now();
     state.PauseTiming();
+    evaluation += std::chrono::duration<double, std::milli>(evaluated - begin).count();
+    end += std::chrono::duration<double, std::milli>(ended - evaluated).count();
     run.reset();
     state.ResumeTiming();
   }
+  // Milliseconds per iteration of each share.
+  state.counters["evaluation_ms"] = evaluation / static_cast<double>(state.iterations());
+  state.counters["end_ms"] = end / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EvaluateAndEndFullBattle)->Unit(benchmark::kMillisecond)->Iterations(3);
