@@ -34,11 +34,6 @@
 
 namespace {
 
-// Where a battle puts the camera: over the middle of the map, this high,
-// looking almost straight ahead.
-constexpr float kStartCameraHeight = 50.0f;
-constexpr float kStartCameraYaw = 0.01f;
-constexpr float kStartCameraPitch = 0.01f;
 constexpr int32_t kBattleBegun = 0;
 constexpr int32_t kBattleOver = 1;
 constexpr int32_t kTrainingKind = 3;
@@ -47,11 +42,6 @@ template <class T>
 void DeleteAndClear(T*& object) {
   delete object;
   object = nullptr;
-}
-
-void PlaceStartCamera() {
-  TheCamera.SetPosition(GridFrame.extentX * 0.5f, kStartCameraHeight, GridFrame.extentZ * 0.5f);
-  TheCamera.SetOrientation(kStartCameraYaw, kStartCameraPitch, 0.0f);
 }
 
 // The loading time is not counted as battle time.
@@ -92,6 +82,15 @@ void NewScenario() {
 }
 
 }  // namespace
+
+// Over the middle of the map, this high, looking almost straight ahead.
+void PlaceStartCamera() {
+  constexpr float kStartCameraHeight = 50.0f;
+  constexpr float kStartCameraYaw = 0.01f;
+  constexpr float kStartCameraPitch = 0.01f;
+  TheCamera.SetPosition(GridFrame.extentX * 0.5f, kStartCameraHeight, GridFrame.extentZ * 0.5f);
+  TheCamera.SetOrientation(kStartCameraYaw, kStartCameraPitch, 0.0f);
+}
 
 bool StartBattle() {
   if (!CurrentBattleReadable()) return false;

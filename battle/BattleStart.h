@@ -13,3 +13,6 @@ bool LoadBattleWorldForMap();
 // Ends the running battle or map view and frees its records; safe when only
 // parts of it exist.
 void EndBattle();
+// The camera over the middle of the battle's map (the grid frame's extent),
+// as every battle and map view starts.
+void PlaceStartCamera();
