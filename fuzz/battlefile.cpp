@@ -61,19 +61,23 @@ void CheckRoundTrip(BK_GameSystem::Battle* battle) {
 }
 
 void Touch(const BK_GameSystem::Battle& battle) {
-  volatile int32_t sink = battle.GetPlaceIndex() + battle.GetPurchasePoints(0) + battle.GetPurchasePoints(1);
-  for (int32_t i = -1; i <= battle.GetControlSquareCount(); ++i) sink = sink + battle.GetControlSquare(i).x;
+  // Unsigned, so that the sum of any values read wraps instead of overflowing.
+  uint32_t sink = static_cast<uint32_t>(battle.GetPlaceIndex()) + static_cast<uint32_t>(battle.GetPurchasePoints(0)) +
+                  static_cast<uint32_t>(battle.GetPurchasePoints(1));
+  for (int32_t i = -1; i <= battle.GetControlSquareCount(); ++i)
+    sink += static_cast<uint32_t>(battle.GetControlSquare(i).x);
   for (int32_t i = -1; i <= battle.GetVictoryLocationCount(); ++i) {
-    sink = sink + battle.GetVictoryLocationPosition(i).z + battle.GetVictoryLocationState(i).pointValue;
+    sink += static_cast<uint32_t>(battle.GetVictoryLocationPosition(i).z) +
+            static_cast<uint32_t>(battle.GetVictoryLocationState(i).pointValue);
   }
   for (int32_t side = -1; side <= 2; ++side) {
-    sink = sink + battle.GetGroupList(side).TotalValue() + battle.GetReserveList(side).TotalGroups();
-    for (int32_t level = -1; level <= 5; ++level) {
-      sink = sink + static_cast<int32_t>(battle.GetVictoryText(side, level).GetLength());
-    }
+    sink += static_cast<uint32_t>(battle.GetGroupList(side).TotalValue()) +
+            static_cast<uint32_t>(battle.GetReserveList(side).TotalGroups());
+    for (int32_t level = -1; level <= 5; ++level) sink += battle.GetVictoryText(side, level).GetLength();
   }
-  sink = sink + static_cast<int32_t>(battle.GetWorldDisplayName().GetLength());
-  (void)sink;
+  sink += battle.GetWorldDisplayName().GetLength();
+  volatile uint32_t keep = sink;
+  (void)keep;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Reading a battle file into a BK_GameSystem::Battle.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,6 +35,15 @@ const ParserClass::Value* Get(const ParserClass& parser, const char* key) { retu
 int32_t KeysToRead(const ParserClass& parser, int32_t count) {
   const ParserClass::Section* section = parser.GetCurrentSection();
   return std::min(count, section ? section->value_count : 0);
+}
+
+// A vector component truncated toward zero. A value no int32 holds (or not
+// a number) from a damaged file becomes the nearest one that does (0).
+int32_t Truncated(float value) {
+  if (std::isnan(value)) return 0;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(value);
 }
 
 void Warn(const char* what, const String& fileName) { GameSystemLog().Write(String(what) + String("\"") + fileName); }
@@ -91,8 +102,7 @@ class BattleFileReader {
       const int32_t n = KeysToRead(p_, count->int_value);
       for (int32_t j = 0; j < n; ++j) {
         if (const ParserClass::Value* square = p_.GetValue(Numbered("LOCATION_", j))) {
-          b_.controlSquares_.push_back(
-              ControlSquare{static_cast<int32_t>(square->x), static_cast<int32_t>(square->z), 1, side});
+          b_.controlSquares_.push_back(ControlSquare{Truncated(square->x), Truncated(square->z), 1, side});
         }
       }
     }
@@ -116,7 +126,7 @@ class BattleFileReader {
       if (!p_.SetKey(Numbered("VLOC_", v))) return false;
       MapSquare square{0, 0};
       if (const ParserClass::Value* location = Get(p_, "LOCATION")) {
-        square = MapSquare{static_cast<int32_t>(location->x), static_cast<int32_t>(location->z)};
+        square = MapSquare{Truncated(location->x), Truncated(location->z)};
       }
       const ParserClass::Value* control = Get(p_, "CONTROL");
       if (!control || control->int_value < 0 || control->int_value > 2) return false;
