@@ -1,6 +1,7 @@
 #include "app/BattleWorld.h"
 
 #include "app/FrameUpdate.h"
+#include "battle/BattleStart.h"
 #include "battle/scenario.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/DangerMap.h"
@@ -26,12 +27,6 @@
 
 namespace {
 
-// Where a battle world puts the camera: over the middle of the map, this
-// high, looking almost straight ahead along the map's -z.
-constexpr float kStartCameraHeight = 50.0f;
-constexpr float kStartCameraYaw = 0.01f;
-constexpr float kStartCameraPitch = 0.01f;
-
 template <class T>
 void DeleteAndClear(T*& object) {
   delete object;
@@ -42,8 +37,7 @@ void DeleteAndClear(T*& object) {
 // free flight over the middle of the map, its follow views reset.
 void PlaceCameraOverWorld() {
   GridFrame.SetCameraBoundsFromLand();
-  TheCamera.SetPosition(GridFrame.extentX * 0.5f, kStartCameraHeight, GridFrame.extentZ * 0.5f);
-  TheCamera.SetOrientation(kStartCameraYaw, kStartCameraPitch, 0.0f);
+  PlaceStartCamera();
   TheCamera.ResetControlStates();
   TheCamera.SetFreeMode();
 }

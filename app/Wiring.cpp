@@ -1,12 +1,15 @@
 #include "app/Wiring.h"
 
 #include "app/BattleWorld.h"
+#include "app/CurrentBattle.h"
 #include "app/FpsLine.h"
 #include "app/FrameUpdate.h"
 #include "battle/BattleMessageHooks.h"
 #include "battle/BattleOptionsHooks.h"
+#include "battle/BattleStartHooks.h"
 #include "battle/BattleWorldHooks.h"
 #include "battle/CameraTargets.h"
+#include "battle/PlayerHooks.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
@@ -18,11 +21,15 @@
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
 #include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Battle.h"
 #include "interface/ConsoleCommands.h"
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
 #include "net/Session.h"
+#include "opponent/CMapManager.h"
+#include "opponent/CPlayerManager.h"
+#include "opponent/PlayerManagerHooks.h"
 #include "visuals/EffectControllers.h"
 #include "world/BuildingBattleHooks.h"
 #include "world/CameraClass.h"
@@ -91,9 +98,9 @@ void ConnectWorldHooks() {
   SetEffectControllerHooks(effects);
 }
 
-// What the buildings and the victory flags read of the battle. The
-// campaign's victory locations and the computer opponent's ownership map
-// keep their stand-ins: they are not there yet.
+// What the buildings and the victory flags read of the battle. The victory
+// locations are the chosen battle's; until the computer opponent's ownership
+// map is built, a location is held by the side the battle file gives it.
 void ConnectSceneryBattleHooks() {
   BuildingBattleHooks buildings;
   buildings.markOccupiedBuildings = [](void (*mark)(int32_t)) {
@@ -117,6 +124,25 @@ void ConnectSceneryBattleHooks() {
   SetBuildingBattleHooks(buildings);
 
   VictoryFlagHooks flags;
+  flags.locationCount = [] { return CurrentBattle() ? CurrentBattle()->GetVictoryLocationCount() : -1; };
+  flags.location = [](int32_t i, int32_t* x, int32_t* z, int32_t* points) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle || i < 0 || i >= battle->GetVictoryLocationCount()) return false;
+    const BK_GameSystem::MapSquare square = battle->GetVictoryLocationPosition(i);
+    *x = square.x;
+    *z = square.z;
+    *points = battle->GetVictoryLocationState(i).pointValue;
+    return true;
+  };
+  flags.queryOwnership = [](int32_t x, int32_t z) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    for (int32_t i = 0; battle && i < battle->GetVictoryLocationCount(); ++i) {
+      if (battle->GetVictoryLocationPosition(i) != BK_GameSystem::MapSquare{x, z}) continue;
+      const int32_t side = battle->GetVictoryLocationState(i).initialController;
+      return side == 0 || side == 1 ? side : -1;
+    }
+    return -1;
+  };
   flags.terrainGridSize = [](int32_t* width, int32_t* depth) {
     if (!TheTerrainCellGrid) return false;
     *width = TheTerrainCellGrid->width;
@@ -156,6 +182,86 @@ void ConnectBattleHooks() {
   CoverBuildHooks cover;
   cover.renderFrame = [] { Render(); };
   SetCoverBuildHooks(cover);
+}
+
+// What the battle asks of the players manager, what the players manager
+// asks of the options and the chosen battle, and what the battle start asks
+// of the chosen battle, the options and the computer opponent.
+void ConnectPlayerHooks() {
+  PlayerHooks players;
+  players.playerOfSide = [](int32_t side) { return ThePlayerManager->PlayerOfSide(side); };
+  players.sideOfPlayer = [](int32_t player) { return ThePlayerManager->SideOfPlayer(player); };
+  players.playerHome = [](int32_t player, int32_t* x, int32_t* z) {
+    if (!ThePlayerManager->PlayerAt(player)) return false;
+    float dx = 0.0f;
+    float dz = 0.0f;
+    ThePlayerManager->EnemyDirectionOfPlayer(player, &dx, &dz);
+    *x = static_cast<int32_t>(dx);
+    *z = static_cast<int32_t>(dz);
+    return true;
+  };
+  players.onGroupOrdersDone = [](int32_t group) { ThePlayerManager->StartGroup(group); };
+  players.isNetworkGame = [] { return ThePlayerManager->IsNetworkGame(); };
+  players.playerCount = [] { return ThePlayerManager->PlayerCount(); };
+  players.forceListOfPlayer = [](int32_t player) {
+    std::vector<ForceListEntry> entries;
+    const BKAI::GroupList& list = ThePlayerManager->ForceListOfPlayer(player);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const BKAI::GroupList::Entry* e = list.GetEntry(i);
+      entries.push_back(ForceListEntry{e->type, e->count, e->extra});
+    }
+    return entries;
+  };
+  players.removeForceGroups = [](int32_t player, const std::vector<int32_t>& types) {
+    BKAI::GroupList working = ThePlayerManager->ForceListOfPlayer(player);
+    for (int32_t type : types) working.RemoveGroup(type);
+    ThePlayerManager->MergeForceList(player, working);
+  };
+  players.buyComputerForces = [] { ThePlayerManager->BuyComputerForces(); };
+  SetPlayerHooks(players);
+
+  PlayerManagerHooks manager;
+  manager.playerName = [] { return AI_Options ? AI_Options->PlayerName : PlayerManagerHooks{}.playerName(); };
+  manager.gameKind = [] { return AI_Options ? AI_Options->GameKind : PlayerManagerHooks{}.gameKind(); };
+  manager.sideScoreLevel = [](int32_t side) {
+    return AI_Options && (side == 0 || side == 1) ? AI_Options->SideScoreLevel[side]
+                                                  : PlayerManagerHooks{}.sideScoreLevel(side);
+  };
+  manager.battleForces = [](int32_t side, BKAI::GroupList* groups, BKAI::GroupList* reserve, int32_t* points) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle) return false;
+    *groups = battle->GetGroupList(side);
+    *reserve = battle->GetReserveList(side);
+    *points = battle->GetPurchasePoints(side);
+    return true;
+  };
+  SetPlayerManagerHooks(manager);
+
+  BattleStartHooks start;
+  start.currentBattle = [](CurrentBattleFiles* out) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle) return false;
+    out->world = battle->GetWorldFileNameUnstripped();
+    out->battle = battle->GetFileName();
+    // Without a campaign every battle stands alone: nothing was saved.
+    out->operationFresh = true;
+    return true;
+  };
+  start.levelSetting = [] { return AI_Options ? AI_Options->AccuracyLevel : BattleStartHooks{}.levelSetting(); };
+  start.gameKind = [] { return AI_Options ? AI_Options->GameKind : BattleStartHooks{}.gameKind(); };
+  start.saveFilePath = [] { return AI_Options ? AI_Options->GetSaveFilePath() : String(); };
+  start.initMapManager = [] { TheMapManager->Init(); };
+  start.setMapSize = [](int32_t width, int32_t depth) { TheMapManager->SetSize(width, depth); };
+  start.importScenarioPoints = [] {
+    TheMapManager->ImportScenarioPoints();
+    TheMapManager->ImportScenarioAreas();
+  };
+  start.mapManagerBattleStart = [] { TheMapManager->AnalyseBattleStart(); };
+  start.shutdownMapManager = [] { TheMapManager->Shutdown(); };
+  start.startPlayers = [] { ThePlayerManager->InitDebugLog(); };
+  start.idlePlayers = [] { ThePlayerManager->RequestInput(BKAI::kManagerIdle); };
+  start.shutdownPlayers = [] { ThePlayerManager->Shutdown(); };
+  SetBattleStartHooks(start);
 }
 
 // The options object's settings as the battle, the sound player and the
@@ -244,6 +350,7 @@ void ConnectHooks() {
   ConnectWorldHooks();
   ConnectBattleHooks();
   ConnectSceneryBattleHooks();
+  ConnectPlayerHooks();
   ConnectInterfaceHooks();
   ConnectOptionHooks();
 }

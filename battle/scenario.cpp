@@ -49,6 +49,9 @@ scenario::~scenario() {
   }
   team_list = nullptr;
   team_cursor = nullptr;
+  // The vehicle table belongs to the scenario that reset it for its battle;
+  // a record read from a saved game must not take the live battle's.
+  if (num_vehicles < 0) return;
   for (vehicle*& record : vehicle_table) {
     delete record;
     record = nullptr;
@@ -65,7 +68,7 @@ bool scenario::Read(ObjectStream& stream) {
 void scenario::Write(ObjectStream& stream) const {
   TQ_Util::Object::Write(stream);
   stream.WriteInt32(0);
-  stream.WriteInt32(num_groups);
+  stream.WriteInt32(saved_group_count >= 0 ? saved_group_count : num_groups);
 }
 
 int32_t scenario::GetMemorySize() const {

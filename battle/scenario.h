@@ -16,6 +16,7 @@
 #include "platform/kit/Math.h"
 
 class ObjectStream;
+class ParserClass;
 namespace TQ_AI {
 class SelectList;
 }
@@ -32,7 +33,8 @@ class scenario : public TQ_Util::Object {
   scenario(const scenario&) = delete;
   scenario& operator=(const scenario&) = delete;
   // Deletes the groups, teams and vehicle records it holds (their table
-  // slots become null).
+  // slots become null). A scenario record read from a stream holds none
+  // (its counts were never reset) and leaves the tables alone.
   ~scenario() override;
 
   const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
@@ -95,9 +97,66 @@ class scenario : public TQ_Util::Object {
   // Decides defeat for the first side without fighting infantry.
   bool check_defeat();
 
-  // ---- End of the battle ----
+  // ---- End of the battle (battle/EndOfBattle.cpp) ----
   // The after-battle copy of the soldier of that index, null none.
   soldier* find_copied_soldier(int32_t soldierIndex) const;
+  // The defeated side takes its living men and its vehicles' crews
+  // prisoner; a knocked-out vehicle nearest to an enemy group is taken too.
+  void settle_captures();
+  // Surviving infantry gain experience from their tallies.
+  void award_experience();
+  // Copies every group into after_battle_groups, refills the strong copies
+  // from the broken ones and takes one group from the player's force list
+  // for every broken copy.
+  void return_groups_to_players();
+  // Medal 5 to every casualty of the side's infantry; then the distribution
+  // starts (a human player) or the computer hands out the merit medals.
+  // True.
+  bool award_medals(int32_t side, int32_t result, bool human);
+  // With soldier -1 a distribution of row `kind` starts; otherwise gives or
+  // takes back medal `kind` of that soldier. False when refused.
+  bool assign_medal(int32_t side, int32_t soldierIndex, int32_t kind, bool give);
+  // The side's quota of merit kind 0-4; 0 for anything else.
+  int32_t get_medals_left(int32_t side, int32_t kind) const;
+  // 0 the side's infantry losses, 1 its lost vehicles of size class 1, 2 and
+  // 3 those of size class 2; -1 for anything else.
+  int32_t count_losses(int32_t side, int32_t what) const;
+
+  // ---- The battle file's sections (battle/BattleLoader.cpp) ----
+  // Every player's supply status 1, then MISCELLANEOUS: SUPPLY_STATUS,
+  // SUPPLY_STATUS_<player>, WEATHER. False when the parser holds no file.
+  bool read_miscellaneous(ParserClass& parser);
+  // LINKS: SCENARIO_0-4, each empty unless given a text. True.
+  bool read_links(ParserClass& parser);
+  // SUPPORT_LIST_<side>: SUPPORT_0-8 of each player of side 0 or 1. True.
+  bool read_support_lists(ParserClass& parser);
+
+  // ---- Start and end (battle/BattleStart.cpp) ----
+  // The full start sequence of a new battle; false, with the box shown,
+  // when the battle cannot be built.
+  bool start();
+  // The world and grids only, for the map view.
+  bool start_for_map();
+  // True; the battle begins (running and started).
+  bool begin_battle();
+  bool pause_battle();
+  bool resume_battle();
+  // True; once: running false, ended true, the battle-over message.
+  bool end_battle();
+
+  // ---- Saved battle state (battle/SavedBattle.cpp) ----
+  // Adds this scenario and the after-battle copies in action with their
+  // infantry to the stream. False when a saved man is not fit or a copy's
+  // infantry differ from its initial count; the records are added all the
+  // same.
+  bool save_to_archive(ObjectStream& stream);
+  // The saved groups of an object-list file, a chain; null when none.
+  static full_group* load_from_archive(const String& fileName);
+  // The saved groups of the stream's object list, each holding one
+  // reference to itself and its members.
+  static full_group* rebuild_from_archive(const ObjectStream& stream);
+  // Unlinks the first saved group of the group id from the chain.
+  static full_group* take_saved_group(full_group** chain, int32_t groupId);
 
   // ---- Support fire (battle/SupportFire.cpp) ----
   // Support kinds: 0-3 artillery, 4 naval, 5-8 air. Players 0 and 1.
@@ -163,6 +222,9 @@ class scenario : public TQ_Util::Object {
   soldier* draw_list = nullptr;
   // The group copies made at the end of the battle.
   full_group* after_battle_groups = nullptr;
+  // The group count a saved battle's record carries (the copies in action),
+  // -1 while the record is not being saved: the live count is written then.
+  int32_t saved_group_count = -1;
   bool running = false;
   bool started = false;
   bool ended = false;

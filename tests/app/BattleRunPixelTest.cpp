@@ -89,8 +89,7 @@ TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
     settings.seed = 5;
     settings.stepLimit = kTurns[std::size(kTurns) - 1];
     if (!fighting) {
-      settings.force[0].clear();
-      settings.force[1].clear();
+      settings.replaceForces = true;
       settings.orders = false;
     }
     // Drawn only at the chosen turns; this machine's camera is the fixed one.

@@ -16,12 +16,29 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/ClassRegistration.h"
+#include "app/CurrentBattle.h"
 #include "app/GameStartup.h"
+#include "battle/BattleStart.h"
+#include "battle/EndOfBattle.h"
 #include "battle/UnitTables.h"
+#include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "behaviour/CoverMap.h"
+#include "core/AppBattleState.h"
+#include "core/ObjectStream.h"
+#include "gamesystem/AIOptionsC.h"
+#include "opponent/CPlayerManager.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Files.h"
 #include "support/TempDir.h"
 #include "support/battlerun/BattleRun.h"
+#include "visuals/ShellHole.h"
+#include "visuals/UnitModels.h"
+#include "world/ExplosionDebris.h"
+#include "world/VictoryFlags.h"
+#include "world/WeatherGlobeClass.h"
 
 namespace {
 
@@ -108,15 +125,119 @@ TEST_F(BattleRunTest, TheDemoBattleEndsInAResult) {
       EXPECT_LE(s.position.z, zone.z1 + 5.0f);
     }
   }
+  // What the battle start made beside the forces.
+  EXPECT_TRUE(App_BattleActive);
+  EXPECT_NE(TheCoverMap, nullptr);
+  EXPECT_NE(TheWeatherGlobe, nullptr);
+  EXPECT_NE(TheExplosionDebris, nullptr);
+  EXPECT_NE(TheShellHole, nullptr);
+  ASSERT_NE(TheVictoryFlags, nullptr);
+  EXPECT_GT(TheVictoryFlags->count, 0);
+  EXPECT_GE(FaceTextureCount, 1);
+  EXPECT_EQ(run.Result(0), -1);
   const int32_t turns = run.RunToEnd();
   std::printf("%s\n", run.Summary().c_str());
   EXPECT_TRUE(run.Over());
+  // The players manager's results mirror each other.
+  ASSERT_GE(run.Result(0), 0);
+  ASSERT_LE(run.Result(0), 4);
+  EXPECT_EQ(run.Result(0) + run.Result(1), 4);
+  EXPECT_TRUE(GetCurrentScenario()->ended);
+  EXPECT_NE(run.HoldingSide(), -1);
   EXPECT_LE(turns, 3000);
   // Either a side broke or the time limit ended it; in both cases somebody
   // fell and somebody holds the field.
   EXPECT_TRUE(run.BrokenSide() >= 0 || turns == 3000);
   EXPECT_GT(run.Casualties(0) + run.Casualties(1), 0);
-  EXPECT_NE(run.HoldingSide(), -1);
+  run.Finish();
+  // The battle end leaves nothing of the battle.
+  EXPECT_FALSE(App_BattleActive);
+  EXPECT_FALSE(App_WorldLoaded);
+  EXPECT_EQ(GetCurrentScenario(), nullptr);
+  EXPECT_EQ(TheCoverMap, nullptr);
+  EXPECT_EQ(TheWeatherGlobe, nullptr);
+  EXPECT_EQ(TheVictoryFlags, nullptr);
+  EXPECT_EQ(ThePlayerManager->PlayerCount(), 0);
+}
+
+// An operation's battle: its survivors are copied, refilled and saved, and
+// come back from the saved game as they were; the result stays what it was.
+TEST_F(BattleRunTest, AFinishedBattleIsSavedAndReadBack) {
+  // As the program's start registers them, for the saved game's records.
+  RegisterAllClasses();
+  AI_Options->GameKind = 1;
+  BattleRun run(Settings(7, 600));
+  std::string why;
+  ASSERT_TRUE(run.Start(&why)) << why;
+  run.RunToEnd();
+  const int32_t result = run.Result(0);
+  EXPECT_EQ(ThePlayerManager->BattleResult(ThePlayerManager->PlayerOfSide(0)), result);
+  scenario& battle = *GetCurrentScenario();
+  ASSERT_NE(battle.after_battle_groups, nullptr);
+  ObjectStream stream;
+  EXPECT_TRUE(battle.save_to_archive(stream));
+  // A game path, as the game set-up's saved-game file is.
+  const char* path = "Operation Test.sav";
+  ASSERT_TRUE(stream.WriteFile(String(path)));
+  platform::ClearPathCache();
+  full_group* chain = scenario::load_from_archive(String(path));
+  std::remove((std::string(TAVO_DEMO_DIR) + "/" + path).c_str());
+  const full_group* saved = chain;
+  int32_t groups = 0;
+  for (const full_group* copy = battle.after_battle_groups; copy; copy = copy->next_group) {
+    if (copy->state != kGroupInAction) continue;
+    ++groups;
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->group_id, copy->group_id);
+    const soldier* back = saved->first_member;
+    for (const soldier* m = copy->first_member; m; m = m->next_in_group) {
+      if (m->unit_kind != kUnitKindInfantry) continue;
+      ASSERT_NE(back, nullptr);
+      EXPECT_STREQ(back->get_name().GetNarrow(), m->get_name().GetNarrow());
+      for (int32_t w : {7, 10, 11, 13, 14, 30, 31, 39}) EXPECT_EQ(back->facts.words[w], m->facts.words[w]) << w;
+      back = back->next_in_group;
+    }
+    EXPECT_EQ(back, nullptr);
+    saved = saved->next_group;
+  }
+  EXPECT_GT(groups, 0);
+  EXPECT_EQ(saved, nullptr);
+  free_group_chain(chain);
+  EXPECT_EQ(ThePlayerManager->BattleResult(0), result);
+}
+
+// A battle that cannot be played is refused before anything of it is
+// loaded: the program stays without a battle.
+TEST_F(BattleRunTest, ADamagedBattleFileIsRefused) {
+  const std::string folder = std::string(TAVO_DEMO_DIR) + "/game/battles/";
+  std::ifstream in(folder + "Demo Scenario One.btl", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t world = text.find("WORLDFILE");
+  ASSERT_NE(world, std::string::npos);
+  text.replace(world, 9, "WORLDFIEL");
+  const std::string damaged = folder + "Damaged Test.btl";
+  std::ofstream(damaged, std::ios::binary) << text;
+  platform::ClearPathCache();
+  EXPECT_FALSE(SelectBattleFile("game\\battles\\Damaged Test.btl"));
+  std::remove(damaged.c_str());
+  ClearCurrentBattle();
+  EXPECT_FALSE(StartBattle());
+  EXPECT_FALSE(LoadBattleWorldForMap());
+  EXPECT_FALSE(App_BattleActive);
+  EXPECT_FALSE(App_WorldLoaded);
+  EXPECT_EQ(GetCurrentScenario(), nullptr);
+  EXPECT_EQ(TheCoverMap, nullptr);
+  EXPECT_EQ(TheVictoryFlags, nullptr);
+  // The map view of a good battle, and its end.
+  ASSERT_TRUE(SelectBattleFile("game\\battles\\Demo Scenario Three.btl"));
+  EXPECT_TRUE(LoadBattleWorldForMap());
+  EXPECT_TRUE(App_WorldLoaded);
+  EXPECT_FALSE(App_BattleActive);
+  EXPECT_EQ(TheCoverMap, nullptr);
+  EndBattle();
+  EXPECT_FALSE(App_WorldLoaded);
+  EXPECT_EQ(GetCurrentScenario(), nullptr);
+  ClearCurrentBattle();
 }
 
 TEST_F(BattleRunTest, TwoRunsInOneProcessAgreeStepForStep) {

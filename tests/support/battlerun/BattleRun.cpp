@@ -4,26 +4,28 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/BattleWorld.h"
+#include "app/CurrentBattle.h"
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
 #include "battle/BattleOptionsHooks.h"
-#include "battle/InitialStances.h"
+#include "battle/BattleStart.h"
+#include "battle/GroupTable.h"
 #include "battle/PlayerHooks.h"
 #include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
-#include "behaviour/CoverMap.h"
+#include "battle/team.h"
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/RoundsInFlight.h"
-#include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
 #include "core/AppStep.h"
 #include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Battle.h"
 #include "interface/SoundPlayer.h"
 #include "net/Order.h"
+#include "opponent/CPlayerManager.h"
 #include "platform/crt/Random.h"
 #include "platform/d3d/KitDevice.h"
 #include "platform/d3d/RecordingDevice.h"
@@ -33,21 +35,14 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
 #include "support/DemoScenery.h"
-#include "support/LiveBattle.h"
 #include "support/TestBattleClock.h"
 #include "support/battlerun/BattleStateHash.h"
-#include "visuals/ShellHole.h"
-#include "world/Buildings.h"
 #include "world/CameraControllerClass.h"
-#include "world/ExplosionDebris.h"
-#include "world/VictoryFlagHooks.h"
 #include "world/VictoryFlags.h"
 
 namespace battle_run {
 
 namespace {
-
-constexpr const char* kDemoWorld = "models\\world\\demo.wld";
 
 // The settings the hooks below answer from while a run lives.
 LocalSettings g_local;
@@ -169,40 +164,12 @@ bool BattleRun::Start(std::string* whyNot) {
   platform::Srand(settings_.seed);
   RpRandomSeed(settings_.seed);
   clock_ = std::make_unique<testing_support::TestBattleClock>();
-  LoadBattleWorld(kDemoWorld);
-  if (!App_WorldLoaded) return refuse("the demo world did not load");
-  if (!TheTerrainCellGrid) return refuse("the battle's grids were not built with the world");
-  // The cover map of the world's grid: the demo install ships its cache, so
-  // it is read rather than built.
-  TheCoverMap = new CoverMap;
-  if (!TheCoverMap->Allocate()) {
-    delete TheCoverMap;
-    TheCoverMap = nullptr;
-    return refuse("the cover map could not be made for the world's grid");
-  }
-  TheCoverMap->LoadOrBuild();
-
-  PlayerHooks players = GetPlayerHooks();
-  players.playerOfSide = [](int32_t side) { return side == 0 || side == 1 ? side : -1; };
-  players.playerHome = [](int32_t player, int32_t* x, int32_t* z) {
-    if (player != 0 && player != 1) return false;
-    const RwV3d home = ZoneCentre(player);
-    *x = static_cast<int32_t>(home.x);
-    *z = static_cast<int32_t>(home.z);
-    return true;
-  };
-  SetPlayerHooks(players);
-
-  // The battle's debris, flags and shell holes; the battle file names the
-  // flags' locations and the side holding each at the start.
-  TheExplosionDebris = new ExplosionDebris;
-  TheVictoryFlags = new VictoryFlags;
-  TheShellHole = new ShellHole;
-  savedFlagHooks_ = std::make_unique<VictoryFlagHooks>(GetVictoryFlagHooks());
-  SetVictoryFlagHooks(battlefield_testing::WithDemoVictoryLocations(*savedFlagHooks_));
-  Assemble();
+  if (!ChooseBattle(settings_)) return refuse("the battle file did not load");
+  if (!StartBattle()) return refuse("the battle did not start");
+  if (!App_WorldLoaded) return refuse("the battle's world did not load");
+  Deploy();
   ApplyLocalSettings();
-  App_BattleActive = true;
+  GetCurrentScenario()->begin_battle();
   App_StepMs = kTurnMs;
   App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
   started_ = true;
@@ -210,35 +177,48 @@ bool BattleRun::Start(std::string* whyNot) {
   return true;
 }
 
-void BattleRun::Assemble() {
-  scenario& battle = battle_testing::NewLiveBattle();
+bool ChooseBattle(const BattleSettings& settings) {
+  if (!SelectBattleFile(settings.battleFile)) return false;
+  ThePlayerManager->CreatePlayers();
+  ThePlayerManager->SetupVersusComputer();
+  const BK_GameSystem::Battle* battle = CurrentBattle();
+  for (int32_t player = 0; player < ThePlayerManager->PlayerCount(); ++player) {
+    const int32_t side = ThePlayerManager->SideOfPlayer(player);
+    BKAI::GroupList force;
+    if (settings.replaceForces) {
+      for (const demodata::DemoForceEntry& entry : settings.force[side]) {
+        for (int32_t c = 0; c < entry.count; ++c) force.AddGroup(FindGroupIndex(entry.groupType));
+      }
+    } else {
+      force.Assign(battle->GetGroupList(side));
+    }
+    ThePlayerManager->MergeForceList(player, force);
+    const RwV3d home = ZoneCentre(side);
+    ThePlayerManager->PlayerAt(player)->enemyDirection[0] = home.x;
+    ThePlayerManager->PlayerAt(player)->enemyDirection[1] = home.z;
+  }
+  return true;
+}
+
+// Each side's groups into rows across its deployment zone, as the players'
+// deployment would place them, and the teams put on the ground there.
+void BattleRun::Deploy() {
+  scenario& battle = *GetCurrentScenario();
   for (int32_t side = 0; side < 2; ++side) {
-    int32_t n = 0;
-    for (const demodata::DemoForceEntry& entry : settings_.force[side]) n += entry.count;
-    int32_t k = 0;
-    for (const demodata::DemoForceEntry& entry : settings_.force[side]) {
-      for (int32_t c = 0; c < entry.count; ++c, ++k) {
-        const int32_t index = battle.add_group();
-        if (index < 0) return;
-        full_group& group = *group_table[index];
-        group.reset_for_scenario();
-        group.owner_player = side;
-        group.side = side;
-        group.team_deployment_point = DeploymentPoint(side, k, n);
-        group.set_up_from_type(entry.groupType, nullptr);
-        groups_[side].push_back(index);
+    groups_[side].clear();
+    for (int32_t g = 0; g < battle.num_groups; ++g) {
+      if (group_table[g] && group_table[g]->side == side) groups_[side].push_back(g);
+    }
+    const int32_t n = static_cast<int32_t>(groups_[side].size());
+    for (int32_t k = 0; k < n; ++k) {
+      full_group& group = *group_table[groups_[side][static_cast<size_t>(k)]];
+      group.team_deployment_point = DeploymentPoint(side, k, n);
+      for (team* t = group.first_team; t; t = t->next_in_group) {
+        t->assigned_deployment_point = group.team_deployment_point;
       }
     }
-    battle.support_counts[side][0] = 1;
   }
-  TheVictoryFlags->LoadFromBattle();
-  RegisterBuildingsInTileMap();
-  battle.build_side_lists(0);
-  battle.build_side_lists(1);
-  SetInitialStances();
-  TheVictoryFlags->StampTiles();
-  TheVictoryFlags->LoadAllFlagModels();
-  battle.running = battle.started = true;
+  battle.place_teams();
 }
 
 // The demo plan. Both sides open fire from their standing orders once they
@@ -300,6 +280,7 @@ bool BattleRun::Step() {
   const scenario* battle = GetCurrentScenario();
   const bool result = battle && (battle->defeat_decided || battle->ended);
   if (!battle || (result && settings_.stopAtResult) || turn_ >= settings_.stepLimit) over_ = true;
+  if (over_ && battle) Evaluate();
   return true;
 }
 
@@ -309,26 +290,23 @@ int32_t BattleRun::RunToEnd() {
   return turn_;
 }
 
+// The battle ends and the players manager evaluates it: each side's result,
+// then the captures, experience and medals.
+void BattleRun::Evaluate() {
+  GetCurrentScenario()->end_battle();
+  ThePlayerManager->FinishBattle();
+  for (int32_t side = 0; side < 2; ++side) {
+    results_[side] = ThePlayerManager->BattleResult(ThePlayerManager->PlayerOfSide(side));
+  }
+}
+
 void BattleRun::Finish() {
   if (!started_) return;
   started_ = false;
-  FreeRoundsInFlight();
-  delete TheVictoryFlags;
-  TheVictoryFlags = nullptr;
-  delete TheExplosionDebris;
-  TheExplosionDebris = nullptr;
-  delete TheShellHole;
-  TheShellHole = nullptr;
-  if (savedFlagHooks_) SetVictoryFlagHooks(*savedFlagHooks_);
-  savedFlagHooks_.reset();
+  EndBattle();
+  ClearCurrentBattle();
   if (g_optionsBefore && AI_Options) *AI_Options = *g_optionsBefore;
   g_optionsBefore.reset();
-  battle_testing::FreeLiveBattle();
-  delete TheCoverMap;
-  TheCoverMap = nullptr;
-  UnloadBattleWorld();
-  App_BattleActive = false;
-  SetPlayerHooks(PlayerHooks{});
   SetSoundOptionHooks(SoundOptionHooks{});
   SetFogOfWarHooks(FogOfWarHooks{});
   BattleOptionsHooks options = GetBattleOptionsHooks();
@@ -402,10 +380,15 @@ std::string BattleRun::Summary() const {
   } else {
     std::snprintf(why, sizeof why, "still running");
   }
+  static const char* const kResults[] = {"major defeat", "minor defeat", "draw", "minor victory", "major victory"};
+  auto result = [this](int32_t side) {
+    return results_[side] >= 0 && results_[side] <= 4 ? kResults[results_[side]] : "no result";
+  };
   std::snprintf(line, sizeof line,
-                "%d turns (%.1f s): side 0 lost %d of %d, side 1 lost %d of %d; victory points %d to %d; %s (%s)",
+                "%d turns (%.1f s): side 0 lost %d of %d, side 1 lost %d of %d; victory points %d to %d; %s (%s); "
+                "side 0 %s, side 1 %s",
                 turn_, static_cast<double>(turn_) * kTurnMs / 1000.0, Casualties(0), Soldiers(0), Casualties(1),
-                Soldiers(1), VictoryPoints(0), VictoryPoints(1), holds, why);
+                Soldiers(1), VictoryPoints(0), VictoryPoints(1), holds, why, result(0), result(1));
   return line;
 }
 

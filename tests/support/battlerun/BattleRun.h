@@ -1,13 +1,16 @@
 #pragma once
-// A battle of the demo database on the demo world, played by itself through
-// the program's own frame, one turn at a time: the world loaded as a battle
-// loads it (its grids built, then its cover map read from the cache), both sides' groups made from their group types
-// and placed in their deployment zones, the soldiers' first stances dealt and the teams placed, the battle begun, and a
-// few orders handed to each side on chosen turns as order events. Each step runs the program's frame update with the
-// turn length (spotting, the occupancy refresh, every soldier's step,
-// rounds in flight, the danger map, timed events, flags, the think
-// scheduler with its group logic and support fire) and then moves the
-// battle clock on by one turn, as the lock-step session does.
+// A demo battle played by itself through the program's own frame, one turn
+// at a time: the battle file chosen, the players given the battle's groups,
+// the battle built by the program's battle start (world, grids, cover map
+// from its cache, groups, buildings, flags, first stances), each side's
+// groups placed in its deployment zone, the battle begun, and a few orders
+// handed to each side on chosen turns as order events. Each step runs the
+// program's frame update with the turn length (spotting, the occupancy
+// refresh, every soldier's step, rounds in flight, the danger map, timed
+// events, flags, the think scheduler with its group logic and support fire)
+// and then moves the battle clock on by one turn, as the lock-step session
+// does. When it is over, the battle ends and the players manager evaluates
+// it; Finish takes it down through the battle end.
 //
 // The run ends when one side is broken or at the step limit. What this
 // machine alone decides (its side, camera, sound and fog-of-war settings)
@@ -34,6 +37,11 @@ class TestBattleClock;
 }
 
 namespace battle_run {
+
+// The demo battles: the small one of the tests, the full one of 280
+// soldiers.
+inline constexpr const char* kSmallBattleFile = "game\\battles\\Demo Scenario One.btl";
+inline constexpr const char* kFullBattleFile = "game\\battles\\Demo Scenario Two.btl";
 
 // Milliseconds a turn: the session's turn length at normal game speed.
 inline constexpr int32_t kTurnMs = 100;
@@ -64,7 +72,11 @@ struct BattleSettings {
   uint32_t seed = 1;
   // Turns after which the battle ends on the time limit.
   int32_t stepLimit = 3000;
-  std::vector<demodata::DemoForceEntry> force[2] = {demodata::DemoBattleForce(0), demodata::DemoBattleForce(1)};
+  // The battle file the run starts from (a game path of the demo install).
+  const char* battleFile = kSmallBattleFile;
+  // Set, the players fight with `force` in place of the battle's groups.
+  bool replaceForces = false;
+  std::vector<demodata::DemoForceEntry> force[2];
   // Orders on chosen turns (the demo plan below); off, the groups keep
   // their standing orders.
   bool orders = true;
@@ -79,6 +91,12 @@ struct BattleSettings {
   kit::NullBackend* nullBackend = nullptr;
   LocalSettings local;
 };
+
+// The battle file chosen and the players as the task-force screen leaves
+// them: the player against the computer, each with the battle's groups of
+// its side (or the settings' own forces), each facing the enemy from its own
+// deployment zone. False when the battle file does not load.
+bool ChooseBattle(const BattleSettings& settings);
 
 class BattleRun {
  public:
@@ -114,22 +132,27 @@ class BattleRun {
   // more victory points, else the one with more able soldiers; -1 when they
   // are even.
   int32_t HoldingSide() const;
+  // The players manager's result of the side once the battle is over
+  // (0 major defeat .. 4 major victory), -1 before.
+  int32_t Result(int32_t side) const { return results_[side]; }
   // The one-line summary: turns run, casualties per side, who holds the
-  // field and why the battle ended.
+  // field, why the battle ended and each side's result.
   std::string Summary() const;
   // Group indices of the side, in the order of its force entries.
   const std::vector<int32_t>& Groups(int32_t side) const { return groups_[side]; }
 
  private:
-  void Assemble();
+  void Deploy();
+  void Evaluate();
   void GiveOrdersDue();
   void ApplyLocalSettings() const;
 
   BattleSettings settings_;
   std::unique_ptr<testing_support::TestBattleClock> clock_;
-  std::unique_ptr<VictoryFlagHooks> savedFlagHooks_;
   std::vector<int32_t> groups_[2];
   std::vector<uint64_t> hashes_;
+  // The players manager's result of each side, -1 until the battle is over.
+  int32_t results_[2] = {-1, -1};
   int32_t turn_ = 0;
   bool started_ = false;
   bool over_ = false;

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--side") == 0 && hasValue) {
       settings.local = battle_run::LocalSettingsOfSide(std::atoi(argv[++i]) == 1 ? 1 : 0);
     } else if (std::strcmp(argv[i], "--full") == 0) {
-      settings.force[0] = demodata::DemoFullBattleForce(0);
-      settings.force[1] = demodata::DemoFullBattleForce(1);
+      settings.battleFile = battle_run::kFullBattleFile;
     } else if (std::strcmp(argv[i], "--hashes") == 0 && hasValue) {
       hashFile = argv[++i];
     } else {

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/GroupTable.h"
+#include "battle/UnitTables.h"
+#include "battle/scenario.h"
+#include "battle/soldier.h"
+#include "opponent/CMapManager.h"
+#include "opponent/CPlayerManager.h"
+#include "opponent/PlayerManagerHooks.h"
+#include "platform/win32/Debug.h"
+#include "world/VictoryFlags.h"
+
+namespace {
+
+using BKAI::CPlayerManager;
+
+// Victory points by side, held in victory flags; the score weightings.
+int32_t g_levels[2] = {1, 1};
+
+class CPlayerManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetDebugOutputSink([](const char*) {});
+    PlayerManagerHooks hooks;
+    hooks.playerName = [] { return String("Ann"); };
+    hooks.sideScoreLevel = [](int32_t side) { return g_levels[side]; };
+    SetPlayerManagerHooks(hooks);
+    g_levels[0] = g_levels[1] = 1;
+    manager.CreatePlayers();
+    current_scenario.AssignPointer(new scenario);
+    flags_ = TheVictoryFlags;
+    TheVictoryFlags = reinterpret_cast<VictoryFlags*>(flagStorage_);
+    TheVictoryFlags->count = 2;
+    TheVictoryFlags->flags[0].owner = 0;
+    TheVictoryFlags->flags[1].owner = 1;
+  }
+  void TearDown() override {
+    TheVictoryFlags = flags_;
+    current_scenario.Release();
+    manager.Shutdown();
+    SetPlayerManagerHooks(PlayerManagerHooks{});
+    platform::SetDebugOutputSink(nullptr);
+  }
+  void Points(int32_t side0, int32_t side1) {
+    TheVictoryFlags->flags[0].points = side0;
+    TheVictoryFlags->flags[1].points = side1;
+  }
+
+  CPlayerManager manager;
+  VictoryFlags* flags_ = nullptr;
+  // The records only: no model is made or freed here.
+  alignas(VictoryFlags) unsigned char flagStorage_[sizeof(VictoryFlags)] = {};
+};
+
+TEST_F(CPlayerManagerTest, ResultsFromTheScores) {
+  struct Case {
+    int32_t a, b, ra, rb;
+  } cases[] = {{100, 49, 4, 0}, {100, 50, 3, 1}, {100, 90, 2, 2}, {70, 70, 2, 2}, {49, 100, 0, 4}, {89, 100, 1, 3}};
+  for (const Case& c : cases) {
+    Points(c.a, c.b);
+    EXPECT_EQ(manager.BattleResult(0), c.ra) << c.a << " " << c.b;
+    EXPECT_EQ(manager.BattleResult(1), c.rb) << c.a << " " << c.b;
+  }
+}
+
+TEST_F(CPlayerManagerTest, NoPositiveScoreLeavesTheResults) {
+  Points(0, 0);
+  EXPECT_EQ(manager.BattleResult(0), BKAI::kNoResult);
+  EXPECT_EQ(manager.BattleResult(1), BKAI::kNoResult);
+  EXPECT_EQ(manager.BattleResult(2), BKAI::kNoResult);
+}
+
+TEST_F(CPlayerManagerTest, TheDefeatedSideLosesWhateverTheScores) {
+  Points(0, 100);
+  GetCurrentScenario()->defeated_side = 1;
+  EXPECT_EQ(manager.BattleResult(0), BKAI::kMajorVictory);
+  EXPECT_EQ(manager.BattleResult(1), BKAI::kMajorDefeat);
+}
+
+// Side 0 weighted by 1.25, side 1 by 0.75, each part truncated: 3 points
+// stay 3 and 2 (0.67); 3 and 4 points give 3 and 3.
+TEST_F(CPlayerManagerTest, TheWeightingTruncates) {
+  g_levels[0] = 0;
+  g_levels[1] = 2;
+  Points(3, 3);
+  EXPECT_EQ(manager.BattleResult(0), BKAI::kMinorVictory);
+  EXPECT_EQ(manager.BattleResult(1), BKAI::kMinorDefeat);
+  Points(3, 4);
+  EXPECT_EQ(manager.BattleResult(0), BKAI::kDraw);
+  EXPECT_EQ(manager.BattleResult(1), BKAI::kDraw);
+}
+
+TEST_F(CPlayerManagerTest, ModesAndPlayers) {
+  EXPECT_STREQ(manager.NameOfPlayer(0).GetNarrow(), "Ann");
+  EXPECT_STREQ(manager.NameOfPlayer(1).GetNarrow(), "HAL2000");
+  manager.SetupVersusComputer();
+  EXPECT_TRUE(manager.IsComputerPlayer(1));
+  EXPECT_FALSE(manager.IsComputerPlayer(0));
+  EXPECT_STREQ(manager.NameOfPlayer(1).GetNarrow(), "COMPUTER");
+  EXPECT_EQ(manager.LocalSide(), 0);
+  manager.SetupClient();
+  EXPECT_TRUE(manager.IsNetworkClient());
+  EXPECT_TRUE(manager.IsHumanPlayer(1));
+  EXPECT_STREQ(manager.NameOfPlayer(1).GetNarrow(), "Ann");
+  manager.SetLocalPlayer(String("Bob"), 1);
+  EXPECT_EQ(manager.SideOfPlayer(1), 0);
+  EXPECT_EQ(manager.LocalSide(), 0);
+  EXPECT_EQ(manager.PlayerOfSide(1), 0);
+  EXPECT_EQ(manager.PlayerOfSide(3), -1);
+  EXPECT_EQ(manager.OpponentsOf(1).size(), 1u);
+  // Another index names no player.
+  EXPECT_EQ(manager.SideOfPlayer(2), -1);
+  manager.SetPlayerValue(5, 10);
+  EXPECT_EQ(manager.PlayerValue(5), 0);
+  EXPECT_EQ(BKAI::OtherSide(0), 1);
+  EXPECT_EQ(BKAI::OtherSide(1), 0);
+  EXPECT_EQ(BKAI::OtherSide(3), 3);
+}
+
+TEST_F(CPlayerManagerTest, TheStateMachineOfABattle) {
+  manager.InitDebugLog();
+  EXPECT_TRUE(manager.IsActive());
+  manager.Update();
+  EXPECT_EQ(manager.CurrentState(), 3);  // 8 changes nothing in state 3
+  // The battle screen's load asks for 5: the players are asked to set up.
+  manager.RequestInput(BKAI::kManagerLoad);
+  manager.Update();
+  EXPECT_EQ(manager.CurrentState(), 1);
+  EXPECT_EQ(manager.PlayerAt(0)->requestedInput, 10);
+  EXPECT_EQ(manager.PlayerAt(1)->requestedInput, 10);
+  EXPECT_EQ(manager.RequestedInput(), BKAI::kManagerRun);
+  manager.Update();
+  EXPECT_EQ(manager.CurrentState(), 2);
+  manager.Update();
+  EXPECT_EQ(manager.CurrentState(), 2);
+  manager.FinishBattle();
+  manager.Update();
+  EXPECT_EQ(manager.CurrentState(), 4);
+  manager.Shutdown();
+  EXPECT_FALSE(manager.IsActive());
+  EXPECT_EQ(manager.PlayerCount(), 0);
+  EXPECT_EQ(manager.RequestedInput(), BKAI::kManagerStop);
+  manager.Update();  // inactive: nothing
+  EXPECT_EQ(manager.CurrentState(), 4);
+}
+
+// In a network game both players are people: nobody buys or is started as
+// the computer, and both sides' medals wait for their players.
+TEST_F(CPlayerManagerTest, ANetworkGameHasNoComputer) {
+  manager.SetupHost();
+  EXPECT_FALSE(manager.IsComputerPlayer(0));
+  EXPECT_FALSE(manager.IsComputerPlayer(1));
+}
+
+TEST_F(CPlayerManagerTest, OperationForcesStayWithinTwentyGroups) {
+  Group_data_base = new GroupTable;
+  Group_data_base->count = 3;
+  PlayerManagerHooks hooks = GetPlayerManagerHooks();
+  hooks.battleForces = [](int32_t side, BKAI::GroupList* groups, BKAI::GroupList* reserve, int32_t* points) {
+    for (int32_t i = 0; i < 6; ++i) groups->AddGroup(1);
+    reserve->AddGroup(2);
+    *points = side == 0 ? 100 : 50;
+    return true;
+  };
+  SetPlayerManagerHooks(hooks);
+  BKAI::GroupList fifteen;
+  for (int32_t i = 0; i < 15; ++i) fifteen.AddGroup(0);
+  manager.MergeForceList(0, fifteen);
+  manager.AddOperationForces();
+  manager.AddPurchasePoints();
+  EXPECT_EQ(manager.ForceListOfPlayer(0).TotalGroups(), 15);
+  EXPECT_EQ(manager.ForceListOfPlayer(1).TotalGroups(), 6);
+  EXPECT_EQ(manager.ReserveListOfPlayer(0).TotalGroups(), 1);
+  EXPECT_EQ(manager.PlayerValue(0), 100);
+  EXPECT_EQ(manager.PlayerValue(1), 50);
+  EXPECT_EQ(manager.ForceListOfPlayer(7).TotalGroups(), 0);
+  delete Group_data_base;
+  Group_data_base = nullptr;
+}
+
+// The evaluation at the end: medals of kind 5 to the casualties of both
+// sides; the human side's distribution is started.
+TEST_F(CPlayerManagerTest, FinishingTheBattleEvaluatesIt) {
+  scenario& battle = *GetCurrentScenario();
+  battle.num_soldiers = 2;
+  battle.num_groups = 0;
+  soldier wounded;
+  wounded.index = 0;
+  wounded.side = 0;
+  wounded.condition = kConditionWounded;
+  soldier enemy;
+  enemy.index = 1;
+  enemy.side = 1;
+  enemy.condition = kConditionFit;
+  soldier_table[0] = &wounded;
+  soldier_table[1] = &enemy;
+  Points(10, 0);
+  manager.SetupVersusComputer();
+  manager.FinishBattle();
+  EXPECT_EQ(wounded.facts.words[kFactsMedalFirst + 5], 1);
+  EXPECT_EQ(manager.BattleResult(0), BKAI::kMajorVictory);
+  soldier_table[0] = soldier_table[1] = nullptr;
+}
+
+}  // namespace
