@@ -372,6 +372,21 @@ TEST_F(VehicleDamageTest, OneCasualtyKnocksOutATank) {
   EXPECT_EQ(AbleCrew(), record_->crew_alive);
 }
 
+// Knocked out, the crew still able to act break; a fallen crewman's morale
+// level stays as it was.
+TEST_F(VehicleDamageTest, AKnockedOutTanksAbleCrewBreaksButNotTheFallen) {
+  soldier* fallen = rep_->next_in_team;
+  ASSERT_NE(fallen, nullptr);
+  ASSERT_NE(fallen->next_in_team, nullptr);
+  fallen->condition = kConditionDead;
+  fallen->morale_level = 2;
+  record_->knock_out();
+  for (soldier* m = rep_->next_in_team; m; m = m->next_in_team) {
+    SCOPED_TRACE(m->index);
+    EXPECT_EQ(m->morale_level, m == fallen ? 2 : 6);
+  }
+}
+
 TEST_F(VehicleDamageTest, WeaponKnockedOutAndImmobilised) {
   const int32_t gun = record_->mount_weapon[0][0];
   record_->apply_damage(0, 0, 0, 1, nullptr);
