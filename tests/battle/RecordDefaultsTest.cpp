@@ -67,34 +67,52 @@ TEST(Vehicle, ConstructionDefaultsAndPositionAmmunition) {
 }
 
 TEST(WeaponInstance, ResetKeepsOnlyTheOwnerBitsOfTheFlags) {
-  weapon_instance w;
-  w.weapon = 5;
-  w.owner = 6;
-  w.vehicle = 2;
-  w.mount = 1;
-  w.side = 1;
-  w.slot = 2;
-  w.flags = 0xFF;
-  w.loaded_type = 3;
-  w.magazine_rounds = 30;
-  w.low_threshold = 4;
-  w.low_ammo = w.out_of_ammo = true;
-  w.reset(321);
-  EXPECT_EQ(w.index, 321);
-  EXPECT_EQ(w.weapon, -1);
-  EXPECT_EQ(w.owner, -1);
-  EXPECT_EQ(w.vehicle, -1);
-  EXPECT_EQ(w.mount, -1);
-  EXPECT_EQ(w.side, -1);
-  EXPECT_EQ(w.slot, -1);
-  EXPECT_EQ(w.flags, 0xF0);
-  EXPECT_EQ(w.loaded_type, -1);
-  EXPECT_EQ(w.previous_type, -1);
-  EXPECT_EQ(w.requested_type, -1);
-  EXPECT_EQ(w.magazine_rounds, 0);
-  EXPECT_EQ(w.low_threshold, 0);
-  EXPECT_FALSE(w.low_ammo);
-  EXPECT_FALSE(w.out_of_ammo);
+  // (flags before, flags after): the high nibble stays as it was, bit for
+  // bit; the low one clears.
+  const uint8_t cases[][2] = {{0xFF, 0xF0}, {0x5C, 0x50}, {0xA4, 0xA0}, {0x0F, 0x00}, {0x30, 0x30}, {0x00, 0x00}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c[0]));
+    weapon_instance w;
+    w.weapon = 5;
+    w.owner = 6;
+    w.owner_team = 7;
+    w.reserved = 8;
+    w.vehicle = 2;
+    w.mount_position = 3;
+    w.mount = 1;
+    w.value = 9;
+    w.side = 1;
+    w.slot = 2;
+    w.flags = c[0];
+    w.loaded_type = 3;
+    w.previous_type = 2;
+    w.requested_type = 1;
+    w.magazine_rounds = 30;
+    w.word = 11;
+    w.low_threshold = 4;
+    w.low_ammo = w.out_of_ammo = true;
+    w.reset(321);
+    EXPECT_EQ(w.index, 321);
+    EXPECT_EQ(w.weapon, -1);
+    EXPECT_EQ(w.owner, -1);
+    EXPECT_EQ(w.owner_team, -1);
+    EXPECT_EQ(w.reserved, -1);
+    EXPECT_EQ(w.vehicle, -1);
+    EXPECT_EQ(w.mount_position, -1);
+    EXPECT_EQ(w.mount, -1);
+    EXPECT_EQ(w.value, -1);
+    EXPECT_EQ(w.side, -1);
+    EXPECT_EQ(w.slot, -1);
+    EXPECT_EQ(w.flags, c[1]);
+    EXPECT_EQ(w.loaded_type, -1);
+    EXPECT_EQ(w.previous_type, -1);
+    EXPECT_EQ(w.requested_type, -1);
+    EXPECT_EQ(w.magazine_rounds, 0);
+    EXPECT_EQ(w.word, 0);
+    EXPECT_EQ(w.low_threshold, 0);
+    EXPECT_FALSE(w.low_ammo);
+    EXPECT_FALSE(w.out_of_ammo);
+  }
 }
 
 TEST(FireRecord, ResetKeepsTheSlotAndRemembersTheTarget) {

@@ -4,8 +4,10 @@
 
 #include "DemoBattleSupport.h"
 #include "battle/SelectList.h"
+#include "battle/WeaponTable.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/TerrainCellGrid.h"
 
 namespace {
 
@@ -101,6 +103,33 @@ TEST_F(ScenarioContainerTest, GroupsSetUpFromTheirTypes) {
   EXPECT_NEAR(second->position.x, 101.5f, 12.5f);
   EXPECT_FLOAT_EQ(std::fmod(first->position.x, 2.5f), 0.0f);
   EXPECT_NE(first->terrain_cell, second->terrain_cell);
+
+  // The offsets themselves, member by member: (0, 0), (1.5, 1.5), (-1.5,
+  // -1.5), (-1.5, 1.5), (1.5, -1.5), (0, 2), (0, -2), (-2, 0), (2, 0), (1, 3).
+  // Without a terrain grid no cover search moves anyone, and every member
+  // walks the same fruitless search steps, so the offsets show unchanged
+  // between members. A vehicle team's members all take the point itself.
+  const float offsets[10][2] = {{0.0f, 0.0f}, {1.5f, 1.5f},  {-1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, -1.5f},
+                                {0.0f, 2.0f}, {0.0f, -2.0f}, {-2.0f, 0.0f},  {2.0f, 0.0f},  {1.0f, 3.0f}};
+  TerrainCellGrid* grid = TheTerrainCellGrid;
+  TheTerrainCellGrid = nullptr;
+  for (team* t : {squad.first_team, squad.first_team->next_in_group, tank.first_team}) {
+    ASSERT_NE(t, nullptr);
+    t->deploy();
+  }
+  TheTerrainCellGrid = grid;
+  for (team* t : {squad.first_team, squad.first_team->next_in_group, tank.first_team}) {
+    const bool infantry = !t->is_vehicle_team();
+    const soldier* lead = t->first_member;
+    int32_t k = 0;
+    for (const soldier* m = lead; m; m = m->next_in_team, ++k) {
+      SCOPED_TRACE(testing::Message() << "team " << t->index << " member " << k);
+      const float* offset = infantry ? offsets[k % 10] : offsets[0];
+      EXPECT_NEAR(m->position.x - lead->position.x, offset[0], 1e-3f);
+      EXPECT_NEAR(m->position.z - lead->position.z, offset[1], 1e-3f);
+    }
+    EXPECT_GE(k, 2);
+  }
 }
 
 TEST_F(ScenarioContainerTest, SmokeRoundsByTeamSize) {
@@ -121,6 +150,52 @@ TEST_F(ScenarioContainerTest, SmokeRoundsByTeamSize) {
   EXPECT_EQ(shortfall, 10000);
 }
 
+TEST_F(ScenarioContainerTest, AGroupsSmokeShortfallIsTheSmallestOfItsTeams) {
+  full_group& squad = AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  Start();
+  team* first = squad.first_team;
+  ASSERT_NE(first, nullptr);
+  team* second = first->next_in_group;
+  ASSERT_NE(second, nullptr);
+  // One man of each team carries a smoke magazine for his slot-0 weapon,
+  // whose smoke reaches 50 units; nobody else has smoke.
+  for (soldier* m = squad.first_member; m; m = m->next_in_group) {
+    for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) m->magazines[slot][3] = 0;
+  }
+  soldier& a = *first->first_member;
+  soldier& b = *second->first_member;
+  ASSERT_GE(a.weapon_index(0), 0);
+  ASSERT_GE(b.weapon_index(0), 0);
+  const weapon_facts kept[2] = {Weapon_data_base->rows[a.weapon_index(0)], Weapon_data_base->rows[b.weapon_index(0)]};
+  for (const soldier* m : {&a, &b}) {
+    int32_t* w = Weapon_data_base->rows[m->weapon_index(0)].words;
+    w[kWeaponRange0 + 3] = 50;
+    w[kWeaponMinRange] = 0;
+  }
+  a.magazines[0][3] = b.magazines[0][3] = 1;
+  const RwV3d point{100.0f, 0.0f, 300.0f};
+  struct Case {
+    float az, bz;  // 300 - distance
+    bool can;
+    int32_t shortfall;
+  } cases[] = {
+      {170.0f, 210.0f, false, 40},    // 130 and 90 away: short by 80 and 40
+      {210.0f, 170.0f, false, 40},    // the same the other way round
+      {170.0f, 250.0f, true, 10000},  // the second team reaches
+      {250.0f, 170.0f, true, 10000},  // the first does
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.az << " / " << c.bz);
+    a.position = RwV3d{100.0f, 0.0f, c.az};
+    b.position = RwV3d{100.0f, 0.0f, c.bz};
+    int32_t shortfall = -7;
+    EXPECT_EQ(squad.can_fire_smoke_at(point, shortfall), c.can);
+    if (!c.can) EXPECT_EQ(shortfall, c.shortfall);
+  }
+  Weapon_data_base->rows[b.weapon_index(0)] = kept[1];
+  Weapon_data_base->rows[a.weapon_index(0)] = kept[0];
+}
+
 TEST_F(ScenarioContainerTest, BoxSelectionTakesTheLocalSidesGroupsInside) {
   AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
   AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
@@ -134,6 +209,37 @@ TEST_F(ScenarioContainerTest, BoxSelectionTakesTheLocalSidesGroupsInside) {
   // Only groups already selected inside: false and no change.
   EXPECT_FALSE(Battle().select_groups_in_box(RwV3d{95.0f, 0.0f, 95.0f}, RwV3d{105.0f, 0.0f, 105.0f}, selection, false));
   EXPECT_EQ(selection.GetCount(), 2);
+}
+
+TEST_F(ScenarioContainerTest, ABoxSelectionHoldsItsEdges) {
+  full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  Start();
+  const float x = tank.centre.x;
+  const float z = tank.centre.z;
+  // The vehicle group's centre on each edge of the box is inside; just
+  // past it is not.
+  struct Case {
+    const char* what;
+    float x1, z1, x2, z2;
+    bool selected;
+  } cases[] = {
+      {"low x", x, z - 5.0f, x + 10.0f, z + 5.0f, true},
+      {"high x", x - 10.0f, z - 5.0f, x, z + 5.0f, true},
+      {"low z", x - 5.0f, z, x + 5.0f, z + 10.0f, true},
+      {"high z", x - 5.0f, z - 10.0f, x + 5.0f, z, true},
+      {"past low x", x + 0.01f, z - 5.0f, x + 10.0f, z + 5.0f, false},
+      {"past high x", x - 10.0f, z - 5.0f, x - 0.01f, z + 5.0f, false},
+      {"past low z", x - 5.0f, z + 0.01f, x + 5.0f, z + 10.0f, false},
+      {"past high z", x - 5.0f, z - 10.0f, x + 5.0f, z - 0.01f, false},
+      {"corners given high first", x + 5.0f, z + 5.0f, x, z, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TQ_AI::SelectList selection;
+    EXPECT_EQ(Battle().select_groups_in_box(RwV3d{c.x1, 0.0f, c.z1}, RwV3d{c.x2, 0.0f, c.z2}, selection, true),
+              c.selected);
+    EXPECT_EQ(selection.GetCount(), c.selected ? 1 : 0);
+  }
 }
 
 TEST_F(ScenarioContainerTest, FreedRecordsLeaveNothingInTheTables) {

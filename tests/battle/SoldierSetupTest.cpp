@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "DemoBattleSupport.h"
@@ -95,6 +96,33 @@ TEST_F(SoldierSetupTest, TheFirstLoadedSlotBecomesCurrentButNeverTheGrenades) {
   EXPECT_EQ(w.slot, 0);
   EXPECT_NE(w.flags & kWeaponCreated, 0);
   EXPECT_EQ(w.magazine_rounds, Weapon_data_base->rows[w.weapon].words[kWeaponMagazineSize]);
+
+  // Loads of the class row, slot by slot: the first loaded type of the first
+  // loaded slot becomes current, and grenades alone leave none.
+  const int32_t row = FindUnitIndex(1001);
+  const unit_data kept = Unit_data_base->data[row];
+  struct Case {
+    std::vector<std::pair<int32_t, int32_t>> loaded;  // (slot, type)
+    int32_t slot;
+    int32_t ammo;
+  } cases[] = {{{{1, 2}}, 1, 2},
+               {{{0, 3}, {0, 1}}, 0, 1},
+               {{{3, 0}, {2, 4}}, 2, 4},
+               {{{2, 0}, {1, 3}}, 1, 3},
+               {{{3, 0}, {3, 2}}, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    for (int32_t word = 0; word < 20; ++word) Unit_data_base->data[row].words[kUnitDataAmmo0 + word] = 0;
+    for (auto [slot, type] : c.loaded) Unit_data_base->data[row].words[kUnitDataAmmo0 + 5 * slot + type] = 5;
+    soldier& t = NewSoldier(1001, 0);
+    t.reset_for_battle();
+    EXPECT_EQ(t.fire.slot, c.slot);
+    EXPECT_EQ(t.fire.ammo, c.ammo);
+    EXPECT_EQ(t.default_weapon_slot, c.slot);
+    EXPECT_EQ(t.active_weapon_slot, c.slot);
+    EXPECT_EQ(t.active_ammo_type, c.ammo);
+  }
+  Unit_data_base->data[row] = kept;
 }
 
 TEST_F(SoldierSetupTest, PersonalValuesWithAndWithoutVariation) {

@@ -124,7 +124,8 @@ TEST_F(FireControlTest, CountedBurstFromTheRoundsReady) {
   struct Case {
     int32_t rounds, burst;
   };
-  for (const Case& c : {Case{9, 6}, Case{6, 5}, Case{1, 0}}) {
+  // More than six ready: six; otherwise one fewer than ready.
+  for (const Case& c : {Case{9, 6}, Case{7, 6}, Case{6, 5}, Case{2, 1}, Case{1, 0}}) {
     Arm(gun, c.rounds);
     shooter_->next_shot_ms = -1;
     shooter_->reset_actions();
@@ -133,13 +134,21 @@ TEST_F(FireControlTest, CountedBurstFromTheRoundsReady) {
     EXPECT_EQ(shooter_->burst, c.burst) << c.rounds;
     shooter_->stop_firing();
   }
-  // No rounds: the burst stays as it was (and the weapon is not chosen at all).
+  // No rounds: the gun is not chosen, so the engagement is refused before any
+  // burst is drawn; nothing fires and the target is not marked under fire.
+  // (The burst rule's own "none ready" case cannot be reached: with nothing
+  // ready no weapon is chosen.)
   Arm(gun, 0);
   shooter_->next_shot_ms = -1;
   shooter_->reset_actions();
   shooter_->burst = 42;
+  const int32_t underFire = target_->under_fire_count;
   EXPECT_FALSE(shooter_->engage_unit(target_->index, false));
   EXPECT_EQ(shooter_->burst, 42);
+  EXPECT_FALSE(shooter_->fire.firing);
+  EXPECT_EQ(shooter_->fire.target, -1);
+  EXPECT_LT(shooter_->find_action(13), 0);
+  EXPECT_EQ(target_->under_fire_count, underFire);
 }
 
 // Three rounds a shot with five ready: one shot.
@@ -273,6 +282,28 @@ TEST_F(FireControlTest, SoldiersWoundEachOther) {
   }
   EXPECT_NE(target_->condition, kConditionFit);
   EXPECT_LT(shots, 400);
+}
+
+// A vehicle's representative engages through its crew: it stops, its team
+// takes the target on, and the engagement counts as made.
+TEST_F(FireControlTest, ARepresentativeEngagesThroughItsCrew) {
+  full_group& ourTank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  full_group& theirTank = AddGroup(12003, 1, 150.0f, 250.0f);
+  Start();
+  soldier* enemy = Representative(theirTank);
+  soldier* rep = Representative(ourTank);
+  ASSERT_NE(enemy, nullptr);
+  ASSERT_NE(rep, nullptr);
+  enemy->spotted = true;
+  vehicle* ours = rep->get_vehicle();
+  ASSERT_NE(ours, nullptr);
+  ASSERT_GE(ours->crew_post[0], 0);
+  soldier* gunner = soldier_table[ours->crew_post[0]];
+  gunner->next_shot_ms = -1;
+  EXPECT_TRUE(rep->engage_unit(enemy->index, false));
+  EXPECT_FALSE(rep->fire.firing);
+  EXPECT_TRUE(gunner->fire.firing);
+  EXPECT_EQ(gunner->fire.target, enemy->index);
 }
 
 // A tank's gunner fires on an enemy tank until the round that lands hurts it.

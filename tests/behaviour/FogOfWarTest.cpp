@@ -309,10 +309,30 @@ TEST_F(BlockingTest, AStandingUnitOnTheDestinationMovesTheDestination) {
   soldier& s = AddSoldier(0, 0, 5, 5);
   s.anim.current_anim_id = 2;
   soldier& other = Blocker(1, 6, 5, 1);
-  s.personal_destination = other.position;
   const int32_t cell = TheTerrainCellGrid->CellIndex(6, 5);
-  EXPECT_EQ(s.resolve_blocking(cell), 0);
-  EXPECT_EQ(s.current_action, 1);  // no path to re-plan: a pause
+  // A destination within 2.6 units of the standing unit on both axes moves to
+  // the cover search's cell (a cell corner, never the unit's own cell);
+  // farther on either axis it stays.
+  struct Case {
+    float dx, dz;
+    bool moves;
+  } cases[] = {{0.0f, 0.0f, true},  {2.5f, -2.5f, true},  {-2.5f, 2.5f, true},
+               {2.7f, 0.0f, false}, {0.0f, -2.7f, false}, {-2.7f, 2.5f, false}};
+  const RwV3d corner{other.position.x - 1.25f, other.position.y, other.position.z - 1.25f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dz);
+    const RwV3d before{other.position.x + c.dx, other.position.y, other.position.z + c.dz};
+    s.personal_destination = before;
+    EXPECT_EQ(s.resolve_blocking(cell), 0);
+    const RwV3d after = s.personal_destination;
+    if (c.moves) {
+      EXPECT_FALSE(after.x == before.x && after.z == before.z);
+      EXPECT_FALSE(after.x == corner.x && after.z == corner.z);
+    } else {
+      EXPECT_EQ(after.x, before.x);
+      EXPECT_EQ(after.z, before.z);
+    }
+  }
   // On a passable cell a standing unit is passed at once.
   TheTerrainCellGrid->SetCellWordAt(cell, TheTerrainCellGrid->CellWordAt(cell) | kCellPassableBit);
   s.current_action = 21;

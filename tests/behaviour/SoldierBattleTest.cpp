@@ -108,6 +108,15 @@ TEST_F(SoldierBattleTest, SquadsInSightChooseTargetsAndOpenFire) {
   int32_t engaged[2] = {0, 0};
   for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
     if (s->fire.previous_target >= 0 || s->fire.target >= 0) ++engaged[s->side];
+    // Whoever was chosen is an enemy infantryman or vehicle, never a friend
+    // or a mounted crewman.
+    for (int32_t chosen : {s->fire.target, s->fire.previous_target}) {
+      if (chosen < 0) continue;
+      SCOPED_TRACE(testing::Message() << s->index << " chose " << chosen);
+      ASSERT_NE(soldier_table[chosen], nullptr);
+      EXPECT_NE(soldier_table[chosen]->side, s->side);
+      EXPECT_NE(soldier_table[chosen]->crew_role, 1);
+    }
   }
   EXPECT_GT(engaged[0], 0);
   EXPECT_GT(engaged[1], 0);

@@ -344,11 +344,29 @@ TEST_F(VehicleFrameUpdateTest, AnImmobilisedGunStopsItsTurnOrItsMove) {
   ASSERT_EQ(g.find_action(kActionRest), 0);
   EXPECT_EQ(g.action_queue[0].arg, -91);
   EXPECT_EQ(g.wanted_heading, g.facing);
-  g.current_action = kActionMove;
-  g.personal_destination = RwV3d{0.0f, 0.0f, 0.0f};
-  g.vehicle_immobilised();
-  EXPECT_EQ(g.personal_destination.x, g.position.x);
-  EXPECT_EQ(g.occupancy_cell, g.terrain_cell);
+  // Any of the three moves (slow, normal, fast) ends where it stands; other
+  // actions keep the destination.
+  struct Case {
+    int32_t action;
+    bool stops;
+  } cases[] = {{kActionMoveSlow - 1, false}, {kActionMoveSlow, true},      {kActionMove, true},
+               {kActionMoveFast, true},      {kActionMoveFast + 1, false}, {kActionRest, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    g.current_action = c.action;
+    g.personal_destination = RwV3d{0.0f, 0.0f, 0.0f};
+    g.occupancy_cell = g.terrain_cell + 1;
+    g.vehicle_immobilised();
+    if (c.stops) {
+      EXPECT_EQ(g.personal_destination.x, g.position.x);
+      EXPECT_EQ(g.personal_destination.z, g.position.z);
+      EXPECT_EQ(g.occupancy_cell, g.terrain_cell);
+    } else {
+      EXPECT_EQ(g.personal_destination.x, 0.0f);
+      EXPECT_EQ(g.occupancy_cell, g.terrain_cell + 1);
+    }
+  }
+  g.occupancy_cell = g.terrain_cell;
   // A gun is never destroyed as a vehicle.
   g.vehicle_destroyed();
   EXPECT_EQ(g.find_action(kActionBailOut), -1);

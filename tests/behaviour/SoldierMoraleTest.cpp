@@ -325,6 +325,13 @@ TEST_F(SoldierMoraleTest, InfantryPostureByWeaponThenByDanger) {
   s_->current_action = kActionMove;
   s_->choose_infantry_posture();
   EXPECT_EQ(s_->anim.stance, 1);
+  // A stance transition already queued: nothing either, though the enemy is
+  // near; the answer is still true.
+  s_->current_action = kActionRest;
+  s_->reset_actions();
+  s_->queue_action(-1, kRequestStanceTransition, 0, 0);
+  EXPECT_TRUE(s_->choose_infantry_posture());
+  EXPECT_EQ(s_->anim.stance, 1);
 }
 
 TEST_F(SoldierMoraleTest, AMachineGunnerLiesDownAndALauncherManCrouches) {

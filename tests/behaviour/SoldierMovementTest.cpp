@@ -120,47 +120,48 @@ TEST_F(SoldierMovementTest, CoverSearchWeighsConcealmentProtectionAndPassability
 
 TEST_F(SoldierMovementTest, CoverSearchWeighsTheCoverMapTowardTheHeading) {
   soldier& s = AddSoldier(30, 30);
-  // A walled yard (walls that block sight) from rows and columns 4 to 16:
-  // inside it every cell sees walls at other distances in every octant.
-  element_record& wall = elements_data_base[kWall];
-  wall.words[kElementFlags] |= kElementBlocksSight;
-  for (int32_t i = 4; i <= 16; ++i) {
-    SetType(4, i, kWall);
-    SetType(16, i, kWall);
-    SetType(i, 4, kWall);
-    SetType(i, 16, kWall);
-  }
   CoverMap cover;
   ASSERT_TRUE(cover.Allocate(TheTerrainCellGrid));
-  cover.BuildTable(1, nullptr, nullptr);
   TheCoverMap = &cover;
   struct Unset {
     ~Unset() { TheCoverMap = nullptr; }
   } unset;
-  const float heading = 0.0f;
-  const int32_t octant = HeadingOctant(heading);
-  // Standing (stance 2): cover weighs 10, exposure a fifth; the open cells of
-  // the 5 x 5 square around (10, 10) differ only in what the map says.
-  const auto score = [&](int32_t cell) {
-    return cover.BlockDistance(cell, octant) * 10 + (255 - cover.BlockedShare(cell, octant) / 5);
+  ASSERT_NE(TheCoverCells, nullptr);
+  // Every cell of the open 5 x 5 square around (10, 10) scores alike but
+  // three, whose records the test writes (byte 2d: share of blocked lines
+  // toward octant d, its exposure; byte 2d + 1: their mean distance, its
+  // cover):
+  //   A (9, 11): cover 20 toward octant 3, unexposed;
+  //   D (11, 9): cover 23 toward octant 3, exposure 140;
+  //   B (12, 12): cover 40 toward octant 6.
+  const auto set = [](int32_t x, int32_t z, int32_t octant, int32_t share, int32_t distance) {
+    uint8_t* record = TheCoverCells + TheTerrainCellGrid->CellIndex(x, z) * kCoverRecordBytes;
+    record[2 * octant] = static_cast<uint8_t>(share);
+    record[2 * octant + 1] = static_cast<uint8_t>(distance);
   };
-  int32_t best = INT32_MIN;
-  int32_t worst = INT32_MAX;
-  for (int32_t x = 8; x <= 12; ++x) {
-    for (int32_t z = 8; z <= 12; ++z) {
-      best = std::max(best, score(TheTerrainCellGrid->CellIndex(x, z)));
-      worst = std::min(worst, score(TheTerrainCellGrid->CellIndex(x, z)));
+  set(9, 11, 3, 0, 20);
+  set(11, 9, 3, 140, 23);
+  set(12, 12, 6, 0, 40);
+  // Worked by hand, score = cover x (2, 4, 10 by stance 0-2) + 255 -
+  // exposure / (20, 10, 5): toward octant 3 standing, D 230 + 255 - 28 = 457
+  // beats A 200 + 255 = 455; walking, A 80 + 255 = 335 beats D 92 + 255 - 14
+  // = 333; crawling, A 295 beats D 46 + 255 - 7 = 294. Toward octant 6
+  // only B has cover.
+  struct Case {
+    float heading;  // radians: octant 3 spans 1.96-2.75, octant 6 4.32-5.11
+    int32_t stance;
+    int32_t x, z;
+  } cases[] = {{2.4f, 2, 11, 9},  {2.4f, 1, 9, 11},  {2.4f, 0, 9, 11},
+               {4.7f, 2, 12, 12}, {4.7f, 1, 12, 12}, {4.7f, 0, 12, 12}};
+  for (const Case& c : cases) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(testing::Message() << c.heading << " stance " << c.stance << " seed " << seed);
+      RwV3d point = CellCentre(10, 10);
+      platform::Srand(seed);
+      s.find_cover_cell(point, 5, c.heading, c.stance, 0);
+      EXPECT_FLOAT_EQ(point.x, static_cast<float>(c.x) * 2.5f);
+      EXPECT_FLOAT_EQ(point.z, static_cast<float>(c.z) * 2.5f);
     }
-  }
-  ASSERT_LT(worst, best);
-  for (uint32_t seed : {1u, 2u, 3u}) {
-    SCOPED_TRACE(seed);
-    RwV3d point = CellCentre(10, 10);
-    platform::Srand(seed);
-    s.find_cover_cell(point, 5, heading, 2, 0);
-    const int32_t x = static_cast<int32_t>(point.x / 2.5f);
-    const int32_t z = static_cast<int32_t>(point.z / 2.5f);
-    EXPECT_EQ(score(TheTerrainCellGrid->CellIndex(x, z)), best);
   }
 }
 

@@ -131,6 +131,42 @@ TEST_F(SoldierThinkTest, TheTargetScoreTable) {
   EXPECT_EQ(battle_testing::DrawsSinceSeed(9), 0);
 }
 
+TEST_F(SoldierThinkTest, TheBestScoringEnemyInSightIsChosen) {
+  // Four Germans ahead within 15 units (nearer scores more by 10 a unit
+  // within 10, far more than the draw's 0-4): 14, 3 (the best), 6, and 2
+  // units away, the last one unspotted. The rest of the squad is unspotted.
+  for (soldier* m = ge_->first_member; m; m = m->next_in_group) m->spotted = false;
+  Put(*a_, 100.0f, 100.0f, 1.5707964f);
+  soldier& far = Member(*ge_, 0);
+  soldier& best = Member(*ge_, 1);
+  soldier& next = Member(*ge_, 2);
+  soldier& hidden = Member(*ge_, 3);
+  const float distances[4] = {14.0f, 3.0f, 6.0f, 2.0f};
+  soldier* placed[4] = {&far, &best, &next, &hidden};
+  for (int32_t i = 0; i < 4; ++i) {
+    PutAt(*placed[i], distances[i]);
+    placed[i]->spotted = i != 3;
+  }
+  platform::Srand(3);
+  EXPECT_EQ(a_->pick_target_in_group(ge_->own_index), best.index);
+  EXPECT_EQ(a_->target_ptr, &best);
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(3), 3);  // one draw per candidate scored
+  // Out of sight of its side, or out of action, the best drops out.
+  best.spotted = false;
+  EXPECT_EQ(a_->pick_target_in_group(ge_->own_index), next.index);
+  best.spotted = true;
+  best.condition = kConditionIncapacitated;
+  EXPECT_EQ(a_->pick_target_in_group(ge_->own_index), next.index);
+  best.condition = kConditionFit;
+  // Another group's soldiers are not this group's.
+  EXPECT_EQ(a_->pick_target_in_group(us_->own_index), -1);
+  EXPECT_EQ(a_->target_ptr, nullptr);
+  // By order: the march's 50 units ahead take in all three, the best first.
+  a_->orders.Clear();
+  a_->orders.AddMoveOrder(false, kOrderMove, 0, RwV3d{0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(a_->pick_target_for_order(kOrderMove), best.index);
+}
+
 TEST_F(SoldierThinkTest, TheTargetsAnOrderAllows) {
   struct Case {
     const char* what;

@@ -96,6 +96,27 @@ TEST_F(SpotTest, WithinTwentyFiveUnitsOnlyTheViewAndTheLineCount) {
   EXPECT_FALSE(observer_->can_see(t));
 }
 
+TEST_F(SpotTest, TheAutomaticSpottingDistanceIsMeasuredInThreeDimensions) {
+  // Quality 0 against quality 2: 40 units, behind the observer too. Both on
+  // a rise 30 up, 39 apart: seen. A target 30 below: seen at 25 across
+  // (39.05 away), not at 30 across (42.4 away).
+  struct Case {
+    float observerHeight, targetHeight, across;
+    bool seen;
+  } cases[] = {{30.0f, 30.0f, 39.0f, true},
+               {30.0f, 30.0f, 41.0f, false},
+               {30.0f, 0.0f, 25.0f, true},
+               {30.0f, 0.0f, 30.0f, false},
+               {0.0f, 30.0f, 25.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.observerHeight << " / " << c.targetHeight << " at " << c.across);
+    observer_->position.y = c.observerHeight;
+    soldier& t = Target(180.0f, c.across, 2, 2);
+    t.position.y = c.targetHeight;
+    EXPECT_EQ(observer_->can_see(t), c.seen);
+  }
+}
+
 TEST_F(SpotTest, TheGroupsQualitiesSetTheAutomaticSpottingDistance) {
   // Quality 0 against quality 2: 40 units, whatever lies between, behind too.
   for (int32_t z = 0; z < 100; ++z) SetCell(18, z, behaviour_testing::kWall, 0.0f);

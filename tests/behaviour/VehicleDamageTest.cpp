@@ -2,6 +2,9 @@
 // tables, the damage states and kills, and its set-up from the vehicle table.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/soldier.h"
@@ -173,6 +176,61 @@ TEST(VehicleHitTest, CasualtyAndDamageTables) {
   }
 }
 
+// Every edge of both tables: the bands of draws (0-999) and what each gives,
+// location by location, as the tables read; the draw just below each band
+// gives the band before it.
+TEST(VehicleHitTest, EveryEdgeOfTheCasualtyAndDamageTables) {
+  BareVehicle b;
+  b.v.size_class = 2;
+  struct Band {
+    int32_t from, value;
+  };
+  const std::vector<std::vector<Band>> casualties = {
+      {{0, 0}, {100, 1}, {500, 2}, {800, 3}, {900, 4}}, {{0, 0}, {750, 1}, {900, 2}},
+      {{0, 0}, {100, 1}, {500, 2}, {650, 3}, {750, 4}}, {{0, 0}, {100, 1}, {650, 2}, {800, 3}, {900, 4}},
+      {{0, 0}, {400, 1}, {700, 2}, {900, 3}},           {{0, 4}},
+  };
+  const std::vector<std::vector<Band>> codes = {
+      {{0, 0}, {200, 1}, {300, 2}, {450, 3}, {500, 4}, {550, 9}, {700, 10}},
+      {{0, 0}, {100, 9}, {750, 10}},
+      {{0, 0}, {100, 1}, {200, 2}, {350, 3}, {400, 4}, {450, 5}, {500, 9}, {700, 10}},
+      {{0, 0}, {150, 5}, {400, 6}, {700, 7}, {800, 8}, {900, 10}},
+      {{0, 0}, {300, 2}, {400, 9}, {700, 10}},
+      {{0, 10}},
+  };
+  // A seed whose draw number `which` (0 first) of the two falls on `draw`.
+  const auto seedFor = [](int32_t which, int32_t draw) {
+    for (uint32_t seed = 1; seed < 2000000u; ++seed) {
+      platform::Srand(seed);
+      int32_t r = platform::Rand() % 1000;
+      if (which == 1) r = platform::Rand() % 1000;
+      if (r == draw) return seed;
+    }
+    return 0u;
+  };
+  for (int32_t table = 0; table < 2; ++table) {
+    const auto& bands = table == 0 ? casualties : codes;
+    for (int32_t location = 0; location < 6; ++location) {
+      const std::vector<Band>& row = bands[static_cast<size_t>(location)];
+      std::vector<std::pair<int32_t, int32_t>> edges = {{0, row.front().value}, {999, row.back().value}};
+      for (size_t i = 1; i < row.size(); ++i) {
+        edges.emplace_back(row[i].from - 1, row[i - 1].value);
+        edges.emplace_back(row[i].from, row[i].value);
+      }
+      for (auto [draw, expected] : edges) {
+        SCOPED_TRACE(testing::Message() << (table == 0 ? "casualties" : "code") << " location " << location << " draw "
+                                        << draw);
+        const uint32_t seed = seedFor(table, draw);
+        ASSERT_NE(seed, 0u);
+        platform::Srand(seed);
+        int32_t c = -1, code = -1;
+        b.v.penetration_result(location, 0, &c, &code);
+        EXPECT_EQ(table == 0 ? c : code, expected);
+      }
+    }
+  }
+}
+
 // Size class 1 loses nobody or the whole crew.
 TEST(VehicleHitTest, SmallVehiclesLoseNobodyOrEveryone) {
   BareVehicle b;
@@ -312,6 +370,21 @@ TEST_F(VehicleDamageTest, OneCasualtyKnocksOutATank) {
   EXPECT_EQ(tank_->state, kGroupVehicleLost);
   for (int32_t post : record_->crew_post) EXPECT_EQ(post, -1);
   EXPECT_EQ(AbleCrew(), record_->crew_alive);
+}
+
+// Knocked out, the crew still able to act break; a fallen crewman's morale
+// level stays as it was.
+TEST_F(VehicleDamageTest, AKnockedOutTanksAbleCrewBreaksButNotTheFallen) {
+  soldier* fallen = rep_->next_in_team;
+  ASSERT_NE(fallen, nullptr);
+  ASSERT_NE(fallen->next_in_team, nullptr);
+  fallen->condition = kConditionDead;
+  fallen->morale_level = 2;
+  record_->knock_out();
+  for (soldier* m = rep_->next_in_team; m; m = m->next_in_team) {
+    SCOPED_TRACE(m->index);
+    EXPECT_EQ(m->morale_level, m == fallen ? 2 : 6);
+  }
 }
 
 TEST_F(VehicleDamageTest, WeaponKnockedOutAndImmobilised) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/StreamSizeCheck.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 #include "support/CapturedLog.h"
+#include "support/StreamSizeCheck.h"
 #include "support/StreamTestClasses.h"
 #include "support/TempDir.h"
 
@@ -121,6 +121,41 @@ TEST_F(ObjectStreamTest, AClassWhoseWriteDisagreesWithItsSizeFailsCleanly) {
   EXPECT_FALSE(out.SerializeToBuffer(bytes));
   EXPECT_TRUE(bytes.empty());
   EXPECT_NE(capture_.text().find("Liar"), std::string::npos);
+}
+
+// An unregistered class that promises room for a string's count but not its
+// characters; it notes whether the stream had failed once the string was
+// written.
+class StringLiar : public TQ_Util::Object {
+ public:
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  int32_t GetStreamSize() const override { return Object::GetStreamSize() + 4; }
+  void Write(ObjectStream& s) const override {
+    Object::Write(s);
+    s.WriteString(String("overrun"));
+    failedAfterString = s.HasFailed();
+  }
+  static const ClassInfo* StaticClassInfo() {
+    static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "StringLiar");
+    return &info;
+  }
+  mutable bool failedAfterString = false;
+};
+
+TEST_F(ObjectStreamTest, AStringPastTheBuffersEndIsRefusedBeforeItIsWritten) {
+  ObjectStream out;
+  auto* liar = new StringLiar;
+  liar->AddRef();
+  out.Add(liar);
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(out.SerializeToBuffer(bytes));
+  // The count fitted; the characters did not, and the stream failed there
+  // rather than writing them past the end.
+  EXPECT_TRUE(liar->failedAfterString);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_NE(capture_.text().find("StringLiar"), std::string::npos);
+  out.Clear();
+  liar->Release();
 }
 
 TEST_F(ObjectStreamTest, BufferRoundTripKeepsOrderClassesAndFields) {

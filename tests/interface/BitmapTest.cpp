@@ -238,6 +238,34 @@ TEST_F(BitmapTest, FieldsWrittenDirectlyStillRebuildTheGeometry) {
   EXPECT_FLOAT_EQ(Vertices(*draws[1])[0].x, 99.5f);
 }
 
+TEST_F(BitmapTest, AnyOneEdgeOfThePlaceOrTheSourceMovedRebuildsTheGeometry) {
+  auto b = Make("Edges.bmp", 16, 16);
+  b->positionRect = RECT{100, 100, 116, 116};
+  b->sourceRect = RECT{0, 0, 16, 16};
+  b->Draw(0);
+  LONG* edges[8] = {&b->positionRect.left, &b->positionRect.top, &b->positionRect.right, &b->positionRect.bottom,
+                    &b->sourceRect.left,   &b->sourceRect.top,   &b->sourceRect.right,   &b->sourceRect.bottom};
+  // One edge at a time, then the same edge of both rectangles at once (the
+  // right and bottom edges by different amounts: moved alike they map the
+  // image to the same place).
+  for (int32_t i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    if (i < 8) {
+      *edges[i] += 4;  // without setting dirty
+    } else {
+      *edges[i - 8] += 4;
+      *edges[i - 4] += i < 10 ? 4 : 8;
+    }
+    b->Draw(0);
+    auto draws = Draws();
+    ASSERT_GE(draws.size(), 2u);
+    const std::vector<ScreenVertex> before = Vertices(*draws[draws.size() - 2]);
+    const std::vector<ScreenVertex> after = Vertices(*draws.back());
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_NE(std::memcmp(before.data(), after.data(), before.size() * sizeof(ScreenVertex)), 0);
+  }
+}
+
 TEST_F(BitmapTest, DrawingRestoresTheStatesItChanged) {
   auto b = Make("States.bmp", 16, 16);
   IDirect3DDevice7* device = scope_.device();

@@ -12,8 +12,10 @@
 #include "visuals/EffectTestSupport.h"
 #include "visuals/GrenadeExplosionController.h"
 #include "visuals/ShellHole.h"
+#include "world/Buildings.h"
 #include "world/ElementMapClass.h"
 #include "world/ElementTable.h"
+#include "world/EnvironmentSystem.h"
 #include "world/GameWorldHandles.h"
 #include "world/GridFrame.h"
 
@@ -210,6 +212,45 @@ TEST_F(Explosions, LeaveACraterAtTheirFifthFrame) {
   EXPECT_FLOAT_EQ(d.position.x, p.x);
   for (int32_t i = 0; i < 10; ++i) explosions_.Update(0.1001f);
   EXPECT_EQ(holes_.Count(), 1) << "once";
+}
+
+TEST_F(Explosions, OnBuildingGroundTheCraterLiesOnTheBuildingsFloor) {
+  // A building with its floor 3.5 up stands on rows 0-9 of the building
+  // ground column and, its id stamped past its ground, on the open column
+  // beside it; rows from 10 on are building ground with no building.
+  BuildingClass house;
+  house.tileId = 7;
+  house.floorHeight = 3.5f;
+  BuildingTable[0] = &house;
+  BuildingCount = 1;
+  EnvLib_ElementMap = &map_;
+  struct Unset {
+    ~Unset() {
+      BuildingTable[0] = nullptr;
+      BuildingCount = 0;
+      EnvLib_ElementMap = nullptr;
+    }
+  } unset;
+  for (int32_t row = 0; row < 10; ++row) {
+    map_.GetCell(20, row)->building = 7;
+    map_.GetCell(21, row)->building = 7;
+  }
+  struct Case {
+    int32_t col, row;
+    float y;  // the crater's height
+  } cases[] = {{20, 4, 3.5f}, {21, 4, 0.25f}, {20, 14, 0.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+    explosions_.ClearAll();
+    const int32_t before = holes_.Count();
+    const int32_t slot = holes_.NextSlot();
+    const RwV3d p = Cell(c.col, c.row);
+    explosions_.AddExplosion(0, p.x, 0.25f, p.z, 4.0f, 1, 0.0f, true, 0.1f);
+    for (int32_t i = 0; i < 5; ++i) explosions_.Update(0.1001f);
+    ASSERT_EQ(holes_.Count(), before + 1);
+    EXPECT_FLOAT_EQ(holes_.Slot(slot).position.y, c.y);
+    EXPECT_FLOAT_EQ(holes_.Slot(slot).position.x, p.x);
+  }
 }
 
 TEST_F(Explosions, OverWaterLeaveNoCraterAndWithoutAMapDoNotRun) {

@@ -1,13 +1,22 @@
 // Thrown grenades: the flight time the throw answers, the arc, the grenade
 // held on the ground, the pool's overflow and the two demo grenade models.
-#include "visuals/ProjectileController.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "support/TempDir.h"
+#include "tools/demodata/WorldFileWriter.h"
 #include "visuals/EffectTestSupport.h"
+#include "visuals/ProjectileController.h"
+#include "world/EnvironmentSystem.h"
+#include "world/GameWorldHandles.h"
+#include "world/LandSystemClass.h"
 #include "world/MeshCopy.h"
+#include "world/PlaceOnGround.h"
+#include "world/TextureManager.h"
+#include "world/WorldFileStream.h"
 
 namespace {
 
@@ -39,6 +48,68 @@ TEST_F(Grenades, AThrowAtTheSameHeightFliesTwoAndAHalfSeconds) {
   EXPECT_NEAR(g->position.x, 20.0f, 0.11f);
   EXPECT_NEAR(g->position.z, 10.0f, 0.06f);
   EXPECT_NEAR(g->position.y, 1.5f, 0.2f);
+}
+
+// Ground that rises from 1 to 3 between x = 10 and x = 20: height samples
+// 10 apart, four a side, from the origin.
+class GrenadesOverGround : public Grenades {
+ protected:
+  void SetUp() override {
+    // A land chunk of no tiles and no textures around the height field.
+    demodata::WorldFileWriter w;
+    w.Int32(0);
+    w.Int32(0);
+    w.Int32(4);
+    w.Int32(4);
+    for (int32_t row = 0; row < 4; ++row) {
+      for (float h : {1.0f, 1.0f, 3.0f, 3.0f}) w.Float(h);
+    }
+    w.Int32(0);
+    const std::vector<uint8_t>& bytes = w.Bytes();
+    const std::string path = dir_.Write("land.bin", std::string(bytes.begin(), bytes.end()));
+    savedManager_ = EnvLib_TextureManager;
+    if (!EnvLib_TextureManager) EnvLib_TextureManager = &manager_;
+    WorldFileStream stream(path.c_str(), "rb");
+    ASSERT_TRUE(land_.Load(&stream));
+    ASSERT_NE(land_.GetHeightField(), nullptr);
+    GameLandSystem = &land_;
+  }
+  void TearDown() override {
+    GameLandSystem = nullptr;
+    land_.Unload();
+    EnvLib_TextureManager = savedManager_;
+  }
+  testing_support::TempDir dir_;
+  TextureManager manager_;
+  TextureManager* savedManager_ = nullptr;
+  LandSystemClass land_;
+};
+
+TEST_F(GrenadesOverGround, AFallingGrenadeStopsOnTheGroundARisingOneDoesNot) {
+  // The arc of the flat throw above comes down through ground at 2.3-3 over
+  // its last units: the grenade is held on it and lands at about 3, not at
+  // its start height of 1.5.
+  ProjectileController::Grenade* g = grenades_.ThrowGrenade(0, 8.0f, 0, 1.5f, 0, 20, 1.5f, 10);
+  const float dt = g->flight_time / 200.0f;
+  bool held = false;
+  while (g->active) {
+    grenades_.Update(dt);
+    RwV3d ground = g->position;
+    PlaceOnGround(&ground);
+    EXPECT_GE(g->position.y, g->velocity.y < 0.0f ? ground.y : -1.0f);
+    if (g->velocity.y < 0.0f && g->position.y == ground.y) held = true;
+  }
+  EXPECT_TRUE(held);
+  EXPECT_NEAR(g->position.x, 20.0f, 0.11f);
+  EXPECT_NEAR(g->position.y, 3.0f, 0.05f);
+
+  // Thrown from below the ground (a man lying in a hole) it rises through
+  // it: nothing holds it while it climbs.
+  ProjectileController::Grenade* low = grenades_.ThrowGrenade(0, 8.0f, 0, 0.0f, 0, 20, 0.0f, 10);
+  grenades_.Update(0.01f);
+  EXPECT_GT(low->velocity.y, 0.0f);
+  EXPECT_GT(low->position.y, 0.0f);
+  EXPECT_LT(low->position.y, 1.0f);
 }
 
 TEST_F(Grenades, AHighTargetSetsTheTopOfTheArc) {

@@ -30,10 +30,10 @@ struct ResolveCase {
   int32_t stance;
   int32_t vehicleKind;  // unit_kind
   int32_t animSet;
-  int32_t current;      // current_anim_number
-  int32_t want;         // number; -1: one drawn from `choices`
+  int32_t current;  // current_anim_number
+  int32_t want;     // number; -1: one drawn from `choices`
   std::vector<int32_t> choices;
-  int32_t draws;        // rand() draws made
+  int32_t draws;  // rand() draws made
 };
 
 class Resolve : public UnitTest {
@@ -124,8 +124,8 @@ TEST_F(Resolve, TheTableOfRequests) {
   for (const ResolveCase& c : cases) {
     int32_t firstDraw = 0;
     const auto [number, draws] = Run(c, seed++, &firstDraw);
-    SCOPED_TRACE(testing::Message() << "request " << c.request << " stance " << c.stance << " kind "
-                                    << c.vehicleKind << " set " << c.animSet << " current " << c.current);
+    SCOPED_TRACE(testing::Message() << "request " << c.request << " stance " << c.stance << " kind " << c.vehicleKind
+                                    << " set " << c.animSet << " current " << c.current);
     EXPECT_EQ(draws, c.draws);
     if (c.want >= 0) {
       EXPECT_EQ(number, c.want);
@@ -145,6 +145,16 @@ TEST_F(Resolve, VariantsFollowTheDraw) {
   soldier_->current_action = 21;
   const auto [moving, d3] = Run({204, 1, 0, 0, 1, -1, {}, 1}, 79, &r);
   EXPECT_EQ(moving, (r & 1) == 0 ? 75 : 76);
+  // A blow by the draw's low two bits, each of the four met.
+  soldier_->current_action = 1;
+  const int32_t blows[4] = {36, 37, 38, 66};
+  bool met[4] = {false, false, false, false};
+  for (uint32_t seed = 80; seed < 200; ++seed) {
+    const auto [blow, d4] = Run({209, 1, 0, 0, 1, -1, {}, 1}, seed, &r);
+    EXPECT_EQ(blow, blows[r & 3]) << seed;
+    met[r & 3] = true;
+  }
+  for (bool m : met) EXPECT_TRUE(m);
 }
 
 TEST_F(Resolve, StanceTransitionsAndTheRestFromAim) {
@@ -404,8 +414,8 @@ TEST_F(Clock, ASurrenderedSoldierShowsNoWeapon) {
   s_->status = 6;
   s_->advance_animation(0.0f);
   const RwMatrix& weapon = s_->model_slots[s_->current_model].hierarchy->pMatrixArray[MuzzleBone(0) - 1];
-  EXPECT_NEAR(weapon.right.x * weapon.right.x + weapon.right.y * weapon.right.y + weapon.right.z * weapon.right.z,
-              0.0f, 1e-9f);
+  EXPECT_NEAR(weapon.right.x * weapon.right.x + weapon.right.y * weapon.right.y + weapon.right.z * weapon.right.z, 0.0f,
+              1e-9f);
 }
 
 TEST_F(Clock, ReloadAndAimEndInTheirNextActions) {

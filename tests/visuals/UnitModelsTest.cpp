@@ -1,8 +1,6 @@
 // Unit and vehicle models: file names, the skin and face patch on a model's
 // bytes, the face count, binding the demo models and their animations, the
 // fallbacks, and the vehicle tags.
-#include "visuals/UnitModels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,12 +8,17 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "battle/AnimationDatabase.h"
 #include "battle/BattleSettings.h"
 #include "platform/kit/HAnimHierarchy.h"
+#include "platform/win32/Files.h"
 #include "support/TempDir.h"
+#include "tools/demodata/ModelBuilder.h"
+#include "tools/demodata/ModelWriter.h"
 #include "visuals/RifleAnimations.h"
+#include "visuals/UnitModels.h"
 #include "visuals/UnitTestSupport.h"
 #include "visuals/VehicleModelSetup.h"
 #include "world/ClumpWrapperClass.h"
@@ -31,10 +34,10 @@ TEST(UnitModelNames, ModelFilesByNumberAndLevelOfDetail) {
     const char* file;
   };
   const Case cases[] = {
-      {8000, 0, "models\\vehicle\\8000.dff"},     {7999, 0, "models\\vehicle\\7999.dff"},
-      {11999, 0, "models\\vehicle\\11999.dff"},   {12000, 0, "models\\unit_dff\\12000.dff"},
-      {7998, 0, "models\\unit_dff\\7998.dff"},    {1001, 1, "models\\unit_dff\\1001m.dff"},
-      {1001, 9, "models\\unit_dff\\1001u.dff"},   {12001, 5, "models\\unit_dff\\12001q.dff"},
+      {8000, 0, "models\\vehicle\\8000.dff"},   {7999, 0, "models\\vehicle\\7999.dff"},
+      {11999, 0, "models\\vehicle\\11999.dff"}, {12000, 0, "models\\unit_dff\\12000.dff"},
+      {7998, 0, "models\\unit_dff\\7998.dff"},  {1001, 1, "models\\unit_dff\\1001m.dff"},
+      {1001, 9, "models\\unit_dff\\1001u.dff"}, {12001, 5, "models\\unit_dff\\12001q.dff"},
       {1001, 10, "models\\unit_dff\\1001.dff"},
   };
   for (const Case& c : cases) EXPECT_EQ(UnitModelFileName(c.model, c.variant), c.file);
@@ -179,6 +182,42 @@ TEST(FaceTextures, CountTheNumberedFacesFromOne) {
 TEST_F(UnitTest, RifleDurationsComeFromTheDemoAnimations) {
   LoadRifleAnimationDurations();
   for (float d : RifleAnimationDurations) EXPECT_GT(d, 0.0f);
+
+  // By stance, each from its own file: prone 031, crouching 004, standing
+  // 050. Three files of different lengths tell them apart.
+  testing_support::TempDir dir;
+  const char* files[3] = {"models/rifle/031.anm", "models/rifle/004.anm", "models/rifle/050.anm"};
+  const int32_t frames[3] = {3, 7, 13};
+  float expected[3] = {};
+  for (int32_t stance = 0; stance < 3; ++stance) {
+    RpHAnimAnimation* clip = demodata::BuildClip(frames[stance], 1, [](float, RtQuat* q, RwV3d* t) {
+      *q = RtQuat{{0.0f, 0.0f, 0.0f}, 1.0f};
+      *t = RwV3d{0.0f, 0.0f, 0.0f};
+    });
+    ASSERT_NE(clip, nullptr);
+    expected[stance] = clip->duration;
+    const std::vector<uint8_t> bytes = demodata::WriteAndDestroy(clip);
+    ASSERT_FALSE(bytes.empty());
+    dir.Write(files[stance], std::string(bytes.begin(), bytes.end()));
+  }
+  ASSERT_LT(expected[0], expected[1]);
+  ASSERT_LT(expected[1], expected[2]);
+  {
+    testing_support::ScopedCurrentDir inDir(dir.path());
+    platform::ClearPathCache();
+    LoadRifleAnimationDurations();
+  }
+  platform::ClearPathCache();
+  for (int32_t stance = 0; stance < 3; ++stance) EXPECT_FLOAT_EQ(RifleAnimationDurations[stance], expected[stance]);
+  // A missing file leaves its stance at 0.
+  {
+    testing_support::ScopedCurrentDir inEmpty(dir.path() + "/models");
+    platform::ClearPathCache();
+    LoadRifleAnimationDurations();
+  }
+  platform::ClearPathCache();
+  for (float d : RifleAnimationDurations) EXPECT_EQ(d, 0.0f);
+  LoadRifleAnimationDurations();
 }
 
 TEST_F(UnitTest, AnInfantrymanBindsHisModelAndTheAnimationOfTheId) {

@@ -322,6 +322,29 @@ TEST_F(Buildings, StampsAndLookups) {
   EXPECT_EQ(FindBuildingIdAtTile(kCells * kCells), -1);
 }
 
+// Points on the grid's first and last cells find the buildings there; a point
+// off the grid on either axis finds nothing, also where the other axis lies
+// on a building's ground.
+TEST_F(Buildings, PointsOffTheGridFindNoBuilding) {
+  Ground(0, 4, 0, 4);
+  Ground(36, 40, 36, 40);
+  ASSERT_TRUE(Read({House("house_b_01.dff", 5.0f, 5.0f), House("house_b_01.dff", 95.0f, 95.0f)}));
+  ASSERT_EQ(RegisterBuildingsInTileMap(), 2);
+  struct Case {
+    float x, z;
+    int32_t building;
+  } cases[] = {{0.0f, 0.0f, 0},     {5.0f, 0.0f, 0},     {0.0f, 5.0f, 0},    {99.9f, 99.9f, 1},
+               {5.0f, -0.1f, -1},   {-0.1f, 5.0f, -1},   {5.0f, -3.0f, -1},  {-3.0f, 5.0f, -1},
+               {95.0f, 100.0f, -1}, {100.0f, 95.0f, -1}, {95.0f, 103.0f, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.z);
+    EXPECT_EQ(FindBuildingAtPoint({c.x, 0.0f, c.z}), c.building);
+    HoveredBuilding = -1;
+    SetHoveredBuildingAt({c.x, 0.0f, c.z});
+    EXPECT_EQ(HoveredBuilding, c.building);
+  }
+}
+
 // From a low camera a building with the player's soldier inside hides the
 // walls facing within 90 degrees of the view, and its roof at any pitch;
 // one without hides the walls facing 1.7817963 or more away, unless it is

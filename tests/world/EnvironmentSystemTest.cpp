@@ -7,6 +7,7 @@
 #include "interface/SoundPlayer.h"
 #include "platform/kit/Camera.h"
 #include "tools/demodata/DemoWorld.h"
+#include "world/DividerClass.h"
 #include "world/EffectControllerHooks.h"
 #include "world/EnvironmentSystem.h"
 #include "world/LandSystemClass.h"
@@ -22,8 +23,53 @@ using world_testing::WorldTest;
 
 class EnvironmentSystem : public WorldTest {};
 
+// What stood when the effect controllers were made and when they were
+// deleted: the one point inside the environment's start-up and shutdown a
+// test can look from.
+struct EnvironmentSnapshot {
+  bool taken = false;
+  bool textureManagerWithDevice = false;
+  bool sceneSettings = false, sky = false, lights = false, land = false, lines = false, plines = false;
+  bool elementMap = false, soundPlayer = false, dividers = false, device = false;
+};
+EnvironmentSnapshot g_atCreate;
+EnvironmentSnapshot g_atDestroy;
+
+EnvironmentSnapshot Snapshot() {
+  EnvironmentSnapshot s;
+  s.taken = true;
+  s.textureManagerWithDevice = EnvLib_TextureManager && EnvLib_TextureManager->Device() == EnvLib_Device;
+  s.sceneSettings = EnvLib_SceneSettings != nullptr;
+  s.sky = EnvLib_Sky != nullptr;
+  s.lights = EnvLib_LightSystem != nullptr;
+  s.land = EnvLib_LandSystem != nullptr;
+  s.lines = EnvLib_Lines != nullptr;
+  s.plines = EnvLib_PLines != nullptr;
+  s.elementMap = EnvLib_ElementMap != nullptr;
+  s.soundPlayer = EnvLib_SoundPlayer != nullptr;
+  s.dividers = DividerClass::ListHead != nullptr;
+  s.device = EnvLib_Device != nullptr;
+  return s;
+}
+
 TEST_F(EnvironmentSystem, MakesEverySingletonAndKeepsTheKitsDeviceUntilShutdown) {
+  g_atCreate = g_atDestroy = EnvironmentSnapshot{};
+  EffectControllerHooks hooks;
+  hooks.create = [] { g_atCreate = Snapshot(); };
+  hooks.destroy = [] { g_atDestroy = Snapshot(); };
+  SetEffectControllerHooks(hooks);
+  struct Restore {
+    ~Restore() { SetEffectControllerHooks(EffectControllerHooks{}); }
+  } restore;
   ASSERT_TRUE(StartEnvironment());
+  // The effect controllers come after the texture manager (with its device),
+  // the scene settings, the sky, the lights, the land, both line pools and
+  // the element map, and before the sound player.
+  ASSERT_TRUE(g_atCreate.taken);
+  EXPECT_TRUE(g_atCreate.textureManagerWithDevice);
+  EXPECT_TRUE(g_atCreate.sceneSettings && g_atCreate.sky && g_atCreate.lights && g_atCreate.land);
+  EXPECT_TRUE(g_atCreate.lines && g_atCreate.plines && g_atCreate.elementMap);
+  EXPECT_FALSE(g_atCreate.soundPlayer);
   EXPECT_EQ(EnvLib_Camera, camera_);
   EXPECT_EQ(EnvLib_World, world_);
   EXPECT_NE(EnvLib_Device, nullptr);
@@ -57,8 +103,19 @@ TEST_F(EnvironmentSystem, MakesEverySingletonAndKeepsTheKitsDeviceUntilShutdown)
 
   SetViewerPosition(1.0f, 2.0f, 3.0f);
   EXPECT_EQ(EnvLib_ViewerPosition[2], 3.0f);
+  new DividerClass;  // still alive at shutdown
+  ASSERT_NE(DividerClass::ListHead, nullptr);
+  EXPECT_FALSE(g_atDestroy.taken);
   EXPECT_TRUE(ShutdownEnvironmentSystem());
   EXPECT_EQ(EnvLib_Device, nullptr);
+  // The controllers go after the dividers and before every other singleton,
+  // while the device is still held.
+  ASSERT_TRUE(g_atDestroy.taken);
+  EXPECT_FALSE(g_atDestroy.dividers);
+  EXPECT_TRUE(g_atDestroy.textureManagerWithDevice && g_atDestroy.device);
+  EXPECT_TRUE(g_atDestroy.sceneSettings && g_atDestroy.sky && g_atDestroy.lights && g_atDestroy.land);
+  EXPECT_TRUE(g_atDestroy.lines && g_atDestroy.plines && g_atDestroy.elementMap && g_atDestroy.soundPlayer);
+  EXPECT_EQ(DividerClass::ListHead, nullptr);
   GetEnvironmentHandles(&handles);
   EXPECT_EQ(handles.sceneSettings, nullptr);
   EXPECT_EQ(handles.landSystem, nullptr);

@@ -69,7 +69,12 @@ TEST_F(Textures, ATextureKeepsItsPixelsInTheSurfaceAndInMemory) {
   uint16_t* surface = t->Lock();
   ASSERT_NE(surface, nullptr);
   EXPECT_GE(t->pitch, 3);
-  EXPECT_EQ(surface[t->pitch + 2], 0x1234);
+  // Every pixel in its row and column of the surface (rows a pitch apart).
+  for (int32_t y = 0; y < 2; ++y) {
+    for (int32_t x = 0; x < 3; ++x) {
+      EXPECT_EQ(surface[y * t->pitch + x], pixels[static_cast<size_t>(y * 3 + x)]) << x << "," << y;
+    }
+  }
   t->Unlock();
   EXPECT_EQ(manager_->TextureCount(), 1);
   EXPECT_EQ(manager_->TextureBytes(), 12);

@@ -136,21 +136,39 @@ TEST_F(WeatherGlobe, ItIsDrawnOnlyWithAllThreeSwitchesOnAndShowsTheNextFrameEach
 
 TEST_F(WeatherGlobe, TheGlobeStandsAroundTheViewerTiltedTowardsTheWind) {
   Make(1);
-  TreeWindDirection = 90;
   SetViewerPosition(100.0f, 20.0f, 300.0f);
-  const auto draws = Draw();
-  ASSERT_EQ(draws.size(), 1u);
-  const D3DMATRIX& m = draws[0]->world;
-  EXPECT_FLOAT_EQ(m._41, 100.0f);
-  EXPECT_FLOAT_EQ(m._42, 20.0f);
-  EXPECT_FLOAT_EQ(m._43, 300.0f);
-  // Yaw a quarter turn, pitch sin(a) x pi/4, roll -cos(a) x pi/4 = 0: the
-  // globe's up leans by 45 degrees.
-  EXPECT_NEAR(m._22, std::cos(0.78539816f), 1e-5f);
-  WeatherGlobeScale = 2.0f;
-  const auto scaled = Draw();
-  const D3DMATRIX& s = scaled[0]->world;
-  EXPECT_NEAR(std::sqrt(s._21 * s._21 + s._22 * s._22 + s._23 * s._23), 2.0f, 1e-5f);
+  // The rotation's rows (the globe's x, y and z axes in the world), worked
+  // by hand for yaw a, pitch sin(a) x pi/4 and roll -cos(a) x pi/4 with
+  // row vectors (roll, then pitch, then yaw). At 90 degrees: pitch pi/4,
+  // roll 0; at 0: roll -pi/4 alone; at 180: roll pi/4, then a half turn.
+  constexpr float h = 0.70710678f;
+  struct Case {
+    int32_t wind;
+    float rows[3][3];
+  } cases[] = {{90, {{0.0f, 0.0f, -1.0f}, {h, h, 0.0f}, {h, -h, 0.0f}}},
+               {0, {{h, -h, 0.0f}, {h, h, 0.0f}, {0.0f, 0.0f, 1.0f}}},
+               {180, {{-h, h, 0.0f}, {h, h, 0.0f}, {0.0f, 0.0f, -1.0f}}}};
+  for (float scale : {1.0f, 2.0f}) {
+    WeatherGlobeScale = scale;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "wind " << c.wind << " scale " << scale);
+      TreeWindDirection = c.wind;
+      const auto draws = Draw();
+      ASSERT_EQ(draws.size(), 1u);
+      const D3DMATRIX& m = draws[0]->world;
+      const float got[3][3] = {{m._11, m._12, m._13}, {m._21, m._22, m._23}, {m._31, m._32, m._33}};
+      for (int32_t r = 0; r < 3; ++r) {
+        for (int32_t k = 0; k < 3; ++k) EXPECT_NEAR(got[r][k], scale * c.rows[r][k], 1e-5f) << r << "," << k;
+      }
+      // Scaled and turned about the globe's own centre, then moved to the
+      // viewer: the translation is not scaled.
+      EXPECT_FLOAT_EQ(m._41, 100.0f);
+      EXPECT_FLOAT_EQ(m._42, 20.0f);
+      EXPECT_FLOAT_EQ(m._43, 300.0f);
+      EXPECT_FLOAT_EQ(m._44, 1.0f);
+    }
+  }
+  WeatherGlobeScale = 1.0f;
 }
 
 TEST_F(WeatherGlobe, ScaleOneModulatesAlphaAnyOtherTakesItFromTheStageInputWithPointFiltering) {
