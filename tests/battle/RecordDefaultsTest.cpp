@@ -88,7 +88,7 @@ TEST(WeaponInstance, ResetKeepsOnlyTheOwnerBitsOfTheFlags) {
     w.previous_type = 2;
     w.requested_type = 1;
     w.magazine_rounds = 30;
-    w.word = 11;
+    w.reload_counter = 11;
     w.low_threshold = 4;
     w.low_ammo = w.out_of_ammo = true;
     w.reset(321);
@@ -108,7 +108,7 @@ TEST(WeaponInstance, ResetKeepsOnlyTheOwnerBitsOfTheFlags) {
     EXPECT_EQ(w.previous_type, -1);
     EXPECT_EQ(w.requested_type, -1);
     EXPECT_EQ(w.magazine_rounds, 0);
-    EXPECT_EQ(w.word, 0);
+    EXPECT_EQ(w.reload_counter, 0);
     EXPECT_EQ(w.low_threshold, 0);
     EXPECT_FALSE(w.low_ammo);
     EXPECT_FALSE(w.out_of_ammo);
