@@ -160,6 +160,36 @@ TEST_F(BattleRunTest, TheDemoBattleEndsInAResult) {
   EXPECT_EQ(ThePlayerManager->PlayerCount(), 0);
 }
 
+// Every demo battle, the 280-soldier one and the one on the second world
+// too, starts from its file through the battle start, plays, and ends
+// through the battle end with a result for each side.
+TEST_F(BattleRunTest, EveryDemoBattleStartsFromItsFileAndEnds) {
+  struct Case {
+    const char* file;
+    int32_t soldiers[2];  // what the battle's groups of each side hold
+  };
+  for (const Case& c : {Case{battle_run::kSmallBattleFile, {25, 25}}, Case{battle_run::kFullBattleFile, {139, 130}},
+                        Case{"game\\battles\\Demo Scenario Three.btl", {25, 25}}}) {
+    SCOPED_TRACE(c.file);
+    BattleSettings settings = Settings(3, 200);
+    settings.battleFile = c.file;
+    settings.orders = false;
+    settings.renderEvery = 0;
+    BattleRun run(settings);
+    std::string why;
+    ASSERT_TRUE(run.Start(&why)) << why;
+    EXPECT_EQ(run.Soldiers(0), c.soldiers[0]);
+    EXPECT_EQ(run.Soldiers(1), c.soldiers[1]);
+    EXPECT_NE(TheCoverMap, nullptr);
+    EXPECT_EQ(run.RunToEnd(), 200);
+    EXPECT_TRUE(run.Over());
+    EXPECT_EQ(run.Result(0) + run.Result(1), 4);
+    run.Finish();
+    EXPECT_EQ(GetCurrentScenario(), nullptr);
+    EXPECT_FALSE(App_WorldLoaded);
+  }
+}
+
 // An operation's battle: its survivors are copied, refilled and saved, and
 // come back from the saved game as they were; the result stays what it was.
 TEST_F(BattleRunTest, AFinishedBattleIsSavedAndReadBack) {
