@@ -10,6 +10,7 @@
 
 #include "battle/AnimationDatabase.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 #include "core/AppStep.h"
 #include "platform/kit/Atomic.h"
 #include "platform/kit/HAnimHierarchy.h"
@@ -283,6 +284,32 @@ TEST_F(UnitTest, EachActionAsksForItsAnimation) {
   s.current_action = 1;
   s.update_animation();
   EXPECT_EQ(s.anim.current_anim_number, 43);
+}
+
+// A move that starts with a turn puts the turn at the queue's head (the move
+// step turns toward the first waypoint and queues the move again behind it):
+// while the turn waits there to run next, the soldier holds the animation it
+// shows instead of starting a walk for one tick. A turn further back does
+// not hold the walk.
+TEST_F(UnitTest, AMoveWaitsForTheTurnAtTheHeadOfTheQueue) {
+  soldier& s = AddInfantry(0, 1001);
+  s.anim.stance = 1;
+  s.active_weapon_slot = -1;
+  s.current_action = kActionTurn;
+  s.update_animation();
+  ASSERT_EQ(s.anim.current_anim_number, 5);
+  s.current_action = kActionMove;
+  s.reset_actions();
+  s.queue_action(kActionTurn, -1, 0, 0);
+  s.queue_action(kActionMove, -1, 0, 0);
+  s.update_animation();
+  EXPECT_EQ(s.anim.current_anim_number, 5) << "the turn at the head runs first";
+  s.reset_actions();
+  s.queue_action(kActionReload, -1, 0, 0);
+  s.queue_action(kActionTurn, -1, 0, 0);
+  s.update_animation();
+  const int32_t walk = s.anim.current_anim_number;
+  EXPECT_TRUE(walk == 2 || walk == 138 || walk == 139) << walk;
 }
 
 TEST_F(UnitTest, ABindHidesAModelTheEnemyHasNotSpotted) {
