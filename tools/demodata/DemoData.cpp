@@ -47,6 +47,7 @@ bool WriteInstall(const std::string& root) {
       WriteModels,
       WriteDemoWorlds,
       WriteEffectTextures,
+      WriteMarkerTextures,
   };
   // clang-format on
   bool ok = true;
