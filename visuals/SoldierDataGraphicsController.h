@@ -1,6 +1,62 @@
 #pragma once
-// The marks drawn above the soldiers; one per loaded battle world.
-class SoldierDataGraphicsController {};
+// The soldier marks: small textured squares under or above the soldiers (a
+// nation mark under each soldier of a selected group, the command areas
+// while the show-all key is held, pointers above the current soldier, blood
+// marks under the fallen), drawn once per frame after the marker elements.
+// It also keeps the pool of one-frame marker elements the group order
+// display borrows. One per loaded battle world.
+#include <cstdint>
+
+#include "core/ObjectRef.h"
+#include "core/Renderable.h"
+#include "visuals/EffectDrawing.h"
+#include "visuals/MarkerElement.h"
+
+class soldier;
+
+class SoldierDataGraphicsController : public Renderable {
+ public:
+  static constexpr int32_t kPriority = 127;
+  static constexpr int32_t kPoolSize = 6096;
+  static constexpr int32_t kTextureCount = 50;
+  // Requests of DrawSoldierMark besides a texture index.
+  static constexpr int32_t kOwnMark = 0;
+  static constexpr int32_t kSelectedMark = 16;
+  static constexpr int32_t kOtherSideMark = 17;
+  static constexpr int32_t kViewerSideMark = 18;
+  static constexpr int32_t kVehicleShadow = 15;
+  static constexpr int32_t kFirstPointer = 41;
+
+  SoldierDataGraphicsController();
+  ~SoldierDataGraphicsController() override;
+
+  void Render() override;
+  int32_t Query() override { return 0; }
+
+  // A new one-frame element of the texture from a to b in the next pool
+  // slot; null (nothing drawn, a diagnostic once a frame) when the pool is
+  // full or there is no element controller.
+  MarkerElement* BorrowElement(int32_t textureIndex, const RwV3d& a, const RwV3d& b);
+  // Drops every pooled element; the pool is empty afterwards.
+  void ReleaseElements();
+  int32_t PoolCount() const { return poolCount_; }
+  MarkerElement* PoolElement(int32_t i) const;
+
+  void DrawMarks();
+  void DrawSoldierMark(soldier& unit, int32_t mark, float lift);
+  // The group's mark counter runs 1, 2, 3, 4, 1 ...
+  static void AdvanceGroupCounter(soldier& unit, int32_t group);
+
+  RwTexture* GetTexture(int32_t index) const;
+  const EffectVertex* Square() const { return square_; }
+
+ private:
+  ObjectRef pool_[kPoolSize];
+  int32_t poolCount_ = 0;
+  bool poolFullReported_ = false;
+  EffectVertex square_[4];
+  RwTexture* textures_[kTextureCount] = {};
+};
 
 // Made by the battle-world load, deleted by its unload; null otherwise.
 extern SoldierDataGraphicsController* TheSoldierMarkers;

@@ -50,6 +50,7 @@ bool WriteInstall(const std::string& root) {
       WriteDemoWorlds,
       WriteEffectTextures,
       WriteDemoBattleFiles,
+      WriteMarkerTextures,
   };
   // clang-format on
   bool ok = true;

@@ -95,6 +95,8 @@ bool WriteModels(const InstallDir& dir);
 // The pictures of the battle's effects (tracers, flashes, dirt, explosions,
 // craters, smoke and fire), with their masks.
 bool WriteEffectTextures(const InstallDir& dir);
+// The order markers' and soldier marks' pictures.
+bool WriteMarkerTextures(const InstallDir& dir);
 // The sounds in Data\Music and Data\Effects: menu music, the two battle
 // ambience loops, the interface sounds, effects Snd001..Snd999 and every
 // voice of the sound player's table in each voice folder.

@@ -1,3 +1,0 @@
-#include "visuals/MarkerFactory.h"
-
-MarkerFactory* TheMarkerFactory = nullptr;
