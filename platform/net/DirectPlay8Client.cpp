@@ -12,6 +12,7 @@
 
 #include "platform/net/DirectPlay8.h"
 #include "platform/net/Link.h"
+#include "platform/win32/Debug.h"
 
 using namespace platform::net;
 
@@ -80,6 +81,8 @@ void DirectPlay8Client::Impl::Finish(HRESULT result) {
 }
 
 void DirectPlay8Client::Impl::Lose(HRESULT reason) {
+  OutputDebugStringA(("DirectPlay8Client - link to the host lost: " + link.failure + "\n").c_str());
+  OutputDebugStringA(("DirectPlay8Client - link to the host lost: " + link.failure + "\n").c_str());
   std::vector<void*> failed;
   link.Close(&failed);
   connected = false;
@@ -260,7 +263,7 @@ void DirectPlay8Client::Impl::Run() {
     if ((phase == Phase::Searching || phase == Phase::Connecting || phase == Phase::Joining) && now >= deadlineMs) {
       if (phase != Phase::Searching) Emit(DPN_MSGID_CONNECT_COMPLETE, DPNMSG_CONNECT_COMPLETE{0, DPNERR_TIMEDOUT});
       Finish(phase == Phase::Searching ? DPN_OK : DPNERR_TIMEDOUT);
-    } else if (phase == Phase::Joined && now - link.lastHeardMs > settings.linkTimeoutMs) {
+    } else if (phase == Phase::Joined && now - link.lastHeardMs > settings.linkTimeoutMs && !link.HeardNow()) {
       link.failure = "nothing heard within the link's time-out";
       Lose(DPNERR_CONNECTIONLOST);
     } else if (phase == Phase::Joined && !link.WantsWrite() && now - link.lastSentMs >= settings.heartbeatMs) {
@@ -339,9 +342,10 @@ HRESULT DirectPlay8Client::Send(const uint8_t* bytes, DWORD size, DWORD, void* c
   Impl& self = *impl_;
   if (bytes == nullptr || size == 0 || size > kMaxWireBody) return DPNERR_INVALIDPARAM;
   if (!self.connected) return DPNERR_NOCONNECTION;
+  std::vector<uint8_t> copy(bytes, bytes + size);
   {
     std::lock_guard<std::mutex> guard(self.lock);
-    self.sends.emplace_back(std::vector<uint8_t>(bytes, bytes + size), context);
+    self.sends.emplace_back(std::move(copy), context);
   }
   self.wake.Signal();
   return DPNSUCCESS_PENDING;

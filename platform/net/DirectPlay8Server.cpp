@@ -12,6 +12,7 @@
 
 #include "platform/net/DirectPlay8.h"
 #include "platform/net/Link.h"
+#include "platform/win32/Debug.h"
 
 using namespace platform::net;
 
@@ -129,7 +130,7 @@ void DirectPlay8Server::Impl::Run() {
       if (peer->link.fd < 0) continue;
       if (peer->id == 0 && now - peer->openedMs > settings.connectTimeoutMs) {
         peer->link.Close(nullptr);
-      } else if (peer->id != 0 && now - peer->link.lastHeardMs > settings.linkTimeoutMs) {
+      } else if (peer->id != 0 && now - peer->link.lastHeardMs > settings.linkTimeoutMs && !peer->link.HeardNow()) {
         peer->link.failure = "nothing heard within the link's time-out";
         Lose(*peer, DPNERR_CONNECTIONLOST);
       } else if (peer->id != 0 && !peer->link.WantsWrite() && now - peer->link.lastSentMs >= settings.heartbeatMs) {
@@ -153,7 +154,10 @@ void DirectPlay8Server::Impl::TakeCommands() {
       if (peer->id == command.player && peer->link.fd >= 0) target = peer.get();
     }
     if (command.destroy) {
-      if (target != nullptr) Lose(*target, DPN_OK);
+      if (target != nullptr) {
+        target->link.failure = "destroyed by the host";
+        Lose(*target, DPN_OK);
+      }
       continue;
     }
     if (target == nullptr) {
@@ -290,6 +294,8 @@ void DirectPlay8Server::Impl::Lose(Peer& peer, HRESULT reason) {
   std::vector<void*> failed;
   peer.link.Close(&failed);
   if (peer.id == 0) return;
+  OutputDebugStringA(
+      ("DirectPlay8Server - player " + std::to_string(peer.id) + " lost: " + peer.link.failure + "\n").c_str());
   {
     std::lock_guard<std::mutex> guard(lock);
     players.erase(peer.id);
@@ -362,11 +368,12 @@ HRESULT DirectPlay8Server::Host(const DPN_APPLICATION_DESC& description, uint16_
 HRESULT DirectPlay8Server::SendTo(DPNID player, const uint8_t* bytes, DWORD size, DWORD, void* context, DWORD) {
   Impl& self = *impl_;
   if (bytes == nullptr || size == 0 || size > kMaxWireBody) return DPNERR_INVALIDPARAM;
+  std::vector<uint8_t> copy(bytes, bytes + size);
   {
     std::lock_guard<std::mutex> guard(self.lock);
     if (!self.hosting) return DPNERR_NOTREADY;
     if (self.players.count(player) == 0) return DPNERR_NOCONNECTION;
-    self.commands.push_back(Impl::Command{false, player, std::vector<uint8_t>(bytes, bytes + size), context});
+    self.commands.push_back(Impl::Command{false, player, std::move(copy), context});
   }
   self.wake.Signal();
   return DPNSUCCESS_PENDING;

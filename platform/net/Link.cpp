@@ -173,6 +173,14 @@ bool Link::Receive() {
   return true;
 }
 
+bool Link::HeardNow() {
+  uint8_t byte = 0;
+  const ssize_t waiting = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (waiting <= 0) return false;
+  lastHeardMs = NowMs();
+  return true;
+}
+
 void Link::Close(std::vector<void*>* failed) {
   if (fd >= 0) close(fd);
   fd = -1;

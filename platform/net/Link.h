@@ -71,6 +71,9 @@ class Link {
   // it failed or it sent a malformed stream.
   bool Receive();
   bool WantsWrite() const { return !out.empty(); }
+  // Before a link is given up as silent: whether something waits unread
+  // (the thread itself may have been held up, not the peer).
+  bool HeardNow();
   // Closes the socket; the unwritten reported sends' contexts go to `failed`.
   void Close(std::vector<void*>* failed);
 

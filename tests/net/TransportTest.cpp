@@ -77,7 +77,7 @@ class Transport : public ::testing::Test {
     timings.enumRetryMs = 60;
     timings.connectTimeoutMs = 500;
     timings.heartbeatMs = 40;
-    timings.linkTimeoutMs = 300;
+    timings.linkTimeoutMs = 1000;
     timings.hostBindAddress = "127.0.0.1";
     SetDirectPlay8Timings(timings);
     hostCalls.clear();

@@ -82,9 +82,12 @@ class Recorder {
     std::lock_guard<std::mutex> guard(lock_);
     return seen_;
   }
+  // Counts in place: a copy of every message would hold the link's thread
+  // up for longer than its time-out.
   size_t Count(DWORD id) {
+    std::lock_guard<std::mutex> guard(lock_);
     size_t n = 0;
-    for (const Seen& s : Snapshot()) n += s.id == id ? 1 : 0;
+    for (const Seen& s : seen_) n += s.id == id ? 1 : 0;
     return n;
   }
   // Polls until `count` messages of `id` arrived or the deadline passed.
@@ -109,7 +112,7 @@ class DirectPlay8Link : public ::testing::Test {
     timings.enumRetryMs = 100;
     timings.connectTimeoutMs = 400;
     timings.heartbeatMs = 40;
-    timings.linkTimeoutMs = 300;
+    timings.linkTimeoutMs = 1000;
     timings.hostBindAddress = "127.0.0.1";
     SetDirectPlay8Timings(timings);
     ASSERT_EQ(server_.Initialize(&host_, Recorder::Handler, 0), DPN_OK);
@@ -264,7 +267,10 @@ TEST_F(DirectPlay8Link, GuaranteedSendsArriveWholeAndInOrderBothWays) {
               DPNSUCCESS_PENDING);
     ASSERT_EQ(client.Send(bytes, 4, 0, nullptr, 0), DPNSUCCESS_PENDING);
   }
-  ASSERT_TRUE(joiner.WaitFor(DPN_MSGID_RECEIVE, kMany + 1, 10000));
+  ASSERT_TRUE(joiner.WaitFor(DPN_MSGID_RECEIVE, kMany + 1, 10000))
+      << joiner.Count(DPN_MSGID_RECEIVE) << " received, " << joiner.Count(DPN_MSGID_TERMINATE_SESSION)
+      << " terminated; host: " << host_.Count(DPN_MSGID_DESTROY_PLAYER) << " destroyed, "
+      << host_.Count(DPN_MSGID_RECEIVE) << " received";
   ASSERT_TRUE(host_.WaitFor(DPN_MSGID_RECEIVE, kMany + 1, 10000));
   ASSERT_TRUE(host_.WaitFor(DPN_MSGID_SEND_COMPLETE, kMany + 1, 10000));
   for (Recorder* side : {&joiner, &host_}) {
