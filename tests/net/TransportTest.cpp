@@ -1,0 +1,232 @@
+// The transport the session talks through, over real sockets on 127.0.0.1:
+// its log, the order of the link notifications, the host's player table,
+// the join refused as full, padding and first bytes, and loss on both sides.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/Transport.h"
+#include "net/TransportQueues.h"
+#include "platform/net/DirectPlay8.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Call {
+  int32_t type;
+  std::string name;
+  std::string address;
+};
+std::vector<Call> hostCalls;
+std::vector<int32_t> clientCalls;
+
+void HostCallback(int32_t type, void* data) {
+  Call call{type, "", ""};
+  if ((type == kLinkClientJoined || type == kLinkPlayerLeft) && data != nullptr) {
+    call.name = static_cast<PlayerEntry*>(data)->name;
+    call.address = static_cast<PlayerEntry*>(data)->address;
+  }
+  hostCalls.push_back(call);
+}
+
+void ClientCallback(int32_t type, void*) { clientCalls.push_back(type); }
+
+std::vector<std::string> LogLines() {
+  std::ifstream in("dp_log.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Polls the transport as the session does until `done` holds or 3 s passed.
+template <typename Done>
+bool PollUntil(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    dp_poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+size_t CountHost(int32_t type) {
+  size_t n = 0;
+  for (const Call& call : hostCalls) n += call.type == type ? 1 : 0;
+  return n;
+}
+
+HRESULT Ignore(void*, DWORD, void*) { return DPN_OK; }
+
+// A peer that joins with the platform's client directly, to stand for the
+// other machine.
+struct Peer {
+  DirectPlay8Client client;
+};
+
+class Transport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DirectPlay8Timings timings;
+    timings.enumRetryMs = 60;
+    timings.connectTimeoutMs = 500;
+    timings.heartbeatMs = 40;
+    timings.linkTimeoutMs = 1000;
+    timings.hostBindAddress = "127.0.0.1";
+    SetDirectPlay8Timings(timings);
+    hostCalls.clear();
+    clientCalls.clear();
+    ASSERT_TRUE(dp_startup());
+  }
+  void TearDown() override {
+    dp_shutdown();
+    SetDirectPlay8Timings(DirectPlay8Timings{});
+  }
+
+  void Host() {
+    static int32_t next = 26000 + (getpid() % 4000) * 8;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      settings_.port = next++;
+      if (server_host("host", settings_, 2, "", nullptr, HostCallback)) return;
+    }
+    FAIL() << "no free port to host on";
+  }
+  bool Join(const char* name = "client") {
+    const bool joined = client_connect(name, "127.0.0.1", settings_.port, nullptr, nullptr, 0);
+    client_set_callback(ClientCallback);
+    return joined;
+  }
+
+  HRESULT JoinDirectly(DirectPlay8Client& client, const std::string& name) {
+    EXPECT_EQ(client.Initialize(nullptr, Ignore, 0), DPN_OK);
+    client.SetClientInfo(name);
+    DPN_APPLICATION_DESC description;
+    description.guidApplication = transport::ApplicationGuid();
+    return client.Connect(description, "127.0.0.1", static_cast<uint16_t>(settings_.port));
+  }
+
+  testing_support::TempDir dir_;
+  testing_support::ScopedCurrentDir cwd_{dir_.path()};
+  ConnectionSettings settings_;
+};
+
+TEST_F(Transport, StartUpBeginsTheLogAnewWithTheStartAndTheOneProvider) {
+  dp_log("%s", "left over");
+  ASSERT_TRUE(dp_startup());
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  // The build's date and time, as the compiler writes them: "Mmm dd yyyy hh:mm:ss".
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(DP: startup [A-Z][a-z]{2} [ 0-9]\d \d{4} \d{2}:\d{2}:\d{2})")))
+      << lines[0];
+  EXPECT_EQ(lines[1], "DP: found TCP/IP");
+  dp_shutdown();
+  EXPECT_EQ(LogLines().back().rfind("DP: shutdown ", 0), 0u);
+}
+
+TEST_F(Transport, HostAndClientLinkAndExchangeMessages) {
+  Host();
+  EXPECT_TRUE(dp_is_server());
+  EXPECT_TRUE(dp_is_session_active());
+  EXPECT_TRUE(server_send_all(reinterpret_cast<const uint8_t*>("nobody there"), 12));  // no client: nothing sent
+  ASSERT_TRUE(PollUntil([] { return CountHost(kLinkHostPlayerCreated) == 1; }));
+  ASSERT_TRUE(Join());
+  ASSERT_TRUE(PollUntil([] { return CountHost(kLinkClientJoined) == 1; }));
+  ASSERT_EQ(hostCalls.size(), 2u);
+  EXPECT_EQ(hostCalls[0].type, kLinkHostPlayerCreated);
+  EXPECT_EQ(hostCalls[1].name, "client");
+  EXPECT_EQ(hostCalls[1].address, "127.0.0.1");
+  EXPECT_EQ(LogLines().back(), "DP: client joined");
+
+  // A five-byte message goes out as eight, zero-padded; the first byte is
+  // handed back sign-extended.
+  const uint8_t shortMessage[5] = {0xF0, 1, 2, 3, 4};
+  ASSERT_TRUE(client_send(shortMessage, 5));
+  int32_t sender = 0;
+  int32_t first = 0;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(PollUntil([&] { return server_pop_received(0, sender, bytes, first); }));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0xF0, 1, 2, 3, 4, 0, 0, 0}));
+  EXPECT_EQ(first, -16);
+  EXPECT_FALSE(server_pop_received(0, sender, bytes, first));
+
+  for (uint8_t i = 1; i <= 40; ++i) {
+    const uint8_t message[32] = {i};
+    ASSERT_TRUE(server_send_all(message, 32));
+  }
+  for (uint8_t i = 1; i <= 40; ++i) {
+    ASSERT_TRUE(PollUntil([&] { return client_pop_received(0, sender, bytes, first); })) << int{i};
+    EXPECT_EQ(bytes[0], i);
+  }
+  ASSERT_TRUE(PollUntil([] { return CountHost(kLinkSendCompleted) == 40; }));
+}
+
+TEST_F(Transport, AThirdPlayerIsRefusedWithTheSessionFullCode) {
+  Host();
+  Peer second;
+  ASSERT_EQ(JoinDirectly(second.client, "second"), DPN_OK);
+  ASSERT_TRUE(PollUntil([] { return CountHost(kLinkClientJoined) == 1; }));
+  EXPECT_EQ(client_last_error(), 0);
+  EXPECT_FALSE(Join("third"));
+  EXPECT_EQ(client_last_error(), kSessionFullCode);
+  EXPECT_EQ(CountHost(kLinkClientJoined), 1u);
+}
+
+TEST_F(Transport, ASilentAddressFailsAfterTheSearchAndLeavesTheLastErrorAlone) {
+  const int32_t lastError = client_last_error();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client_connect("client", "127.0.0.1", 9, nullptr, nullptr, 0));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(170));
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(client_last_error(), lastError);
+  EXPECT_FALSE(dp_is_session_active());
+  EXPECT_FALSE(client_connect("client", "no.such.host.invalid", 1944, nullptr, nullptr, 0));
+}
+
+// A client that goes away is seen to leave on the host, and so is the next
+// one after it.
+TEST_F(Transport, TheHostSeesAClientLeaveAndASecondLinkLeaveAgain) {
+  Host();
+  for (size_t link = 1; link <= 2; ++link) {
+    Peer peer;
+    const std::string name = "peer" + std::to_string(link);
+    ASSERT_EQ(JoinDirectly(peer.client, name), DPN_OK);
+    ASSERT_TRUE(PollUntil([&] { return CountHost(kLinkClientJoined) == link; }));
+    peer.client.Close(0);
+    ASSERT_TRUE(PollUntil([&] { return CountHost(kLinkPlayerLeft) == link; }));
+    EXPECT_EQ(hostCalls.back().name, name);
+    EXPECT_EQ(LogLines().back(), "DP: " + name + " left");
+    EXPECT_TRUE(server_send_all(reinterpret_cast<const uint8_t*>("to nobody"), 9));
+  }
+}
+
+TEST_F(Transport, TheClientSeesTheHostGoThroughAFailedSend) {
+  DirectPlay8Server server;
+  ASSERT_EQ(server.Initialize(nullptr, Ignore, 0), DPN_OK);
+  DPN_APPLICATION_DESC description;
+  description.guidApplication = transport::ApplicationGuid();
+  description.dwMaxPlayers = 2;
+  static uint16_t next = static_cast<uint16_t>(30000 + (getpid() % 4000) * 8);
+  HRESULT hosted = DPNERR_GENERIC;
+  for (int attempt = 0; attempt < 50 && hosted != DPN_OK; ++attempt) {
+    settings_.port = next++;
+    hosted = server.Host(description, static_cast<uint16_t>(settings_.port));
+  }
+  ASSERT_EQ(hosted, DPN_OK);
+  ASSERT_TRUE(Join());
+  EXPECT_TRUE(dp_is_session_active());
+  EXPECT_FALSE(dp_is_server());
+  server.Close(0);
+  const uint8_t frame[32] = {};
+  ASSERT_TRUE(PollUntil([&] { return !client_send(frame, 32); }));
+  ASSERT_FALSE(clientCalls.empty());
+  EXPECT_EQ(clientCalls.back(), kLinkConnectionLost);
+}
+
+}  // namespace

@@ -1,0 +1,473 @@
+// The DirectPlay stand-in over real sockets on 127.0.0.1: search, join and
+// refusal, guaranteed order, loss of a peer by every route, malformed
+// streams, and that handlers run on the link's own thread.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/DirectPlay8.h"
+#include "platform/net/WireFormat.h"
+
+using namespace platform::net;
+
+namespace {
+
+constexpr GUID kApp = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID kOtherApp = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 9}};
+
+struct Seen {
+  DWORD id = 0;
+  DPNID player = 0;
+  std::vector<uint8_t> bytes;
+  void* context = nullptr;
+  HRESULT result = DPN_OK;
+  DWORD maxPlayers = 0;
+  DWORD currentPlayers = 0;
+  std::thread::id thread;
+};
+
+// Records every handler call.
+class Recorder {
+ public:
+  static HRESULT Handler(void* context, DWORD id, void* message) {
+    auto* self = static_cast<Recorder*>(context);
+    Seen seen;
+    seen.id = id;
+    seen.thread = std::this_thread::get_id();
+    switch (id) {
+      case DPN_MSGID_RECEIVE: {
+        const auto* m = static_cast<DPNMSG_RECEIVE*>(message);
+        seen.player = m->dpnidSender;
+        seen.bytes.assign(m->pReceiveData, m->pReceiveData + m->dwReceiveDataSize);
+        break;
+      }
+      case DPN_MSGID_CREATE_PLAYER:
+        seen.player = static_cast<DPNMSG_CREATE_PLAYER*>(message)->dpnidPlayer;
+        break;
+      case DPN_MSGID_DESTROY_PLAYER:
+        seen.player = static_cast<DPNMSG_DESTROY_PLAYER*>(message)->dpnidPlayer;
+        break;
+      case DPN_MSGID_SEND_COMPLETE:
+        seen.context = static_cast<DPNMSG_SEND_COMPLETE*>(message)->pvUserContext;
+        seen.result = static_cast<DPNMSG_SEND_COMPLETE*>(message)->hResultCode;
+        break;
+      case DPN_MSGID_CONNECT_COMPLETE:
+        seen.result = static_cast<DPNMSG_CONNECT_COMPLETE*>(message)->hResultCode;
+        break;
+      case DPN_MSGID_ENUM_HOSTS_RESPONSE: {
+        const auto* m = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(message);
+        seen.maxPlayers = m->pApplicationDescription->dwMaxPlayers;
+        seen.currentPlayers = m->pApplicationDescription->dwCurrentPlayers;
+        break;
+      }
+      default:
+        break;
+    }
+    std::lock_guard<std::mutex> guard(self->lock_);
+    self->seen_.push_back(std::move(seen));
+    return DPN_OK;
+  }
+
+  std::vector<Seen> Snapshot() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return seen_;
+  }
+  // Counts in place: a copy of every message would hold the link's thread
+  // up for longer than its time-out.
+  size_t Count(DWORD id) {
+    std::lock_guard<std::mutex> guard(lock_);
+    size_t n = 0;
+    for (const Seen& s : seen_) n += s.id == id ? 1 : 0;
+    return n;
+  }
+  // Polls until `count` messages of `id` arrived or the deadline passed.
+  bool WaitFor(DWORD id, size_t count, int timeoutMs = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Count(id) < count) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<Seen> seen_;
+};
+
+class DirectPlay8Link : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DirectPlay8Timings timings;
+    timings.enumRetryMs = 100;
+    timings.connectTimeoutMs = 400;
+    timings.heartbeatMs = 40;
+    timings.linkTimeoutMs = 1000;
+    timings.hostBindAddress = "127.0.0.1";
+    SetDirectPlay8Timings(timings);
+    ASSERT_EQ(server_.Initialize(&host_, Recorder::Handler, 0), DPN_OK);
+  }
+  void TearDown() override { SetDirectPlay8Timings(DirectPlay8Timings{}); }
+
+  // Hosts a two-player session on a free port of 127.0.0.1.
+  void HostSession(DWORD maxPlayers = 2) {
+    DPN_APPLICATION_DESC description;
+    description.guidApplication = kApp;
+    description.dwMaxPlayers = maxPlayers;
+    static uint16_t next = static_cast<uint16_t>(21000 + (getpid() % 4000) * 8);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      port_ = next++;
+      if (server_.Host(description, port_) == DPN_OK) return;
+    }
+    FAIL() << "no free port to host on";
+  }
+
+  HRESULT Join(DirectPlay8Client& client, Recorder& recorder, const GUID& app = kApp) {
+    EXPECT_EQ(client.Initialize(&recorder, Recorder::Handler, 0), DPN_OK);
+    client.SetClientInfo("joiner");
+    DPN_APPLICATION_DESC description;
+    description.guidApplication = app;
+    return client.Connect(description, "127.0.0.1", port_);
+  }
+
+  Recorder host_;
+  DirectPlay8Server server_;
+  uint16_t port_ = 0;
+};
+
+// A raw socket joined to the host as the real client would, for peers that
+// misbehave or vanish.
+int RawJoin(uint16_t port, const GUID& app) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  const std::vector<uint8_t> body = EncodeJoinRequest(JoinRequest{app, "raw"});
+  const std::vector<uint8_t> message = EncodeWire(WireKind::JoinRequest, body.data(), body.size());
+  if (send(fd, message.data(), message.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(message.size())) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(DirectPlay8Link, SearchFindsTheHostAndIgnoresAnotherApplication) {
+  HostSession();
+  Recorder found;
+  DirectPlay8Client client;
+  ASSERT_EQ(client.Initialize(&found, Recorder::Handler, 0), DPN_OK);
+  ASSERT_EQ(client.EnumHosts(kOtherApp, "127.0.0.1", port_, 200), DPN_OK);
+  EXPECT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 0u);
+  ASSERT_EQ(client.EnumHosts(kApp, "127.0.0.1", port_, 200), DPN_OK);
+  ASSERT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 1u);
+  const Seen answer = found.Snapshot().back();
+  EXPECT_EQ(answer.maxPlayers, 2u);
+  EXPECT_EQ(answer.currentPlayers, 1u);
+  EXPECT_NE(answer.thread, std::this_thread::get_id());
+}
+
+TEST_F(DirectPlay8Link, SearchOfASilentAddressEndsAtItsTimeOut) {
+  Recorder found;
+  DirectPlay8Client client;
+  ASSERT_EQ(client.Initialize(&found, Recorder::Handler, 0), DPN_OK);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.EnumHosts(kApp, "127.0.0.1", 9, 250), DPN_OK);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(240));
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 0u);
+}
+
+TEST_F(DirectPlay8Link, ConnectToAListenerThatNeverAnswersTimesOut) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t size = sizeof(address);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  port_ = ntohs(address.sin_port);
+  Recorder joiner;
+  DirectPlay8Client client;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Join(client, joiner), DPNERR_TIMEDOUT);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(390));
+  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  EXPECT_EQ(client.Send(reinterpret_cast<const uint8_t*>("abcdefgh"), 8, 0, nullptr, DPNSEND_GUARANTEED),
+            DPNERR_NOCONNECTION);
+  close(listener);
+}
+
+TEST_F(DirectPlay8Link, HostPlayerFirstThenTheClientThenItsMessagesAndAThirdIsRefused) {
+  HostSession();
+  Recorder joiner;
+  DirectPlay8Client client;
+  ASSERT_EQ(Join(client, joiner), DPN_OK);
+  EXPECT_EQ(joiner.Count(DPN_MSGID_CONNECT_COMPLETE), 1u);
+  const uint8_t hello[8] = {'h', 'e', 'l', 'l', 'o', 0, 0, 0};
+  ASSERT_EQ(client.Send(hello, 8, 0, nullptr, DPNSEND_GUARANTEED), DPNSUCCESS_PENDING);
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_RECEIVE, 1));
+  const std::vector<Seen> seen = host_.Snapshot();
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0].id, DPN_MSGID_CREATE_PLAYER);
+  EXPECT_EQ(seen[1].id, DPN_MSGID_INDICATE_CONNECT);
+  EXPECT_EQ(seen[2].id, DPN_MSGID_CREATE_PLAYER);
+  EXPECT_NE(seen[0].player, seen[2].player);
+  EXPECT_EQ(seen.back().id, DPN_MSGID_RECEIVE);
+  EXPECT_EQ(seen.back().player, seen[2].player);
+  std::string name;
+  std::string url;
+  EXPECT_EQ(server_.GetClientInfo(seen[2].player, name), DPN_OK);
+  EXPECT_EQ(name, "joiner");
+  EXPECT_EQ(server_.GetClientAddress(seen[2].player, url), DPN_OK);
+  EXPECT_NE(url.find("hostname=127.0.0.1;"), std::string::npos) << url;
+
+  Recorder third;
+  DirectPlay8Client late;
+  EXPECT_EQ(Join(late, third), DPNERR_SESSIONFULL);
+  EXPECT_EQ(host_.Count(DPN_MSGID_CREATE_PLAYER), 2u);
+  for (const Seen& s : host_.Snapshot()) EXPECT_NE(s.thread, std::this_thread::get_id());
+}
+
+TEST_F(DirectPlay8Link, GuaranteedSendsArriveWholeAndInOrderBothWays) {
+  HostSession();
+  Recorder joiner;
+  DirectPlay8Client client;
+  ASSERT_EQ(Join(client, joiner), DPN_OK);
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 2));
+  const DPNID player = host_.Snapshot()[2].player;
+  constexpr int kMany = 2000;
+  std::vector<uint8_t> big(3 * 1024 * 1024);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + 3);
+  for (int i = 0; i < kMany; ++i) {
+    const uint32_t n = static_cast<uint32_t>(i);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&n);
+    if (i == kMany / 2) {
+      ASSERT_EQ(server_.SendTo(player, big.data(), static_cast<DWORD>(big.size()), 0, &big, 0), DPNSUCCESS_PENDING);
+      ASSERT_EQ(client.Send(big.data(), static_cast<DWORD>(big.size()), 0, nullptr, 0), DPNSUCCESS_PENDING);
+    }
+    ASSERT_EQ(server_.SendTo(player, bytes, 4, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(i + 1)), 0),
+              DPNSUCCESS_PENDING);
+    ASSERT_EQ(client.Send(bytes, 4, 0, nullptr, 0), DPNSUCCESS_PENDING);
+  }
+  ASSERT_TRUE(joiner.WaitFor(DPN_MSGID_RECEIVE, kMany + 1, 10000))
+      << joiner.Count(DPN_MSGID_RECEIVE) << " received, " << joiner.Count(DPN_MSGID_TERMINATE_SESSION)
+      << " terminated; host: " << host_.Count(DPN_MSGID_DESTROY_PLAYER) << " destroyed, "
+      << host_.Count(DPN_MSGID_RECEIVE) << " received";
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_RECEIVE, kMany + 1, 10000));
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_SEND_COMPLETE, kMany + 1, 10000));
+  for (Recorder* side : {&joiner, &host_}) {
+    int next = 0;
+    for (const Seen& s : side->Snapshot()) {
+      if (s.id != DPN_MSGID_RECEIVE) continue;
+      if (s.bytes.size() == big.size()) {
+        EXPECT_EQ(next, kMany / 2);
+        EXPECT_TRUE(s.bytes == big);
+        continue;
+      }
+      ASSERT_EQ(s.bytes.size(), 4u);
+      uint32_t n = 0;
+      std::memcpy(&n, s.bytes.data(), 4);
+      EXPECT_EQ(n, static_cast<uint32_t>(next++));
+    }
+    EXPECT_EQ(next, kMany);
+  }
+  uintptr_t expected = 1;
+  for (const Seen& s : host_.Snapshot()) {
+    if (s.id != DPN_MSGID_SEND_COMPLETE || s.context == &big) continue;
+    EXPECT_EQ(s.result, DPN_OK);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(s.context), expected++);
+  }
+}
+
+// Every way a client can vanish ends its player on the host, and the host
+// takes a new client afterwards and sees that one go too.
+TEST_F(DirectPlay8Link, AClientThatVanishesIsDestroyedOnTheHostByEveryRoute) {
+  HostSession();
+  size_t destroyed = 0;
+  const auto expectLoss = [&](const char* route) {
+    ++destroyed;
+    EXPECT_TRUE(host_.WaitFor(DPN_MSGID_DESTROY_PLAYER, destroyed, 3000)) << route;
+  };
+  {  // closed by its program
+    Recorder joiner;
+    DirectPlay8Client client;
+    ASSERT_EQ(Join(client, joiner), DPN_OK);
+    client.Close(0);
+    expectLoss("closed");
+  }
+  {  // its process killed
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int fd = RawJoin(port_, kApp);
+      uint8_t reply[16];
+      if (fd >= 0 && recv(fd, reply, sizeof(reply), 0) > 0) raise(SIGKILL);
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    expectLoss("killed");
+  }
+  {  // joined, then silent: neither reads nor writes
+    const int fd = RawJoin(port_, kApp);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 4));
+    expectLoss("silent");
+    close(fd);
+  }
+  {  // a joined client that sends a malformed stream
+    const int fd = RawJoin(port_, kApp);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 5));
+    const uint8_t hostile[5] = {0xFF, 0xFF, 0xFF, 0x7F, static_cast<uint8_t>(WireKind::Data)};
+    send(fd, hostile, sizeof(hostile), MSG_NOSIGNAL);
+    expectLoss("malformed");
+    close(fd);
+  }
+  EXPECT_EQ(host_.Count(DPN_MSGID_RECEIVE), 0u);
+  {  // a second link after the losses still works and is still watched
+    Recorder joiner;
+    DirectPlay8Client client;
+    ASSERT_EQ(Join(client, joiner), DPN_OK);
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(client.Send(bytes, 8, 0, nullptr, 0), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(host_.WaitFor(DPN_MSGID_RECEIVE, 1));
+    client.Close(0);
+    expectLoss("second link");
+  }
+}
+
+TEST_F(DirectPlay8Link, DataBeforeAJoinOrForAnotherProgramNeverReachesTheHost) {
+  HostSession();
+  const int stranger = RawJoin(port_, kOtherApp);
+  ASSERT_GE(stranger, 0);
+  const int early = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port_);
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  ASSERT_EQ(connect(early, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  const std::vector<uint8_t> data = EncodeWire(WireKind::Data, reinterpret_cast<const uint8_t*>("payload!"), 8);
+  send(early, data.data(), data.size(), MSG_NOSIGNAL);
+  send(stranger, data.data(), data.size(), MSG_NOSIGNAL);
+  // Both links are closed by the host without a word.
+  for (const int fd : {stranger, early}) {
+    uint8_t byte = 0;
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
+    close(fd);
+  }
+  EXPECT_EQ(host_.Count(DPN_MSGID_RECEIVE), 0u);
+  EXPECT_EQ(host_.Count(DPN_MSGID_CREATE_PLAYER), 1u);
+}
+
+TEST_F(DirectPlay8Link, TheClientSeesAHostThatWentAway) {
+  HostSession();
+  Recorder joiner;
+  DirectPlay8Client client;
+  ASSERT_EQ(Join(client, joiner), DPN_OK);
+  server_.Close(0);
+  EXPECT_TRUE(joiner.WaitFor(DPN_MSGID_TERMINATE_SESSION, 1));
+  const uint8_t bytes[8] = {};
+  EXPECT_EQ(client.Send(bytes, 8, 0, nullptr, 0), DPNERR_NOCONNECTION);
+}
+
+TEST_F(DirectPlay8Link, CloseWithSendsPendingEndsPromptlyAndCallsNoHandlerAfter) {
+  HostSession();
+  Recorder joiner;
+  DirectPlay8Client client;
+  ASSERT_EQ(Join(client, joiner), DPN_OK);
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 2));
+  const DPNID player = host_.Snapshot()[2].player;
+  std::vector<uint8_t> big(4 * 1024 * 1024, 0x5A);
+  for (int i = 0; i < 8; ++i) server_.SendTo(player, big.data(), static_cast<DWORD>(big.size()), 0, nullptr, 0);
+  const auto start = std::chrono::steady_clock::now();
+  server_.Close(0);
+  client.Close(0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const size_t after = host_.Snapshot().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(host_.Snapshot().size(), after);
+}
+
+// The stream reader over malformed and split input.
+TEST(WireReader, CutsMessagesFedInPiecesAndRefusesMalformedHeaders) {
+  const std::vector<uint8_t> one = EncodeWire(WireKind::Data, reinterpret_cast<const uint8_t*>("abc"), 3);
+  const std::vector<uint8_t> two = EncodeWire(WireKind::Heartbeat, nullptr, 0);
+  std::vector<uint8_t> stream = one;
+  stream.insert(stream.end(), two.begin(), two.end());
+  WireReader reader;
+  WireMessage message;
+  for (const uint8_t byte : stream) {
+    ASSERT_TRUE(reader.Feed(&byte, 1));
+  }
+  ASSERT_TRUE(reader.Next(message));
+  EXPECT_EQ(message.kind, WireKind::Data);
+  EXPECT_EQ(message.body, (std::vector<uint8_t>{'a', 'b', 'c'}));
+  ASSERT_TRUE(reader.Next(message));
+  EXPECT_EQ(message.kind, WireKind::Heartbeat);
+  EXPECT_FALSE(reader.Next(message));
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"length 0", {0, 0, 0, 0, 4}},
+      {"length past the cap", {0x02, 0x00, 0x80, 0x00, 4}},
+      {"length 2^32-1", {0xFF, 0xFF, 0xFF, 0xFF, 4}},
+      {"kind 0", {1, 0, 0, 0, 0}},
+      {"kind 6", {1, 0, 0, 0, 6}},
+  };
+  for (const Case& c : cases) {
+    WireReader bad;
+    EXPECT_FALSE(bad.Feed(c.bytes.data(), c.bytes.size())) << c.what;
+    EXPECT_FALSE(bad.Next(message)) << c.what;
+    EXPECT_FALSE(bad.error.empty()) << c.what;
+  }
+}
+
+TEST(WireFormat, JoinRequestsAndSearchAnswersRefuseEveryCutAndTrailingByte) {
+  const std::vector<uint8_t> join = EncodeJoinRequest(JoinRequest{kApp, "name"});
+  JoinRequest request;
+  ASSERT_TRUE(DecodeJoinRequest(join, request));
+  EXPECT_EQ(request.name, "name");
+  for (size_t cut = 0; cut < join.size(); ++cut) {
+    EXPECT_FALSE(DecodeJoinRequest(std::vector<uint8_t>(join.begin(), join.begin() + cut), request)) << cut;
+  }
+  std::vector<uint8_t> longer = join;
+  longer.push_back(0);
+  EXPECT_FALSE(DecodeJoinRequest(longer, request));
+
+  SearchAnswer answer;
+  answer.application = kApp;
+  answer.maxPlayers = 2;
+  answer.sessionName = std::string(400, 'x');  // cut to the cap on the wire
+  const std::vector<uint8_t> bytes = EncodeSearchAnswer(answer);
+  SearchAnswer back;
+  ASSERT_TRUE(DecodeSearchAnswer(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(back.sessionName.size(), kMaxSessionName);
+  for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(DecodeSearchAnswer(bytes.data(), cut, back)) << cut;
+}
+
+}  // namespace
