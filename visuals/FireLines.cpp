@@ -55,7 +55,16 @@ FireLineShooter FireLineShooterOf(const soldier& s) {
     out.areaMode = w >= 0 && AreaFireMode(WeaponRowAt(w));
     return out;
   }
-  // A weapon that fires indirect or either way lays the line out by area.
+  // A team with a weapon that fires indirect or either way lays the line
+  // out by area, and so does such a weapon in the soldier's own slot.
+  int32_t minimum = 0;
+  int32_t range = 0;
+  if (own && own->get_indirect_fire_ranges(minimum, range)) {
+    out.areaMode = true;
+    out.minRange = static_cast<float>(minimum);
+    out.maxRange = static_cast<float>(range);
+    return out;
+  }
   if (s.fire.slot >= 0) {
     const weapon_facts* row = WeaponRowAt(s.weapon_index(s.fire.slot));
     if (AreaFireMode(row)) {
