@@ -108,8 +108,11 @@ void UpdateBattle() {
 
 }  // namespace
 
-// Stand-in until the players manager is built: side 0.
-int32_t LocalSide() { return 0; }
+// The side this machine commands; side 0 before any player is set up.
+int32_t LocalSide() {
+  const int32_t side = ThePlayerManager ? ThePlayerManager->LocalSide() : -1;
+  return side >= 0 ? side : 0;
+}
 
 void ResetFrameUpdateState() {
   g_spotTimer.reset();
