@@ -100,24 +100,30 @@ bool WriteCoverCaches(const InstallDir& install, int32_t workers, const std::str
     const char* worldFile;
     const char* coverFile;  // the cache's path in the install, "/"-separated
     const char* base;       // the world's base name as the game forms it
+    // A world on the same ground as one written before it takes that one's
+    // cache (checked against its own grid) instead of casting it again.
+    const char* sameGroundAs = nullptr;
   };
   const World worlds[] = {
       {DemoBattleElementGrid(), DemoBattleLand(), kDemoBattleTiles, kDemoBattleWorldFile, kDemoBattleCoverFile,
        kDemoBattleWorldBase},
       {DemoElementGrid(), DemoLand(), kDemoTiles, kDemoWorldFile, kDemoCoverFile, kDemoWorldBase},
+      {DemoElementGrid(), DemoLand(), kDemoTiles, kDemoWorld2File, kDemoWorld2CoverFile, kDemoWorld2Base,
+       kDemoCoverFile},
   };
   bool ok = true;
   for (const World& world : worlds) {
     auto ground = std::make_unique<DemoGround>();
     CoverCacheSource source = CoverCacheSource::kFailed;
+    std::string seedPath = seedRoot.empty() ? std::string() : seedRoot + "/" + world.coverFile;
+    if (world.sameGroundAs) seedPath = dir.PathOf(world.sameGroundAs);
     if (BuildDemoGround(dir, world.cells, world.land, world.tiles, ground.get())) {
-      const std::string seedPath = seedRoot.empty() ? std::string() : seedRoot + "/" + world.coverFile;
       source = WriteCoverCache(ground->grid, std::string(world.base) + ".cov", seedPath, workers);
     }
     if (source == CoverCacheSource::kBuilt)
       std::cerr << "demodata: built the cover cache of " << world.worldFile << "\n";
     if (source == CoverCacheSource::kSeed)
-      std::cerr << "demodata: took the cover cache of " << world.worldFile << " from " << seedRoot << "\n";
+      std::cerr << "demodata: took the cover cache of " << world.worldFile << " from " << seedPath << "\n";
     if (source == CoverCacheSource::kFailed) {
       std::cerr << "demodata: cannot write the cover cache " << world.coverFile << "\n";
       ok = false;

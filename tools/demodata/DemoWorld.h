@@ -22,6 +22,8 @@ inline constexpr const char* kDemoWorldFile = "models/world/demo.wld";
 inline constexpr const char* kDemoCoverFile = "models/world/demo.cov";
 inline constexpr const char* kDemoWorldBase = "models\\world\\demo";
 inline constexpr const char* kDemoWorld2File = "models/world/demo2.wld";
+inline constexpr const char* kDemoWorld2CoverFile = "models/world/demo2.cov";
+inline constexpr const char* kDemoWorld2Base = "models\\world\\demo2";
 inline constexpr int32_t kDemoTiles = 4;
 
 // The ground height of the demo world at (x, z).
