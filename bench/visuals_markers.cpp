@@ -18,6 +18,7 @@
 #include "interface/InputHooks.h"
 #include "interface/Texture.h"
 #include "platform/kit/Image.h"
+#include "platform/kit/NullBackend.h"
 #include "platform/kit/ImageCodecs.h"
 #include "support/DemoForce.h"
 #include "support/TempDir.h"
@@ -26,6 +27,7 @@
 #include "visuals/MarkerElementController.h"
 #include "visuals/OrderMarkersClass.h"
 #include "visuals/SoldierDataGraphicsController.h"
+#include "world/CameraControllerClass.h"
 #include "world/EnvironmentSystem.h"
 
 namespace {
@@ -56,6 +58,9 @@ void GiveOrders() {
 
 void DrawMarkersAndMarks(benchmark::State& state, bool showAll) {
   testing_support::ScopedCurrentDir inDemo(TAVO_DEMO_DIR);
+  // The kit's null back end records every state change it is given; it is
+  // emptied each frame as the program's loop empties it.
+  kit::NullBackend* backend = kit::UseNullBackend();
   demodata::ModelKit kit;
   RwImageRegisterImageFormat("bmp", RtBMPImageRead, nullptr);
   RwImageSetPath("textures\\;textures\\effects\\;textures\\Models\\");
@@ -83,12 +88,19 @@ void DrawMarkersAndMarks(benchmark::State& state, bool showAll) {
     for (int32_t g = 0; g < kGroups; ++g) PlayerSelection.Add(g);
     ShowAllOrderMarkers = showAll ? 1 : 0;
     App_BattleActive = App_WorldLoaded = true;
-    for (soldier* s = GetCurrentScenario()->soldier_list; s; s = s->next_in_battle) s->shown = true;
+    // The camera behind side 0 over the battle; each soldier's distance from
+    // it orders the drawn list, as the fog of war leaves it every turn.
+    TheCamera.SetPosition(180.0f, 60.0f, 40.0f);
+    for (soldier* s = GetCurrentScenario()->soldier_list; s; s = s->next_in_battle) {
+      s->shown = true;
+      s->in_view_distance();
+    }
 
     for (auto _ : state) {
       display.Render();
       elements.Render();
       marks.Render();
+      backend->Clear();
     }
     state.counters["markers"] = display.MarkerCount();
     state.counters["vertices/frame"] =

@@ -25,11 +25,17 @@ void LayFan(const RwV3d& g, const RwV3d& d, Place place) {
     RotateVectorHeading(&turned, d, angle);
     return RwV3d{g.x + turned.x, g.y + turned.y, g.z + turned.z};
   };
+  // The nine points of the fan, each turned once.
+  RwV3d left[5];
+  RwV3d right[5];
+  left[0] = right[0] = at(0.0f);
+  for (int32_t k = 1; k <= 4; ++k) {
+    left[k] = at(static_cast<float>(k) * kStep);
+    right[k] = at(-static_cast<float>(k) * kStep);
+  }
   for (int32_t i = 0; i < 4; ++i) {
-    const float a = static_cast<float>(i) * kStep;
-    const float b = static_cast<float>(i + 1) * kStep;
-    place(2 * i, at(a), at(b));
-    place(2 * i + 1, at(-a), at(-b));
+    place(2 * i, left[i], left[i + 1]);
+    place(2 * i + 1, right[i], right[i + 1]);
   }
 }
 

@@ -158,12 +158,14 @@ void SoldierDataGraphicsController::DrawSoldierMark(soldier& s, int32_t mark, fl
   // The model's place and forward axis (the record's when it has no model).
   RwV3d p = s.position;
   RwV3d forward{0.0f, 0.0f, 1.0f};
-  RotateVectorHeading(&forward, forward, s.facing);
   const ClumpWrapperClass* model =
       s.current_model >= 0 && s.current_model < kSoldierModels ? s.models[s.current_model] : nullptr;
-  if (model) {
-    p = model->GetPosition();
-    if (RwFrame* frame = model->Clump() ? RpClumpGetFrame(model->Clump()) : nullptr) forward = RwFrameGetLTM(frame)->at;
+  RwFrame* frame = model && model->Clump() ? RpClumpGetFrame(model->Clump()) : nullptr;
+  if (model) p = model->GetPosition();
+  if (frame) {
+    forward = RwFrameGetLTM(frame)->at;
+  } else {
+    RotateVectorHeading(&forward, forward, s.facing);
   }
   RwV3d offset;
   if (layout.fallen) {
