@@ -339,7 +339,7 @@ TEST_F(BattlefieldPixels, OrderMarkersOfEveryKindAndTheSoldierMarks) {
     return n;
   };
   for (int32_t type = 0; type < Marker::kTypeCount; ++type)
-    EXPECT_GT(changed(units, cells[static_cast<size_t>(type)], 12), 20) << "marker type " << type << " at " << Screen(cells[static_cast<size_t>(type)]).first << "," << Screen(cells[static_cast<size_t>(type)]).second;
+    EXPECT_GT(changed(units, cells[static_cast<size_t>(type)], 12), 20) << "marker type " << type;
   EXPECT_GT(changed(units, objective, 10), 20) << "the group's assault arrow";
   EXPECT_GT(changed(units, Ground(-14.0f, 0.0f, -8.0f), 4), 4) << "the selection box's edge";
   // Group 0's nation marks float above its soldiers, the enemy's marks
