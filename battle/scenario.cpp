@@ -1,5 +1,10 @@
 #include "battle/scenario.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "battle/UnitTable.h"
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
@@ -214,13 +219,25 @@ void scenario::build_side_lists(int32_t side) {
 }
 
 void scenario::build_sorted_visible_list() {
-  draw_list = nullptr;
+  // Rebuilt every frame: a stable sort of the shown soldiers, far to near,
+  // keeps soldiers at the same distance in battle order.
+  static std::vector<soldier*> shown;
+  shown.clear();
   for (soldier* member = soldier_list; member; member = member->next_in_battle) {
     if (member->crew_role == 1 || !member->shown) continue;
-    soldier** link = &draw_list;
-    while (*link && (*link)->anim.sort_key >= member->anim.sort_key) link = &(*link)->next_drawn;
-    member->next_drawn = *link;
-    *link = member;
+    shown.push_back(member);
+  }
+  // A distance that is not a number sorts as the farthest, so the order stays
+  // strict whatever a position holds.
+  auto distance = [](const soldier* s) {
+    return std::isnan(s->anim.sort_key) ? std::numeric_limits<float>::infinity() : s->anim.sort_key;
+  };
+  std::stable_sort(shown.begin(), shown.end(),
+                   [&](const soldier* a, const soldier* b) { return distance(a) > distance(b); });
+  draw_list = nullptr;
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    (*it)->next_drawn = draw_list;
+    draw_list = *it;
   }
 }
 
