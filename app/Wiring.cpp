@@ -22,6 +22,8 @@
 #include "core/AppBattleState.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
+#include "gamesystem/Campaign.h"
+#include "gamesystem/SavedGame.h"
 #include "interface/ConsoleCommands.h"
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
@@ -243,13 +245,14 @@ void ConnectPlayerHooks() {
     if (!battle) return false;
     out->world = battle->GetWorldFileNameUnstripped();
     out->battle = battle->GetFileName();
-    // Without a campaign every battle stands alone: nothing was saved.
-    out->operationFresh = true;
+    // A later battle of an operation under way takes the groups that
+    // survived the one before from the saved game.
+    out->operationFresh = CurrentCampaign()->IsCurrentOperationFresh();
     return true;
   };
   start.levelSetting = [] { return AI_Options ? AI_Options->AccuracyLevel : BattleStartHooks{}.levelSetting(); };
   start.gameKind = [] { return AI_Options ? AI_Options->GameKind : BattleStartHooks{}.gameKind(); };
-  start.saveFilePath = [] { return AI_Options ? AI_Options->GetSaveFilePath() : String(); };
+  start.saveFilePath = [] { return BK_GameSystem::SavedGamePathForBattleStart(); };
   start.initMapManager = [] { TheMapManager->Init(); };
   start.setMapSize = [](int32_t width, int32_t depth) { TheMapManager->SetSize(width, depth); };
   start.importScenarioPoints = [] {

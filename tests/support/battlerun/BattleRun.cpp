@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/ClassRegistration.h"
 #include "app/CurrentBattle.h"
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
@@ -164,7 +165,7 @@ bool BattleRun::Start(std::string* whyNot) {
   platform::Srand(settings_.seed);
   RpRandomSeed(settings_.seed);
   clock_ = std::make_unique<testing_support::TestBattleClock>();
-  if (!ChooseBattle(settings_)) return refuse("the battle file did not load");
+  if (!settings_.campaignBattle && !ChooseBattle(settings_)) return refuse("the battle file did not load");
   if (!StartBattle()) return refuse("the battle did not start");
   if (!App_WorldLoaded) return refuse("the battle's world did not load");
   Deploy();
@@ -193,11 +194,17 @@ bool ChooseBattle(const BattleSettings& settings) {
       force.Assign(battle->GetGroupList(side));
     }
     ThePlayerManager->MergeForceList(player, force);
-    const RwV3d home = ZoneCentre(side);
+  }
+  FacePlayersFromTheirZones();
+  return true;
+}
+
+void FacePlayersFromTheirZones() {
+  for (int32_t player = 0; player < ThePlayerManager->PlayerCount(); ++player) {
+    const RwV3d home = ZoneCentre(ThePlayerManager->SideOfPlayer(player));
     ThePlayerManager->PlayerAt(player)->enemyDirection[0] = home.x;
     ThePlayerManager->PlayerAt(player)->enemyDirection[1] = home.z;
   }
-  return true;
 }
 
 // Each side's groups into rows across its deployment zone, as the players'
@@ -304,7 +311,7 @@ void BattleRun::Finish() {
   if (!started_) return;
   started_ = false;
   EndBattle();
-  ClearCurrentBattle();
+  if (!settings_.campaignBattle) ClearCurrentBattle();
   if (g_optionsBefore && AI_Options) *AI_Options = *g_optionsBefore;
   g_optionsBefore.reset();
   SetSoundOptionHooks(SoundOptionHooks{});
@@ -400,6 +407,8 @@ ProgramForBattle::ProgramForBattle() {
   platform::SetMessageBoxHook([](const platform::MessageBoxRecord&) { return IDOK; });
   platform::SetWindowVideoEnabled(false);
   backend_ = kit::UseNullBackend();
+  // As the program's main does: saved games are read through the classes.
+  RegisterAllClasses();
   started_ = GameInit() == 1;
 }
 

@@ -74,6 +74,10 @@ struct BattleSettings {
   int32_t stepLimit = 3000;
   // The battle file the run starts from (a game path of the demo install).
   const char* battleFile = kSmallBattleFile;
+  // Set, the run plays the current campaign's current battle with the
+  // players as they stand (an operation run sets both up) and leaves the
+  // campaign in place when it finishes.
+  bool campaignBattle = false;
   // Set, the players fight with `force` in place of the battle's groups.
   bool replaceForces = false;
   std::vector<demodata::DemoForceEntry> force[2];
@@ -97,6 +101,8 @@ struct BattleSettings {
 // its side (or the settings' own forces), each facing the enemy from its own
 // deployment zone. False when the battle file does not load.
 bool ChooseBattle(const BattleSettings& settings);
+// Each player faces the enemy from its own deployment zone.
+void FacePlayersFromTheirZones();
 
 class BattleRun {
  public:

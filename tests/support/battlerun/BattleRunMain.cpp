@@ -1,16 +1,41 @@
 // battle_run: the demo battle played headless in a process of its own.
 // Prints the one-line summary; with --hashes FILE, writes the state hash of
 // every step to FILE (one per line, in hex) for the determinism tests.
+// With --operation or --campaign it plays that file battle by battle (one
+// summary line per battle, the hashes of every battle in a row); --battles N
+// stops after N battles with the game saved under --save-name, and --resume
+// SAVE goes on from such a save.
 //   battle_run [--seed N] [--steps N] [--side S] [--full] [--hashes FILE]
+//              [--operation FILE | --campaign FILE | --resume SAVE]
+//              [--battles N] [--save-name NAME]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/battlerun/BattleRun.h"
+#include "support/battlerun/OperationRun.h"
+
+namespace {
+
+bool WriteHashes(const char* hashFile, const std::vector<uint64_t>& hashes) {
+  FILE* out = std::fopen(hashFile, "w");
+  if (!out) {
+    std::fprintf(stderr, "battle_run: cannot write %s\n", hashFile);
+    return false;
+  }
+  for (uint64_t hash : hashes) std::fprintf(out, "%016llx\n", static_cast<unsigned long long>(hash));
+  std::fclose(out);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   battle_run::BattleSettings settings;
+  battle_run::OperationSettings operation;
+  bool operationMode = false;
   const char* hashFile = nullptr;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
@@ -24,8 +49,22 @@ int main(int argc, char** argv) {
       settings.battleFile = battle_run::kFullBattleFile;
     } else if (std::strcmp(argv[i], "--hashes") == 0 && hasValue) {
       hashFile = argv[++i];
+    } else if ((std::strcmp(argv[i], "--operation") == 0 || std::strcmp(argv[i], "--campaign") == 0) && hasValue) {
+      operationMode = true;
+      operation.kind = argv[i][2] == 'o' ? 1 : 2;
+      operation.file = argv[++i];
+    } else if (std::strcmp(argv[i], "--resume") == 0 && hasValue) {
+      operationMode = true;
+      operation.resumeFrom = argv[++i];
+    } else if (std::strcmp(argv[i], "--battles") == 0 && hasValue) {
+      operation.battleLimit = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--save-name") == 0 && hasValue) {
+      operation.saveName = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--hashes FILE]\n");
+      std::fprintf(stderr,
+                   "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--hashes FILE]\n"
+                   "                  [--operation FILE | --campaign FILE | --resume SAVE] [--battles N]\n"
+                   "                  [--save-name NAME]\n");
       return 2;
     }
   }
@@ -35,8 +74,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   settings.nullBackend = program.Backend();
-  int result = 0;
-  {
+  std::vector<uint64_t> hashes;
+  if (operationMode) {
+    operation.battle = settings;
+    battle_run::OperationRun run(operation);
+    std::string why;
+    if (!run.Play(&why)) {
+      std::fprintf(stderr, "battle_run: %s\n", why.c_str());
+      return 1;
+    }
+    for (const battle_run::OperationBattle& battle : run.Battles()) {
+      std::printf("%s (forces %d and %d): %s; outcome level %d\n", battle.battleFile.c_str(), battle.forces[0],
+                  battle.forces[1], battle.summary.c_str(), battle.level);
+      hashes.insert(hashes.end(), battle.hashes.begin(), battle.hashes.end());
+    }
+    std::printf("%s\n", run.Finished() ? "finished" : ("saved in " + run.SavePath()).c_str());
+  } else {
     battle_run::BattleRun run(settings);
     std::string why;
     if (!run.Start(&why)) {
@@ -45,16 +98,7 @@ int main(int argc, char** argv) {
     }
     run.RunToEnd();
     std::printf("%s\n", run.Summary().c_str());
-    if (hashFile) {
-      FILE* out = std::fopen(hashFile, "w");
-      if (!out) {
-        std::fprintf(stderr, "battle_run: cannot write %s\n", hashFile);
-        result = 1;
-      } else {
-        for (uint64_t hash : run.Hashes()) std::fprintf(out, "%016llx\n", static_cast<unsigned long long>(hash));
-        std::fclose(out);
-      }
-    }
+    hashes = run.Hashes();
   }
-  return result;
+  return hashFile && !WriteHashes(hashFile, hashes) ? 1 : 0;
 }
