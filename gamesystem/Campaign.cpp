@@ -237,7 +237,10 @@ int32_t Campaign::GetStreamSize() const {
 uint8_t Campaign::GetChecksum() const {
   uint8_t sum = kind_ >= kCampaign ? FileXorChecksum(fileName_) : 0;
   for (const ObjectRef& operation : operations_) sum ^= operation->GetChecksum();
-  return sum;
+  // 0 tells the other machine that the files are missing or invalid; a
+  // good file set whose bytes happen to cancel out (one in 256) must not say
+  // so, or the two machines could never agree on it.
+  return sum == 0 && !operations_.empty() ? kCancelledOutChecksum : sum;
 }
 
 const ClassInfo* Campaign::StaticClassInfo() {

@@ -115,8 +115,10 @@ class Campaign : public Scenario {
   int32_t GetMemorySize() const override;
   int32_t GetStreamSize() const override;
   // The exclusive-or of the campaign file's bytes (for a campaign game) and
-  // of every operation's checksum.
+  // of every operation's checksum; a campaign whose files cancel out to 0
+  // answers kCancelledOutChecksum, since 0 stands for missing files.
   uint8_t GetChecksum() const override;
+  static constexpr uint8_t kCancelledOutChecksum = 0xFF;
   static const ClassInfo* StaticClassInfo();
   static TQ_Util::Object* CreateFromStream(ObjectStream& stream);
   static int32_t RegisterClass();

@@ -41,17 +41,21 @@ class OperationRunTest : public AppTest {
     ASSERT_EQ(GameInit(), 1);
   }
   void TearDown() override {
+    std::string save = std::string(std::getenv("TAVO_INSTALL_PATH")) + "/game/save/operations/" + SaveName() + ".sav";
+    std::remove(save.c_str());
     InstallCampaign(nullptr);
     GameShutdown();
     AppTest::TearDown();
   }
+
+  static std::string SaveName() { return "test" + std::to_string(::getpid()); }
 
   OperationSettings Settings(const char* file, int32_t kind) const {
     OperationSettings settings;
     settings.file = file;
     settings.kind = kind;
     // Suites run side by side on the one demo install.
-    settings.saveName = "test" + std::to_string(::getpid());
+    settings.saveName = SaveName();
     settings.battle.nullBackend = backend_;
     settings.battle.stepLimit = kTurns;
     settings.battle.renderEvery = 0;

@@ -424,6 +424,33 @@ TEST_F(CampaignTest, ChecksumsAreTheExclusiveOrOfEveryFileOnce) {
   EXPECT_EQ(ChecksumCampaignFile(String("game\\campaigns\\None.cmp")), 0);
 }
 
+// Files whose bytes cancel out are still a file set that loads: the
+// checksum must not say "missing files" (0).
+TEST_F(CampaignTest, FilesWhoseBytesCancelOutStillHaveAChecksum) {
+  const std::string text = demodata::OperationFileText(
+      DemoOperationData{"game\\operations\\Zero.opn", {{"game\\battles\\Hill.btl", {-1, -1, -1, -1, -1}}}});
+  uint8_t sum = 0;
+  for (char c : text + ReadBytes("game/battles/Hill.btl")) sum ^= static_cast<uint8_t>(c);
+  // A comment line of two characters that makes the exclusive-or 0.
+  const uint8_t need = static_cast<uint8_t>(sum ^ '#' ^ '\n');
+  char pair[2] = {0, 0};
+  for (int a = 0x41; a < 0x100 && !pair[0]; ++a) {
+    const int b = need ^ a;
+    if (b >= 0x20 && b < 0x7f) pair[0] = static_cast<char>(a), pair[1] = static_cast<char>(b);
+  }
+  ASSERT_NE(pair[0], 0);
+  dir_.Write("game/operations/Zero.opn", text + "#" + std::string(pair, 2) + "\n");
+  uint8_t all = 0;
+  for (char c : ReadBytes("game/operations/Zero.opn") + ReadBytes("game/battles/Hill.btl")) {
+    all ^= static_cast<uint8_t>(c);
+  }
+  ASSERT_EQ(all, 0);
+  ObjectRef op(Operation::Load(String("game\\operations\\Zero.opn"), 1));
+  ASSERT_TRUE(op);
+  EXPECT_EQ(op->GetChecksum(), 0);
+  EXPECT_EQ(ChecksumOperationFile(String("game\\operations\\Zero.opn")), Campaign::kCancelledOutChecksum);
+}
+
 TEST_F(CampaignTest, ACampaignReadBackKeepsItsProgressAndFiles) {
   ObjectRef hold(Campaign::CreateFromCampaignFile(String(WriteCampaign().c_str()), 2));
   auto* campaign = static_cast<Campaign*>(hold.Get());
