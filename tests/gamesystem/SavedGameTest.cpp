@@ -280,6 +280,18 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
   EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String("game\\save\\operations\\missing.sav"), nullptr));
 }
 
+// A player of a side no battle has is not taken over.
+TEST_F(SavedGameTest, APlayerOfNoSideIsNotTakenOver) {
+  CurrentCampaign()->ReportResult(0);
+  ThePlayerManager->PlayerAt(1)->side = 7;
+  ASSERT_TRUE(BK_GameSystem::SaveGame());
+  ThePlayerManager->PlayerAt(1)->side = 1;
+  ThePlayerManager->SetPlayerValue(0, 1);
+  EXPECT_FALSE(BK_GameSystem::LoadSavedPlayers());
+  EXPECT_EQ(ThePlayerManager->PlayerValue(0), 1);
+  EXPECT_EQ(ThePlayerManager->SideOfPlayer(1), 1);
+}
+
 // A snapshot whose values no game set-up has, or whose save name would lead
 // the next save out of its folder, is not resumed.
 TEST_F(SavedGameTest, ASaveWithAHostileSetUpIsNotResumed) {

@@ -1,12 +1,14 @@
 // battle_run: the demo battle played headless in a process of its own.
 // Prints the one-line summary; with --hashes FILE, writes the state hash of
 // every step to FILE (one per line, in hex) for the determinism tests.
+// With --computer 1 the computer plays side 1 against a side 0 that does
+// nothing; with --computer both it plays both sides.
 // With --operation or --campaign it plays that file battle by battle (one
 // summary line per battle, the hashes of every battle in a row); --battles N
 // stops after N battles with the game saved under --save-name, and --resume
 // SAVE goes on from such a save.
-//   battle_run [--seed N] [--steps N] [--side S] [--full] [--hashes FILE]
-//              [--operation FILE | --campaign FILE | --resume SAVE]
+//   battle_run [--seed N] [--steps N] [--side S] [--full] [--computer 1|both]
+//              [--hashes FILE] [--operation FILE | --campaign FILE | --resume SAVE]
 //              [--battles N] [--save-name NAME]
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
       settings.local = battle_run::LocalSettingsOfSide(std::atoi(argv[++i]) == 1 ? 1 : 0);
     } else if (std::strcmp(argv[i], "--full") == 0) {
       settings.battleFile = battle_run::kFullBattleFile;
+    } else if (std::strcmp(argv[i], "--computer") == 0 && hasValue) {
+      const bool both = std::strcmp(argv[++i], "both") == 0;
+      settings.computer[0] = both;
+      settings.computer[1] = true;
     } else if (std::strcmp(argv[i], "--hashes") == 0 && hasValue) {
       hashFile = argv[++i];
     } else if ((std::strcmp(argv[i], "--operation") == 0 || std::strcmp(argv[i], "--campaign") == 0) && hasValue) {
@@ -62,9 +68,9 @@ int main(int argc, char** argv) {
       operation.saveName = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--hashes FILE]\n"
-                   "                  [--operation FILE | --campaign FILE | --resume SAVE] [--battles N]\n"
-                   "                  [--save-name NAME]\n");
+                   "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--computer 1|both]\n"
+                   "                  [--hashes FILE] [--operation FILE | --campaign FILE | --resume SAVE]\n"
+                   "                  [--battles N] [--save-name NAME]\n");
       return 2;
     }
   }
