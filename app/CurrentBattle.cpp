@@ -2,26 +2,26 @@
 
 #include <string>
 
-#include "core/ObjectRef.h"
 #include "gamesystem/Battle.h"
+#include "gamesystem/Campaign.h"
 #include "platform/win32/Debug.h"
 
-namespace {
-ObjectRef g_battle;
-}  // namespace
-
 bool SelectBattleFile(const char* path) {
-  BK_GameSystem::Battle* battle = BK_GameSystem::Battle::Load(String(path ? path : ""), 0);
-  if (!battle) {
+  BK_GameSystem::Campaign* campaign =
+      BK_GameSystem::Campaign::CreateFromBattleFile(String(path ? path : ""), BK_GameSystem::kSingleBattle);
+  if (!campaign) {
     OutputDebugStringA(("SelectBattleFile - " + std::string(path ? path : "") +
                         " is not a battle that can be played; the chosen battle stays\n")
                            .c_str());
     return false;
   }
-  g_battle.AssignPointer(battle);
+  InstallCampaign(campaign);
   return true;
 }
 
-void ClearCurrentBattle() { g_battle.AssignPointer(nullptr); }
+void ClearCurrentBattle() { InstallCampaign(nullptr); }
 
-const BK_GameSystem::Battle* CurrentBattle() { return static_cast<const BK_GameSystem::Battle*>(g_battle.Get()); }
+const BK_GameSystem::Battle* CurrentBattle() {
+  const BK_GameSystem::Campaign* campaign = CurrentCampaign();
+  return campaign && !campaign->IsFinished() ? &campaign->CurrentBattle() : nullptr;
+}

@@ -3,6 +3,7 @@
 #include "battle/GameDatabase.h"
 #include "behaviour/TimedEventTable.h"
 #include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Campaign.h"
 #include "visuals/RifleAnimations.h"
 #include "world/TexturePathTable.h"
 
@@ -24,6 +25,8 @@ void InitGameData() {
 }
 
 void ShutdownGameData() {
+  // The campaign's battles refer to the game tables' group types.
+  InstallCampaign(nullptr);
   FreeGameTables();
   if (AI_Options) {
     SaveOptions(AI_Options);

@@ -24,6 +24,8 @@
 #include "core/AppStep.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
+#include "gamesystem/Campaign.h"
+#include "gamesystem/SavedGame.h"
 #include "interface/ConsoleCommands.h"
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
@@ -34,6 +36,7 @@
 #include "net/Transport.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
 #include "visuals/EffectControllers.h"
 #include "visuals/SelectionRectangle.h"
@@ -106,8 +109,8 @@ void ConnectWorldHooks() {
 }
 
 // What the buildings and the victory flags read of the battle. The victory
-// locations are the chosen battle's; until the computer opponent's ownership
-// map is built, a location is held by the side the battle file gives it.
+// locations are the chosen battle's; each is held at first by the side
+// whose deployment area its square lies in.
 void ConnectSceneryBattleHooks() {
   BuildingBattleHooks buildings;
   buildings.markOccupiedBuildings = [](void (*mark)(int32_t)) {
@@ -141,15 +144,7 @@ void ConnectSceneryBattleHooks() {
     *points = battle->GetVictoryLocationState(i).pointValue;
     return true;
   };
-  flags.queryOwnership = [](int32_t x, int32_t z) {
-    const BK_GameSystem::Battle* battle = CurrentBattle();
-    for (int32_t i = 0; battle && i < battle->GetVictoryLocationCount(); ++i) {
-      if (battle->GetVictoryLocationPosition(i) != BK_GameSystem::MapSquare{x, z}) continue;
-      const int32_t side = battle->GetVictoryLocationState(i).initialController;
-      return side == 0 || side == 1 ? side : -1;
-    }
-    return -1;
-  };
+  flags.queryOwnership = [](int32_t x, int32_t z) { return TheMapManager->QueryOwnership(x, z); };
   flags.terrainGridSize = [](int32_t* width, int32_t* depth) {
     if (!TheTerrainCellGrid) return false;
     *width = TheTerrainCellGrid->width;
@@ -244,26 +239,57 @@ void ConnectPlayerHooks() {
   };
   SetPlayerManagerHooks(manager);
 
+  MapManagerHooks map;
+  map.controlLocationCount = [] { return CurrentBattle() ? CurrentBattle()->GetControlSquareCount() : -1; };
+  map.controlLocation = [](int32_t i, int32_t* x, int32_t* z, int32_t* value, int32_t* side) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle || i < 0 || i >= battle->GetControlSquareCount()) return false;
+    const BK_GameSystem::ControlSquare square = battle->GetControlSquare(i);
+    *x = square.x;
+    *z = square.z;
+    *value = square.flag;
+    *side = square.side;
+    return true;
+  };
+  map.victoryLocationCount = [] { return CurrentBattle() ? CurrentBattle()->GetVictoryLocationCount() : -1; };
+  map.victoryLocation = [](int32_t i, int32_t* x, int32_t* z, int32_t* control, int32_t* points) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle || i < 0 || i >= battle->GetVictoryLocationCount()) return false;
+    const BK_GameSystem::MapSquare square = battle->GetVictoryLocationPosition(i);
+    *x = square.x;
+    *z = square.z;
+    *control = battle->GetVictoryLocationState(i).currentController;
+    *points = battle->GetVictoryLocationState(i).pointValue;
+    return true;
+  };
+  SetMapManagerHooks(map);
+
   BattleStartHooks start;
   start.currentBattle = [](CurrentBattleFiles* out) {
     const BK_GameSystem::Battle* battle = CurrentBattle();
     if (!battle) return false;
     out->world = battle->GetWorldFileNameUnstripped();
     out->battle = battle->GetFileName();
-    // Without a campaign every battle stands alone: nothing was saved.
-    out->operationFresh = true;
+    // A later battle of an operation under way takes the groups that
+    // survived the one before from the saved game.
+    out->operationFresh = CurrentCampaign()->IsCurrentOperationFresh();
     return true;
   };
   start.levelSetting = [] { return AI_Options ? AI_Options->AccuracyLevel : BattleStartHooks{}.levelSetting(); };
   start.gameKind = [] { return AI_Options ? AI_Options->GameKind : BattleStartHooks{}.gameKind(); };
-  start.saveFilePath = [] { return AI_Options ? AI_Options->GetSaveFilePath() : String(); };
+  start.saveFilePath = [] { return BK_GameSystem::SavedGamePathForBattleStart(); };
   start.initMapManager = [] { TheMapManager->Init(); };
   start.setMapSize = [](int32_t width, int32_t depth) { TheMapManager->SetSize(width, depth); };
+  // Side 0's control locations go in before side 1's, and the victory
+  // locations after both, each held at first by its square's area.
   start.importScenarioPoints = [] {
-    TheMapManager->ImportScenarioPoints();
-    TheMapManager->ImportScenarioAreas();
+    TheMapManager->ImportControlAreas();
+    TheMapManager->ImportVictoryLocations();
   };
-  start.mapManagerBattleStart = [] { TheMapManager->AnalyseBattleStart(); };
+  start.mapManagerBattleStart = [] {
+    TheMapManager->ComputeCellCorners();
+    TheMapManager->BuildFrontiers();
+  };
   start.shutdownMapManager = [] { TheMapManager->Shutdown(); };
   start.startPlayers = [] { ThePlayerManager->InitDebugLog(); };
   start.idlePlayers = [] { ThePlayerManager->RequestInput(BKAI::kManagerIdle); };

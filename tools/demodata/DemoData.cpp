@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "tools/demodata/DemoBattleFiles.h"
+#include "tools/demodata/DemoOperations.h"
 
 namespace demodata {
 
@@ -50,6 +51,7 @@ bool WriteInstall(const std::string& root) {
       WriteDemoWorlds,
       WriteEffectTextures,
       WriteDemoBattleFiles,
+      WriteDemoOperations,
       WriteMarkerTextures,
   };
   // clang-format on

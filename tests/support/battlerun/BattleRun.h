@@ -2,9 +2,11 @@
 // A demo battle played by itself through the program's own frame, one turn
 // at a time: the battle file chosen, the players given the battle's groups,
 // the battle built by the program's battle start (world, grids, cover map
-// from its cache, groups, buildings, flags, first stances), each side's
-// groups placed in its deployment zone, the battle begun, and a few orders
-// handed to each side on chosen turns as order events. Each step runs the
+// from its cache, groups, buildings, flags, first stances), the players set
+// up as the battle screen's load asks them (each side's groups deployed in
+// its deployment area by its task forces), the battle begun, and a few
+// orders handed to each side on chosen turns as order events - or, for a
+// side the computer plays, the computer's own orders. Each step runs the
 // program's frame update with the turn length (spotting, the occupancy
 // refresh, every soldier's step, rounds in flight, the danger map, timed
 // events, flags, the think scheduler with its group logic and support fire)
@@ -96,6 +98,10 @@ struct BattleSettings {
   int32_t stepLimit = 3000;
   // The battle file the run starts from (a game path of the demo install).
   const char* battleFile = kSmallBattleFile;
+  // Set, the run plays the current campaign's current battle with the
+  // players as they stand (an operation run sets both up) and leaves the
+  // campaign in place when it finishes.
+  bool campaignBattle = false;
   // Set, the players fight with `force` in place of the battle's groups.
   bool replaceForces = false;
   std::vector<demodata::DemoForceEntry> force[2];
@@ -106,6 +112,11 @@ struct BattleSettings {
   // of its squads with caution to a point of the field between the zones,
   // the squads taking turns: a player who gives orders every few seconds.
   int32_t ordersEvery = 0;
+  // Sides the computer plays: their task forces take the field when the
+  // battle starts, and the demo plan gives no orders. Player 1 is the
+  // computer of a game against the computer; a computer side 0 is started
+  // the same way.
+  bool computer[2] = {false, false};
   // Off, the run goes on to the step limit after a side has broken, and
   // keeps no hashes (the benchmark measures the steps alone).
   bool stopAtResult = true;
@@ -123,6 +134,8 @@ struct BattleSettings {
 // its side (or the settings' own forces), each facing the enemy from its own
 // deployment zone. False when the battle file does not load.
 bool ChooseBattle(const BattleSettings& settings);
+// Each player faces the enemy from its own deployment zone.
+void FacePlayersFromTheirZones();
 
 class BattleRun {
  public:
@@ -171,6 +184,10 @@ class BattleRun {
 
  private:
   void Deploy();
+  // The players' set-up and the start-of-battle event's share of them.
+  void SetUpPlayers();
+  void StartPlayers();
+  bool ComputerPlays() const { return settings_.computer[0] || settings_.computer[1]; }
   void Evaluate();
   void GiveOrdersDue();
   void ApplyLocalSettings() const;

@@ -1,29 +1,51 @@
 // battle_run: the demo battle played headless in a process of its own.
 // Prints the one-line summary; with --hashes FILE, writes the state hash of
 // every step to FILE (one per line, in hex) for the determinism tests.
-//   battle_run [--seed N] [--steps N] [--side S] [--full] [--hashes FILE]
-//              [--session] [--host PORT | --join HOST:PORT] [--delay MS]
-//              [--save-replay FILE] [--replay FILE] [--orders-every N]
+//   battle_run [--seed N] [--steps N] [--side S] [--full] [--computer 1|both]
+//              [--hashes FILE] [--session] [--host PORT | --join HOST:PORT]
+//              [--delay MS] [--save-replay FILE] [--replay FILE] [--orders-every N]
+//              [--operation FILE | --campaign FILE | --resume SAVE]
+//              [--battles N] [--save-name NAME]
 // --session runs the orders through this process's lock-step session;
 // --host and --join play the battle over a link with another battle_run,
 // each giving the orders of its own side (the host side 0, the client side
 // 1); --delay holds back every message by a random 0..MS ms; --orders-every
 // has each side move a squad every N turns besides the plan.
+// With --computer 1 the computer plays side 1 against a side 0 that does
+// nothing; with --computer both it plays both sides.
+// With --operation or --campaign it plays that file battle by battle (one
+// summary line per battle, the hashes of every battle in a row); --battles N
+// stops after N battles with the game saved under --save-name, and --resume
+// SAVE goes on from such a save.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "net/Replay.h"
 #include "support/battlerun/BattleRun.h"
+#include "support/battlerun/OperationRun.h"
 
 namespace {
 
+bool WriteHashes(const char* hashFile, const std::vector<uint64_t>& hashes) {
+  FILE* out = std::fopen(hashFile, "w");
+  if (!out) {
+    std::fprintf(stderr, "battle_run: cannot write %s\n", hashFile);
+    return false;
+  }
+  for (uint64_t hash : hashes) std::fprintf(out, "%016llx\n", static_cast<unsigned long long>(hash));
+  std::fclose(out);
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--hashes FILE] [--session]\n"
-               "                  [--host PORT | --join HOST:PORT] [--delay MS] [--save-replay FILE] "
-               "[--replay FILE] [--orders-every N]\n");
+               "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--computer 1|both] [--hashes FILE]\n"
+               "                  [--session] [--host PORT | --join HOST:PORT] [--delay MS] [--save-replay FILE]\n"
+               "                  [--replay FILE] [--orders-every N]\n"
+               "                  [--operation FILE | --campaign FILE | --resume SAVE] [--battles N] [--save-name NAME]\n");
   return 2;
 }
 
@@ -31,6 +53,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   battle_run::BattleSettings settings;
+  battle_run::OperationSettings operation;
+  bool operationMode = false;
   const char* hashFile = nullptr;
   const char* saveReplay = nullptr;
   bool sideGiven = false;
@@ -45,6 +69,10 @@ int main(int argc, char** argv) {
       sideGiven = true;
     } else if (std::strcmp(argv[i], "--full") == 0) {
       settings.battleFile = battle_run::kFullBattleFile;
+    } else if (std::strcmp(argv[i], "--computer") == 0 && hasValue) {
+      const bool both = std::strcmp(argv[++i], "both") == 0;
+      settings.computer[0] = both;
+      settings.computer[1] = true;
     } else if (std::strcmp(argv[i], "--hashes") == 0 && hasValue) {
       hashFile = argv[++i];
     } else if (std::strcmp(argv[i], "--session") == 0) {
@@ -68,6 +96,17 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--replay") == 0 && hasValue) {
       settings.replayFile = argv[++i];
       settings.mode = battle_run::RunMode::Session;
+    } else if ((std::strcmp(argv[i], "--operation") == 0 || std::strcmp(argv[i], "--campaign") == 0) && hasValue) {
+      operationMode = true;
+      operation.kind = argv[i][2] == 'o' ? 1 : 2;
+      operation.file = argv[++i];
+    } else if (std::strcmp(argv[i], "--resume") == 0 && hasValue) {
+      operationMode = true;
+      operation.resumeFrom = argv[++i];
+    } else if (std::strcmp(argv[i], "--battles") == 0 && hasValue) {
+      operation.battleLimit = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--save-name") == 0 && hasValue) {
+      operation.saveName = argv[++i];
     } else {
       return Usage();
     }
@@ -80,8 +119,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   settings.nullBackend = program.Backend();
+  std::vector<uint64_t> hashes;
   int result = 0;
-  {
+  if (operationMode) {
+    operation.battle = settings;
+    battle_run::OperationRun run(operation);
+    std::string why;
+    if (!run.Play(&why)) {
+      std::fprintf(stderr, "battle_run: %s\n", why.c_str());
+      return 1;
+    }
+    for (const battle_run::OperationBattle& battle : run.Battles()) {
+      std::printf("%s (forces %d and %d): %s; outcome level %d\n", battle.battleFile.c_str(), battle.forces[0],
+                  battle.forces[1], battle.summary.c_str(), battle.level);
+      hashes.insert(hashes.end(), battle.hashes.begin(), battle.hashes.end());
+    }
+    std::printf("%s\n", run.Finished() ? "finished" : ("saved in " + run.SavePath()).c_str());
+  } else {
     battle_run::BattleRun run(settings);
     std::string why;
     if (!run.Start(&why)) {
@@ -107,16 +161,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "battle_run: cannot write %s\n", saveReplay);
       result = 1;
     }
-    if (hashFile) {
-      FILE* out = std::fopen(hashFile, "w");
-      if (!out) {
-        std::fprintf(stderr, "battle_run: cannot write %s\n", hashFile);
-        result = 1;
-      } else {
-        for (uint64_t hash : run.Hashes()) std::fprintf(out, "%016llx\n", static_cast<unsigned long long>(hash));
-        std::fclose(out);
-      }
-    }
+    hashes = run.Hashes();
   }
+  if (hashFile && !WriteHashes(hashFile, hashes)) result = 1;
   return result;
 }
