@@ -1,5 +1,6 @@
 #pragma once
 // Registers every serialisable class of the session layer built so far (the
-// five order events), so that streams and packets can rebuild them by name.
+// five order events and the session's messages: chat, welcome, checksums,
+// result sync, game set-up, file transfer, medals), so that streams and packets can rebuild them by name.
 // Idempotent; must run before the first stream read.
 void RegisterNetClasses();
