@@ -114,6 +114,11 @@ ScenarioSetup ClampSetup(const ScenarioSetup& block, const ScenarioSetup& curren
   return s;
 }
 
+void SendScenarioFiles() {
+  for (const String& file : GetSessionMessageHooks().scenarioFiles()) message_session::Enqueue(new FileXfer(file));
+  message_session::Enqueue(ScenarioData::FromOptions());
+}
+
 // ---- ScenarioData ----
 
 ScenarioData::ScenarioData() = default;

@@ -96,6 +96,11 @@ class FileXfer : public Event {
   std::vector<uint8_t> bytes;
 };
 
+// The host's answer to a client that lacks the scenario's files: one
+// FileXfer for every file of the current campaign, in order, then the game
+// set-up again, all enqueued together so that they travel in one frame.
+void SendScenarioFiles();
+
 // Brings the block's values into their ranges as the set-up rules say,
 // starting from the options' current set-up (`current`) for the values the
 // rules leave unchanged. The side is left to the caller.
