@@ -6,6 +6,7 @@
 #include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
 #include "net/MessageSessionLink.h"
+#include "net/NetHooks.h"
 #include "net/SessionMessageHooks.h"
 
 namespace TQ_Net {
@@ -13,7 +14,7 @@ namespace TQ_Net {
 namespace {
 
 // The player slot this machine plays: 1 on the network client, else 0.
-int32_t LocalSlot() { return GetSessionMessageHooks().isNetworkClient() ? 1 : 0; }
+int32_t LocalSlot() { return GetNetPlayerHooks().isNetworkClient() ? 1 : 0; }
 
 bool IsPlayerSlot(int32_t slot) { return slot == 0 || slot == 1; }
 

@@ -1,33 +1,39 @@
 #include "net/MessageSessionLink.h"
 
+#include "core/ObjectRef.h"
 #include "net/Event.h"
 #include "net/Session.h"
-#include "net/Transport.h"
+#include "net/SimpleEvents.h"
 
 namespace TQ_Net::message_session {
 
-// Stand-in until the session's event queues are built: the event is made
-// and released, nothing is sent.
 void Enqueue(Event* event) {
   if (!event) return;
-  event->AddRef();
-  event->Release();
+  // Without a session nobody takes the event: it goes at once.
+  ObjectRef hold(event);
+  if (Net_Session) Net_Session->Enqueue(event);
 }
 
-// Stand-in until the session's simple events are built.
-void EnqueueFileMismatch() {}
-void EnqueueFileMissing() {}
+void EnqueueFileMismatch() {
+  if (Net_Session) Enqueue(new EventFileMismatch(Net_Session->phase, Net_Session->dueTurn, -1));
+}
 
-// Stand-in until the session keeps its time: 0.
-int32_t SessionTimeMs() { return 0; }
+void EnqueueFileMissing() {
+  if (Net_Session) Enqueue(new EventFileMissing(Net_Session->phase, Net_Session->dueTurn, -1));
+}
 
-// Stand-in until the session keeps the battle's end time.
-void SetBattleEndTime(int32_t) {}
+int32_t SessionTimeMs() { return Net_Session ? Net_Session->sessionTime : 0; }
+
+void SetBattleEndTime(int32_t ms) {
+  if (Net_Session) Net_Session->SetBattleEndTime(ms);
+}
 
 void SetTurnLength(int32_t ms) {
-  if (Net_Session) Net_Session->turnLength = ms;
+  if (Net_Session) Net_Session->SetTurnLength(ms);
 }
 
-bool IsConnectedClient() { return !dp_is_server() && dp_is_session_active(); }
+bool IsConnectedClient() {
+  return Net_Session && Net_Session->transport.isSessionActive() && !Net_Session->transport.isServer();
+}
 
 }  // namespace TQ_Net::message_session

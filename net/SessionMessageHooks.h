@@ -1,9 +1,9 @@
 #pragma once
-// What the session's messages (chat, welcome, checksum, result sync, game
-// set-up, file transfer, medals) ask of the layers above the session: the
-// players manager's role and players, the battle screen, the options object
-// and the current campaign. The program fills this hook set at start-up; the
-// stand-ins answer as a machine playing alone with no campaign.
+// What the session's messages (welcome, game set-up, file transfer) ask of
+// the layers above the session besides what the session itself asks
+// (net/NetHooks.h): the players manager's new host player, the options
+// object and the current campaign. The program fills this hook set at
+// start-up; the stand-ins answer as a machine with no campaign.
 #include <cstdint>
 #include <vector>
 
@@ -33,14 +33,9 @@ struct ScenarioSetup {
 }  // namespace TQ_Net
 
 struct SessionMessageHooks {
-  // BKAI::CPlayerManager::IsNetworkClient: this machine joined a host.
-  bool (*isNetworkClient)() = [] { return false; };
   // BKAI::CPlayerManager::SetLocalPlayer(name, side): player 0 becomes the
   // host with that name and side, player 1 takes the other side.
   void (*setLocalPlayer)(const String& name, int32_t side) = [](const String&, int32_t) {};
-  // InGameScreen::OnBattleEndAcknowledged: the host confirmed the end of the
-  // battle.
-  void (*onBattleEndAcknowledged)() = [] {};
   // The options object's set-up fields, as the host sends them.
   TQ_Net::ScenarioSetup (*readSetup)() = [] { return TQ_Net::ScenarioSetup{}; };
   // Stores set-up fields already brought into their ranges, and the local

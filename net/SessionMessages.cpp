@@ -7,6 +7,7 @@
 #include "core/DataFileChecksums.h"
 #include "core/ObjectStream.h"
 #include "net/MessageSessionLink.h"
+#include "net/NetHooks.h"
 #include "net/SessionMessageHooks.h"
 
 namespace TQ_Net {
@@ -112,7 +113,7 @@ void DataSync::Write(ObjectStream& stream) const {
 
 void DataSync::Execute() {
   if (!message_session::IsConnectedClient()) return;
-  GetSessionMessageHooks().onBattleEndAcknowledged();
+  GetNetScreenHooks().onBattleEndAcknowledged();
   for (int32_t i = 0; i < kUnitTableSize; ++i) {
     soldier* s = soldier_table[i];
     if (!s) continue;
@@ -160,7 +161,7 @@ void MedalData::Write(ObjectStream& stream) const {
 }
 
 void MedalData::Execute() {
-  const int32_t localSlot = GetSessionMessageHooks().isNetworkClient() ? 1 : 0;
+  const int32_t localSlot = GetNetPlayerHooks().isNetworkClient() ? 1 : 0;
   if (sender_slot == localSlot || !IsPlayerSlot(sender_slot)) return;
   scenario* battle = GetCurrentScenario();
   if (!battle || !IsUnitIndex(soldier_index)) return;

@@ -12,6 +12,7 @@
 #include "core/ObjectStream.h"
 #include "net/Chat.h"
 #include "net/NetClasses.h"
+#include "net/NetHooks.h"
 #include "net/ScenarioData.h"
 #include "net/SessionMessageHooks.h"
 #include "net/SessionMessages.h"
@@ -61,13 +62,13 @@ class SessionMessages : public ::testing::Test {
   void TearDown() override {
     ClearChatLog();
     SetChatLogLimit(0);
-    SetSessionMessageHooks(SessionMessageHooks{});
+    SetNetPlayerHooks(NetPlayerHooks{});
     Kept().clear();
   }
   static void PlayAsClient(bool client) {
-    SessionMessageHooks hooks;
+    NetPlayerHooks hooks;
     hooks.isNetworkClient = client ? +[] { return true; } : +[] { return false; };
-    SetSessionMessageHooks(hooks);
+    SetNetPlayerHooks(hooks);
   }
 };
 
