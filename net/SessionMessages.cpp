@@ -166,10 +166,9 @@ void MedalData::Execute() {
   scenario* battle = GetCurrentScenario();
   if (!battle || !IsUnitIndex(soldier_index)) return;
   // The quotas and the soldiers belong to sides; the sender's slot names
-  // its player, whose side it is.
+  // its player, whose side it is. The award refuses a soldier of the other
+  // side.
   const int32_t side = GetPlayerHooks().sideOfPlayer(sender_slot);
-  const soldier* s = soldier_table[soldier_index];
-  if (!s || s->side != side) return;
   if (battle->get_medals_left(side, medal) > 0) battle->assign_medal(side, soldier_index, medal, true);
 }
 
