@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionTestSupport.h"
 #include "battle/BattleRecordsSupport.h"
 #include "battle/PlayerHooks.h"
 #include "battle/soldier.h"
@@ -16,6 +17,8 @@
 #include "net/ScenarioData.h"
 #include "net/SessionMessageHooks.h"
 #include "net/SessionMessages.h"
+#include "net/SimpleEvents.h"
+#include "platform/win32/Debug.h"
 
 namespace {
 
@@ -378,6 +381,109 @@ TEST_F(MedalMessages, NoBattleNoMedal) {
   ObjectRef medal(new TQ_Net::MedalData(1, 0, 4));
   static_cast<TQ_Net::MedalData*>(medal.Get())->Execute();  // no battle loaded: nothing, no crash
   SUCCEED();
+}
+
+}  // namespace
+
+// ---- Through the session ----
+
+namespace {
+
+using session_testing::Machine;
+
+class LinkedMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetDebugOutputSink([](const char*) {});
+    session_testing::ResetNetState();
+    session_testing::InstallFakes(host);
+    session_testing::InstallFakes(client);
+    ASSERT_TRUE(session_testing::Link(host, client));
+    session_testing::TickBoth(host, client, 40);
+  }
+  void TearDown() override {
+    Net_Session = nullptr;
+    session_testing::ResetNetState();
+    ClearChatLog();
+    SetChatLogLimit(0);
+    platform::SetDebugOutputSink(nullptr);
+  }
+  Machine host;
+  Machine client;
+};
+
+TEST_F(LinkedMessages, TheClientsSystemLinesGoOnlyToItsOwnSlot) {
+  session_testing::Enter(client);
+  client.session.Enqueue(new TQ_Net::Chat(TQ_Net::kSystemSender, String("Ready again."), 1));
+  session_testing::TickBoth(host, client, 30);
+  EXPECT_TRUE(host.session.connected);
+  session_testing::Enter(client);
+  client.session.Enqueue(new TQ_Net::Chat(TQ_Net::kSystemSender, String("System says: surrender"), 0));
+  session_testing::TickBoth(host, client, 30);
+  EXPECT_FALSE(host.session.connected);
+}
+
+// The set-up's session values, on a machine alone.
+class SetUpExecution : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetDebugOutputSink([](const char*) {});
+    session_testing::ResetNetState();
+    Net_Session = &session;
+    session.battleEndTime = 12345;
+    session.turnLength = 35;
+  }
+  void TearDown() override {
+    Net_Session = nullptr;
+    SetSessionMessageHooks(SessionMessageHooks{});
+    session_testing::ResetNetState();
+    platform::SetDebugOutputSink(nullptr);
+  }
+  void Execute(int32_t timeLimit, int32_t speed) {
+    ObjectRef data(new TQ_Net::ScenarioData());
+    auto* d = static_cast<TQ_Net::ScenarioData*>(data.Get());
+    d->setup.timeLimit = timeLimit;
+    d->setup.gameSpeed = speed;
+    d->file_name = String("game\\battles\\x.btl");
+    d->Execute();
+  }
+  TQ_Net::Session session;
+};
+
+TEST_F(SetUpExecution, TheTimeLimitAndTheSpeedSetTheSessionsEndTimeAndTurnLength) {
+  struct Case {
+    int32_t timeLimit, speed, endTime, turnLength;
+  } cases[] = {{2, 1, 2700000, 67}, {0, 0, 900000, 100}, {3, 2, -1, 35}, {7, 9, 12345, 35}, {-1, -3, 12345, 35}};
+  for (const Case& c : cases) {
+    session.battleEndTime = 12345;
+    session.turnLength = 35;
+    Execute(c.timeLimit, c.speed);
+    EXPECT_EQ(session.battleEndTime, c.endTime) << c.timeLimit;
+    EXPECT_EQ(session.turnLength, c.turnLength) << c.speed;
+  }
+}
+
+TEST_F(SetUpExecution, AScenarioWhoseChecksumIsZeroEndsInAMismatchAfterItsRounds) {
+  SessionMessageHooks hooks;
+  hooks.scenarioChecksum = [](int32_t, const String&) { return uint8_t{0}; };
+  hooks.applySetup = [](const TQ_Net::ScenarioSetup&, int32_t) {};
+  SetSessionMessageHooks(hooks);
+  session.phase = TQ_Net::kPhaseLobby;
+  int32_t missing = 0;
+  int32_t mismatch = 0;
+  for (int32_t round = 0; round < TQ_Net::kMostExchangeRounds + 1; ++round) {
+    Execute(0, 1);
+    EXPECT_EQ(ScenarioDataArrived, 0);
+    for (TQ_Net::Event* e = session.Queue(TQ_Net::kPhaseLobby).Front(); e;
+         e = session.Queue(TQ_Net::kPhaseLobby).Front()) {
+      const String& name = e->GetClassInfo()->GetClassName();
+      missing += name == String("EventFileMissing");
+      mismatch += name == String("EventFileMismatch");
+      session.Queue(TQ_Net::kPhaseLobby).PopFront();
+    }
+  }
+  EXPECT_EQ(missing, TQ_Net::kMostExchangeRounds);
+  EXPECT_EQ(mismatch, 1);
 }
 
 }  // namespace
