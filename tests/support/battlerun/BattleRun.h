@@ -102,6 +102,10 @@ struct BattleSettings {
   // Orders on chosen turns (the demo plan below); off, the groups keep
   // their standing orders.
   bool orders = true;
+  // Besides the plan, every this many turns (0: never) each side moves one
+  // of its squads with caution to a point of the field between the zones,
+  // the squads taking turns: a player who gives orders every few seconds.
+  int32_t ordersEvery = 0;
   // Off, the run goes on to the step limit after a side has broken, and
   // keeps no hashes (the benchmark measures the steps alone).
   bool stopAtResult = true;
