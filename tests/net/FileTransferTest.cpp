@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionTestSupport.h"
 #include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
 #include "net/NetClasses.h"
@@ -148,10 +149,7 @@ TEST_F(FileTransfer, TheTransferMessageCarriesTheWholeFileAndRefusesHostileOnes)
   auto* sent = new TQ_Net::FileXfer(String("game\\battles\\Sent.btl"));
   ObjectRef hold(sent);
   EXPECT_EQ(std::string(sent->bytes.begin(), sent->bytes.end()), "[ENVIRONMENT]\nWORLDFILE = \"w\"\n");
-  ObjectStream out;
-  out.Add(sent);
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(out.SerializeToBuffer(bytes));
+  const std::vector<uint8_t> bytes = session_testing::RecordBytes(sent);
   ASSERT_EQ(static_cast<int32_t>(bytes.size()), sent->GetStreamSize());
   ObjectStream in;
   ASSERT_TRUE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
@@ -178,10 +176,7 @@ TEST_F(FileTransfer, TheTransferMessageCarriesTheWholeFileAndRefusesHostileOnes)
     ObjectRef keep(hostile);
     hostile->path = String(c.path);
     hostile->bytes = {'a', 'b', 'c'};
-    ObjectStream write;
-    write.Add(hostile);
-    std::vector<uint8_t> data;
-    ASSERT_TRUE(write.SerializeToBuffer(data));
+    std::vector<uint8_t> data = session_testing::RecordBytes(hostile);
     const size_t lengthAt = data.size() - 3 - 4;
     for (int i = 0; i < 4; ++i) data[lengthAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.length) >> (8 * i));
     ObjectStream read;

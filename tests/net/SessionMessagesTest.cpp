@@ -31,11 +31,7 @@ std::vector<ObjectRef>& Kept() {
 // The message's bytes; the message is kept alive to the end of the test.
 std::vector<uint8_t> Bytes(TQ_Util::Object* object) {
   Kept().emplace_back(object);
-  ObjectStream out;
-  out.Add(object);
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(out.SerializeToBuffer(bytes));
-  return bytes;
+  return session_testing::RecordBytes(object);
 }
 
 // The one record of the bytes, read through the class registry; null when

@@ -62,6 +62,14 @@ class TaskForceDataTest : public ::testing::Test {
     chosen.AddGroup(5);
     return new TQ_Net::TaskForceData(offered, chosen, points, fromClient);
   }
+  // The message's record; the message stays with the caller.
+  static std::vector<uint8_t> Bytes(TQ_Net::TaskForceData* message) {
+    ObjectStream out;
+    out.Add(message);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(out.SerializeToBuffer(bytes));
+    return bytes;
+  }
   static void Execute(TQ_Util::Object* message) {
     ObjectRef hold(message);
     static_cast<TQ_Net::TaskForceData*>(message)->Execute();
@@ -74,10 +82,7 @@ class TaskForceDataTest : public ::testing::Test {
 TEST_F(TaskForceDataTest, AMessageReadsBackFromItsOwnBytesChosenFirst) {
   TQ_Net::TaskForceData* message = Message(true, 450);
   ObjectRef hold(message);
-  ObjectStream out;
-  out.Add(message);
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(out.SerializeToBuffer(bytes));
+  const std::vector<uint8_t> bytes = Bytes(message);
   ASSERT_EQ(static_cast<int32_t>(bytes.size()), message->GetStreamSize());
   // Header of 13 + 24 bytes, then the chosen list: "GroupList", its empty
   // name, 2 entries (type 3 first).
@@ -119,10 +124,7 @@ TEST_F(TaskForceDataTest, HostileListsAndFlagsAreRefused) {
   for (const Case& c : cases) {
     TQ_Net::TaskForceData* message = Message(false, 10);
     ObjectRef hold(message);
-    ObjectStream out;
-    out.Add(message);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(out.SerializeToBuffer(bytes));
+    std::vector<uint8_t> bytes = Bytes(message);
     const size_t at = 4 + 13 + 4 + 16 + 4 + 9 + 4 + c.offset;
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
     ObjectStream in;
@@ -132,10 +134,7 @@ TEST_F(TaskForceDataTest, HostileListsAndFlagsAreRefused) {
   // A from-client value other than 0 or 1: the last four bytes.
   TQ_Net::TaskForceData* message = Message(false, 10);
   ObjectRef hold(message);
-  ObjectStream out;
-  out.Add(message);
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(out.SerializeToBuffer(bytes));
+  std::vector<uint8_t> bytes = Bytes(message);
   bytes[bytes.size() - 4] = 2;
   ObjectStream in;
   EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
