@@ -79,12 +79,13 @@ ClientWelcome::ClientWelcome(const String& hostName, int32_t hostSide) : TextEve
 
 bool ClientWelcome::Read(ObjectStream& stream) {
   TextEvent::Read(stream);
-  if (!stream.HasFailed() && !IsPlayerSlot(value)) stream.Fail();
+  // -1: the host had no side yet when the client joined.
+  if (!stream.HasFailed() && !IsPlayerSlot(value) && value != -1) stream.Fail();
   return !stream.HasFailed();
 }
 
 void ClientWelcome::Execute() {
-  if (!message_session::IsConnectedClient()) return;
+  if (!message_session::IsConnectedClient() || !IsPlayerSlot(value)) return;
   GetSessionMessageHooks().setLocalPlayer(text, value);
 }
 

@@ -85,10 +85,12 @@ class ClientWelcome : public TextEvent {
   ClientWelcome(const String& hostName, int32_t hostSide);
 
   const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
-  // Besides the shared form: the host side is 0 or 1, else the stream fails.
+  // Besides the shared form: the host side is 0, 1 or -1 (none yet), else
+  // the stream fails.
   bool Read(ObjectStream& stream) override;
-  // On a connected client only: the host becomes player 0 with its name and
-  // side, this machine takes the other side.
+  // On a connected client only, and only for a host side of 0 or 1: the
+  // host becomes player 0 with its name and side, this machine takes the
+  // other side.
   void Execute() override;
 
   const String& GetHostName() const { return text; }

@@ -143,7 +143,7 @@ TEST_F(SessionMessages, HostileFieldsAreRefusedWhole) {
       {"chat addressee -1", new TQ_Net::Chat(0, String("ab"), -2), 6, -1},
       {"chat text count beyond the data", new TQ_Net::Chat(0, String("ab"), -2), 0, 1000},
       {"welcome side 2", new TQ_Net::ClientWelcome(String("ab"), 0), 6, 2},
-      {"welcome side -1", new TQ_Net::ClientWelcome(String("ab"), 0), 6, -1},
+      {"welcome side -2", new TQ_Net::ClientWelcome(String("ab"), 0), 6, -2},
       {"checksum count -1", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, -1},
       {"checksum count beyond the data", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, 0x7FFFFFFF},
       {"medal soldier 280", new TQ_Net::MedalData(0, 3, 1), 0, 280},
