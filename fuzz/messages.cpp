@@ -36,7 +36,8 @@ void CheckMessage(TQ_Util::Object* object) {
     Check(IsSlot(chat->GetAddressee()) || chat->GetAddressee() == -2);
     Check(chat->GetReceiveTime() == -1);
   } else if (auto* welcome = dynamic_cast<TQ_Net::ClientWelcome*>(object)) {
-    Check(welcome->GetHostName().GetLength() <= TQ_Net::kMaxPeerNameLength && IsSlot(welcome->GetHostSide()));
+    Check(welcome->GetHostName().GetLength() <= TQ_Net::kMaxPeerNameLength);
+    Check(IsSlot(welcome->GetHostSide()) || welcome->GetHostSide() == -1);
   } else if (auto* sync = dynamic_cast<TQ_Net::DataSync*>(object)) {
     for (const auto& slot : sync->values) Check(slot[5] <= 4 && slot[6] <= 1);
   } else if (auto* medal = dynamic_cast<TQ_Net::MedalData*>(object)) {
