@@ -2,20 +2,26 @@
 // peer, once to a host (as from its client) and once to a client (as from
 // its host). A message may be taken, dropped, or end the link as a protocol
 // error; it must never crash, hang or leave the session half updated.
-// Also reads the bytes as one packet and checks that what was read whole
+// Every message class of the session layer and the task-force message take
+// part. Also reads the bytes as one packet and checks that what was read whole
 // writes back, and reads again, to the same records.
 #include "net/Session.h"
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/ObjectRef.h"
 #include "net/Frame.h"
 #include "net/NetClasses.h"
 #include "net/NetHooks.h"
+#include "opponent/OpponentClasses.h"
 #include "platform/win32/Debug.h"
 
 namespace {
@@ -67,6 +73,13 @@ void Feed(bool server, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::SetDebugOutputSink([](const char*) {});
   RegisterNetClasses();
+  RegisterOpponentClasses();
+  // A client executes the file transfers of a host frame: they land in a
+  // scratch folder of this process, not where the fuzzer was started.
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("fuzz_session." + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  std::filesystem::current_path(scratch);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/AppStep.h"
 #include "core/PerformanceTimer.h"
+#include "net/Chat.h"
 #include "net/JoinMessages.h"
 #include "net/NetHooks.h"
 #include "net/Order.h"
@@ -179,6 +180,11 @@ bool Session::ClientFrameAllowed(const Frame& frame, const char** why) const {
     // the side of the task force that made it.
     if (slot == 0 && name == String("OrderMove")) {
       allowed = static_cast<const OrderMove*>(event)->kind == kDeployKind;
+    }
+    // The client's system lines are its own notices, for its own slot: one
+    // for the host would show on the host as the host's system.
+    if (allowed && slot == -1 && name == String("Chat")) {
+      allowed = static_cast<const Chat*>(event)->GetAddressee() == kClientSlot;
     }
     if (!allowed) {
       *why = "the client sent an event under another sender";
