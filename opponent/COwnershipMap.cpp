@@ -248,13 +248,13 @@ int32_t COwnershipMap::CoverScore(int32_t index) const {
   if (!cover || !TheCoverBlocks) return 0;
   const int32_t blocks = (cover->width / 4) * (cover->height / 4);
   if (index < 0 || index >= blocks) {
-    static bool told = false;
-    if (!told) {
+    // Said once a map: the cover table was built for other ground.
+    if (!coverMismatchTold_) {
       char text[128];
       std::snprintf(text, sizeof text, "Ownership map: square %d has no cover block (the cover table holds %d)\n",
                     index, blocks);
       OutputDebugStringA(text);
-      told = true;
+      coverMismatchTold_ = true;
     }
     return 0;
   }
