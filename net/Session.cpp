@@ -390,6 +390,13 @@ void OnHostSessionMessage(int32_t kind, void* data) {
       const String name(player->name, static_cast<uint32_t>(strnlen(player->name, sizeof player->name)));
       session->Enqueue(NewSystemChat(name + LoadResourceString(kTextLeftGame), session->LocalSlot()));
       session->connected = false;
+      // A client that vanishes (its program killed, its cable pulled) sends
+      // no quit: without a word here the host would play on alone.
+      if (session->phase != kPhaseDebriefing) {
+        GetNetScreenHooks().closeMessageBox();
+        GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextClientLeft), kBoxOk,
+                                           GetNetScreenHooks().otherPlayerLeft, nullptr);
+      }
       return;
     }
     case kLinkConnectionLost:

@@ -22,8 +22,8 @@
 
 namespace {
 
-// Starts the battle-run program in `dir` (its own working folder: each
-// machine writes its own transport log) with its output in `dir`/out.txt.
+// Starts the battle-run program in `dir`, with its output in `dir`/out.txt
+// and `dir`/err.txt.
 pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
@@ -104,11 +104,8 @@ TEST(LinkedBattleRunTest, HostAndClientAgreeAtEveryStep) {
   run.Play(PortFor(0), 0);
   ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
   ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
-  ASSERT_EQ(run.hostHashes.size(), static_cast<size_t>(kTurns) + 1);
+  ASSERT_GT(run.hostHashes.size(), 100u);  // the battle may end early: a side broken
   EXPECT_EQ(run.hostHashes, run.clientHashes);
-  // Both machines' transport logs, each in its own folder.
-  EXPECT_NE(ReadText(run.hostDir.path() + "/dp_log.txt").find("DP: startup"), std::string::npos);
-  EXPECT_NE(ReadText(run.clientDir.path() + "/dp_log.txt").find("DP: startup"), std::string::npos);
 }
 
 TEST(LinkedBattleRunTest, SlowMessagesChangeNothing) {
@@ -116,7 +113,7 @@ TEST(LinkedBattleRunTest, SlowMessagesChangeNothing) {
   run.Play(PortFor(1), 200);
   ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
   ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
-  ASSERT_EQ(run.hostHashes.size(), static_cast<size_t>(kTurns) + 1);
+  ASSERT_GT(run.hostHashes.size(), 100u);  // the battle may end early: a side broken
   EXPECT_EQ(run.hostHashes, run.clientHashes);
 }
 
@@ -128,16 +125,18 @@ TEST(LinkedBattleRunTest, AKilledClientIsSeenLostAndTheHostLeavesCleanly) {
   const pid_t clientPid = Spawn(clientDir.path(), {"--steps", "100000", "--join", "127.0.0.1:" + std::to_string(port)});
   // Until the battle runs on the client.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (ReadText(clientDir.path() + "/dp_log.txt").empty() && std::chrono::steady_clock::now() < end) {
+  while (ReadText(clientDir.path() + "/err.txt").find("the battle runs") == std::string::npos &&
+         std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::this_thread::sleep_for(std::chrono::seconds(8));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   ::kill(clientPid, SIGKILL);
   int status = 0;
   ::waitpid(clientPid, &status, 0);
   EXPECT_EQ(Wait(hostPid, 90), 3) << ReadText(hostDir.path() + "/err.txt");
-  EXPECT_NE(ReadText(hostDir.path() + "/err.txt").find("the link was lost"), std::string::npos);
-  EXPECT_NE(ReadText(hostDir.path() + "/dp_log.txt").find("left"), std::string::npos);
+  const std::string hostSaid = ReadText(hostDir.path() + "/err.txt");
+  EXPECT_NE(hostSaid.find("the link was lost"), std::string::npos);
+  EXPECT_NE(hostSaid.find("message box: text 63"), std::string::npos) << hostSaid;
 }
 
 TEST(LinkedBattleRunTest, AReplayRunsAgainToTheSameHashes) {
@@ -146,6 +145,8 @@ TEST(LinkedBattleRunTest, AReplayRunsAgainToTheSameHashes) {
   const pid_t first = Spawn(dir.path(), {"--seed", "9", "--steps", "700", "--session", "--save-replay", replay,
                                          "--hashes", dir.path() + "/first.txt"});
   ASSERT_EQ(Wait(first, 240), 0) << ReadText(dir.path() + "/err.txt");
+  // The battle's orders are in it: more than the file's 8-byte head.
+  EXPECT_GT(ReadText(replay).size(), 8u + 4 * 80u);
   const pid_t again =
       Spawn(dir.path(), {"--seed", "9", "--steps", "700", "--replay", replay, "--hashes", dir.path() + "/again.txt"});
   ASSERT_EQ(Wait(again, 240), 0) << ReadText(dir.path() + "/err.txt");

@@ -330,6 +330,30 @@ TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
   EXPECT_FALSE(host.session.connected);
 }
 
+// A client whose turn moves on its own (a battle was played since the
+// program started) joins right after executing a local frame: it waits for
+// a host frame while the host waits for its client frame, unless the client
+// sends its first frame at once.
+TEST_F(SessionTest, JoinAfterABattleStillExchangesFrames) {
+  Machine host;
+  Machine client;
+  session_testing::InstallFakes(host);
+  session_testing::InstallFakes(client);
+  host.peer = &client;
+  client.peer = &host;
+  session_testing::Enter(host);
+  ASSERT_TRUE(host.session.Host());
+  client.session.started = true;
+  while (client.session.turn != 11) session_testing::Tick(client);
+  ASSERT_FALSE(client.session.frameReady);
+  session_testing::Enter(client);
+  ASSERT_TRUE(client.session.Join("127.0.0.1"));
+  session_testing::TickBoth(host, client, 60);
+  EXPECT_EQ(host.session.phase, TQ_Net::kPhaseLobby);
+  EXPECT_EQ(client.session.phase, TQ_Net::kPhaseLobby);
+  EXPECT_GT(host.sent, 2);
+}
+
 // ---- Keep-alive ----
 
 uint32_t g_now = 0;

@@ -308,6 +308,18 @@ void BattleRun::GiveOrdersDue() {
   }
   const RwV3d village{265.0f, 0.0f, 365.0f};
   const RwV3d farm{245.0f, 0.0f, 440.0f};
+  if (settings_.ordersEvery > 0 && turn_ > 0 && turn_ % settings_.ordersEvery == 0) {
+    const int32_t round = turn_ / settings_.ordersEvery;
+    for (int32_t side = 0; side < 2; ++side) {
+      if (foot[side].empty()) continue;
+      const int32_t squad = foot[side][static_cast<size_t>(round) % foot[side].size()];
+      const RwV3d own = ZoneCentre(side);
+      const RwV3d enemy = ZoneCentre(1 - side);
+      const float step = static_cast<float>(round % 5 + 1) * 0.1f;
+      const RwV3d point{own.x + (enemy.x - own.x) * step, 0.0f, own.z + (enemy.z - own.z) * step};
+      Give(new TQ_Net::OrderMove(side, Selection({squad}), 2, false, point));
+    }
+  }
   switch (turn_) {
     case 10:
       if (!armour[0].empty()) {

@@ -105,6 +105,10 @@ struct BattleSettings {
   // Orders on chosen turns (the demo plan below); off, the groups keep
   // their standing orders.
   bool orders = true;
+  // Besides the plan, every this many turns (0: never) each side moves one
+  // of its squads with caution to a point of the field between the zones,
+  // the squads taking turns: a player who gives orders every few seconds.
+  int32_t ordersEvery = 0;
   // Sides the computer plays: their task forces take the field when the
   // battle starts, and the demo plan gives no orders. Player 1 is the
   // computer of a game against the computer; a computer side 0 is started

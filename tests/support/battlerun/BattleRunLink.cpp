@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <random>
 #include <thread>
 
 #include "battle/scenario.h"
 #include "core/BattleClock.h"
+#include "net/NetHooks.h"
 #include "net/NetSystem.h"
 #include "net/Order.h"
 #include "net/Replay.h"
@@ -33,6 +35,8 @@ int32_t g_maxDelayMs = 0;
 Clock::time_point g_lastDue;
 std::mt19937 g_delayDraws;
 LinkTraffic g_traffic;
+// The program's screen hooks while a linked run shows its boxes on stderr.
+NetScreenHooks g_screensBefore;
 
 void FlushDelayed() {
   const Clock::time_point now = Clock::now();
@@ -103,6 +107,13 @@ bool BattleRun::Link(std::string* whyNot) {
   session.ReplayList().Clear();
   if (!Linked(settings_.mode)) return true;
   if (!dp_startup()) return refuse("the transport did not start");
+  // What the player would be told goes to stderr.
+  g_screensBefore = GetNetScreenHooks();
+  NetScreenHooks screens = g_screensBefore;
+  screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) {
+    std::fprintf(stderr, "battle_run: message box: text %d\n", text);
+  };
+  SetNetScreenHooks(screens);
   InstallTrafficWrapper(settings_.maxDelayMs);
   session.connectionSettings.port = settings_.port;
   if (settings_.mode == RunMode::Host) {
@@ -208,6 +219,7 @@ void BattleRun::EndLink() {
     FlushDelayed();
     if (session.transport.isSessionActive()) session.Disconnect();
     session.transport = TQ_Net::SessionTransport{};
+    SetNetScreenHooks(g_screensBefore);
   }
   session.battleClockRunning = false;
   session.Queue(TQ_Net::kPhaseDeployment).Clear();

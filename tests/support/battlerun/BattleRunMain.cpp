@@ -5,11 +5,12 @@
 // nothing; with --computer both it plays both sides.
 //   battle_run [--seed N] [--steps N] [--side S] [--full] [--computer 1|both] [--hashes FILE]
 //              [--session] [--host PORT | --join HOST:PORT] [--delay MS]
-//              [--save-replay FILE] [--replay FILE]
+//              [--save-replay FILE] [--replay FILE] [--orders-every N]
 // --session runs the orders through this process's lock-step session;
 // --host and --join play the battle over a link with another battle_run,
 // each giving the orders of its own side (the host side 0, the client side
-// 1); --delay holds back every message by a random 0..MS ms.
+// 1); --delay holds back every message by a random 0..MS ms; --orders-every
+// has each side move a squad every N turns besides the plan.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +25,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--computer 1|both] [--hashes FILE]\n"
                "                  [--session] [--host PORT | --join HOST:PORT] [--delay MS] [--save-replay FILE] "
-               "[--replay FILE]\n");
+               "[--replay FILE] [--orders-every N]\n");
   return 2;
 }
 
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
       settings.mode = battle_run::RunMode::Client;
       settings.hostAddress = target.substr(0, colon);
       settings.port = std::atoi(target.c_str() + colon + 1);
+    } else if (std::strcmp(argv[i], "--orders-every") == 0 && hasValue) {
+      settings.ordersEvery = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--delay") == 0 && hasValue) {
       settings.maxDelayMs = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--save-replay") == 0 && hasValue) {
@@ -91,6 +94,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "battle_run: %s\n", why.c_str());
       return 1;
     }
+    std::fprintf(stderr, "battle_run: the battle runs\n");
+    std::fflush(stderr);
     run.RunToEnd();
     std::printf("%s\n", run.Summary().c_str());
     if (!run.LinkHeld()) {
