@@ -492,6 +492,13 @@ void ConnectSessionHooks() {
   players.clearForceLists = [] { ThePlayerManager->ClearForceLists(); };
   SetNetPlayerHooks(players);
 
+  // The start-of-battle event takes the deployment areas' outlines down.
+  // The screens' own members of this set stay stand-ins until the screens
+  // fill them.
+  NetScreenHooks screens;
+  screens.hideOwnership = [] { TheMapManager->HideOwnership(); };
+  SetNetScreenHooks(screens);
+
   NetOptionsHooks options;
   options.playerName = [] { return AI_Options ? AI_Options->PlayerName : NetOptionsHooks{}.playerName(); };
   options.gameKind = [] { return AI_Options ? AI_Options->GameKind : NetOptionsHooks{}.gameKind(); };

@@ -128,16 +128,20 @@ float CMap::CellDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+void CMap::CellCorners(int32_t x, int32_t y, RwV3d* corner0, RwV3d* corner1) const {
+  float x0 = static_cast<float>(x);
+  float z0 = static_cast<float>(y);
+  float x1 = x0 + 1.0f;
+  float z1 = z0 + 1.0f;
+  CellToWorld(x0, z0);
+  CellToWorld(x1, z1);
+  *corner0 = RwV3d{x0, 0.0f, z0};
+  *corner1 = RwV3d{x1, 0.0f, z1};
+}
+
 void CMap::ComputeCellCorners() {
   for (CMapCell& cell : cells_) {
-    float x0 = static_cast<float>(cell.X());
-    float z0 = static_cast<float>(cell.Y());
-    float x1 = x0 + 1.0f;
-    float z1 = z0 + 1.0f;
-    CellToWorld(x0, z0);
-    CellToWorld(x1, z1);
-    cell.corner0 = RwV3d{x0, 0.0f, z0};
-    cell.corner1 = RwV3d{x1, 0.0f, z1};
+    CellCorners(cell.X(), cell.Y(), &cell.corner0, &cell.corner1);
     PlaceUnitOnGround(&cell.corner0);
     PlaceUnitOnGround(&cell.corner1);
   }

@@ -92,6 +92,9 @@ class CMap {
   void ClampToGrid(float& fx, float& fy) const;
   static float CellDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+  // The world points (on no ground yet) of the corners (x, y) and
+  // (x + 1, y + 1) of a grid position.
+  void CellCorners(int32_t x, int32_t y, RwV3d* corner0, RwV3d* corner1) const;
   // Every cell's corners as world points on the ground.
   void ComputeCellCorners();
   void ClearGroupLists();

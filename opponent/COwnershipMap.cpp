@@ -248,13 +248,13 @@ int32_t COwnershipMap::CoverScore(int32_t index) const {
   if (!cover || !TheCoverBlocks) return 0;
   const int32_t blocks = (cover->width / 4) * (cover->height / 4);
   if (index < 0 || index >= blocks) {
-    static bool told = false;
-    if (!told) {
+    // Said once a map: the cover table was built for other ground.
+    if (!coverMismatchTold_) {
       char text[128];
       std::snprintf(text, sizeof text, "Ownership map: square %d has no cover block (the cover table holds %d)\n",
                     index, blocks);
       OutputDebugStringA(text);
-      told = true;
+      coverMismatchTold_ = true;
     }
     return 0;
   }
@@ -301,12 +301,13 @@ void COwnershipMap::ShowOwnership() {
     } else {
       continue;
     }
-    float x0 = static_cast<float>(cell.X());
-    float z0 = static_cast<float>(cell.Y());
-    float x1 = x0 + 1.0f;
-    float z1 = z0 + 1.0f;
-    CellToWorld(x0, z0);
-    CellToWorld(x1, z1);
+    RwV3d c0;
+    RwV3d c1;
+    CellCorners(cell.X(), cell.Y(), &c0, &c1);
+    const float x0 = c0.x;
+    const float z0 = c0.z;
+    const float x1 = c1.x;
+    const float z1 = c1.z;
     auto ground = [](float x, float z) {
       RwV3d p{x, 0.0f, z};
       PlaceUnitOnGround(&p);

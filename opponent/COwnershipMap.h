@@ -83,6 +83,7 @@ class COwnershipMap : public CMap {
   std::vector<int32_t> outline_;
   Stopwatch timer_;
   std::vector<int32_t> victory_;
+  mutable bool coverMismatchTold_ = false;
 };
 
 }  // namespace BKAI

@@ -214,9 +214,7 @@ void CPlayer::SetUp() {
   Prepare();
   TheMapManager->ShowOwnership();
   requestedInput = kPlayerIdle;
-  // Against the computer the one machine posts it; over the network the
-  // host does, and the client waits for it.
-  if (!ThePlayerManager->IsNetworkClient()) PostStartInGameFade();
+  PostStartInGameFade();
 }
 
 void CPlayer::GatherGroups() {
@@ -332,7 +330,9 @@ void CPlayer::DispatchOrders() {
   if (dispatchWatch_.Elapsed() > kDispatchGapMs) {
     ObjectRef order = std::move(pendingOrders.front());
     pendingOrders.pop_front();
-    SendOrderToSession(static_cast<TQ_Net::Order*>(order.Get()));
+    auto* event = static_cast<TQ_Net::Order*>(order.Get());
+    event->turn = OrderDueTurn();
+    SendOrderToSession(event);
   }
   dispatchWatch_.Start();
 }

@@ -1,28 +1,28 @@
 #include "opponent/OrderOutlet.h"
 
 #include "net/Order.h"
+#include "net/Replay.h"
+#include "net/Session.h"
+#include "net/SimpleEvents.h"
 
 namespace BKAI {
 
-// Stand-in until the lock-step session's Enqueue is built: the session has
-// no turns yet, so every order is due at once.
-int64_t OrderDueTurn() { return 0; }
+int64_t OrderDueTurn() { return Net_Session ? Net_Session->dueTurn : 0; }
 
-// Stand-in until the lock-step session's Enqueue is built: the order runs
-// at once, on the turn it is handed over, as the session would run it on
-// its due turn.
 void SendOrderToSession(TQ_Net::Order* order) {
   if (!order) return;
-  order->turn = OrderDueTurn();
-  order->AddRef();
-  order->Execute();
-  order->Release();
+  // Held here, so that a session that refuses it lets it go only after the
+  // replay has been offered it too.
+  ObjectRef hold(order);
+  if (!Net_Session) return;
+  Net_Session->Enqueue(order);
+  TQ_Net::Replay::Add(order);
 }
 
-}  // namespace BKAI
+void PostStartInGameFade() {
+  // Over the network the host posts it; the client waits for the host's.
+  if (!Net_Session || Net_Session->LocalSlot() == 1) return;
+  Net_Session->Enqueue(new TQ_Net::EventStartInGameFade(TQ_Net::kPhaseDeployment, 0, -1));
+}
 
-namespace BKAI {
-// Stand-in until the session's start-of-battle events are built: there is
-// no fade event to post, and the battle starts without it.
-void PostStartInGameFade() {}
 }  // namespace BKAI

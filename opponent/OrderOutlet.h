@@ -12,13 +12,11 @@ namespace BKAI {
 
 // The turn an order handed over now is due on.
 int64_t OrderDueTurn();
-// Stamps the order with the due turn and hands it to the session's queue
-// and to the replay; the session keeps its own reference.
+// Hands the order, as stamped, to the session's queue of its phase and to
+// the replay; both keep their own reference, and an order nobody keeps is
+// freed.
 void SendOrderToSession(TQ_Net::Order* order);
 
-}  // namespace BKAI
-
-namespace BKAI {
 // The event that fades the battle in once the players have set up, posted
 // to the session.
 void PostStartInGameFade();

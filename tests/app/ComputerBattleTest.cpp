@@ -16,6 +16,9 @@
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
+#include "core/ObjectStream.h"
+#include "net/Event.h"
+#include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "opponent/CTaskForce.h"
@@ -47,15 +50,24 @@ class ComputerBattleTest : public AppTest {
     settings.renderEvery = 0;
     settings.computer[0] = both;
     settings.computer[1] = true;
+    // The orders go through this process's lock-step session.
+    settings.mode = battle_run::RunMode::Session;
     return settings;
   }
 
-  std::vector<uint64_t> Play(const BattleSettings& settings, std::string* summary = nullptr) {
+  // The hashes of the battle; the orders of its replay list (class, turn
+  // and sender of each) into `replay`.
+  std::vector<uint64_t> Play(const BattleSettings& settings, std::vector<std::string>* replay = nullptr) {
     BattleRun run(settings);
     std::string why;
     EXPECT_TRUE(run.Start(&why)) << why;
     run.RunToEnd();
-    if (summary) *summary = run.Summary();
+    const ObjectStream& list = Net_Session->ReplayList();
+    for (int32_t i = 0; replay && i < list.GetCount(); ++i) {
+      const auto* event = static_cast<const TQ_Net::Event*>(list.GetAt(static_cast<uint32_t>(i)));
+      replay->push_back(std::string(event->GetClassInfo()->GetClassName().GetNarrow()) + " " +
+                        std::to_string(event->turn) + " " + std::to_string(event->sender_slot));
+    }
     return run.Hashes();
   }
 
@@ -63,8 +75,8 @@ class ComputerBattleTest : public AppTest {
     testing_support::TempDir dir;
     const std::string file = dir.path() + "/hashes.txt";
     const std::string command = std::string(TAVO_BATTLE_RUN) + " --seed " + std::to_string(seed) + " --steps " +
-                                std::to_string(turns) + " --computer " + computer + " --hashes " + file + " > " +
-                                dir.path() + "/summary.txt";
+                                std::to_string(turns) + " --session --computer " + computer + " --hashes " + file +
+                                " > " + dir.path() + "/summary.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<uint64_t> hashes;
     std::ifstream in(file);
@@ -74,11 +86,11 @@ class ComputerBattleTest : public AppTest {
   }
 };
 
-// The computer's seed-2 battle against a side that gives no orders: it
+// The computer's seed-4 battle against a side that gives no orders: it
 // deploys in its area, advances, breaks side 0 and then, the enemy beaten,
 // its task forces claim the victory locations and hold them.
 TEST_F(ComputerBattleTest, TheComputerBeatsASideThatDoesNothingAndTakesGround) {
-  BattleSettings settings = Settings(2, 2400, false);
+  BattleSettings settings = Settings(4, 3000, false);
   settings.stopAtResult = false;
   settings.hashes = false;
   BattleRun run(settings);
@@ -129,10 +141,13 @@ TEST_F(ComputerBattleTest, TheComputerAgainstItselfEndsInAResult) {
 TEST_F(ComputerBattleTest, BattlesAgainstTheComputerRepeat) {
   for (const bool both : {false, true}) {
     SCOPED_TRACE(both);
-    const std::vector<uint64_t> first = Play(Settings(4, 1200, both));
-    const std::vector<uint64_t> second = Play(Settings(4, 1200, both));
+    std::vector<std::string> replays[2];
+    const std::vector<uint64_t> first = Play(Settings(4, 1200, both), &replays[0]);
+    const std::vector<uint64_t> second = Play(Settings(4, 1200, both), &replays[1]);
     ASSERT_GT(first.size(), 100u);
     EXPECT_EQ(first, second);
+    EXPECT_GT(replays[0].size(), 10u);  // the placements and the computer's orders
+    EXPECT_EQ(replays[0], replays[1]);
     EXPECT_EQ(PlayInOwnProcess(4, 1200, both ? "both" : "1"), first);
   }
 }

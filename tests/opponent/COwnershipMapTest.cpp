@@ -6,10 +6,12 @@
 
 #include <memory>
 
+#include "behaviour/CoverMap.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "opponent/COwnershipMap.h"
 #include "opponent/MapManagerHooks.h"
+#include "support/CapturedLog.h"
 #include "tests/opponent/OpponentBattle.h"
 
 namespace {
@@ -250,6 +252,27 @@ TEST_F(OwnershipMapTest, NonSquareMapsStayInRange) {
   EXPECT_EQ(TheMapManager->GetOwnershipMap()->CellCount(), 0);
   EXPECT_FALSE(TheMapManager->ImportArea(0, 0, 1, 0));
   EXPECT_FALSE(TheMapManager->SetSize(10, -4));
+}
+
+// A cover table for smaller ground than the map's squares: the squares it
+// does not reach score 0, and the mismatch is said once.
+TEST_F(OwnershipMapTest, CoverBeyondTheCoverTableScoresNothing) {
+  TerrainCellGrid ground;
+  ground.SetSize(8, 8);  // 2 x 2 cover blocks
+  CoverMap cover;
+  ASSERT_TRUE(cover.Allocate(&ground));
+  CoverMap* saved = TheCoverMap;
+  TheCoverMap = &cover;
+  for (int32_t b = 0; b < kCoverBlockBytes; ++b) TheCoverBlocks[3 * kCoverBlockBytes + b] = 2;
+  testing_support::CapturedLog log;
+  EXPECT_EQ(map.CoverScore(3), 40);
+  EXPECT_EQ(map.CoverScore(4), 0);
+  EXPECT_EQ(map.CoverScore(99), 0);
+  EXPECT_EQ(map.CoverScore(-1), 0);
+  EXPECT_TRUE(log.Saw("has no cover block"));
+  EXPECT_EQ(log.writes().size(), 1u);
+  EXPECT_EQ(map.BestCoverNeighbour(map.GetCell(5, 5)), map.CellIndex(5, 5));
+  TheCoverMap = saved;
 }
 
 TEST_F(OwnershipMapTest, TheManagerWithoutAMap) {

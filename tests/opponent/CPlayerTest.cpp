@@ -9,6 +9,7 @@
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 #include "net/Order.h"
+#include "net/Session.h"
 #include "opponent/CPlayer.h"
 #include "opponent/CTaskForce.h"
 #include "tests/opponent/OpponentBattle.h"
@@ -203,12 +204,18 @@ TEST(CPlayerTest, NationalityFromTheCheapestGroup) {
 }
 
 // Three orders queued at once leave on three steps, one each, while the
-// clock moves on by a turn a step; a step without clock time sends none.
+// clock moves on by a turn a step, each stamped with the session's due turn
+// of its own step; a step without clock time sends none.
 TEST(CPlayerTest, OneOrderLeavesPerTick) {
   OpponentBattle battle;
+  TQ_Net::Session session;
+  TQ_Net::Session* saved = Net_Session;
+  Net_Session = &session;
+  TQ_Net::EventQueue& queue = session.Queue(TQ_Net::kPhaseBattle);
   CPlayer& player = battle.Player(1);
   for (int32_t i = 0; i < 3; ++i) player.QueueOrder(new TQ_Net::OrderSupport(1, 9, false, RwV3d{}));
   battle.clock.now = 1000;
+  session.dueTurn = 20;
   player.DispatchOrders();
   EXPECT_EQ(player.pendingOrders.size(), 2u);
   player.DispatchOrders();
@@ -217,11 +224,21 @@ TEST(CPlayerTest, OneOrderLeavesPerTick) {
   player.DispatchOrders();
   EXPECT_EQ(player.pendingOrders.size(), 2u);
   battle.clock.now += 100;
+  session.dueTurn = 30;
   player.DispatchOrders();
   EXPECT_EQ(player.pendingOrders.size(), 1u);
   battle.clock.now += 100;
+  session.dueTurn = 31;
   player.DispatchOrders();
   EXPECT_TRUE(player.pendingOrders.empty());
+  ASSERT_EQ(queue.Count(), 3);
+  EXPECT_EQ(queue.At(0)->turn, 20);
+  EXPECT_EQ(queue.At(1)->turn, 30);
+  EXPECT_EQ(queue.At(2)->turn, 31);
+  EXPECT_EQ(session.ReplayList().GetCount(), 3);
+  queue.Clear();
+  session.ReplayList().Clear();
+  Net_Session = saved;
 }
 
 TEST(CPlayerTest, TheMachineSetsUpStartsAndRuns) {

@@ -8,6 +8,8 @@
 
 #include "behaviour/CoverMap.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "net/Order.h"
+#include "net/Session.h"
 #include "opponent/CPlayer.h"
 #include "opponent/CTaskForce.h"
 #include "tests/opponent/OpponentBattle.h"
@@ -25,8 +27,13 @@ class DeployTest : public ::testing::Test {
     cover_.Allocate(&grid_);
     savedCover_ = TheCoverMap;
     TheCoverMap = &cover_;
+    savedSession_ = Net_Session;
+    Net_Session = &session_;
   }
-  ~DeployTest() override { TheCoverMap = savedCover_; }
+  ~DeployTest() override {
+    TheCoverMap = savedCover_;
+    Net_Session = savedSession_;
+  }
   // One byte of the square's cover block.
   void Cover(int32_t x, int32_t y, int32_t byte, uint8_t value) {
     TheCoverBlocks[battle.Map().CellIndex(x, y) * kCoverBlockBytes + byte] = value;
@@ -40,16 +47,28 @@ class DeployTest : public ::testing::Test {
     battle.Map().BuildFrontiers();
   }
   std::vector<int32_t> GroupsIn(int32_t x, int32_t y) { return battle.Map().GetCell(x, y).groups; }
-  // The group was sent to the middle of the square.
+  // The group's last placement move waiting in the session's deployment
+  // queue goes to the middle of the square.
   void ExpectSentTo(int32_t group, int32_t x, int32_t y) {
     const RwV3d centre = battle.Map().GetCell(x, y).Centre();
-    EXPECT_FLOAT_EQ(group_table[group]->destination.x, centre.x) << group;
-    EXPECT_FLOAT_EQ(group_table[group]->destination.z, centre.z) << group;
+    const TQ_Net::OrderMove* last = nullptr;
+    TQ_Net::EventQueue& queue = session_.Queue(TQ_Net::kPhaseDeployment);
+    for (int32_t i = 0; i < queue.Count(); ++i) {
+      const auto* move = dynamic_cast<const TQ_Net::OrderMove*>(queue.At(i));
+      if (move && move->selection.Contains(group)) last = move;
+    }
+    ASSERT_NE(last, nullptr) << group;
+    EXPECT_EQ(last->kind, 3);
+    EXPECT_EQ(last->sender_slot, 1);
+    EXPECT_FLOAT_EQ(last->point.x, centre.x) << group;
+    EXPECT_FLOAT_EQ(last->point.z, centre.z) << group;
   }
 
   TerrainCellGrid grid_;
   CoverMap cover_;
   CoverMap* savedCover_ = nullptr;
+  TQ_Net::Session session_;
+  TQ_Net::Session* savedSession_ = nullptr;
   OpponentBattle battle;
 };
 
@@ -143,7 +162,7 @@ TEST_F(DeployTest, ASideWithoutAnAreaIsNotDeployed) {
   EXPECT_EQ(computer.frontCell[0], 0.0f);
   EXPECT_EQ(computer.enemyDirection[0], 0.0f);
   EXPECT_EQ(computer.enemyDirection[1], 0.0f);
-  EXPECT_FLOAT_EQ(group_table[10]->destination.x, 1.0f);
+  EXPECT_EQ(session_.Queue(TQ_Net::kPhaseDeployment).Count(), 1);  // the fade event alone
   for (const BKAI::CMapCell& cell : battle.Map().CopyCells()) EXPECT_TRUE(cell.groups.empty());
 }
 

@@ -66,6 +66,20 @@ RwV3d ZoneCentre(int32_t side) {
   return RwV3d{(zone.x0 + zone.x1) * 0.5f, 0.0f, (zone.z0 + zone.z1) * 0.5f};
 }
 
+// The k-th of n deployment points of the zone: rows of up to six groups
+// across the zone, the first row on the side toward the enemy.
+RwV3d DeploymentPoint(int32_t side, int32_t k, int32_t n) {
+  const demodata::DemoDeploymentZone zone = ZoneOf(side);
+  constexpr int32_t kPerRow = 6;
+  const int32_t rows = (n + kPerRow - 1) / kPerRow;
+  const int32_t row = k / kPerRow;
+  const int32_t inRow = row + 1 < rows ? kPerRow : n - row * kPerRow;
+  const float x = zone.x0 + (zone.x1 - zone.x0) * (static_cast<float>(k % kPerRow) + 0.5f) / static_cast<float>(inRow);
+  const float depth = (zone.z1 - zone.z0) * (static_cast<float>(row) + 0.5f) / static_cast<float>(rows);
+  const float z = side == 0 ? zone.z1 - depth : zone.z0 + depth;
+  return RwV3d{x, 0.0f, z};
+}
+
 // A tank or gun section: the group has a vehicle's representative.
 bool HasVehicle(int32_t group) {
   for (const soldier* m = group_table[group]->first_member; m; m = m->next_in_group) {
@@ -215,8 +229,10 @@ void FacePlayersFromTheirZones() {
   }
 }
 
-// Each side's groups, and its teams on the ground where the battle file
-// puts them; the players' set-up deploys them.
+// Each side's groups. For the demo plan they stand in rows across their
+// deployment zones, the teams on the ground there; with the computer
+// playing, the teams start where the battle file puts them and the players'
+// set-up deploys them.
 void BattleRun::Deploy() {
   scenario& battle = *GetCurrentScenario();
   for (int32_t side = 0; side < 2; ++side) {
@@ -224,24 +240,57 @@ void BattleRun::Deploy() {
     for (int32_t g = 0; g < battle.num_groups; ++g) {
       if (group_table[g] && group_table[g]->side == side) groups_[side].push_back(g);
     }
+    if (ComputerPlays()) continue;
+    const int32_t n = static_cast<int32_t>(groups_[side].size());
+    for (int32_t k = 0; k < n; ++k) {
+      full_group& group = *group_table[groups_[side][static_cast<size_t>(k)]];
+      group.team_deployment_point = DeploymentPoint(side, k, n);
+      for (team* t = group.first_team; t; t = t->next_in_group) {
+        t->assigned_deployment_point = group.team_deployment_point;
+      }
+    }
   }
   battle.place_teams();
 }
 
 // As the battle screen's load does, the players set themselves up: each
-// player's task forces deploy its side's groups in its deployment area.
+// player's task forces deploy its side's groups in its deployment area (the
+// demo plan keeps its own rows and lets their placements go).
 void BattleRun::SetUpPlayers() {
   ThePlayerManager->RequestInput(BKAI::kManagerLoad);
   // One frame asks every player to set up, the next sets them up.
   ThePlayerManager->Update();
   ThePlayerManager->Update();
+  if (ComputerPlays()) {
+    RunQueuedOrders(TQ_Net::kPhaseDeployment);
+  } else if (Net_Session) {
+    Net_Session->Queue(TQ_Net::kPhaseDeployment).Clear();
+  }
+}
+
+// The orders the players queued on the session for the phase, run at once
+// on this turn as the session would run them on their due turn: the
+// placements of the deployment, and, in a run without the session, the
+// computer's orders of the battle.
+void BattleRun::RunQueuedOrders(int32_t phase) {
+  if (!Net_Session) return;
+  TQ_Net::EventQueue& queue = Net_Session->Queue(phase);
+  while (TQ_Net::Event* event = queue.Front()) {
+    ObjectRef hold(event);
+    queue.PopFront();
+    event->turn = turn_;
+    event->Execute();
+  }
 }
 
 // The start-of-battle event: the area outlines go and the computer's task
 // forces are started.
 void BattleRun::StartPlayers() {
   TheMapManager->HideOwnership();
-  ThePlayerManager->StartComputerPlayers();
+  // The players manager's own start of the computer (player 1 of a game
+  // against the computer), and a computer side 0 started the same way; the
+  // demo plan's sides are nobody's to start.
+  if (settings_.computer[1]) ThePlayerManager->StartComputerPlayers();
   for (int32_t player = 0; player < ThePlayerManager->PlayerCount(); ++player) {
     const int32_t side = ThePlayerManager->SideOfPlayer(player);
     if ((side == 0 || side == 1) && settings_.computer[side] && !ThePlayerManager->IsComputerPlayer(player)) {
@@ -308,6 +357,7 @@ bool BattleRun::Step() {
   if (!started_ || over_) return false;
   if (ThroughSession()) return SessionStep();
   GiveOrdersDue();
+  RunQueuedOrders(TQ_Net::kPhaseBattle);
   SimulateTurn();
   return true;
 }

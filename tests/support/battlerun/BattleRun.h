@@ -2,11 +2,12 @@
 // A demo battle played by itself through the program's own frame, one turn
 // at a time: the battle file chosen, the players given the battle's groups,
 // the battle built by the program's battle start (world, grids, cover map
-// from its cache, groups, buildings, flags, first stances), the players set
-// up as the battle screen's load asks them (each side's groups deployed in
-// its deployment area by its task forces), the battle begun, and a few
-// orders handed to each side on chosen turns as order events - or, for a
-// side the computer plays, the computer's own orders. Each step runs the
+// from its cache, groups, buildings, flags, first stances), each side's
+// groups placed in rows in its deployment zone for the demo plan, the
+// players set up as the battle screen's load asks them (with the computer
+// playing, each side's groups deployed in its area by its task forces), the
+// battle begun, and a few orders handed to each side on chosen turns as
+// order events - or the computer's own orders. Each step runs the
 // program's frame update with the turn length (spotting, the occupancy
 // refresh, every soldier's step, rounds in flight, the danger map, timed
 // events, flags, the think scheduler with its group logic and support fire)
@@ -186,6 +187,7 @@ class BattleRun {
   void Deploy();
   // The players' set-up and the start-of-battle event's share of them.
   void SetUpPlayers();
+  void RunQueuedOrders(int32_t phase);
   void StartPlayers();
   bool ComputerPlays() const { return settings_.computer[0] || settings_.computer[1]; }
   void Evaluate();
