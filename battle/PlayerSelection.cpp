@@ -1,0 +1,3 @@
+#include "battle/PlayerSelection.h"
+
+TQ_AI::SelectList PlayerSelection;
