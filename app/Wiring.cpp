@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "app/BattleUiWiring.h"
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
 #include "app/FpsLine.h"
@@ -14,6 +15,8 @@
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "battle/soldier.h"
+#include "battle/PlayerSelection.h"
+#include "battleui/InGamePanel.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/CoverBuildHooks.h"
 #include "behaviour/DangerMap.h"
@@ -324,6 +327,18 @@ void ConnectInterfaceHooks() {
   UnitSelectionHooks selection;
   selection.orderEntryControllerExists = [] { return TheOrderEntryController != nullptr; };
   selection.orderModeActive = [] { return TheOrderEntryController && TheOrderEntryController->mode != 0; };
+  selection.selectGroupsInBox = [](const RwV3d& first, const RwV3d& second) {
+    scenario* battle = GetCurrentScenario();
+    TQ_AI::SelectList groups;
+    if (battle && battle->select_groups_in_box(first, second, groups, true) && groups.GetCount() > 0) {
+      PlayerSelection = groups;
+    }
+  };
+  selection.soldierOfCollisionBody = [](const void* object) { return SoldierOfHit(object); };
+  selection.isLocalSide = [](const soldier* unit) { return unit && unit->side == LocalSide(); };
+  selection.hudSelectSoldier = [](const soldier* unit) {
+    if (unit) InGamePanel::SelectSoldier(unit->index);
+  };
   SetUnitSelectionHooks(selection);
 
   ConsoleBattleFileHooks battleFiles;
@@ -353,4 +368,5 @@ void ConnectHooks() {
   ConnectPlayerHooks();
   ConnectInterfaceHooks();
   ConnectOptionHooks();
+  ConnectBattleUiHooks();
 }

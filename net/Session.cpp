@@ -1,6 +1,7 @@
 #include "net/Session.h"
 
 #include "core/AppStep.h"
+#include "core/ObjectRef.h"
 
 TQ_Net::Session* Net_Session = nullptr;
 
@@ -24,3 +25,17 @@ void ResetTakeElapsedMs() {
   g_elapsedSample = 0;
   g_elapsedTaken = false;
 }
+
+namespace TQ_Net {
+
+// Stand-in until the session's queues and frames are built.
+void Session::Enqueue(Event* event) {
+  if (!event) return;
+  ObjectRef hold(event);
+  if (event->phase_tag >= 0 && event->phase_tag < 6) queues_[event->phase_tag].Push(event);
+}
+
+void Session::SendPauseGame() { paused = true; }
+void Session::SendUnpauseGame() { paused = false; }
+
+}  // namespace TQ_Net

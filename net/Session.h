@@ -4,7 +4,26 @@
 // which the message loop, the frame and the screens read.
 #include <cstdint>
 
+#include <vector>
+
+#include "core/ObjectRef.h"
+#include "net/Event.h"
+
 namespace TQ_Net {
+
+// Stand-in until the session's event queues are built: a list of events.
+class EventQueue {
+ public:
+  void Push(Event* event) { events_.emplace_back(event); }
+  void Clear() { events_.clear(); }
+  int32_t Count() const { return static_cast<int32_t>(events_.size()); }
+  Event* At(int32_t index) const {
+    return index >= 0 && index < Count() ? static_cast<Event*>(events_[static_cast<size_t>(index)].Get()) : nullptr;
+  }
+
+ private:
+  std::vector<ObjectRef> events_;
+};
 
 class Session {
  public:
@@ -15,6 +34,25 @@ class Session {
   // A peer is linked. Stand-in until hosting and joining are built: nothing
   // links a peer yet, so it stays clear.
   bool connected = false;
+
+  // Stand-in until the session's queues and frames are built: an enqueued
+  // event waits in the queue of its phase tag.
+  void Enqueue(Event* event);
+  void SendPauseGame();
+  void SendUnpauseGame();
+  void SetBattleEndTime(int32_t ms) { battleEndTime = ms; }
+  int32_t LocalSlot() const { return 0; }
+  bool IsNetworkGame() const { return false; }
+  EventQueue& Queue(int32_t phaseTag) { return queues_[phaseTag >= 0 && phaseTag < 6 ? phaseTag : 0]; }
+  int32_t battleTime = 0;
+  int32_t sessionTime = 0;
+  int64_t dueTurn = 10;
+  int32_t battleEndTime = -1;
+  bool started = false;
+  bool battleClockRunning = false;
+
+ private:
+  EventQueue queues_[6];
 };
 
 }  // namespace TQ_Net

@@ -2,6 +2,8 @@
 // The map-analysis manager with the battle's ownership map.
 #include <cstdint>
 
+#include "platform/kit/Math.h"
+
 namespace BKAI {
 
 class CMapManager {
@@ -21,6 +23,14 @@ class CMapManager {
   void Shutdown();
   // The victory points the side holds.
   int32_t VictoryPoints(int32_t side) const;
+
+  // Stand-ins until the map analysis is built: the analysis switch does
+  // nothing, no point is a deployment square and no side holds every
+  // victory location.
+  void Activate() {}
+  void Deactivate() {}
+  bool CanDeployAt(const RwV3d&) const { return false; }
+  bool AllVictoryLocationsHeldBy(int32_t) const { return false; }
 
   int32_t Width() const { return width_; }
   int32_t Depth() const { return depth_; }
