@@ -66,12 +66,6 @@ int32_t LocalSide() { return GetBattleOptionsHooks().localSide(); }
 
 int32_t Count(int32_t value) { return value > 0 ? value : 0; }
 
-full_group* GroupAt(int32_t index) {
-  const scenario* battle = GetCurrentScenario();
-  if (!battle || index < 0 || index >= Count(battle->num_groups) || !IsUnitIndex(index)) return nullptr;
-  return group_table[index];
-}
-
 soldier* SoldierAt(int32_t index) {
   const scenario* battle = GetCurrentScenario();
   if (!battle || index < 0 || index >= Count(battle->num_soldiers) || !IsUnitIndex(index)) return nullptr;
@@ -171,7 +165,7 @@ bool BattleMessageLog::DescribeBattleEvent(int32_t code, int32_t side, BattleMes
 
 bool BattleMessageLog::DescribeGroupEvent(int32_t code, int32_t group, BattleMessageOutcome* out) {
   if (code < 11 || code > 34 || !out) return false;
-  const full_group* record = GroupAt(group);
+  const full_group* record = battleui::BattleGroup(group);
   if (!record) return false;
   *out = BattleMessageOutcome{};
   const String typeName = record->get_type_name();
@@ -191,7 +185,7 @@ bool BattleMessageLog::DescribeSoldierEvent(int32_t code, int32_t soldierIndex, 
   if (code < 35 || code > 39 || !out) return false;
   const soldier* record = SoldierAt(soldierIndex);
   if (!record) return false;
-  const full_group* group = GroupAt(record->group);
+  const full_group* group = battleui::BattleGroup(record->group);
   *out = BattleMessageOutcome{};
   out->text = record->get_name() + Text(kCodes[code].text);
   out->logged = record->side == LocalSide();
@@ -208,7 +202,7 @@ bool BattleMessageLog::DescribeVehicleEvent(int32_t code, int32_t vehicleIndex, 
   const vehicle* record = VehicleAt(vehicleIndex);
   if (!record) return false;
   // A vehicle without a group has no side, name or nationality to tell.
-  const full_group* group = GroupAt(record->group);
+  const full_group* group = battleui::BattleGroup(record->group);
   if (!group) return false;
   *out = BattleMessageOutcome{};
   out->hasLine = code != 42;
@@ -250,7 +244,7 @@ bool BattleMessageLog::PostVehicleEvent(int32_t code, int32_t vehicleIndex) {
 }
 
 bool BattleMessageLog::Add(const String& text, int32_t group, int32_t category) {
-  if (group != -1 && !GroupAt(group)) return false;
+  if (group != -1 && !battleui::BattleGroup(group)) return false;
   if (category < 0 || category >= kBattleMessageCategoryCount) return false;
   messages_.push_back(BattleMessage{text, group, category});
   return true;

@@ -1,5 +1,7 @@
 #include "battleui/BattleUiCommon.h"
 
+#include "battle/UnitTables.h"
+#include "battle/scenario.h"
 #include "core/UtilityLayer.h"
 #include "interface/DirectInputClass.h"
 #include "interface/InputClass.h"
@@ -40,5 +42,11 @@ int32_t MouseY() { return TheDirectInput ? TheDirectInput->cursorY : 0; }
 bool IsShown(const GameWindowClass& window) { return window.onStack != 0; }
 
 int32_t LocalSlot() { return ThePlayerManager && ThePlayerManager->IsNetworkClient() ? 1 : 0; }
+
+full_group* BattleGroup(int32_t index) {
+  const scenario* battle = GetCurrentScenario();
+  if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
+  return group_table[index];
+}
 
 }  // namespace battleui

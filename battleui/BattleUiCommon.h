@@ -7,6 +7,8 @@
 #include "interface/Font2.h"
 #include "interface/GameWindowClass.h"
 
+class full_group;
+
 namespace battleui {
 
 // DirectInput key codes the battle windows read.
@@ -35,5 +37,8 @@ int32_t MouseY();
 bool IsShown(const GameWindowClass& window);
 // This machine's player slot: 1 on a network client, else 0.
 int32_t LocalSlot();
+// The battle's group of that index; null outside the battle's groups or for
+// an empty slot.
+full_group* BattleGroup(int32_t index);
 
 }  // namespace battleui

@@ -97,12 +97,6 @@ const PickHit* NearestHit(const std::vector<PickHit>& hits, const RwV3d& start) 
 
 bool IsFinite(const RwV3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-full_group* GroupAt(int32_t index) {
-  const scenario* battle = GetCurrentScenario();
-  if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;
-  return group_table[index];
-}
-
 }  // namespace
 
 // ---- Picking ----
@@ -155,7 +149,7 @@ full_group* PickGroupByRay(int32_t x, int32_t y) {
   const PickHit* nearest = NearestHit(hits, start);
   if (!nearest || nearest->type != kModelMask) return nullptr;
   const soldier* owner = SoldierOfHit(nearest->object);
-  return owner ? GroupAt(owner->group) : nullptr;
+  return owner ? battleui::BattleGroup(owner->group) : nullptr;
 }
 
 full_group* PickGroup(int32_t x, int32_t y) {
@@ -251,7 +245,7 @@ void OrderEntryController::AnchorFirstMarker() {
     first->SetStart(anchorSoldier->position);
     return;
   }
-  full_group* group = GroupAt(anchorSoldier->group);
+  full_group* group = battleui::BattleGroup(anchorSoldier->group);
   if (!group) return;
   group->update_centre();
   first->SetStart(group->centre);
@@ -461,7 +455,7 @@ void OrderEntryController::AnnounceOrder() {
     return;
   }
   const int32_t group = order->selection.GetCurrentGroupIndex();
-  if (!GroupAt(group)) return;
+  if (!battleui::BattleGroup(group)) return;
   if (cls == TQ_Net::OrderMove::StaticClassInfo()) {
     const int32_t kind = static_cast<const TQ_Net::OrderMove*>(order)->kind;
     if (kind >= 0 && kind <= 3) log->PostGroupEvent(kBattleMessageOrderedAssault + kind, group);
