@@ -4,10 +4,12 @@
 #include "core/ClassRegistry.h"
 #include "gamesystem/GameSystemClasses.h"
 #include "net/NetClasses.h"
+#include "opponent/OpponentClasses.h"
 
 void RegisterAllClasses() {
   RegisterCoreClasses();
   RegisterBattleClasses();
   RegisterNetClasses();
+  RegisterOpponentClasses();
   RegisterGameSystemClasses();
 }

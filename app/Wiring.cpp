@@ -32,6 +32,7 @@
 #include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
 #include "visuals/EffectControllers.h"
 #include "world/BuildingBattleHooks.h"
@@ -102,8 +103,8 @@ void ConnectWorldHooks() {
 }
 
 // What the buildings and the victory flags read of the battle. The victory
-// locations are the chosen battle's; until the computer opponent's ownership
-// map is built, a location is held by the side the battle file gives it.
+// locations are the chosen battle's; each is held at first by the side
+// whose deployment area its square lies in.
 void ConnectSceneryBattleHooks() {
   BuildingBattleHooks buildings;
   buildings.markOccupiedBuildings = [](void (*mark)(int32_t)) {
@@ -137,15 +138,7 @@ void ConnectSceneryBattleHooks() {
     *points = battle->GetVictoryLocationState(i).pointValue;
     return true;
   };
-  flags.queryOwnership = [](int32_t x, int32_t z) {
-    const BK_GameSystem::Battle* battle = CurrentBattle();
-    for (int32_t i = 0; battle && i < battle->GetVictoryLocationCount(); ++i) {
-      if (battle->GetVictoryLocationPosition(i) != BK_GameSystem::MapSquare{x, z}) continue;
-      const int32_t side = battle->GetVictoryLocationState(i).initialController;
-      return side == 0 || side == 1 ? side : -1;
-    }
-    return -1;
-  };
+  flags.queryOwnership = [](int32_t x, int32_t z) { return TheMapManager->QueryOwnership(x, z); };
   flags.terrainGridSize = [](int32_t* width, int32_t* depth) {
     if (!TheTerrainCellGrid) return false;
     *width = TheTerrainCellGrid->width;
@@ -240,6 +233,31 @@ void ConnectPlayerHooks() {
   };
   SetPlayerManagerHooks(manager);
 
+  MapManagerHooks map;
+  map.controlLocationCount = [] { return CurrentBattle() ? CurrentBattle()->GetControlSquareCount() : -1; };
+  map.controlLocation = [](int32_t i, int32_t* x, int32_t* z, int32_t* value, int32_t* side) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle || i < 0 || i >= battle->GetControlSquareCount()) return false;
+    const BK_GameSystem::ControlSquare square = battle->GetControlSquare(i);
+    *x = square.x;
+    *z = square.z;
+    *value = square.flag;
+    *side = square.side;
+    return true;
+  };
+  map.victoryLocationCount = [] { return CurrentBattle() ? CurrentBattle()->GetVictoryLocationCount() : -1; };
+  map.victoryLocation = [](int32_t i, int32_t* x, int32_t* z, int32_t* control, int32_t* points) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle || i < 0 || i >= battle->GetVictoryLocationCount()) return false;
+    const BK_GameSystem::MapSquare square = battle->GetVictoryLocationPosition(i);
+    *x = square.x;
+    *z = square.z;
+    *control = battle->GetVictoryLocationState(i).currentController;
+    *points = battle->GetVictoryLocationState(i).pointValue;
+    return true;
+  };
+  SetMapManagerHooks(map);
+
   BattleStartHooks start;
   start.currentBattle = [](CurrentBattleFiles* out) {
     const BK_GameSystem::Battle* battle = CurrentBattle();
@@ -255,11 +273,16 @@ void ConnectPlayerHooks() {
   start.saveFilePath = [] { return AI_Options ? AI_Options->GetSaveFilePath() : String(); };
   start.initMapManager = [] { TheMapManager->Init(); };
   start.setMapSize = [](int32_t width, int32_t depth) { TheMapManager->SetSize(width, depth); };
+  // Side 0's control locations go in before side 1's, and the victory
+  // locations after both, each held at first by its square's area.
   start.importScenarioPoints = [] {
-    TheMapManager->ImportScenarioPoints();
-    TheMapManager->ImportScenarioAreas();
+    TheMapManager->ImportControlAreas();
+    TheMapManager->ImportVictoryLocations();
   };
-  start.mapManagerBattleStart = [] { TheMapManager->AnalyseBattleStart(); };
+  start.mapManagerBattleStart = [] {
+    TheMapManager->ComputeCellCorners();
+    TheMapManager->BuildFrontiers();
+  };
   start.shutdownMapManager = [] { TheMapManager->Shutdown(); };
   start.startPlayers = [] { ThePlayerManager->InitDebugLog(); };
   start.idlePlayers = [] { ThePlayerManager->RequestInput(BKAI::kManagerIdle); };

@@ -1,46 +1,130 @@
 #include "opponent/CMapManager.h"
 
-#include "world/VictoryFlags.h"
+#include "opponent/MapManagerHooks.h"
 
 namespace {
+MapManagerHooks g_hooks;
 BKAI::CMapManager g_mapManager;
 }  // namespace
 
 BKAI::CMapManager* TheMapManager = &g_mapManager;
 
-// Stand-in until the computer opponent is built: there is no map to analyse.
-void BKAI::CMapManager::Update() {}
+void SetMapManagerHooks(const MapManagerHooks& hooks) { g_hooks = hooks; }
+const MapManagerHooks& GetMapManagerHooks() { return g_hooks; }
 
-// Stand-in until the computer opponent is built: nothing is analysed, so
-// nothing starts afresh.
-void BKAI::CMapManager::Init() {}
+namespace BKAI {
 
-void BKAI::CMapManager::SetSize(int32_t width, int32_t depth) {
-  width_ = width;
-  depth_ = depth;
+CMapManager::CMapManager() { Init(); }
+
+CMapManager::~CMapManager() { Shutdown(); }
+
+bool CMapManager::Init() {
+  Shutdown();
+  auto map = std::make_unique<COwnershipMap>();
+  map_ = map.get();
+  layers_.push_back(std::move(map));
+  active_ = true;
+  return true;
 }
 
-// Stand-in until the computer opponent is built: the victory flags hold the
-// battle's points.
-void BKAI::CMapManager::ImportScenarioPoints() {}
+void CMapManager::Shutdown() {
+  active_ = false;
+  layers_.clear();
+  map_ = nullptr;
+}
 
-// Stand-in until the computer opponent is built: no control areas are kept.
-void BKAI::CMapManager::ImportScenarioAreas() {}
+void CMapManager::Update() {
+  if (active_ && map_) map_->Analyse();
+}
 
-// Stand-in until the computer opponent is built: there is nothing to
-// analyse.
-void BKAI::CMapManager::AnalyseBattleStart() {}
+bool CMapManager::SetSize(int32_t width, int32_t height) {
+  if (!map_) return false;
+  map_->SetDimensions(width, height);
+  return map_->Rebuild();
+}
 
-// Stand-in until the computer opponent is built: nothing runs to stop.
-void BKAI::CMapManager::Shutdown() {}
+CMapCell CMapManager::GetCell(int32_t x, int32_t y) const { return map_ ? map_->GetCell(x, y) : CMapCell(); }
 
-// Stand-in until the computer opponent is built: the points of the victory
-// flags the side holds.
-int32_t BKAI::CMapManager::VictoryPoints(int32_t side) const {
-  if (!TheVictoryFlags) return 0;
-  int32_t points = 0;
-  for (int32_t i = 0; i < TheVictoryFlags->count; ++i) {
-    if (TheVictoryFlags->flags[i].owner == side) points += TheVictoryFlags->flags[i].points;
+std::vector<CMapCell> CMapManager::CopyCells() const { return map_ ? map_->CopyCells() : std::vector<CMapCell>(); }
+
+bool CMapManager::ImportControlAreas() {
+  const int32_t count = g_hooks.controlLocationCount();
+  if (count <= 0) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t x = 0;
+    int32_t z = 0;
+    int32_t value = 0;
+    int32_t side = 0;
+    if (g_hooks.controlLocation(i, &x, &z, &value, &side)) ImportArea(x, z, value, side);
   }
-  return points;
+  return true;
 }
+
+bool CMapManager::ImportArea(int32_t x, int32_t z, int32_t value, int32_t side) {
+  if (!map_ || map_->CellCount() == 0 || !map_->IsControlAreaAllowed(x, z, value, side)) return false;
+  map_->AddControlArea(x, z, value, side);
+  return true;
+}
+
+bool CMapManager::ImportVictoryLocations() {
+  const int32_t count = g_hooks.victoryLocationCount();
+  if (count < 0) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t x = 0;
+    int32_t z = 0;
+    int32_t control = 0;
+    int32_t points = 0;
+    if (!g_hooks.victoryLocation(i, &x, &z, &control, &points)) continue;
+    SetVictoryLocation(x, z, QueryOwnership(x, z), control, points);
+  }
+  return true;
+}
+
+int32_t CMapManager::QueryOwnership(int32_t x, int32_t y) const { return map_ ? map_->QueryOwnership(x, y) : -1; }
+
+void CMapManager::SetVictoryLocation(int32_t x, int32_t z, int32_t holder, int32_t control, int32_t points) {
+  if (map_) map_->SetVictoryLocation(x, z, holder, control, points);
+}
+
+bool CMapManager::AddVictoryLocation(int32_t x, int32_t z, int32_t points, int32_t side) {
+  SetVictoryLocation(x, z, side, side, points);
+  return true;
+}
+
+void CMapManager::ClearVictoryLocation(int32_t x, int32_t z) { SetVictoryLocation(x, z, -1, -1, 0); }
+
+void CMapManager::ComputeCellCorners() {
+  if (map_) map_->ComputeCellCorners();
+}
+
+void CMapManager::BuildFrontiers() {
+  if (map_) map_->BuildFrontiers();
+}
+
+void CMapManager::ShowOwnership() {
+  if (map_) map_->ShowOwnership();
+}
+
+void CMapManager::HideOwnership() {
+  if (map_) map_->HideOwnership();
+}
+
+void CMapManager::Activate() {
+  if (map_) map_->SetActive(true);
+}
+
+void CMapManager::Deactivate() {
+  if (map_) map_->SetActive(false);
+}
+
+bool CMapManager::CanDeployAt(const RwV3d& point) const {
+  return (map_ && map_->CanDeployAt(point)) || g_hooks.freeDeployment();
+}
+
+bool CMapManager::AllVictoryLocationsHeldBy(int32_t side) const {
+  return map_ && map_->AllVictoryLocationsHeldBy(side);
+}
+
+int32_t CMapManager::VictoryPoints(int32_t side) const { return map_ ? map_->VictoryPoints(side) : 0; }
+
+}  // namespace BKAI

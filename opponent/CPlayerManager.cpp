@@ -11,7 +11,6 @@ BKAI::CPlayerManager g_playerManager;
 PlayerManagerHooks g_hooks;
 const BKAI::GroupList g_emptyList;
 
-constexpr int32_t kPlayerSetUp = 10;
 // The score weightings: a share of 1.25, 1 or 0.75.
 constexpr int32_t kWeightingStrong = 0;
 constexpr int32_t kWeightingWeak = 2;

@@ -4,19 +4,19 @@
 
 #include "battle/GroupTable.h"
 #include "battle/UnitTables.h"
+#include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "opponent/PlayerManagerHooks.h"
 #include "platform/win32/Debug.h"
-#include "world/VictoryFlags.h"
 
 namespace {
 
 using BKAI::CPlayerManager;
 
-// Victory points by side, held in victory flags; the score weightings.
+// The score weightings by side.
 int32_t g_levels[2] = {1, 1};
 
 class CPlayerManagerTest : public ::testing::Test {
@@ -30,28 +30,25 @@ class CPlayerManagerTest : public ::testing::Test {
     g_levels[0] = g_levels[1] = 1;
     manager.CreatePlayers();
     current_scenario.AssignPointer(new scenario);
-    flags_ = TheVictoryFlags;
-    TheVictoryFlags = reinterpret_cast<VictoryFlags*>(flagStorage_);
-    TheVictoryFlags->count = 2;
-    TheVictoryFlags->flags[0].owner = 0;
-    TheVictoryFlags->flags[1].owner = 1;
   }
   void TearDown() override {
-    TheVictoryFlags = flags_;
     current_scenario.Release();
     manager.Shutdown();
     SetPlayerManagerHooks(PlayerManagerHooks{});
     platform::SetDebugOutputSink(nullptr);
   }
+  // Each player's own score: the current strength of its one group (no
+  // victory location is held, so the map adds nothing).
   void Points(int32_t side0, int32_t side1) {
-    TheVictoryFlags->flags[0].points = side0;
-    TheVictoryFlags->flags[1].points = side1;
+    const int32_t points[2] = {side0, side1};
+    for (int32_t i = 0; i < 2; ++i) {
+      groups_[i].effective_strength = points[i];
+      manager.PlayerAt(i)->groups[i] = &groups_[i];
+    }
   }
 
   CPlayerManager manager;
-  VictoryFlags* flags_ = nullptr;
-  // The records only: no model is made or freed here.
-  alignas(VictoryFlags) unsigned char flagStorage_[sizeof(VictoryFlags)] = {};
+  full_group groups_[2];
 };
 
 TEST_F(CPlayerManagerTest, ResultsFromTheScores) {

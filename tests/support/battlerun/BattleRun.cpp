@@ -25,6 +25,7 @@
 #include "gamesystem/Battle.h"
 #include "interface/SoundPlayer.h"
 #include "net/Order.h"
+#include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/crt/Random.h"
 #include "platform/d3d/KitDevice.h"
@@ -60,20 +61,6 @@ demodata::DemoDeploymentZone ZoneOf(int32_t side) {
 RwV3d ZoneCentre(int32_t side) {
   const demodata::DemoDeploymentZone zone = ZoneOf(side);
   return RwV3d{(zone.x0 + zone.x1) * 0.5f, 0.0f, (zone.z0 + zone.z1) * 0.5f};
-}
-
-// The k-th of n deployment points of the zone: rows of up to six groups
-// across the zone, the first row on the side toward the enemy.
-RwV3d DeploymentPoint(int32_t side, int32_t k, int32_t n) {
-  const demodata::DemoDeploymentZone zone = ZoneOf(side);
-  constexpr int32_t kPerRow = 6;
-  const int32_t rows = (n + kPerRow - 1) / kPerRow;
-  const int32_t row = k / kPerRow;
-  const int32_t inRow = row + 1 < rows ? kPerRow : n - row * kPerRow;
-  const float x = zone.x0 + (zone.x1 - zone.x0) * (static_cast<float>(k % kPerRow) + 0.5f) / static_cast<float>(inRow);
-  const float depth = (zone.z1 - zone.z0) * (static_cast<float>(row) + 0.5f) / static_cast<float>(rows);
-  const float z = side == 0 ? zone.z1 - depth : zone.z0 + depth;
-  return RwV3d{x, 0.0f, z};
 }
 
 // A tank or gun section: the group has a vehicle's representative.
@@ -169,7 +156,12 @@ bool BattleRun::Start(std::string* whyNot) {
   if (!App_WorldLoaded) return refuse("the battle's world did not load");
   Deploy();
   ApplyLocalSettings();
+  // The battle screen's load switches the map analysis on and asks the
+  // players to set up.
+  TheMapManager->Activate();
+  SetUpPlayers();
   GetCurrentScenario()->begin_battle();
+  StartPlayers();
   App_StepMs = kTurnMs;
   App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
   started_ = true;
@@ -200,8 +192,8 @@ bool ChooseBattle(const BattleSettings& settings) {
   return true;
 }
 
-// Each side's groups into rows across its deployment zone, as the players'
-// deployment would place them, and the teams put on the ground there.
+// Each side's groups, and its teams on the ground where the battle file
+// puts them; the players' set-up deploys them.
 void BattleRun::Deploy() {
   scenario& battle = *GetCurrentScenario();
   for (int32_t side = 0; side < 2; ++side) {
@@ -209,16 +201,30 @@ void BattleRun::Deploy() {
     for (int32_t g = 0; g < battle.num_groups; ++g) {
       if (group_table[g] && group_table[g]->side == side) groups_[side].push_back(g);
     }
-    const int32_t n = static_cast<int32_t>(groups_[side].size());
-    for (int32_t k = 0; k < n; ++k) {
-      full_group& group = *group_table[groups_[side][static_cast<size_t>(k)]];
-      group.team_deployment_point = DeploymentPoint(side, k, n);
-      for (team* t = group.first_team; t; t = t->next_in_group) {
-        t->assigned_deployment_point = group.team_deployment_point;
-      }
-    }
   }
   battle.place_teams();
+}
+
+// As the battle screen's load does, the players set themselves up: each
+// player's task forces deploy its side's groups in its deployment area.
+void BattleRun::SetUpPlayers() {
+  ThePlayerManager->RequestInput(BKAI::kManagerLoad);
+  // One frame asks every player to set up, the next sets them up.
+  ThePlayerManager->Update();
+  ThePlayerManager->Update();
+}
+
+// The start-of-battle event: the area outlines go and the computer's task
+// forces are started.
+void BattleRun::StartPlayers() {
+  TheMapManager->HideOwnership();
+  ThePlayerManager->StartComputerPlayers();
+  for (int32_t player = 0; player < ThePlayerManager->PlayerCount(); ++player) {
+    const int32_t side = ThePlayerManager->SideOfPlayer(player);
+    if ((side == 0 || side == 1) && settings_.computer[side] && !ThePlayerManager->IsComputerPlayer(player)) {
+      ThePlayerManager->PlayerAt(player)->Start();
+    }
+  }
 }
 
 // The demo plan. Both sides open fire from their standing orders once they
@@ -228,7 +234,7 @@ void BattleRun::Deploy() {
 // artillery on the farm and, once the firefight has gone on, its infantry
 // assaults the village.
 void BattleRun::GiveOrdersDue() {
-  if (!settings_.orders) return;
+  if (!settings_.orders || ComputerPlays()) return;
   std::vector<int32_t> foot[2];
   std::vector<int32_t> armour[2];
   for (int32_t side = 0; side < 2; ++side) {

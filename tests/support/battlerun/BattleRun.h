@@ -2,9 +2,11 @@
 // A demo battle played by itself through the program's own frame, one turn
 // at a time: the battle file chosen, the players given the battle's groups,
 // the battle built by the program's battle start (world, grids, cover map
-// from its cache, groups, buildings, flags, first stances), each side's
-// groups placed in its deployment zone, the battle begun, and a few orders
-// handed to each side on chosen turns as order events. Each step runs the
+// from its cache, groups, buildings, flags, first stances), the players set
+// up as the battle screen's load asks them (each side's groups deployed in
+// its deployment area by its task forces), the battle begun, and a few
+// orders handed to each side on chosen turns as order events - or, for a
+// side the computer plays, the computer's own orders. Each step runs the
 // program's frame update with the turn length (spotting, the occupancy
 // refresh, every soldier's step, rounds in flight, the danger map, timed
 // events, flags, the think scheduler with its group logic and support fire)
@@ -80,6 +82,11 @@ struct BattleSettings {
   // Orders on chosen turns (the demo plan below); off, the groups keep
   // their standing orders.
   bool orders = true;
+  // Sides the computer plays: their task forces take the field when the
+  // battle starts, and the demo plan gives no orders. Player 1 is the
+  // computer of a game against the computer; a computer side 0 is started
+  // the same way.
+  bool computer[2] = {false, false};
   // Off, the run goes on to the step limit after a side has broken, and
   // keeps no hashes (the benchmark measures the steps alone).
   bool stopAtResult = true;
@@ -143,6 +150,10 @@ class BattleRun {
 
  private:
   void Deploy();
+  // The players' set-up and the start-of-battle event's share of them.
+  void SetUpPlayers();
+  void StartPlayers();
+  bool ComputerPlays() const { return settings_.computer[0] || settings_.computer[1]; }
   void Evaluate();
   void GiveOrdersDue();
   void ApplyLocalSettings() const;

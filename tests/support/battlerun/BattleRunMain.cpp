@@ -1,7 +1,9 @@
 // battle_run: the demo battle played headless in a process of its own.
 // Prints the one-line summary; with --hashes FILE, writes the state hash of
 // every step to FILE (one per line, in hex) for the determinism tests.
-//   battle_run [--seed N] [--steps N] [--side S] [--full] [--hashes FILE]
+// With --computer 1 the computer plays side 1 against a side 0 that does
+// nothing; with --computer both it plays both sides.
+//   battle_run [--seed N] [--steps N] [--side S] [--full] [--computer 1|both] [--hashes FILE]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +24,16 @@ int main(int argc, char** argv) {
       settings.local = battle_run::LocalSettingsOfSide(std::atoi(argv[++i]) == 1 ? 1 : 0);
     } else if (std::strcmp(argv[i], "--full") == 0) {
       settings.battleFile = battle_run::kFullBattleFile;
+    } else if (std::strcmp(argv[i], "--computer") == 0 && hasValue) {
+      const bool both = std::strcmp(argv[++i], "both") == 0;
+      settings.computer[0] = both;
+      settings.computer[1] = true;
     } else if (std::strcmp(argv[i], "--hashes") == 0 && hasValue) {
       hashFile = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--hashes FILE]\n");
+      std::fprintf(stderr,
+                   "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--computer 1|both] "
+                   "[--hashes FILE]\n");
       return 2;
     }
   }

@@ -1,0 +1,5 @@
+#include "opponent/OpponentClasses.h"
+
+#include "opponent/CPlayer.h"
+
+void RegisterOpponentClasses() { BKAI::CPlayer::RegisterClass(); }

@@ -1,0 +1,3 @@
+#pragma once
+// The computer opponent's serialisable classes: the player ("CPlayer").
+void RegisterOpponentClasses();

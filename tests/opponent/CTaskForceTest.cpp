@@ -1,0 +1,223 @@
+// Task forces: the behaviour timing on the battle clock, the first
+// behaviour by group class, the orders each behaviour queues, the objective
+// choice, fire missions and the strength ratio that asks for help.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "net/Order.h"
+#include "opponent/CPlayer.h"
+#include "opponent/CTaskForce.h"
+#include "tests/opponent/OpponentBattle.h"
+
+namespace {
+
+using BKAI::CPlayer;
+using BKAI::CTaskForce;
+using opponent_testing::OpponentBattle;
+
+// The computer (side 1) with the given groups against side 0's, set up and
+// with its task forces started at 0 ms. The ticks update the task forces
+// alone, so the orders they queue stay on the player to be looked at (the
+// player's own tests send them).
+class TaskForceTest : public ::testing::Test {
+ protected:
+  CPlayer& Computer() { return battle.Player(1); }
+  CTaskForce& Force(size_t i = 0) { return *Computer().taskForces.at(i); }
+
+  void SetUpAndStart() {
+    battle.Player(0).GatherGroups();
+    Computer().RequestInput(BKAI::kPlayerSetUp);
+    Computer().Step();
+    Computer().StartTaskForces();
+    Tick(0);  // starting
+    Tick(0);  // active
+  }
+  // The clock moves on, every task force updates.
+  void Tick(uint32_t ms) {
+    battle.clock.now += ms;
+    for (const auto& force : Computer().taskForces) force->Update();
+  }
+  // The orders the computer has queued and not yet sent.
+  std::vector<const TQ_Net::Order*> Pending() {
+    std::vector<const TQ_Net::Order*> orders;
+    for (const ObjectRef& ref : Computer().pendingOrders)
+      orders.push_back(static_cast<const TQ_Net::Order*>(ref.Get()));
+    return orders;
+  }
+
+  // Stronger than three enemy groups together: not outnumbered.
+  static void Strong(full_group* group) {
+    group->effective_strength = 400;
+    group->base_strength = 400;
+  }
+  // Three enemy groups in action (1, 2, 3), so the enemy is not beaten.
+  void ThreeEnemies(float z = 10.0f) {
+    for (int32_t i = 1; i <= 3; ++i) battle.AddGroup(i, 0, 1, 40.0f + 5.0f * static_cast<float>(i), z);
+  }
+
+  OpponentBattle battle;
+};
+
+TEST_F(TaskForceTest, TheFirstBehaviourWaitsTenSecondsThenTwoMinutes) {
+  Strong(battle.AddGroup(0, 1, 1, 50.0f, 90.0f));
+  ThreeEnemies();
+  SetUpAndStart();
+  EXPECT_EQ(Force().ActivityState(), 2);
+  EXPECT_EQ(Force().TimingState(), 1);
+  // The cadence stopwatch started when the force was made, at 0.
+  battle.clock.now = 10000;
+  Tick(0);
+  EXPECT_EQ(Force().TimingInput(), BKAI::kTimingDue);
+  EXPECT_EQ(Force().BehaviourState(), 1);
+  Tick(1);  // 10,001 ms: the advance runs
+  EXPECT_EQ(Force().TimingInput(), BKAI::kTimingWait);
+  ASSERT_EQ(Pending().size(), 1u);
+  const auto* move = dynamic_cast<const TQ_Net::OrderMove*>(Pending()[0]);
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->kind, 1);
+  EXPECT_EQ(move->sender_slot, 1);
+  EXPECT_TRUE(move->selection.Contains(0));
+  // 0.667 of the 80 units toward the enemy, at most 100.
+  EXPECT_NEAR(move->point.z, 90.0f - 0.667f * 80.0f, 0.5f);
+  Computer().pendingOrders.clear();
+  Tick(100);
+  EXPECT_EQ(Force().TimingState(), 2);
+  battle.clock.now = 10001 + 120000;
+  Tick(0);
+  EXPECT_EQ(Force().TimingInput(), BKAI::kTimingWait);
+  Tick(1);
+  EXPECT_EQ(Force().TimingInput(), BKAI::kTimingDue);
+  Tick(0);  // due: more than ten seconds since the last check
+  EXPECT_EQ(Pending().size(), 1u);
+}
+
+// A force with a group of class 15 attacks first: behaviour state 2, which
+// for a tank force moves or defends.
+TEST_F(TaskForceTest, ATankOfClassFifteenStartsInStateTwo) {
+  battle.AddGroup(0, 1, 15, 50.0f, 90.0f);
+  battle.AddGroup(1, 0, 12, 50.0f, 10.0f);
+  SetUpAndStart();
+  EXPECT_EQ(Force().BehaviourInput(), BKAI::kBehaviourAttack);
+  EXPECT_EQ(Force().BehaviourState(), 2);
+  battle.clock.now = 10001;
+  Tick(0);
+  EXPECT_EQ(Pending().size(), 1u);
+  EXPECT_NE(dynamic_cast<const TQ_Net::OrderMove*>(Pending().at(0)), nullptr);
+}
+
+// Two groups: the first gets a point toward the enemy, the second's target
+// is within 10 units, so it defends at the first one's point.
+TEST_F(TaskForceTest, MoveOrDefendSharesThePointOfThePass) {
+  Strong(battle.AddGroup(0, 1, 11, 50.0f, 90.0f));
+  battle.AddGroup(4, 1, 1, 50.0f, 20.0f);
+  ThreeEnemies(15.0f);
+  SetUpAndStart();
+  ASSERT_EQ(Computer().taskForces.size(), 1u);
+  battle.clock.now = 10001;
+  Tick(0);
+  const std::vector<const TQ_Net::Order*> orders = Pending();
+  ASSERT_EQ(orders.size(), 2u);
+  const auto* move = dynamic_cast<const TQ_Net::OrderMove*>(orders[0]);
+  const auto* defend = dynamic_cast<const TQ_Net::OrderDefend*>(orders[1]);
+  ASSERT_NE(move, nullptr);
+  ASSERT_NE(defend, nullptr);
+  EXPECT_EQ(defend->kind, 0);
+  EXPECT_FLOAT_EQ(defend->point.x, move->point.x);
+  EXPECT_FLOAT_EQ(defend->point.z, move->point.z);
+}
+
+// The objective waits for 600,000 ms of age (or a beaten enemy); then the
+// force takes a victory location, or attacks when the map offers none.
+TEST_F(TaskForceTest, TheObjectiveComesAfterTenMinutes) {
+  battle.AddGroup(0, 1, 1, 50.0f, 90.0f);
+  ThreeEnemies();
+  battle.Map().SetVictoryLocation(5, 5, 2, 2, 3);
+  SetUpAndStart();
+  for (uint32_t t = 10000; t <= 600000; t += 10000) {
+    battle.clock.now = t;
+    Tick(0);
+    ASSERT_EQ(Force().ObjectiveCell(), -1) << t;
+  }
+  // The next objective check after 600,000 ms: at most 100,020 ms later.
+  for (uint32_t t = 0; t < 101000 && Force().ObjectiveCell() == -1; t += 500) Tick(500);
+  EXPECT_EQ(Force().ObjectiveCell(), battle.Map().CellIndex(5, 5));
+  Tick(0);
+  EXPECT_EQ(Force().BehaviourState(), 5);
+  // A second force finds nothing left: it attacks.
+}
+
+TEST_F(TaskForceTest, ABeatenEnemyBringsTheObjectiveForward) {
+  battle.AddGroup(0, 1, 1, 50.0f, 90.0f);
+  battle.AddGroup(1, 0, 1, 50.0f, 10.0f)->state = kGroupDestroyed;
+  battle.AddGroup(2, 0, 1, 50.0f, 10.0f);
+  SetUpAndStart();
+  EXPECT_TRUE(Computer().IsEnemyBeaten());
+  for (uint32_t t = 0; t < 101000 && Force().BehaviourInput() != BKAI::kBehaviourAttack; t += 500) Tick(500);
+  // No victory location on the map: the force attacks instead.
+  EXPECT_EQ(Force().ObjectiveCell(), -1);
+  EXPECT_EQ(Force().BehaviourInput(), BKAI::kBehaviourAttack);
+  EXPECT_LT(battle.clock.now, 600000u);
+}
+
+TEST_F(TaskForceTest, FireMissionsWaitTwoMinutesAndNeedASeenTarget) {
+  battle.AddGroup(0, 1, 7, 50.0f, 90.0f);
+  ThreeEnemies();
+  SetUpAndStart();
+  ASSERT_NE(dynamic_cast<BKAI::CIndirectFireTF*>(&Force()), nullptr);
+  for (int32_t i = 1; i <= 3; ++i) group_table[i]->seen_by_enemy_alert = 3;
+  battle.clock.now = 10001;
+  Tick(0);
+  EXPECT_TRUE(Pending().empty());  // the fire stopwatch shows 10,001 ms
+  // The next behaviour is due 120,000 ms later: the stopwatch is past, but
+  // the nearest enemy (group 1) is not seen.
+  group_table[1]->seen_by_enemy_alert = 0;
+  battle.clock.now = 130002;
+  Tick(0);
+  Tick(0);
+  EXPECT_EQ(Force().TargetGroup(), 1);
+  EXPECT_TRUE(Pending().empty());
+  group_table[1]->seen_by_enemy_alert = 3;
+  battle.clock.now += 120001;
+  Tick(0);
+  Tick(0);
+  ASSERT_EQ(Pending().size(), 1u);
+  const auto* fire = dynamic_cast<const TQ_Net::OrderAttackLocation*>(Pending()[0]);
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->kind, 0);
+  EXPECT_FLOAT_EQ(fire->point.x, 45.0f);
+  EXPECT_FLOAT_EQ(fire->point.z, 10.0f);
+}
+
+// Strength ratios of exactly 0.25 or at least 0.99 ask for nothing; one in
+// between sends the other task force to support the group when the player
+// is outnumbered.
+TEST_F(TaskForceTest, ADamagedForceAsksForHelp) {
+  struct Case {
+    int32_t current;
+    bool help;
+  } cases[] = {{25, false}, {99, false}, {100, false}, {26, true}, {98, true}};
+  for (const Case& c : cases) {
+    OpponentBattle local;
+    local.AddGroup(0, 1, 1, 50.0f, 90.0f)->effective_strength = c.current;
+    local.AddGroup(1, 1, 14, 20.0f, 90.0f);
+    local.AddGroup(2, 0, 1, 50.0f, 10.0f)->effective_strength = 500;
+    CPlayer& computer = local.Player(1);
+    computer.RequestInput(BKAI::kPlayerSetUp);
+    computer.Step();
+    ASSERT_EQ(computer.outnumbered, 1);
+    computer.StartTaskForces();
+    auto tick = [&computer] {
+      for (const auto& force : computer.taskForces) force->Update();
+    };
+    tick();
+    tick();
+    local.clock.now = 10001;
+    tick();  // the upkeep checks the strength
+    const CTaskForce* tank = computer.TaskForceByNumber(1);
+    ASSERT_EQ(computer.TaskForceByNumber(2)->Groups().begin()->first, 0);
+    EXPECT_EQ(tank->SupportGroupIndex() == 0, c.help) << c.current;
+  }
+}
+
+}  // namespace
