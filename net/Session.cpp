@@ -2,6 +2,7 @@
 
 #include "core/AppStep.h"
 #include "core/ObjectRef.h"
+#include "net/SimpleEvents.h"
 
 TQ_Net::Session* Net_Session = nullptr;
 
@@ -35,7 +36,7 @@ void Session::Enqueue(Event* event) {
   if (event->phase_tag >= 0 && event->phase_tag < 6) queues_[event->phase_tag].Push(event);
 }
 
-void Session::SendPauseGame() { paused = true; }
-void Session::SendUnpauseGame() { paused = false; }
+void Session::SendPauseGame() { Enqueue(new EventPauseGame(phase, dueTurn, LocalSlot())); }
+void Session::SendUnpauseGame() { Enqueue(new EventUnpauseGame(phase, dueTurn, LocalSlot())); }
 
 }  // namespace TQ_Net

@@ -13,6 +13,7 @@
 #include "battleui/GameMessagePanel.h"
 #include "battleui/InGameScreen.h"
 #include "net/Session.h"
+#include "net/SimpleEvents.h"
 
 namespace {
 
@@ -84,6 +85,15 @@ class BattleScreenSession : public battle_testing::DemoBattle {
     TheBattleMessageLog().Clear();
     DemoBattle::TearDown();
   }
+  // The pause requests sent: the events waiting in the session's battle
+  // queue.
+  int32_t PauseRequests() const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < session_->Queue(TQ_Net::kPhaseBattle).Count(); ++i) {
+      n += dynamic_cast<TQ_Net::EventPauseGame*>(session_->Queue(TQ_Net::kPhaseBattle).At(i)) != nullptr;
+    }
+    return n;
+  }
   std::unique_ptr<TQ_Net::Session> session_;
 };
 
@@ -97,12 +107,12 @@ TEST_F(BattleScreenSession, TwoAutomaticPausesInOneLongFramePauseOnceAndAdvanceO
   session_->battleTime = 65000;
   screen.CheckAutoPause();
   EXPECT_EQ(InGameScreen::NextAutoPauseTime, 60000);
-  EXPECT_EQ(session_->Queue(TQ_Net::kPhaseBattle).Count(), 1);
+  EXPECT_EQ(PauseRequests(), 1);
   // At the mark itself nothing yet.
   session_->battleTime = 60000;
   screen.CheckAutoPause();
   EXPECT_EQ(InGameScreen::NextAutoPauseTime, 60000);
-  EXPECT_EQ(session_->Queue(TQ_Net::kPhaseBattle).Count(), 1);
+  EXPECT_EQ(PauseRequests(), 1);
 }
 
 TEST_F(BattleScreenSession, ASurrenderEndsTheBattleAndTheHandshakeSendsTheEndOnce) {

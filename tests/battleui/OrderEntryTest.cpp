@@ -14,6 +14,7 @@
 #include "interface/DirectInputClass.h"
 #include "net/Order.h"
 #include "net/Session.h"
+#include "opponent/CPlayerManager.h"
 #include "visuals/Marker.h"
 #include "visuals/MarkerElementController.h"
 
@@ -193,6 +194,8 @@ TEST_F(OrderEntryTest, FireAtAGroupUnderTheMouseOrAtTheGroundInTraining) {
 }
 
 TEST_F(OrderEntryTest, ASupportCallIsAnnouncedForTheSendersSideWithAnEmptySelection) {
+  // The sender's side is the players manager's: player 0 on side 0.
+  ThePlayerManager->CreatePlayers();
   ASSERT_TRUE(ClickAt(kOrderModeAir, RwV3d{150.0f, 0.0f, 250.0f}));
   EndFrame();
   ASSERT_EQ(session_->Queue(kBattle).Count(), 1);
@@ -201,6 +204,7 @@ TEST_F(OrderEntryTest, ASupportCallIsAnnouncedForTheSendersSideWithAnEmptySelect
   EXPECT_EQ(support->kind, 1);
   EXPECT_EQ(support->selection.GetCount(), 0);
   EXPECT_EQ(NextLogLine(), "Allied air attack called in!");
+  ThePlayerManager->RemovePlayers();
 }
 
 TEST_F(OrderEntryTest, ARightClickDropsTheQueuedOrdersUnsentAndUnannounced) {
