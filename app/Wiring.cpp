@@ -12,6 +12,7 @@
 #include "battle/CameraTargets.h"
 #include "battle/PlayerHooks.h"
 #include "battle/SessionLinkHooks.h"
+#include "battle/SessionTurnHooks.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "battle/soldier.h"
@@ -29,7 +30,10 @@
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
+#include "net/NetHooks.h"
+#include "net/Replay.h"
 #include "net/Session.h"
+#include "net/Transport.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "opponent/MapManagerHooks.h"
@@ -382,9 +386,60 @@ void ConnectInterfaceHooks() {
   SetConsoleWorldSettingHooks(worldSettings);
 }
 
+// What the lock-step session asks of the players manager and the options,
+// what the battle asks of the session's turn, and the console's network and
+// replay commands.
+void ConnectSessionHooks() {
+  NetPlayerHooks players;
+  players.isNetworkGame = [] { return ThePlayerManager->IsNetworkGame(); };
+  players.isNetworkClient = [] { return ThePlayerManager->IsNetworkClient(); };
+  players.setupVersusComputer = [] { ThePlayerManager->SetupVersusComputer(); };
+  players.setupHost = [] { ThePlayerManager->SetupHost(); };
+  players.setupClient = [] { ThePlayerManager->SetupClient(); };
+  players.setRemotePlayer = [](const String& name) { ThePlayerManager->SetRemotePlayer(name); };
+  players.nameOfPlayer = [](int32_t slot) { return ThePlayerManager->NameOfPlayer(slot); };
+  players.sideOfPlayer = [](int32_t slot) { return ThePlayerManager->SideOfPlayer(slot); };
+  players.startComputerPlayers = [] { ThePlayerManager->StartComputerPlayers(); };
+  players.clearForceLists = [] { ThePlayerManager->ClearForceLists(); };
+  SetNetPlayerHooks(players);
+
+  NetOptionsHooks options;
+  options.playerName = [] { return AI_Options ? AI_Options->PlayerName : NetOptionsHooks{}.playerName(); };
+  options.gameKind = [] { return AI_Options ? AI_Options->GameKind : NetOptionsHooks{}.gameKind(); };
+  options.ambience = [] { return AI_Options ? AI_Options->Ambience : NetOptionsHooks{}.ambience(); };
+  SetNetOptionsHooks(options);
+
+  SessionTurnHooks turns;
+  turns.currentTurn = [] { return Net_Session ? Net_Session->turn : int64_t{0}; };
+  SetSessionTurnHooks(turns);
+
+  ConsoleNetworkHooks network;
+  network.isSessionActive = [] {
+    return Net_Session ? Net_Session->transport.isSessionActive() : dp_is_session_active();
+  };
+  network.startTransport = [] { return dp_startup(); };
+  network.disconnect = [] {
+    if (Net_Session) Net_Session->Disconnect();
+  };
+  network.hostSession = [] { return Net_Session && Net_Session->Host(); };
+  SetConsoleNetworkHooks(network);
+
+  ConsoleReplayHooks replays;
+  replays.loadReplay = [](const char* file) { return TQ_Net::Replay::Load(String(file)); };
+  replays.saveReplay = [](const char* file) { return TQ_Net::Replay::Save(String(file)); };
+  replays.copyReplayToQueue = [](int32_t phase) {
+    return Net_Session && TQ_Net::Replay::CopyToQueue(Net_Session->Queue(phase));
+  };
+  replays.resetReplayClock = [] {
+    if (Net_Session) Net_Session->ResetTurnCounter();
+  };
+  SetConsoleReplayHooks(replays);
+}
+
 }  // namespace
 
 void ConnectHooks() {
+  ConnectSessionHooks();
   ConnectWorldHooks();
   ConnectBattleHooks();
   ConnectSceneryBattleHooks();

@@ -1,5 +1,6 @@
 #pragma once
-// Registers every serialisable class of the session layer built so far (the
-// five order events), so that streams and packets can rebuild them by name.
-// Idempotent; must run before the first stream read.
+// Registers every serialisable class of the session layer (the orders, the
+// frames, ping and seed, the header-only events), so that streams and
+// packets can rebuild them by name. Idempotent; must run before the first
+// stream read.
 void RegisterNetClasses();

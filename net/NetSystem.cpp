@@ -1,8 +1,23 @@
 #include "net/NetSystem.h"
 
-// Stand-in until the session is built: Net_Session stays null.
-bool InitNetSystem() { return true; }
-// Stand-in until the session is built.
-bool ShutdownNetSystem() { return true; }
-// Stand-in until the session is built.
-bool UpdateNetSystem() { return true; }
+#include "net/Session.h"
+#include "net/SimpleEvents.h"
+
+bool InitNetSystem() {
+  delete Net_Session;
+  Net_Session = new TQ_Net::Session();
+  RegisterBattleClock(Net_Session);
+  TQ_Net::Handshakes() = TQ_Net::HandshakePairs{};
+  return true;
+}
+
+bool ShutdownNetSystem() {
+  delete Net_Session;
+  Net_Session = nullptr;
+  return true;
+}
+
+bool UpdateNetSystem() {
+  if (Net_Session) Net_Session->Update();
+  return true;
+}

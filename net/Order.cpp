@@ -2,15 +2,15 @@
 
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
+#include "net/Session.h"
 
 namespace TQ_Net {
 
 namespace {
 
 // The turn an order is stamped with when it is made: the session's due turn
-// while the session is in the order's phase, else 0. Stand-in until the
-// session is built: there is no session, so orders are made with 0.
-int64_t StampTurn(int32_t) { return 0; }
+// while the session is in the order's phase, else 0.
+int64_t StampTurn(int32_t phaseTag) { return Net_Session ? Net_Session->StampTurn(phaseTag, 0) : 0; }
 
 }  // namespace
 

@@ -1,11 +1,32 @@
 #pragma once
-// The replay list: every order issued on this machine. Stand-in until the
-// replay list is built: nothing is kept.
+// The replay list: every order issued on this machine, in the order issued,
+// kept in the session. The developer console saves it to a replay file,
+// loads one into it and runs it: running puts every recorded order back
+// into the deployment and battle queues and starts the turn counter again.
+//
+// A replay file is the object-list file (int32 1, int32 80, the records). It
+// is outside input: only the five order classes are taken from it, so a
+// file cannot slip a seed, a frame or a phase change into the game.
+#include "core/String.h"
 #include "net/Event.h"
+#include "net/EventQueue.h"
 
 namespace TQ_Net {
+
 class Replay {
  public:
+  // Appends the event unless null or listed already; false when nothing was
+  // added.
   static bool Add(Event* event);
+  // Writes the replay file; false when it cannot be written.
+  static bool Save(const String& fileName);
+  // Replaces the list with the orders of the file. False (list unchanged)
+  // when the file is missing, too short or has the wrong version bytes.
+  static bool Load(const String& fileName);
+  // Clears the queue, then pushes every listed order in list order.
+  static bool CopyToQueue(EventQueue& queue);
+  // Whether an object may stand in a replay: one of the five orders.
+  static bool IsReplayable(const TQ_Util::Object* object);
 };
+
 }  // namespace TQ_Net

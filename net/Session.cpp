@@ -1,10 +1,413 @@
 #include "net/Session.h"
 
+#include <cstring>
+#include <string>
+
 #include "core/AppStep.h"
-#include "core/ObjectRef.h"
+#include "core/PerformanceTimer.h"
+#include "net/JoinMessages.h"
+#include "net/NetHooks.h"
+#include "net/Order.h"
+#include "net/PingSeed.h"
 #include "net/SimpleEvents.h"
+#include "platform/win32/Debug.h"
 
 TQ_Net::Session* Net_Session = nullptr;
+
+namespace TQ_Net {
+
+namespace {
+
+// Who may send what inside a client frame: the client's own events carry
+// its slot (1); a few it makes for the session carry -1; a deployment move
+// carries the side of the task force that placed it (0 or 1).
+struct ClientEventRule {
+  const char* className;
+  bool fromSession;  // sender -1 allowed
+};
+constexpr ClientEventRule kClientEvents[] = {
+    {"OrderMove", false},           {"OrderAttackGroup", false},
+    {"OrderAttackLocation", false}, {"OrderDefend", false},
+    {"OrderSupport", false},        {"EventPhaseChange", false},
+    {"EventStartGame", false},      {"EventPauseGame", false},
+    {"EventUnpauseGame", false},    {"EventSurrender", false},
+    {"EventDataLoaded", false},     {"EventEndBattle", false},
+    {"EventContinueOp", false},     {"EventPlayerReadyAgain", false},
+    {"EventPlayerQuit", false},     {"EventClientCanceled", false},
+    {"MedalData", false},           {"Chat", true},
+    {"DataChecksum", true},         {"EventFileMissing", true},
+    {"TaskForceData", true},
+};
+constexpr int32_t kClientSlot = 1;
+constexpr int32_t kDeployKind = 3;
+
+void Log(const std::string& text) { OutputDebugStringA(("Session: " + text + "\n").c_str()); }
+
+}  // namespace
+
+Session::~Session() {
+  UnregisterBattleClock(this);
+  clientFrame_.Release();
+  hostFrame_.Release();
+  replay_.Clear();
+  for (EventQueue& queue : queues_) queue.Clear();
+}
+
+int32_t Session::LocalSlot() const { return GetNetPlayerHooks().isNetworkClient() ? 1 : 0; }
+
+bool Session::IsNetworkGame() const { return GetNetPlayerHooks().isNetworkGame(); }
+
+bool Session::HostOrAlone() const { return !transport.isSessionActive() || transport.isServer(); }
+
+bool Session::ConnectedClient() const { return transport.isSessionActive() && !transport.isServer(); }
+
+void Session::Enqueue(Event* event) {
+  if (!event) return;
+  // Nobody holds a refused event: let it go.
+  ObjectRef hold(event);
+  if (event->phase_tag == -1) return;
+  if (event->phase_tag < 0 || event->phase_tag >= kQueueCount) {
+    Log("an event with phase tag " + std::to_string(event->phase_tag) + " is not queued");
+    return;
+  }
+  queues_[event->phase_tag].Push(event);
+}
+
+void Session::EnsureFrames() {
+  if (HostOrAlone()) {
+    if (!hostFrame_) hostFrame_.AssignPointer(new HostFrame());
+  } else if (!clientFrame_) {
+    clientFrame_.AssignPointer(new ClientFrame());
+  }
+}
+
+void Session::MergeQueuedEvents(Frame& frame) {
+  if (frame.Count() > 0) frame.Clear();
+  frame.phase_tag = phase;
+  frame.turn = dueTurn;
+  for (int32_t tag : {kPhaseAny, phase}) {
+    if (tag < 0 || tag >= kQueueCount) continue;
+    EventQueue& queue = queues_[tag];
+    while (Event* event = queue.Front()) {
+      frame.AddEvent(event);
+      queue.PopFront();
+    }
+  }
+}
+
+void Session::ExecuteHostFrame() {
+  // Held: an event may end the link, and with it the frame's holders.
+  ObjectRef frameHold(hostFrame_);
+  Frame* frame = static_cast<Frame*>(frameHold.Get());
+  if (!frame) return;
+  while (Event* event = frame->Front()) {
+    ObjectRef hold(event);
+    frame->PopFront();
+    event->Execute();
+  }
+}
+
+void Session::ScheduleNextFrame() {
+  if (turn == dueTurn) dueTurn += frameInterval;
+}
+
+void Session::AdvanceTurn() {
+  turn += 1;
+  sessionTime += turnLength;
+  if (battleClockRunning && !paused) battleTime += turnLength;
+}
+
+void Session::ResetTurnCounter() {
+  turn = 0;
+  dueTurn = frameInterval;
+  battleTime = 0;
+}
+
+void Session::RequestPhase(int32_t requested) {
+  pendingPhase = requested;
+  Enqueue(new EventPhaseChange(kPhaseAny, -1, LocalSlot()));
+}
+
+void Session::SendStartGame() { Enqueue(new EventStartGame(phase, dueTurn, LocalSlot())); }
+void Session::SendPauseGame() { Enqueue(new EventPauseGame(phase, dueTurn, LocalSlot())); }
+void Session::SendUnpauseGame() { Enqueue(new EventUnpauseGame(phase, dueTurn, LocalSlot())); }
+
+bool Session::SendFrame(Frame* frame) { return SendEvent(frame); }
+
+bool Session::SendEvent(Event* event) {
+  if (!IsNetworkGame() || !event) return false;
+  ObjectRef packet(new Packet(event));
+  return SendPacket(static_cast<Packet*>(packet.Get()));
+}
+
+bool Session::SendPacket(Packet* packet) {
+  if (!packet) return false;
+  ObjectRef hold(packet);
+  const std::vector<uint8_t>& bytes = packet->GetBytes();
+  if (bytes.empty()) return false;
+  const int32_t size = static_cast<int32_t>(bytes.size());
+  // The send may end the link (a failed send reports it at once).
+  if (HostOrAlone()) return transport.serverSendAll(bytes.data(), size);
+  return transport.clientSend(bytes.data(), size);
+}
+
+Packet* Session::ReceivePacket() {
+  int32_t sender = 0;
+  int32_t firstByte = 0;
+  std::vector<uint8_t> bytes;
+  const bool popped = HostOrAlone() ? transport.serverPop(0, sender, bytes, firstByte)
+                                    : transport.clientPop(0, sender, bytes, firstByte);
+  if (!popped || bytes.empty()) return nullptr;
+  return Packet::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+bool Session::ClientFrameAllowed(const Frame& frame, const char** why) const {
+  for (int32_t i = 0; i < frame.Count(); ++i) {
+    const Event* event = frame.At(i);
+    const String& name = event->GetClassInfo()->GetClassName();
+    const ClientEventRule* rule = nullptr;
+    for (const ClientEventRule& r : kClientEvents) {
+      if (name == String(r.className)) rule = &r;
+    }
+    if (!rule) {
+      *why = "the client sent an event it may not send";
+      return false;
+    }
+    const int32_t slot = event->sender_slot;
+    bool allowed = slot == kClientSlot || (slot == -1 && rule->fromSession);
+    // The client's computer places both sides' deployment: each move carries
+    // the side of the task force that made it.
+    if (slot == 0 && name == String("OrderMove")) {
+      allowed = static_cast<const OrderMove*>(event)->kind == kDeployKind;
+    }
+    if (!allowed) {
+      *why = "the client sent an event under another sender";
+      return false;
+    }
+  }
+  return true;
+}
+
+void Session::HostMerge() {
+  Frame* client = CurrentClientFrame();
+  const char* why = nullptr;
+  if (client && !ClientFrameAllowed(*client, &why)) {
+    clientFrame_.Release();
+    ProtocolError(why);
+    return;
+  }
+  GameSeed = static_cast<int32_t>(PerformanceTimer::GetMilliseconds());
+  Enqueue(new SeedRandom(GameSeed));
+  Frame* host = CurrentHostFrame();
+  MergeQueuedEvents(*host);
+  if (client) {
+    for (int32_t i = 0; i < client->Count(); ++i) host->AddEvent(client->At(i));
+  }
+  SendFrame(host);
+  frameReady = true;
+}
+
+void Session::HandlePing(Ping& ping) {
+  if (ping.Counter() == -1) {
+    KeepAlive().pingPending = false;
+    return;
+  }
+  if (ping.sender_slot == LocalSlot()) return;
+  ping.SetCounter(-1);
+  SendEvent(&ping);
+}
+
+void Session::KeepAliveStep() {
+  if (!pingEnabled) return;
+  KeepAliveState& state = KeepAlive();
+  const uint32_t now = KeepAliveNowMs();
+  if (!state.pingPending) {
+    state.silentIntervals = 0;
+    state.pingPending = true;
+    state.markMs = now;
+    return;
+  }
+  // Unsigned difference: right across the clock's wrap.
+  if (now - state.markMs < kKeepAliveIntervalMs) return;
+  state.silentIntervals += 1;
+  if (state.silentIntervals >= 2) {
+    GetNetScreenHooks().closeMessageBox();
+    if (transport.isSessionActive()) Disconnect();
+    GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextConnectionLost), kBoxOk,
+                                       GetNetScreenHooks().otherPlayerLeft, nullptr);
+    return;
+  }
+  ObjectRef ping(new Ping(state.silentIntervals, LocalSlot()));
+  SendEvent(static_cast<Event*>(ping.Get()));
+  state.markMs = now;
+}
+
+void Session::Receive() {
+  ObjectRef first(ReceivePacket());
+  if (!first) {
+    KeepAliveStep();
+    return;
+  }
+  ObjectRef packetHold = std::move(first);
+  while (packetHold) {
+    Packet* packet = static_cast<Packet*>(packetHold.Get());
+    if (!packet->Complete()) {
+      ProtocolError("a message from the peer does not read whole");
+      return;
+    }
+    TQ_Util::Object* object = packet->GetSingleObject();
+    if (object && object->IsKindOf(Frame::StaticClassInfo())) {
+      if (HostOrAlone()) {
+        if (object->IsKindOf(ClientFrame::StaticClassInfo())) {
+          clientFrame_.AssignPointer(object);
+          HostMerge();
+          return;
+        }
+        clientFrame_.Release();
+      } else {
+        if (object->IsKindOf(HostFrame::StaticClassInfo())) {
+          hostFrame_.AssignPointer(object);
+          frameReady = true;
+          return;
+        }
+        hostFrame_.Release();
+      }
+    } else if (object && object->IsKindOf(Ping::StaticClassInfo())) {
+      HandlePing(*static_cast<Ping*>(object));
+      // An echo may have ended the link.
+      if (!connected) return;
+    }
+    packetHold.AssignPointer(ReceivePacket());
+  }
+}
+
+void Session::Update() {
+  transport.poll();
+  EnsureFrames();
+  if (!frameReady) {
+    if (connected) {
+      // The client's first frame after a join goes out at once when the
+      // client waits for a host frame: the host waits for it.
+      if (sendFirstClientFrame && ConnectedClient() && CurrentClientFrame()) {
+        sendFirstClientFrame = false;
+        MergeQueuedEvents(*CurrentClientFrame());
+        SendFrame(CurrentClientFrame());
+      }
+      Receive();
+      EnsureFrames();
+    } else if (Frame* host = CurrentHostFrame()) {
+      MergeQueuedEvents(*host);
+      frameReady = true;
+    }
+  }
+  if (turn == dueTurn && frameReady) {
+    ExecuteHostFrame();
+    ScheduleNextFrame();
+    if (IsNetworkGame() && connected && ConnectedClient() && CurrentClientFrame()) {
+      sendFirstClientFrame = false;
+      MergeQueuedEvents(*CurrentClientFrame());
+      SendFrame(CurrentClientFrame());
+    }
+    frameReady = false;
+  }
+  stalled = turn >= dueTurn && !frameReady;
+  if (!stalled && started) AdvanceTurn();
+}
+
+void Session::ProtocolError(const char* why) {
+  Log(std::string("protocol error: ") + why);
+  OnConnectionLost();
+}
+
+void Session::OnConnectionLost() {
+  GetNetScreenHooks().closeMessageBox();
+  if (transport.isSessionActive()) Disconnect();
+  connected = false;
+  if (phase != kPhaseDebriefing && GetNetOptionsHooks().gameKind() != 0) {
+    GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextConnectionLost), kBoxOk,
+                                       GetNetScreenHooks().otherPlayerLeft, nullptr);
+  }
+}
+
+// ---- The link ----
+
+bool Session::Host() {
+  const String name = GetNetPlayerHooks().nameOfPlayer(LocalSlot());
+  ResetKeepAlive();
+  const bool hosted = transport.serverHost(name.GetNarrow(), connectionSettings, 2, "", nullptr, OnHostSessionMessage);
+  pingEnabled = true;
+  return hosted;
+}
+
+bool Session::Join(const char* address) {
+  const String name = GetNetOptionsHooks().playerName();
+  ResetKeepAlive();
+  const bool joined = transport.clientConnect(name.GetNarrow(), address, connectionSettings.port, nullptr, nullptr, 0);
+  transport.clientSetCallback(OnClientSessionMessage);
+  if (!joined) {
+    lastTransportError = transport.clientLastError();
+    return false;
+  }
+  GetNetPlayerHooks().setupClient();
+  connected = true;
+  RequestPhase(kPhaseLobby);
+  started = true;
+  pingEnabled = true;
+  sendFirstClientFrame = true;
+  Enqueue(NewDataChecksum());
+  return true;
+}
+
+void Session::Disconnect() {
+  transport.shutdown();
+  connected = false;
+  sendFirstClientFrame = false;
+  ResetKeepAlive();
+  GetNetPlayerHooks().setupVersusComputer();
+}
+
+void OnHostSessionMessage(int32_t kind, void* data) {
+  Session* session = Net_Session;
+  if (!session) return;
+  const PlayerEntry* player = static_cast<const PlayerEntry*>(data);
+  switch (kind) {
+    case kLinkClientJoined: {
+      if (!player) return;
+      const String name(player->name, static_cast<uint32_t>(strnlen(player->name, sizeof player->name)));
+      GetNetPlayerHooks().setupHost();
+      session->RequestPhase(kPhaseLobby);
+      session->started = true;
+      GetNetPlayerHooks().setRemotePlayer(name);
+      session->connected = true;
+      session->frameReady = true;
+      session->Enqueue(NewClientWelcome(GetNetPlayerHooks().nameOfPlayer(0), GetNetPlayerHooks().sideOfPlayer(0)));
+      session->Enqueue(NewSystemChat(name + LoadResourceString(kTextJoinedGame), session->LocalSlot()));
+      session->Enqueue(new SeedRandom(GameSeed));
+      return;
+    }
+    case kLinkPlayerLeft: {
+      if (!player) return;
+      const String name(player->name, static_cast<uint32_t>(strnlen(player->name, sizeof player->name)));
+      session->Enqueue(NewSystemChat(name + LoadResourceString(kTextLeftGame), session->LocalSlot()));
+      session->connected = false;
+      return;
+    }
+    case kLinkConnectionLost:
+      session->OnConnectionLost();
+      return;
+    default:
+      return;
+  }
+}
+
+void OnClientSessionMessage(int32_t kind, void*) {
+  Session* session = Net_Session;
+  if (!session) return;
+  if (kind == kLinkPlayerLeft) session->connected = false;
+  if (kind == kLinkConnectionLost) session->OnConnectionLost();
+}
+
+}  // namespace TQ_Net
 
 namespace {
 
@@ -26,17 +429,3 @@ void ResetTakeElapsedMs() {
   g_elapsedSample = 0;
   g_elapsedTaken = false;
 }
-
-namespace TQ_Net {
-
-// Stand-in until the session's queues and frames are built.
-void Session::Enqueue(Event* event) {
-  if (!event) return;
-  ObjectRef hold(event);
-  if (event->phase_tag >= 0 && event->phase_tag < 6) queues_[event->phase_tag].Push(event);
-}
-
-void Session::SendPauseGame() { Enqueue(new EventPauseGame(phase, dueTurn, LocalSlot())); }
-void Session::SendUnpauseGame() { Enqueue(new EventUnpauseGame(phase, dueTurn, LocalSlot())); }
-
-}  // namespace TQ_Net

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/ClassRegistration.h"
 #include "app/CurrentBattle.h"
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
@@ -25,6 +26,8 @@
 #include "gamesystem/Battle.h"
 #include "interface/SoundPlayer.h"
 #include "net/Order.h"
+#include "net/Replay.h"
+#include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/crt/Random.h"
@@ -77,16 +80,23 @@ TQ_AI::SelectList Selection(const std::vector<int32_t>& groups) {
   return selection;
 }
 
-// Hands a new order event to the battle on its due turn, as the session
-// does; the last reference frees it.
-void Deliver(TQ_Net::Event* order, int64_t turn) {
-  order->turn = turn;
-  order->AddRef();
-  order->Execute();
-  order->Release();
-}
-
 }  // namespace
+
+// Direct: handed to the battle now, as the session would on its due turn.
+// Through the session: only the machine's own slot gives it (the host
+// slot 0, the client slot 1; alone, both); it is enqueued and listed for the
+// replay. The last reference frees it.
+void BattleRun::Give(TQ_Net::Order* order) {
+  ObjectRef hold(order);
+  if (!ThroughSession()) {
+    order->turn = turn_;
+    order->Execute();
+    return;
+  }
+  if (!settings_.replayFile.empty()) return;
+  const bool own = settings_.mode == RunMode::Session || order->sender_slot == Net_Session->LocalSlot();
+  if (own) heldOrders_.push_back(hold);
+}
 
 LocalSettings LocalSettingsOfSide(int32_t side) {
   LocalSettings local;
@@ -150,7 +160,9 @@ bool BattleRun::Start(std::string* whyNot) {
   // Both machines seed their generators alike before the battle loads.
   platform::Srand(settings_.seed);
   RpRandomSeed(settings_.seed);
-  clock_ = std::make_unique<testing_support::TestBattleClock>();
+  if (ThroughSession() && !Link(whyNot)) return false;
+  // Through the session the battle clock is the session's.
+  if (!ThroughSession()) clock_ = std::make_unique<testing_support::TestBattleClock>();
   if (!ChooseBattle(settings_)) return refuse("the battle file did not load");
   if (!StartBattle()) return refuse("the battle did not start");
   if (!App_WorldLoaded) return refuse("the battle's world did not load");
@@ -160,7 +172,11 @@ bool BattleRun::Start(std::string* whyNot) {
   // players to set up.
   TheMapManager->Activate();
   SetUpPlayers();
-  GetCurrentScenario()->begin_battle();
+  if (ThroughSession()) {
+    if (!BeginThroughSession(whyNot)) return false;
+  } else {
+    GetCurrentScenario()->begin_battle();
+  }
   StartPlayers();
   App_StepMs = kTurnMs;
   App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
@@ -172,7 +188,8 @@ bool BattleRun::Start(std::string* whyNot) {
 bool ChooseBattle(const BattleSettings& settings) {
   if (!SelectBattleFile(settings.battleFile)) return false;
   ThePlayerManager->CreatePlayers();
-  ThePlayerManager->SetupVersusComputer();
+  // Over the link the session has made this machine host or client.
+  if (settings.mode != RunMode::Host && settings.mode != RunMode::Client) ThePlayerManager->SetupVersusComputer();
   const BK_GameSystem::Battle* battle = CurrentBattle();
   for (int32_t player = 0; player < ThePlayerManager->PlayerCount(); ++player) {
     const int32_t side = ThePlayerManager->SideOfPlayer(player);
@@ -245,24 +262,24 @@ void BattleRun::GiveOrdersDue() {
   switch (turn_) {
     case 10:
       if (!armour[0].empty()) {
-        Deliver(new TQ_Net::OrderAttackLocation(0, Selection({armour[0].front()}), 0, false, farm), turn_);
+        Give(new TQ_Net::OrderAttackLocation(0, Selection({armour[0].front()}), 0, false, farm));
       }
       break;
     case 40:
       if (!armour[1].empty() && !armour[0].empty()) {
-        Deliver(new TQ_Net::OrderAttackGroup(1, Selection({armour[1].front()}), 0, false, armour[0].front()), turn_);
+        Give(new TQ_Net::OrderAttackGroup(1, Selection({armour[1].front()}), 0, false, armour[0].front()));
       }
       break;
     case 60:
-      Deliver(new TQ_Net::OrderSupport(0, 0, false, farm), turn_);
+      Give(new TQ_Net::OrderSupport(0, 0, false, farm));
       break;
     case 300:
       if (!foot[1].empty() && !foot[0].empty()) {
-        Deliver(new TQ_Net::OrderAttackGroup(1, Selection({foot[1].back()}), 0, false, foot[0].front()), turn_);
+        Give(new TQ_Net::OrderAttackGroup(1, Selection({foot[1].back()}), 0, false, foot[0].front()));
       }
       break;
     case 1200:
-      Deliver(new TQ_Net::OrderMove(0, Selection(foot[0]), kOrderMoveAssault, false, village), turn_);
+      Give(new TQ_Net::OrderMove(0, Selection(foot[0]), kOrderMoveAssault, false, village));
       break;
     default:
       break;
@@ -271,7 +288,13 @@ void BattleRun::GiveOrdersDue() {
 
 bool BattleRun::Step() {
   if (!started_ || over_) return false;
+  if (ThroughSession()) return SessionStep();
   GiveOrdersDue();
+  SimulateTurn();
+  return true;
+}
+
+void BattleRun::SimulateTurn() {
   UpdateFrame(kTurnMs);
   if (settings_.renderEvery > 0 && turn_ % settings_.renderEvery == 0) {
     Render();
@@ -280,14 +303,13 @@ bool BattleRun::Step() {
       d3d::KitRecordingDevice().recorder().calls.clear();
     }
   }
-  clock_->now += kTurnMs;
+  if (clock_) clock_->now += kTurnMs;
   ++turn_;
   if (settings_.hashes) hashes_.push_back(BattleStateHash());
   const scenario* battle = GetCurrentScenario();
   const bool result = battle && (battle->defeat_decided || battle->ended);
   if (!battle || (result && settings_.stopAtResult) || turn_ >= settings_.stepLimit) over_ = true;
   if (over_ && battle) Evaluate();
-  return true;
 }
 
 int32_t BattleRun::RunToEnd() {
@@ -309,6 +331,7 @@ void BattleRun::Evaluate() {
 void BattleRun::Finish() {
   if (!started_) return;
   started_ = false;
+  if (ThroughSession()) EndLink();
   EndBattle();
   ClearCurrentBattle();
   if (g_optionsBefore && AI_Options) *AI_Options = *g_optionsBefore;
@@ -402,10 +425,17 @@ ProgramForBattle::ProgramForBattle() {
   ::setenv("TAVO_INSTALL_PATH", TAVO_DEMO_DIR, 0);
   ::setenv("TAVO_HEADLESS", "1", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-  platform::SetDebugOutputSink([](const char*) {});
+  // TAVO_BATTLE_RUN_LOG=1 keeps the diagnostics (on stderr).
+  const char* log = std::getenv("TAVO_BATTLE_RUN_LOG");
+  if (log && log[0] == '1') {
+    platform::SetDebugOutputSink([](const char* text) { std::fputs(text, stderr); });
+  } else {
+    platform::SetDebugOutputSink([](const char*) {});
+  }
   platform::SetMessageBoxHook([](const platform::MessageBoxRecord&) { return IDOK; });
   platform::SetWindowVideoEnabled(false);
   backend_ = kit::UseNullBackend();
+  RegisterAllClasses();
   started_ = GameInit() == 1;
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectRef.h"
 #include "platform/kit/Math.h"
 #include "tools/demodata/DemoBattle.h"
 
@@ -32,6 +33,10 @@ struct VictoryFlagHooks;
 
 namespace kit {
 class NullBackend;
+}
+
+namespace TQ_Net {
+class Order;
 }
 
 namespace testing_support {
@@ -70,8 +75,25 @@ struct LocalSettings {
 // its own (side 1's differ from side 0's in every one).
 LocalSettings LocalSettingsOfSide(int32_t side);
 
+// How orders reach the battle. Direct: each order is handed to the battle on
+// the turn it is given. Session: through the lock-step session of this
+// process (enqueued, executed on its frame's due turn), against nobody.
+// Host and Client: through the session over a real link to a battle run in
+// another process; each machine gives the orders of its own side only.
+enum class RunMode : int32_t { Direct, Session, Host, Client };
+
 struct BattleSettings {
   uint32_t seed = 1;
+  RunMode mode = RunMode::Direct;
+  // Host: the port to host on. Client: the host's address and port.
+  std::string hostAddress = "127.0.0.1";
+  int32_t port = 0;
+  // Over the link, every message is held back by a random 0..this many ms
+  // (in order), as a slow network would.
+  int32_t maxDelayMs = 0;
+  // Session mode: the orders of this replay file are run on the turns they
+  // were stamped for, in place of the demo plan.
+  std::string replayFile;
   // Turns after which the battle ends on the time limit.
   int32_t stepLimit = 3000;
   // The battle file the run starts from (a game path of the demo install).
@@ -119,6 +141,8 @@ class BattleRun {
   bool Step();
   // Steps until the battle is over; the number of turns run.
   int32_t RunToEnd();
+  // Over the link: false when the link was lost before the end.
+  bool LinkHeld() const { return linkHeld_; }
   // Frees the battle and the cover map and unloads the world (the destructor
   // does it too).
   void Finish();
@@ -157,7 +181,26 @@ class BattleRun {
   void Evaluate();
   void GiveOrdersDue();
   void ApplyLocalSettings() const;
+  bool ThroughSession() const { return settings_.mode != RunMode::Direct; }
+  // The order handed over as the mode wants; the run's reference is let go.
+  void Give(TQ_Net::Order* order);
+  // Session modes: one simulation step inside the session's ticks.
+  bool SessionStep();
+  // One turn of the simulation and its hash.
+  void SimulateTurn();
+  // Orders given while the session's next frame was already built wait
+  // here until it is not, so each runs on the turn it is stamped with.
+  void HandHeldOrders();
+  std::vector<ObjectRef> heldOrders_;
+  void RunReplayDue();
+  // Over the link: the peer found, and both in the lobby.
+  bool Link(std::string* whyNot);
+  bool BeginThroughSession(std::string* whyNot);
+  void EndLink();
 
+  // Replay mode: the loaded orders still to run, oldest first.
+  std::vector<ObjectRef> replayOrders_;
+  bool linkHeld_ = true;
   BattleSettings settings_;
   std::unique_ptr<testing_support::TestBattleClock> clock_;
   std::vector<int32_t> groups_[2];
@@ -168,6 +211,13 @@ class BattleRun {
   bool started_ = false;
   bool over_ = false;
 };
+
+// What this process sent over the link in its last linked run.
+struct LinkTraffic {
+  int64_t messages = 0;
+  int64_t bytes = 0;
+};
+const LinkTraffic& Traffic();
 
 // Starts the program headless (the null drawing back end, windows without a
 // display, message boxes answered, diagnostics dropped) on the demo install

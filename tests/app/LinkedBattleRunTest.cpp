@@ -1,0 +1,157 @@
+// The demo battle played by two battle-run processes over a real link on
+// 127.0.0.1, each giving the orders of its own side through the lock-step
+// session: both processes' state hashes agree at every step, also when
+// every message is held back by a random 0-200 ms; a client killed in the
+// middle of the battle is seen as lost by the host, which leaves the battle
+// cleanly. A replay saved from a battle run through the session runs again
+// in a fresh process to the same hashes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+// Starts the battle-run program in `dir` (its own working folder: each
+// machine writes its own transport log) with its output in `dir`/out.txt.
+pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (::chdir(dir.c_str()) != 0) ::_exit(120);
+  FILE* out = std::freopen((dir + "/out.txt").c_str(), "w", stdout);
+  FILE* err = std::freopen((dir + "/err.txt").c_str(), "w", stderr);
+  if (!out || !err) ::_exit(121);
+  std::vector<char*> argv;
+  std::string program = TAVO_BATTLE_RUN;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(122);
+}
+
+// The exit code, or -1 when the process did not end within `seconds` (it is
+// killed then).
+int32_t Wait(pid_t pid, int32_t seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::vector<uint64_t> ReadHashes(const std::string& file) {
+  std::vector<uint64_t> hashes;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) hashes.push_back(std::strtoull(line.c_str(), nullptr, 16));
+  return hashes;
+}
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A port of this test process's own, so parallel suites do not meet.
+int32_t PortFor(int32_t offset) { return 20000 + static_cast<int32_t>(::getpid() % 9000) * 4 + offset; }
+
+constexpr int32_t kTurns = 600;
+
+struct LinkedRun {
+  testing_support::TempDir hostDir;
+  testing_support::TempDir clientDir;
+  int32_t hostExit = -1;
+  int32_t clientExit = -1;
+  std::vector<uint64_t> hostHashes;
+  std::vector<uint64_t> clientHashes;
+
+  void Play(int32_t port, int32_t delayMs) {
+    std::vector<std::string> common = {"--seed", "7", "--steps", std::to_string(kTurns)};
+    if (delayMs > 0) common.insert(common.end(), {"--delay", std::to_string(delayMs)});
+    std::vector<std::string> host = common;
+    host.insert(host.end(), {"--host", std::to_string(port), "--hashes", hostDir.path() + "/hashes.txt"});
+    std::vector<std::string> client = common;
+    client.insert(client.end(),
+                  {"--join", "127.0.0.1:" + std::to_string(port), "--hashes", clientDir.path() + "/hashes.txt"});
+    const pid_t hostPid = Spawn(hostDir.path(), host);
+    const pid_t clientPid = Spawn(clientDir.path(), client);
+    hostExit = Wait(hostPid, 240);
+    clientExit = Wait(clientPid, 60);
+    hostHashes = ReadHashes(hostDir.path() + "/hashes.txt");
+    clientHashes = ReadHashes(clientDir.path() + "/hashes.txt");
+  }
+};
+
+TEST(LinkedBattleRunTest, HostAndClientAgreeAtEveryStep) {
+  LinkedRun run;
+  run.Play(PortFor(0), 0);
+  ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
+  ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
+  ASSERT_EQ(run.hostHashes.size(), static_cast<size_t>(kTurns) + 1);
+  EXPECT_EQ(run.hostHashes, run.clientHashes);
+  // Both machines' transport logs, each in its own folder.
+  EXPECT_NE(ReadText(run.hostDir.path() + "/dp_log.txt").find("DP: startup"), std::string::npos);
+  EXPECT_NE(ReadText(run.clientDir.path() + "/dp_log.txt").find("DP: startup"), std::string::npos);
+}
+
+TEST(LinkedBattleRunTest, SlowMessagesChangeNothing) {
+  LinkedRun run;
+  run.Play(PortFor(1), 200);
+  ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
+  ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
+  ASSERT_EQ(run.hostHashes.size(), static_cast<size_t>(kTurns) + 1);
+  EXPECT_EQ(run.hostHashes, run.clientHashes);
+}
+
+TEST(LinkedBattleRunTest, AKilledClientIsSeenLostAndTheHostLeavesCleanly) {
+  testing_support::TempDir hostDir;
+  testing_support::TempDir clientDir;
+  const int32_t port = PortFor(2);
+  const pid_t hostPid = Spawn(hostDir.path(), {"--steps", "100000", "--host", std::to_string(port)});
+  const pid_t clientPid = Spawn(clientDir.path(), {"--steps", "100000", "--join", "127.0.0.1:" + std::to_string(port)});
+  // Until the battle runs on the client.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadText(clientDir.path() + "/dp_log.txt").empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  ::kill(clientPid, SIGKILL);
+  int status = 0;
+  ::waitpid(clientPid, &status, 0);
+  EXPECT_EQ(Wait(hostPid, 90), 3) << ReadText(hostDir.path() + "/err.txt");
+  EXPECT_NE(ReadText(hostDir.path() + "/err.txt").find("the link was lost"), std::string::npos);
+  EXPECT_NE(ReadText(hostDir.path() + "/dp_log.txt").find("left"), std::string::npos);
+}
+
+TEST(LinkedBattleRunTest, AReplayRunsAgainToTheSameHashes) {
+  testing_support::TempDir dir;
+  const std::string replay = dir.path() + "/battle.rpl";
+  const pid_t first = Spawn(dir.path(), {"--seed", "9", "--steps", "700", "--session", "--save-replay", replay,
+                                         "--hashes", dir.path() + "/first.txt"});
+  ASSERT_EQ(Wait(first, 240), 0) << ReadText(dir.path() + "/err.txt");
+  const pid_t again =
+      Spawn(dir.path(), {"--seed", "9", "--steps", "700", "--replay", replay, "--hashes", dir.path() + "/again.txt"});
+  ASSERT_EQ(Wait(again, 240), 0) << ReadText(dir.path() + "/err.txt");
+  const std::vector<uint64_t> recorded = ReadHashes(dir.path() + "/first.txt");
+  ASSERT_EQ(recorded.size(), 701u);
+  EXPECT_EQ(recorded, ReadHashes(dir.path() + "/again.txt"));
+}
+
+}  // namespace

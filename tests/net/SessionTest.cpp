@@ -1,0 +1,462 @@
+// The lock-step session: its queues and frames on the wire, the timing of a
+// game against the computer, the stall, and two machines linked through an
+// in-memory transport (join, first frames, orders from both sides, refused
+// messages, keep-alive).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SessionTestSupport.h"
+#include "core/ClassRegistry.h"
+#include "core/ObjectStream.h"
+#include "net/Frame.h"
+#include "net/Order.h"
+#include "net/Replay.h"
+#include "platform/crt/Random.h"
+
+namespace {
+
+using session_testing::Machine;
+
+// Records the turn on which it runs.
+std::vector<int64_t> g_executed;
+class Marker : public TQ_Net::Event {
+ public:
+  explicit Marker(int32_t phaseTag = 0) : Event(phaseTag, -1, 0) {}
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  void Execute() override { g_executed.push_back(Net_Session->turn); }
+  static const ClassInfo* StaticClassInfo() {
+    static const ClassInfo info(Event::StaticClassInfo(), "Marker");
+    return &info;
+  }
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_testing::ResetNetState();
+    g_executed.clear();
+  }
+  void TearDown() override {
+    Net_Session = nullptr;
+    session_testing::ResetNetState();
+  }
+};
+
+// ---- Queues ----
+
+TEST_F(SessionTest, QueueHoldsAndReleasesReferences) {
+  TQ_Net::EventQueue queue;
+  EXPECT_EQ(queue.Push(nullptr), nullptr);
+  EXPECT_FALSE(queue.PopFront());
+  EXPECT_EQ(queue.Front(), nullptr);
+  ObjectRef other(new Marker());
+  auto* kept = static_cast<TQ_Net::Event*>(other.Get());
+  queue.Push(kept);
+  queue.Push(new Marker());
+  queue.Push(new Marker());
+  EXPECT_EQ(kept->GetReferenceCount(), 2);
+  EXPECT_TRUE(queue.PopFront());
+  EXPECT_EQ(kept->GetReferenceCount(), 1);
+  queue.Clear();
+  EXPECT_TRUE(queue.Empty());
+}
+
+// ---- Wire form ----
+
+TEST_F(SessionTest, RecordSizesAreTheBytesWritten) {
+  TQ_Net::HostFrame host;
+  TQ_Net::ClientFrame client;
+  TQ_Net::Ping ping(1, 0);
+  TQ_Net::SeedRandom seed(7);
+  TQ_Net::EventStartGame start(4, 10, 0);
+  struct Case {
+    TQ_Util::Object* object;
+    size_t size;
+  } cases[] = {{&host, 37}, {&client, 40}, {&ping, 32}, {&seed, 38}, {&start, 38}};
+  for (const Case& c : cases) {
+    c.object->AddRef();
+    EXPECT_EQ(session_testing::RecordBytes(c.object).size(), c.size)
+        << c.object->GetClassInfo()->GetClassName().GetNarrow();
+    EXPECT_EQ(static_cast<size_t>(c.object->GetStreamSize()), c.size);
+  }
+}
+
+TEST_F(SessionTest, FrameReadsBackItsEventsAndHeaders) {
+  ObjectRef frame(new TQ_Net::HostFrame());
+  auto* host = static_cast<TQ_Net::Frame*>(frame.Get());
+  host->turn = (int64_t{1} << 33) + 5;
+  host->AddEvent(new TQ_Net::SeedRandom(1234));
+  host->AddEvent(new TQ_Net::EventPauseGame(4, -1, -2));
+  host->AddEvent(new TQ_Net::OrderSupport(1, 2, true, RwV3d{1.0f, 2.0f, 3.0f}));
+  const std::vector<uint8_t> bytes = session_testing::RecordBytes(host);
+  ObjectRef packet(TQ_Net::Packet::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  auto* parsed = static_cast<TQ_Net::Packet*>(packet.Get());
+  ASSERT_TRUE(parsed->Complete());
+  auto* back = dynamic_cast<TQ_Net::HostFrame*>(parsed->GetSingleObject());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->turn, host->turn);
+  ASSERT_EQ(back->Count(), 3);
+  EXPECT_EQ(static_cast<TQ_Net::SeedRandom*>(back->At(0))->Seed(), 1234);
+  EXPECT_EQ(back->At(1)->sender_slot, -2);
+  EXPECT_EQ(static_cast<TQ_Net::OrderSupport*>(back->At(2))->point.z, 3.0f);
+}
+
+// Every cut of a valid frame, and a table of hostile frames: refused as a
+// whole, never half read.
+TEST_F(SessionTest, MalformedFramesAreRefusedWhole) {
+  ObjectRef frame(new TQ_Net::ClientFrame());
+  auto* client = static_cast<TQ_Net::Frame*>(frame.Get());
+  client->AddEvent(new TQ_Net::EventPhaseChange(0, -1, 1));
+  client->AddEvent(new TQ_Net::OrderMove(1, TQ_AI::SelectList(3), 1, false, RwV3d{}));
+  const std::vector<uint8_t> bytes = session_testing::RecordBytes(client);
+  for (size_t cut = 1; cut < bytes.size(); ++cut) {
+    ObjectRef packet(TQ_Net::Packet::FromBytes(bytes.data(), static_cast<uint32_t>(cut)));
+    EXPECT_FALSE(static_cast<TQ_Net::Packet*>(packet.Get())->Complete()) << cut;
+  }
+  auto withCount = [](int32_t count, TQ_Util::Object* inner) {
+    ObjectStream out;
+    TQ_Net::HostFrame shell;
+    shell.AddRef();
+    std::vector<uint8_t> head = session_testing::RecordBytes(&shell);
+    head.resize(head.size() - 4);
+    for (int i = 0; i < 4; ++i) head.push_back(static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i)));
+    if (inner) {
+      std::vector<uint8_t> body = session_testing::RecordBytes(inner);
+      head.insert(head.end(), body.begin(), body.end());
+    }
+    return head;
+  };
+  ObjectRef nested(new TQ_Net::HostFrame());
+  ObjectRef seed(new TQ_Net::SeedRandom(1));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"negative count", withCount(-1, nullptr)},
+      {"huge count", withCount(0x7fffffff, seed.Get())},
+      {"nested frame", withCount(1, nested.Get())},
+      {"count beyond the records", withCount(2, seed.Get())},
+  };
+  for (const Case& c : cases) {
+    ObjectRef packet(TQ_Net::Packet::FromBytes(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
+    EXPECT_FALSE(static_cast<TQ_Net::Packet*>(packet.Get())->Complete()) << c.what;
+  }
+  // An unregistered class inside a frame.
+  std::vector<uint8_t> unknown = withCount(1, seed.Get());
+  unknown[4 + 9 + 4 + 16 + 4 + 4] = 'X';
+  ObjectRef packet(TQ_Net::Packet::FromBytes(unknown.data(), static_cast<uint32_t>(unknown.size())));
+  EXPECT_FALSE(static_cast<TQ_Net::Packet*>(packet.Get())->Complete());
+}
+
+// ---- Timing against the computer ----
+
+// A session alone: every tick merges and executes locally.
+class AloneTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    session_testing::InstallFakes(machine);
+    session_testing::Enter(machine);
+    machine.session.started = true;
+  }
+  Machine machine;
+};
+
+// With a frame executed at the end of the tick at turn D = 10, events
+// enqueued during the ticks at D, D+1 and D+2 (before that tick's Update,
+// as the frame update enqueues) run 10, 9 and 18 turns later.
+TEST_F(AloneTest, EventsRunTenNineAndEighteenTurnsLater) {
+  Machine& fresh = machine;
+  std::vector<std::pair<int64_t, int64_t>> wanted = {{10, 20}, {11, 20}, {12, 30}};
+  for (const auto& w : wanted) {
+    const int64_t at = w.first;
+    while (fresh.session.turn < at) session_testing::Tick(fresh);
+    fresh.session.Enqueue(new Marker());
+    session_testing::Tick(fresh);
+  }
+  while (fresh.session.turn < 35) session_testing::Tick(fresh);
+  ASSERT_EQ(g_executed.size(), wanted.size());
+  for (size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(g_executed[i], wanted[i].second) << wanted[i].first;
+}
+
+TEST_F(AloneTest, WithoutStartTheTurnNeverMoves) {
+  machine.session.started = false;
+  machine.session.Enqueue(new Marker());
+  for (int i = 0; i < 50; ++i) session_testing::Tick(machine);
+  EXPECT_EQ(machine.session.turn, 0);
+  EXPECT_TRUE(g_executed.empty());
+  EXPECT_EQ(machine.session.Queue(0).Count(), 0);  // merged into the first frame, which never runs
+}
+
+TEST_F(AloneTest, EventsOfAnotherPhaseWait) {
+  TQ_Net::Session& s = machine.session;
+  s.phase = TQ_Net::kPhaseBattle;
+  s.Enqueue(new Marker(TQ_Net::kPhaseDeployment));
+  s.Enqueue(new Marker(-1));
+  for (int i = 0; i < 40; ++i) session_testing::Tick(machine);
+  EXPECT_TRUE(g_executed.empty());
+  EXPECT_EQ(s.Queue(TQ_Net::kPhaseDeployment).Count(), 1);
+}
+
+TEST_F(AloneTest, PhaseChangeResetsTheTurnAndOrdersStampTheDueTurn) {
+  TQ_Net::Session& s = machine.session;
+  s.sessionTime = 0;
+  s.RequestPhase(TQ_Net::kPhaseBattle);
+  while (s.phase != TQ_Net::kPhaseBattle) session_testing::Tick(machine);
+  EXPECT_EQ(s.dueTurn, 10);
+  EXPECT_EQ(s.battleTime, 0);
+  EXPECT_GT(s.sessionTime, 0);
+  TQ_Net::OrderMove battle(0, TQ_AI::SelectList(1), 0, false, RwV3d{});
+  TQ_Net::OrderMove deploy(0, TQ_AI::SelectList(1), 3, false, RwV3d{});
+  EXPECT_EQ(battle.turn, s.dueTurn);
+  EXPECT_EQ(deploy.turn, 0);
+}
+
+// ---- Two machines ----
+
+class LinkedTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    session_testing::InstallFakes(host);
+    session_testing::InstallFakes(client);
+    ASSERT_TRUE(session_testing::Link(host, client));
+  }
+  void Both(int32_t n) { session_testing::TickBoth(host, client, n); }
+  Machine host;
+  Machine client;
+};
+
+// Where each machine was when both players' "continue" ran.
+std::vector<std::pair<Machine*, int64_t>> g_continued;
+
+TEST_F(LinkedTest, JoinBringsBothToTheLobbyAndSharesFrames) {
+  Both(40);
+  EXPECT_EQ(host.session.phase, TQ_Net::kPhaseLobby);
+  EXPECT_EQ(client.session.phase, TQ_Net::kPhaseLobby);
+  EXPECT_TRUE(host.session.connected);
+  EXPECT_TRUE(client.session.connected);
+  EXPECT_GT(host.sent, 2);
+  EXPECT_GT(client.sent, 2);
+  // The same turn on both after the shared phase change.
+  EXPECT_LE(std::llabs(host.session.turn - client.session.turn), 10);
+}
+
+TEST_F(LinkedTest, HandshakeCompletesOnTheSameTurnOnBoth) {
+  g_continued.clear();
+  NetScreenHooks screens;
+  screens.onBothPlayersContinue = [] { g_continued.emplace_back(session_testing::Current(), Net_Session->turn); };
+  SetNetScreenHooks(screens);
+  Both(40);
+  session_testing::Enter(host);
+  host.session.Enqueue(new TQ_Net::EventContinueOp(0, -1, 0));
+  Both(15);
+  EXPECT_TRUE(g_continued.empty());
+  session_testing::Enter(client);
+  client.session.Enqueue(new TQ_Net::EventContinueOp(0, -1, 1));
+  Both(40);
+  ASSERT_EQ(g_continued.size(), 2u);
+  EXPECT_EQ(g_continued[0].second, g_continued[1].second);
+  EXPECT_NE(g_continued[0].first, g_continued[1].first);
+}
+
+TEST_F(LinkedTest, LateHostFrameStallsAtTheDueTurnAndResumes) {
+  Both(40);
+  host.holdOutgoing = true;
+  for (int i = 0; i < 30; ++i) session_testing::TickBoth(host, client, 1);
+  TQ_Net::Session& c = client.session;
+  EXPECT_TRUE(c.stalled);
+  EXPECT_EQ(c.turn, c.dueTurn);
+  const int64_t stoppedAt = c.turn;
+  session_testing::Tick(client);
+  EXPECT_EQ(c.turn, stoppedAt);
+  host.holdOutgoing = false;
+  while (!host.heldBack.empty()) {
+    client.inbox.push_back(host.heldBack.front());
+    host.heldBack.pop_front();
+  }
+  session_testing::Tick(client);
+  EXPECT_FALSE(c.stalled);
+  EXPECT_EQ(c.turn, stoppedAt + 1);
+}
+
+TEST_F(LinkedTest, HostFrameReceivedByTheHostIsDropped) {
+  Both(40);
+  ObjectRef stray(new TQ_Net::HostFrame());
+  host.inbox.push_front(session_testing::RecordBytes(stray.Get()));
+  Both(40);
+  EXPECT_TRUE(host.session.connected);
+  EXPECT_TRUE(client.session.connected);
+}
+
+// A seed from the client would choose the shared random numbers: the host
+// ends the link before anything of that frame runs.
+TEST_F(LinkedTest, ForbiddenClientEventEndsTheLink) {
+  static int32_t shown = 0;
+  shown = 0;
+  NetScreenHooks screens;
+  screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
+  SetNetScreenHooks(screens);
+  NetOptionsHooks options;
+  options.gameKind = [] { return int32_t{1}; };
+  SetNetOptionsHooks(options);
+  Both(40);
+  session_testing::Enter(client);
+  client.session.Enqueue(new TQ_Net::SeedRandom(99));
+  platform::Srand(5);
+  const int32_t before = platform::Rand();
+  Both(30);
+  EXPECT_FALSE(host.session.connected);
+  EXPECT_FALSE(host.active);
+  EXPECT_EQ(shown, 65);
+  platform::Srand(5);
+  EXPECT_EQ(platform::Rand(), before);
+}
+
+TEST_F(LinkedTest, ClientOrderForHostSlotEndsTheLink) {
+  Both(40);
+  session_testing::Enter(client);
+  client.session.Enqueue(new TQ_Net::OrderAttackLocation(0, TQ_AI::SelectList(1), 0, false, RwV3d{}));
+  client.session.Queue(0).Push(client.session.Queue(TQ_Net::kPhaseBattle).Front());
+  Both(30);
+  EXPECT_FALSE(host.session.connected);
+}
+
+TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
+  Both(40);
+  host.inbox.push_back({5, 0, 0, 0, 'H', 'o', 's', 't', 'F', 0xff});
+  Both(30);
+  EXPECT_FALSE(host.session.connected);
+}
+
+// ---- Keep-alive ----
+
+uint32_t g_now = 0;
+
+// Ticks the client alone until it waits for the host's frame.
+void UntilClientWaits(Machine& client) {
+  for (int i = 0; i < 40 && !client.session.stalled; ++i) session_testing::Tick(client);
+}
+
+TEST_F(LinkedTest, KeepAlivePingsAtThirtySecondsAndLosesAtSixty) {
+  TQ_Net::SetKeepAliveClock([] { return g_now; });
+  static int32_t shown = 0;
+  shown = 0;
+  NetScreenHooks screens;
+  screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
+  SetNetScreenHooks(screens);
+  g_now = 0xFFFF0000u;  // the watch runs across the clock's wrap
+  Both(40);
+  // The host goes silent: the client waits for its frame and starts a watch.
+  UntilClientWaits(client);
+  ASSERT_TRUE(client.session.stalled);
+  ASSERT_TRUE(TQ_Net::KeepAlive().pingPending);
+  const int32_t sentBefore = client.sent;
+  g_now += 29999;
+  session_testing::Tick(client);
+  EXPECT_EQ(client.sent, sentBefore);
+  g_now += 1;
+  session_testing::Tick(client);
+  EXPECT_EQ(client.sent, sentBefore + 1);  // the ping
+  EXPECT_TRUE(client.session.connected);
+  g_now += 30000;
+  session_testing::Tick(client);
+  EXPECT_FALSE(client.session.connected);
+  EXPECT_EQ(shown, 65);
+
+  // A second link after the loss detects its own loss.
+  shown = 0;
+  session_testing::Enter(client);
+  ASSERT_TRUE(client.session.Join("127.0.0.1"));
+  Both(40);
+  EXPECT_TRUE(client.session.connected);
+  UntilClientWaits(client);
+  g_now += 30000;
+  session_testing::Tick(client);
+  EXPECT_TRUE(client.session.connected);
+  g_now += 30000;
+  session_testing::Tick(client);
+  EXPECT_FALSE(client.session.connected);
+  EXPECT_EQ(shown, 65);
+}
+
+TEST_F(LinkedTest, PingIsEchoedAndEchoClearsTheWatch) {
+  Both(40);
+  host.holdOutgoing = true;
+  Both(30);  // the client waits; its keep-alive starts a watch period
+  ASSERT_TRUE(TQ_Net::KeepAlive().pingPending);
+  ObjectRef echo(new TQ_Net::Ping(-1, 0));
+  client.inbox.push_back(session_testing::RecordBytes(echo.Get()));
+  session_testing::Tick(client);
+  EXPECT_FALSE(TQ_Net::KeepAlive().pingPending);
+  // A ping from the other slot comes back as an echo with its header.
+  ObjectRef ping(new TQ_Net::Ping(3, 0));
+  client.inbox.push_back(session_testing::RecordBytes(ping.Get()));
+  client.holdOutgoing = true;
+  session_testing::Tick(client);
+  ASSERT_EQ(client.heldBack.size(), 1u);
+  ObjectRef back(
+      TQ_Net::Packet::FromBytes(client.heldBack[0].data(), static_cast<uint32_t>(client.heldBack[0].size())));
+  auto* answer = dynamic_cast<TQ_Net::Ping*>(static_cast<TQ_Net::Packet*>(back.Get())->GetSingleObject());
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->Counter(), -1);
+  EXPECT_EQ(answer->sender_slot, 0);
+}
+
+// ---- Replay ----
+
+TEST_F(AloneTest, ReplayKeepsOnlyOrders) {
+  TQ_Net::Replay::Add(new TQ_Net::OrderSupport(0, 1, false, RwV3d{1.0f, 0.0f, 1.0f}));
+  auto* twice = new TQ_Net::OrderMove(0, TQ_AI::SelectList(2), 1, false, RwV3d{});
+  EXPECT_TRUE(TQ_Net::Replay::Add(twice));
+  EXPECT_FALSE(TQ_Net::Replay::Add(twice));
+  const String file("replay_test.rpl");
+  ASSERT_TRUE(TQ_Net::Replay::Save(file));
+  // A file with a seed slipped between the orders.
+  ObjectStream hostile;
+  hostile.Add(new TQ_Net::OrderSupport(0, 2, false, RwV3d{}));
+  hostile.Add(new TQ_Net::SeedRandom(3));
+  hostile.Add(new TQ_Net::OrderDefend(0, TQ_AI::SelectList(1)));
+  ASSERT_TRUE(hostile.WriteFile(String("replay_hostile.rpl")));
+  machine.session.ReplayList().Clear();
+  ASSERT_TRUE(TQ_Net::Replay::Load(file));
+  EXPECT_EQ(machine.session.ReplayList().GetCount(), 2);
+  ASSERT_TRUE(TQ_Net::Replay::Load(String("replay_hostile.rpl")));
+  EXPECT_EQ(machine.session.ReplayList().GetCount(), 2);
+  EXPECT_FALSE(TQ_Net::Replay::Load(String("no_such_replay.rpl")));
+  EXPECT_EQ(machine.session.ReplayList().GetCount(), 2);
+  TQ_Net::EventQueue queue;
+  queue.Push(new Marker());
+  TQ_Net::Replay::CopyToQueue(queue);
+  EXPECT_EQ(queue.Count(), 2);
+  std::remove("replay_test.rpl");
+  std::remove("replay_hostile.rpl");
+}
+
+// ---- Handshakes ----
+
+TEST_F(AloneTest, HandshakesActAtOnceAgainstTheComputerAndIgnoreBadSlots) {
+  static int32_t continued = 0;
+  continued = 0;
+  NetScreenHooks screens;
+  screens.onBothPlayersContinue = [] { ++continued; };
+  SetNetScreenHooks(screens);
+  TQ_Net::EventContinueOp alone(0, -1, 0);
+  alone.Execute();
+  EXPECT_EQ(continued, 1);
+  machine.network = true;
+  TQ_Net::EventContinueOp bad(0, -1, 7);
+  bad.Execute();
+  TQ_Net::EventContinueOp bad2(0, -1, -3);
+  bad2.Execute();
+  EXPECT_EQ(continued, 1);
+  TQ_Net::EventContinueOp first(0, -1, 0);
+  first.Execute();
+  EXPECT_EQ(continued, 1);
+  TQ_Net::EventContinueOp second(0, -1, 1);
+  second.Execute();
+  EXPECT_EQ(continued, 2);
+}
+
+}  // namespace
