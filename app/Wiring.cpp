@@ -24,6 +24,7 @@
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
+#include "core/AppStep.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
 #include "interface/ConsoleCommands.h"
@@ -39,6 +40,8 @@
 #include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
 #include "visuals/EffectControllers.h"
+#include "visuals/SelectionRectangle.h"
+#include "visuals/SoldierDataGraphicsController.h"
 #include "world/BuildingBattleHooks.h"
 #include "world/CameraClass.h"
 #include "world/CameraControllerClass.h"
@@ -322,6 +325,12 @@ void ConnectOptionHooks() {
     if (AI_Options) AI_Options->GroupRing = on;
   };
   SetConsoleOptionHooks(console);
+
+  MarkOptionHooks marks;
+  marks.fallenMarks = [] { return !AI_Options || AI_Options->ShowCasualtyMarks; };
+  marks.allSoldierMarks = [] { return !AI_Options || AI_Options->ShowUnitMarks; };
+  marks.groupCounter = [] { return !AI_Options || AI_Options->GroupRing; };
+  SetMarkOptionHooks(marks);
 }
 
 void ConnectInterfaceHooks() {
@@ -350,6 +359,15 @@ void ConnectInterfaceHooks() {
     return hit;
   };
   SetWorldPickHooks(pick);
+
+  SelectionRectangleHooks rectangle;
+  rectangle.hidden = [] { return TheSelectionRectangle.IsHidden(); };
+  rectangle.setFirstCorner = [](const RwV3d& corner) { TheSelectionRectangle.SetFirstCorner(corner); };
+  rectangle.show = [] { TheSelectionRectangle.Show(); };
+  rectangle.setSecondCorner = [](const RwV3d& corner) { TheSelectionRectangle.SetSecondCorner(corner); };
+  rectangle.update = [] { TheSelectionRectangle.Update(App_StepSeconds); };
+  rectangle.hide = [] { TheSelectionRectangle.Hide(); };
+  SetSelectionRectangleHooks(rectangle);
 
   UnitSelectionHooks selection;
   selection.orderEntryControllerExists = [] { return TheOrderEntryController != nullptr; };

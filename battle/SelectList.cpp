@@ -169,3 +169,5 @@ TQ_Util::Object* SelectList::CreateFromStream(ObjectStream& stream) { return Cre
 int32_t SelectList::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }
 
 }  // namespace TQ_AI
+
+TQ_AI::SelectList PlayerSelection;

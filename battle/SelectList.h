@@ -87,3 +87,7 @@ class SelectList : public TQ_Util::Object {
 };
 
 }  // namespace TQ_AI
+
+// The local player's one selection: the battle panel's selection operations
+// write it; the markers, the order entry and every order read it.
+extern TQ_AI::SelectList PlayerSelection;

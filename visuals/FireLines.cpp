@@ -34,6 +34,10 @@ bool AreaFireMode(const weapon_facts* row) {
 
 soldier* MarkerCurrentSoldier() { return TheInputController ? TheInputController->GetPickedUnit() : nullptr; }
 
+// Stand-in until the input controller picks the soldier under the mouse:
+// nobody is.
+soldier* MarkerSoldierUnderMouse() { return nullptr; }
+
 bool FireLineSightWalk(const RwV3d& from, const RwV3d& to, int32_t fromStance, int32_t toStance, float* d1, float* d2,
                        float* d3, float* d4) {
   return LineOfSight(from, to, fromStance, toStance, kThresholds[0], kThresholds[1], kThresholds[2], kThresholds[3], d1,

@@ -186,6 +186,8 @@ extern MarkerFactory* TheMarkerFactory;
 // The fire and smoke lines' shooter: the input controller's picked soldier.
 class soldier;
 soldier* MarkerCurrentSoldier();
+// The soldier under the mouse the marks point at; null when none.
+soldier* MarkerSoldierUnderMouse();
 // The walk the fire line uses (LineOfSight with 200, 500, 750, 1000).
 bool FireLineSightWalk(const RwV3d& from, const RwV3d& to, int32_t fromStance, int32_t toStance, float* d1, float* d2,
                        float* d3, float* d4);

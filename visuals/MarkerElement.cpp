@@ -64,6 +64,11 @@ float TerrainHeight(float x, float z, bool* inside) {
 void SetOverlayMapHooks(const OverlayMapHooks& hooks) { g_overlayMap = hooks; }
 const OverlayMapHooks& GetOverlayMapHooks() { return g_overlayMap; }
 
+float MarkerTerrainHeight(float x, float z) {
+  bool inside = false;
+  return TerrainHeight(x, z, &inside);
+}
+
 float MarkerGroundHeight(float x, float z) {
   bool inside = false;
   float y = TerrainHeight(x, z, &inside);

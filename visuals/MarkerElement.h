@@ -143,3 +143,6 @@ class OverlayMapMarkerElement : public MarkerElement {
 // The height a world ribbon lies at over (x, z): the terrain's, raised 0.36
 // over building ground, the water level + 0.1 over water (cell types 11, 12).
 float MarkerGroundHeight(float x, float z);
+// The terrain's height at (x, z) alone (the height field's, at its nearest
+// edge outside it); 0 without a height field.
+float MarkerTerrainHeight(float x, float z);

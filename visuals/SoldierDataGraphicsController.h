@@ -14,6 +14,37 @@
 
 class soldier;
 
+// The options' mark switches, which live with the options above the battle.
+struct MarkOptionHooks {
+  bool (*fallenMarks)() = [] { return true; };      // ShowCasualtyMarks: blood under the fallen
+  bool (*allSoldierMarks)() = [] { return true; };  // ShowUnitMarks: every soldier's nation mark
+  bool (*groupCounter)() = [] { return true; };     // GroupRing: the groups' mark counters run
+};
+void SetMarkOptionHooks(const MarkOptionHooks& hooks);
+const MarkOptionHooks& GetMarkOptionHooks();
+
+// The battle panel's soldier monitors, which live in the in-battle interface.
+struct SoldierMonitorHooks {
+  // Stand-in until the battle panel is built: InGamePanel::RefreshSoldierMonitors
+  // (-1, or the group under the mouse) has no monitors to refresh.
+  void (*refreshSoldierMonitors)(int32_t group) = [](int32_t) {};
+};
+void SetSoldierMonitorHooks(const SoldierMonitorHooks& hooks);
+const SoldierMonitorHooks& GetSoldierMonitorHooks();
+
+// What one mark request comes to for a soldier: the texture, the square's
+// scale, how high it is lifted, and how it lies (fallen: flat under the
+// body, drawn over it; upright: standing up toward the camera; else flat,
+// turned with the soldier).
+struct SoldierMarkLayout {
+  bool drawn = false;
+  int32_t texture = -1;
+  RwV3d scale{1.0f, 1.0f, 1.0f};
+  float lift = 0.0f;
+  bool fallen = false;
+  bool upright = false;
+};
+
 class SoldierDataGraphicsController : public Renderable {
  public:
   static constexpr int32_t kPriority = 127;
@@ -44,6 +75,9 @@ class SoldierDataGraphicsController : public Renderable {
 
   void DrawMarks();
   void DrawSoldierMark(soldier& unit, int32_t mark, float lift);
+  // The choice DrawSoldierMark draws: the skips, the soldier's mark frame
+  // advanced, the texture, scale and lift. Nothing drawn for a skip.
+  static SoldierMarkLayout ChooseSoldierMark(soldier& unit, int32_t mark, float lift);
   // The group's mark counter runs 1, 2, 3, 4, 1 ...
   static void AdvanceGroupCounter(soldier& unit, int32_t group);
 
@@ -57,6 +91,10 @@ class SoldierDataGraphicsController : public Renderable {
   EffectVertex square_[4];
   RwTexture* textures_[kTextureCount] = {};
 };
+
+// A size value of the vehicle the soldier stands for (its class record's
+// word, read as a float: 25 across, 26 along); 0 without a vehicle.
+float VehicleSizeValue(const soldier& unit, int32_t word);
 
 // Made by the battle-world load, deleted by its unload; null otherwise.
 extern SoldierDataGraphicsController* TheSoldierMarkers;

@@ -4,7 +4,10 @@
 // frame is left under the build folder (pixel-tests/units_and_effects.png)
 // for a person to look at; the test compares it with the bare terrain drawn
 // first: units cover their places, fire glows and smoke hangs where its
-// emitters are.
+// emitters are. A second frame shows the order markers of every kind laid on
+// the same ground, a group's order display, the selection rectangle and the
+// soldier marks (pixel-tests/order_markers_and_marks.png, and
+// marks_show_all.png with the show-all key held).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +15,13 @@
 #include <vector>
 
 #include "battle/GameDatabase.h"
+#include "battle/SelectList.h"
+#include "battle/scenario.h"
+#include "core/AppBattleState.h"
 #include "core/Updateable.h"
+#include "interface/DirectInputClass.h"
+#include "interface/InputControllerClass.h"
+#include "interface/InputHooks.h"
 #include "interface/Texture.h"
 #include "platform/kit/ChunkTestHelpers.h"
 #include "platform/kit/HAnimHierarchy.h"
@@ -22,7 +31,13 @@
 #include "support/TempDir.h"
 #include "tests/world/EnvironmentDeviceConnection.h"
 #include "visuals/BattlefieldScene.h"
+#include "visuals/Marker.h"
+#include "visuals/MarkerElementController.h"
+#include "visuals/OrderMarkersClass.h"
+#include "visuals/SelectionRectangle.h"
+#include "visuals/SoldierDataGraphicsController.h"
 #include "world/AtomicTextPlugin.h"
+#include "world/CameraControllerClass.h"
 #include "world/LandSystemClass.h"
 #include "world/SceneSettingsClass.h"
 
@@ -76,9 +91,10 @@ class BattlefieldPixels : public ::testing::Test {
     world_testing::DisconnectEnvironmentDevice();
   }
 
-  void Look() {
-    eye_ = Ground(-6.0f, 14.0f, -30.0f);
-    target_ = Ground(0.0f, 1.0f, 14.0f);
+  void Look() { LookFrom(Ground(-6.0f, 14.0f, -30.0f), Ground(0.0f, 1.0f, 14.0f)); }
+  void LookFrom(const RwV3d& eye, const RwV3d& target) {
+    eye_ = eye;
+    target_ = target;
     harness_.LookAt(eye_, target_);
     SetViewerPosition(eye_.x, eye_.y, eye_.z);
     EnvLib_LandSystem->Update(0.035f);
@@ -135,7 +151,9 @@ class BattlefieldPixels : public ::testing::Test {
   bool opened_ = false;
 };
 
-bool Differs(const Rgba& a, const Rgba& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; }
+bool Differs(const Rgba& a, const Rgba& b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+}
 bool IsFiery(const Rgba& p) { return p.r > 200 && p.g > 90 && p.b < 150 && p.r > p.b + 80; }
 
 TEST_F(BattlefieldPixels, SoldiersATankAndTheEffectsOnTheDemoWorld) {
@@ -175,6 +193,184 @@ TEST_F(BattlefieldPixels, SoldiersATankAndTheEffectsOnTheDemoWorld) {
   EXPECT_LE(scene_->holes.Count(), GrenadeExplosionController::kSlots);
   // Smoke hangs over its emitters.
   EXPECT_GT(changed(scene_->At(0.0f, 4.0f, 53.0f), 30), 40) << "the smoke";
+}
+
+// ---- Order markers and soldier marks ----
+
+bool g_entryExists = true;
+
+// The markers' and marks' controllers of a battle world, a battle holding
+// the scene's soldiers (group 0 the player's side with the tank, group 1 the
+// enemy), the first soldier picked and group 0 selected.
+struct MarkedBattle {
+  explicit MarkedBattle(scene::BattlefieldScene& scene) {
+    TheMarkerElementController = &elements;
+    TheMarkerFactory = &factory;
+    TheSoldierMarkers = marks.get();
+    TheOrderMarkers = &display;
+    TheInputController = &input;
+    current_scenario.AssignPointer(new scenario);
+    scenario& battle = *GetCurrentScenario();
+    soldier** link = &battle.soldier_list;
+    for (soldier* s : scene.Soldiers()) {
+      s->position = s->models[s->current_model]->GetPosition();
+      s->facing = s->models[s->current_model]->GetHeading();
+      s->shown = true;
+      s->anim.mark_pick_a = s->index % 12;
+      s->anim.mark_scale = 0.6f;
+      s->anim.mark_pick_b = s->index % 6;
+      *link = s;
+      link = &s->next_in_battle;
+    }
+    battle.num_soldiers = static_cast<int32_t>(scene.Soldiers().size());
+    battle.num_groups = 2;
+    for (int32_t g = 0; g < 2; ++g) {
+      RwV3d centre{0.0f, 0.0f, 0.0f};
+      int32_t n = 0;
+      for (soldier* s : scene.Soldiers()) {
+        if (s->group != g || s == scene.Tank()) continue;
+        centre = {centre.x + s->position.x, centre.y + s->position.y, centre.z + s->position.z};
+        ++n;
+      }
+      group_table[g]->centre = {centre.x / n, centre.y / n, centre.z / n};
+      group_table[g]->side = g;
+    }
+    input.SetPickedUnit(scene.Soldiers()[0]);
+    PlayerSelection.Clear();
+    PlayerSelection.Add(0);
+    PlayerSelection.SetCurrentSoldier(scene.Soldiers()[2]->index);
+    UnitSelectionHooks entry;
+    entry.orderEntryControllerExists = [] { return g_entryExists; };
+    SetUnitSelectionHooks(entry);
+    App_BattleActive = true;
+  }
+  ~MarkedBattle() {
+    TheSelectionRectangle.Hide();
+    display.ReleaseMarkers();
+    marks->ReleaseElements();
+    held.clear();
+    ShowAllOrderMarkers = 0;
+    App_BattleActive = false;
+    SetUnitSelectionHooks({});
+    PlayerSelection.Clear();
+    if (scenario* battle = GetCurrentScenario()) battle->soldier_list = nullptr;
+    current_scenario.Release();
+    TheInputController = nullptr;
+    TheOrderMarkers = nullptr;
+    TheSoldierMarkers = nullptr;
+    TheMarkerFactory = nullptr;
+    TheMarkerElementController = nullptr;
+  }
+  // A marker of the type from a to b, laid out and kept.
+  Marker* Lay(int32_t type, const RwV3d& a, const RwV3d& b) {
+    Marker* m = factory.CreateMarker(type);
+    held.emplace_back(m);
+    m->SetStart(a);
+    m->SetEnd(b);
+    m->Update(0.0f);
+    return m;
+  }
+
+  MarkerElementController elements;
+  MarkerFactory factory;
+  std::unique_ptr<SoldierDataGraphicsController> marks = std::make_unique<SoldierDataGraphicsController>();
+  OrderMarkersClass display;
+  InputControllerClass input{nullptr};
+  std::vector<ObjectRef> held;
+};
+
+TEST_F(BattlefieldPixels, OrderMarkersOfEveryKindAndTheSoldierMarks) {
+  // The view of the battle camera at its usual height over the battle.
+  const RwV3d eye = Ground(0.0f, 38.0f, -52.0f);
+  const RwV3d target = Ground(0.0f, 0.0f, 22.0f);
+  TheCamera.SetPosition(eye.x, eye.y, eye.z);
+  scene_ = std::make_unique<scene::BattlefieldScene>(16, kCentre);
+  scene_->smokes.ClearAll();
+  scene_->explosions.ClearAll();
+  LookFrom(eye, target);
+  const std::vector<Rgba> units = Frame();
+
+  MarkedBattle battle(*scene_);
+  // Every marker kind on its own patch of ground: five to a row, rows
+  // stepping away from the camera.
+  std::vector<RwV3d> cells;
+  for (int32_t type = 0; type < Marker::kTypeCount; ++type) {
+    const RwV3d c =
+        Ground(-28.0f + 14.0f * static_cast<float>(type % 5), 0.0f, 20.0f + 12.0f * static_cast<float>(type / 5));
+    cells.push_back(c);
+    // Lines run across the patch, a defend arc lies on it, and a reticle
+    // or an arrow head sits on its middle.
+    const bool arc = type >= 5 && type <= 7;
+    const bool square = type == 9 || type >= 11;
+    const float x = c.x - kCentre.x;
+    const float z = c.z - kCentre.z;
+    const RwV3d a = arc ? Ground(x, 0.0f, z - 5.0f) : Ground(x - 5.0f, 0.0f, z);
+    const RwV3d b = arc ? Ground(x, 0.0f, z + 3.0f) : square ? c : Ground(x + 5.0f, 0.0f, z);
+    // The smoke line of a soldier without a group runs grey to its end.
+    soldier* shooter = scene_->Soldiers()[0];
+    const int32_t group = shooter->group;
+    if (type == 8) shooter->group = -1;
+    ASSERT_NE(battle.Lay(type, a, b), nullptr) << type;
+    shooter->group = group;
+  }
+  // A selection box dragged over the German soldiers.
+  TheSelectionRectangle.SetFirstCorner(Ground(-14.0f, 0.0f, -4.0f));
+  TheSelectionRectangle.Show();
+  TheSelectionRectangle.SetSecondCorner(Ground(14.0f, 0.0f, -12.0f));
+  TheSelectionRectangle.Update(0.0f);
+  // The selected group assaults toward the right; a German has fallen.
+  const RwV3d objective = Ground(24.0f, 0.0f, 4.0f);
+  ASSERT_TRUE(group_table[0]->orders.AddMoveOrder(false, 0, 0, objective));
+  soldier* fallen = scene_->Soldiers()[5];
+  fallen->shown_condition = 3;
+
+  LookFrom(eye, target);
+  const std::vector<Rgba> marked = Frame();
+  EXPECT_FALSE(harness_.WritePng("order_markers_and_marks").empty());
+  ASSERT_EQ(TheOrderMarkers->MarkerCount(), 1) << "the selected group's arrow";
+  EXPECT_EQ(TheOrderMarkers->MarkerAt(0)->GetType(), 11);
+
+  auto changed = [&](const std::vector<Rgba>& before, const RwV3d& at, int32_t reach) {
+    const auto [cx, cy] = Screen(at);
+    int32_t n = 0;
+    for (int32_t y = std::max(0, cy - reach); y <= std::min(767, cy + reach); ++y)
+      for (int32_t x = std::max(0, cx - reach); x <= std::min(1023, cx + reach); ++x)
+        n += Differs(marked[static_cast<size_t>(y) * 1024 + x], before[static_cast<size_t>(y) * 1024 + x]) ? 1 : 0;
+    return n;
+  };
+  for (int32_t type = 0; type < Marker::kTypeCount; ++type)
+    EXPECT_GT(changed(units, cells[static_cast<size_t>(type)], 12), 20) << "marker type " << type << " at " << Screen(cells[static_cast<size_t>(type)]).first << "," << Screen(cells[static_cast<size_t>(type)]).second;
+  EXPECT_GT(changed(units, objective, 10), 20) << "the group's assault arrow";
+  EXPECT_GT(changed(units, Ground(-14.0f, 0.0f, -8.0f), 4), 4) << "the selection box's edge";
+  // Group 0's nation marks float above its soldiers, the enemy's marks
+  // above theirs, and the current soldier's pointer above him.
+  for (soldier* s : scene_->Soldiers()) {
+    if (s == scene_->Tank() || s == fallen) continue;
+    EXPECT_GT(changed(units, RwV3d{s->position.x, s->position.y + 3.0f, s->position.z}, 9), 6)
+        << "mark of " << s->index;
+  }
+  const soldier* current = PlayerSelection.GetCurrentSoldier();
+  ASSERT_NE(current, nullptr);
+  EXPECT_GT(changed(units, RwV3d{current->position.x, current->position.y + 4.5f, current->position.z}, 6), 10)
+      << "the pointer";
+
+  // The show-all key: command areas flat under the own soldiers, the blue
+  // line from the group to its objective, no pointer.
+  ShowAllOrderMarkers = 1;
+  for (soldier* s : scene_->Soldiers()) s->facts.words[7] = s->index == 2 ? 1 : 0;
+  LookFrom(eye, target);
+  const std::vector<Rgba> showAll = Frame();
+  EXPECT_FALSE(harness_.WritePng("marks_show_all").empty());
+  const RwV3d& g = group_table[0]->centre;
+  const RwV3d halfway = Ground((g.x + objective.x) * 0.5f - kCentre.x, 0.0f, (g.z + objective.z) * 0.5f - kCentre.z);
+  int32_t blue = 0;
+  const auto [hx, hy] = Screen(halfway);
+  for (int32_t y = hy - 6; y <= hy + 6; ++y)
+    for (int32_t x = hx - 6; x <= hx + 6; ++x) {
+      const Rgba& p = showAll[static_cast<size_t>(y) * 1024 + x];
+      blue += p.b > p.r + 40 && p.b > p.g + 20 ? 1 : 0;
+    }
+  EXPECT_GT(blue, 6) << "the blue order line";
 }
 
 }  // namespace
