@@ -2,7 +2,7 @@
 
 #include "app/FrameUpdate.h"
 #include "battle/BattleStart.h"
-#include "battle/PlayerSelection.h"
+#include "battle/SelectList.h"
 #include "battleui/BattleMessageLog.h"
 #include "battle/scenario.h"
 #include "battleui/OrderEntryController.h"

@@ -15,6 +15,7 @@
 #include "gamesystem/Battle.h"
 #include "interface/InterfaceControllerClass.h"
 #include "net/Session.h"
+#include "net/SimpleEvents.h"
 #include "opponent/CPlayer.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/win32/Debug.h"
@@ -77,11 +78,16 @@ bool EnterBattleFromTestHook() {
   }
   if (!StartBattle()) return refuse("the battle did not start");
   DeployOnControlSquares(*file);
-  Net_Session->SetBattleEndTime(TimeLimitMs());
-  Net_Session->phase = TQ_Net::kPhaseBattle;
+  // The deployment is over at once: the start of the battle and the fade-in
+  // go to the session, which runs them on its next frames, as the task-force
+  // screen's start does.
+  TQ_Net::Session& session = *Net_Session;
+  session.SetBattleEndTime(TimeLimitMs());
+  session.phase = TQ_Net::kPhaseDeployment;
+  session.ResetTurnCounter();
+  session.paused = false;
   TheScreenStack->Push(&TheInGameScreen);
-  GetCurrentScenario()->begin_battle();
-  Net_Session->battleClockRunning = true;
-  TheInGameScreen.StartBattleFade();
+  session.SendStartGame();
+  session.Enqueue(new TQ_Net::EventStartInGameFade(session.phase, session.dueTurn, session.LocalSlot()));
   return true;
 }

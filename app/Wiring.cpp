@@ -16,7 +16,7 @@
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "battle/soldier.h"
-#include "battle/PlayerSelection.h"
+#include "battle/SelectList.h"
 #include "battleui/InGamePanel.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/CoverBuildHooks.h"

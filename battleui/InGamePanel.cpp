@@ -1,6 +1,6 @@
 #include "battleui/InGamePanel.h"
 
-#include "battle/PlayerSelection.h"
+#include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"

@@ -1,6 +1,6 @@
 #include "battleui/InGameScreen.h"
 
-#include "battle/PlayerSelection.h"
+#include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"

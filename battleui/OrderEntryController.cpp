@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/PlayerSelection.h"
+#include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"

@@ -17,7 +17,7 @@
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
 #include "app/TestBattle.h"
-#include "battle/PlayerSelection.h"
+#include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"

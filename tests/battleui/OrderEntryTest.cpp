@@ -8,7 +8,7 @@
 #include <string>
 
 #include "battle/DemoBattleSupport.h"
-#include "battle/PlayerSelection.h"
+#include "battle/SelectList.h"
 #include "battleui/BattleMessageLog.h"
 #include "battleui/OrderEntryController.h"
 #include "interface/DirectInputClass.h"

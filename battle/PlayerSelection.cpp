@@ -1,3 +1,0 @@
-#include "battle/PlayerSelection.h"
-
-TQ_AI::SelectList PlayerSelection;
