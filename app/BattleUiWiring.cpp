@@ -10,9 +10,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
 #include "interface/Console.h"
-#include "interface/CurrentScreenId.h"
 #include "interface/InputHooks.h"
-#include "net/NetHooks.h"
 
 namespace {
 
@@ -74,15 +72,6 @@ void ConnectBattleUiHooks() {
   BattleScreenExitHooks exits;
   exits.unloadBattleWorld = [] { UnloadBattleWorld(); };
   SetBattleScreenExitHooks(exits);
-
-  NetScreenHooks net;
-  net.onSurrender = [] { TheInGameScreen.OnSurrender(); };
-  net.onBattleEndAcknowledged = [] { TheInGameScreen.OnBattleEndAcknowledged(); };
-  net.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
-  net.otherPlayerLeft = [] {
-    if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
-  };
-  SetNetScreenHooks(net);
 
   BattleScreenHooks screens;
   screens.battleOrMapScreenLoaded = [] { return TheInGameScreen.loaded != 0; };

@@ -11,13 +11,14 @@
 #include "battle/BattleWorldHooks.h"
 #include "battle/CameraTargets.h"
 #include "battle/PlayerHooks.h"
+#include "battle/SelectList.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/SessionTurnHooks.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "battle/soldier.h"
-#include "battle/SelectList.h"
 #include "battleui/InGamePanel.h"
+#include "battleui/InGameScreen.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/CoverBuildHooks.h"
 #include "behaviour/DangerMap.h"
@@ -28,12 +29,15 @@
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
 #include "interface/ConsoleCommands.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
 #include "net/NetHooks.h"
 #include "net/Replay.h"
+#include "net/ScenarioData.h"
 #include "net/Session.h"
+#include "net/SessionMessageHooks.h"
 #include "net/Transport.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
@@ -404,6 +408,93 @@ void ConnectInterfaceHooks() {
   SetConsoleWorldSettingHooks(worldSettings);
 }
 
+// What the session's messages ask of the players manager, the options
+// object and the chosen scenario. Until the campaign is built the chosen
+// battle stands for the current campaign, and only battles have files to
+// check; the battle screen and the task-force screen keep their stand-ins
+// until they are built.
+void ConnectSessionMessageHooks() {
+  SessionMessageHooks messages;
+  messages.setLocalPlayer = [](const String& name, int32_t side) { ThePlayerManager->SetLocalPlayer(name, side); };
+  messages.readSetup = [] {
+    TQ_Net::ScenarioSetup s;
+    if (!AI_Options) return s;
+    const TQ_AI::AIOptionsC& o = *AI_Options;
+    s.gameKind = o.GameKind;
+    s.timeLimit = o.TimeLimit;
+    s.gameSpeed = o.GameSpeed;
+    s.sideScoreLevel[0] = o.SideScoreLevel[0];
+    s.sideScoreLevel[1] = o.SideScoreLevel[1];
+    s.realism[0] = o.MoraleOff;
+    s.realism[1] = o.FixedSoldierAttributes;
+    s.realism[2] = o.ShowAllUnits;
+    s.realism[3] = o.VictoryLocationHold;
+    s.hostSide = o.PlayerSide;
+    s.setupLevel = o.AccuracyLevel;
+    s.customBattle = o.SavedGame;
+    s.autoPause = o.AutoPause;
+    s.autoPauseSeconds = o.AutoPauseSeconds;
+    s.cameraWhilePaused = o.PauseControl;
+    s.airDelay = o.AirSupportDelay;
+    s.artilleryDelay = o.ArtillerySupportDelay;
+    s.navalDelay = o.NavalSupportDelay;
+    return s;
+  };
+  messages.applySetup = [](const TQ_Net::ScenarioSetup& s, int32_t localSide) {
+    if (!AI_Options) return;
+    TQ_AI::AIOptionsC& o = *AI_Options;
+    o.GameKind = s.gameKind;
+    o.TimeLimit = s.timeLimit;
+    o.GameSpeed = s.gameSpeed;
+    o.SideScoreLevel[0] = s.sideScoreLevel[0];
+    o.SideScoreLevel[1] = s.sideScoreLevel[1];
+    o.MoraleOff = s.realism[0] != 0;
+    o.FixedSoldierAttributes = s.realism[1] != 0;
+    o.ShowAllUnits = s.realism[2] != 0;
+    o.VictoryLocationHold = s.realism[3] != 0;
+    o.PlayerSide = localSide;
+    o.AccuracyLevel = s.setupLevel;
+    o.SavedGame = s.customBattle != 0;
+    o.AutoPause = s.autoPause != 0;
+    o.AutoPauseSeconds = s.autoPauseSeconds;
+    o.PauseControl = s.cameraWhilePaused != 0;
+    o.SetAirSupportDelay(s.airDelay);
+    o.SetArtillerySupportDelay(s.artilleryDelay);
+    o.SetNavalSupportDelay(s.navalDelay);
+  };
+  messages.currentScenario = [](String* fileName, uint8_t* checksum) {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    if (!battle) return false;
+    *fileName = battle->GetFileName();
+    *checksum = battle->GetChecksum();
+    return true;
+  };
+  messages.scenarioChecksum = [](int32_t gameKind, const String& fileName) {
+    if (gameKind != BK_GameSystem::kSingleBattle) return uint8_t{0};
+    ObjectRef battle(BK_GameSystem::Battle::Load(fileName, gameKind));
+    const auto* loaded = static_cast<const BK_GameSystem::Battle*>(battle.Get());
+    return loaded ? loaded->GetChecksum() : uint8_t{0};
+  };
+  messages.loadScenario = [](int32_t gameKind, const String& fileName) {
+    return gameKind == BK_GameSystem::kSingleBattle && SelectBattleFile(fileName.GetNarrow());
+  };
+  messages.scenarioFiles = [] {
+    const BK_GameSystem::Battle* battle = CurrentBattle();
+    return battle ? std::vector<String>{battle->GetFileName()} : std::vector<String>{};
+  };
+  SetSessionMessageHooks(messages);
+
+  NetScreenHooks screens;
+  screens.resendScenarioFiles = TQ_Net::SendScenarioFiles;
+  screens.onSurrender = [] { TheInGameScreen.OnSurrender(); };
+  screens.onBattleEndAcknowledged = [] { TheInGameScreen.OnBattleEndAcknowledged(); };
+  screens.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
+  screens.otherPlayerLeft = [] {
+    if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
+  };
+  SetNetScreenHooks(screens);
+}
+
 // What the lock-step session asks of the players manager and the options,
 // what the battle asks of the session's turn, and the console's network and
 // replay commands.
@@ -464,5 +555,6 @@ void ConnectHooks() {
   ConnectPlayerHooks();
   ConnectInterfaceHooks();
   ConnectOptionHooks();
+  ConnectSessionMessageHooks();
   ConnectBattleUiHooks();
 }

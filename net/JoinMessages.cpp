@@ -1,12 +1,15 @@
 #include "net/JoinMessages.h"
 
+#include "core/DataFileChecksums.h"
+#include "net/Chat.h"
+#include "net/SessionMessages.h"
+
 namespace TQ_Net {
 
-// Stand-in until the chat event is built: no line.
-Event* NewSystemChat(const String&, int32_t) { return nullptr; }
-// Stand-in until the welcome message is built: no welcome.
-Event* NewClientWelcome(const String&, int32_t) { return nullptr; }
-// Stand-in until the data checksum message is built: no checksums.
-Event* NewDataChecksum() { return nullptr; }
+Event* NewSystemChat(const String& text, int32_t addressee) { return new Chat(kSystemSender, text, addressee); }
+
+Event* NewClientWelcome(const String& hostName, int32_t hostSide) { return new ClientWelcome(hostName, hostSide); }
+
+Event* NewDataChecksum() { return new DataChecksum(DataFileChecksums::Bytes); }
 
 }  // namespace TQ_Net

@@ -1,8 +1,11 @@
 #include "net/NetClasses.h"
 
+#include "net/Chat.h"
 #include "net/Frame.h"
 #include "net/Order.h"
 #include "net/PingSeed.h"
+#include "net/ScenarioData.h"
+#include "net/SessionMessages.h"
 #include "net/SimpleEvents.h"
 
 void RegisterNetClasses() {
@@ -17,4 +20,11 @@ void RegisterNetClasses() {
   TQ_Net::Ping::RegisterClass();
   TQ_Net::SeedRandom::RegisterClass();
   TQ_Net::RegisterSimpleEvents();
+  TQ_Net::Chat::RegisterClass();
+  TQ_Net::ClientWelcome::RegisterClass();
+  TQ_Net::DataChecksum::RegisterClass();
+  TQ_Net::DataSync::RegisterClass();
+  TQ_Net::ScenarioData::RegisterClass();
+  TQ_Net::FileXfer::RegisterClass();
+  TQ_Net::MedalData::RegisterClass();
 }

@@ -1,5 +1,9 @@
 #include "opponent/OpponentClasses.h"
 
 #include "opponent/CPlayer.h"
+#include "opponent/TaskForceData.h"
 
-void RegisterOpponentClasses() { BKAI::CPlayer::RegisterClass(); }
+void RegisterOpponentClasses() {
+  BKAI::CPlayer::RegisterClass();
+  TQ_Net::TaskForceData::RegisterClass();
+}

@@ -1,0 +1,258 @@
+#include "net/ScenarioData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/ClassRegistry.h"
+#include "core/ObjectStream.h"
+#include "net/MessageSessionLink.h"
+#include "net/ScenarioFiles.h"
+
+uint8_t ScenarioDataArrived = 0;
+int32_t PlayerSide = 0;
+
+namespace TQ_Net {
+
+namespace {
+
+// The battle's end time in ms and the turn length in ms by the set-up's
+// time limit and game speed.
+constexpr int32_t kBattleEndTimes[] = {900000, 1800000, 2700000, -1};
+constexpr int32_t kTurnLengths[] = {100, 67, 35};
+
+// Failed checks since the last set-up that passed, and files written in the
+// current round.
+int32_t g_exchangeRounds = 0;
+int32_t g_filesThisRound = 0;
+
+void PutInt(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetInt(const uint8_t* at) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
+  return value;
+}
+
+void EncodeBlock(const ScenarioSetup& s, uint8_t* block) {
+  // The padding goes out as zeros, not as whatever lay in memory.
+  std::memset(block, 0, ScenarioData::kBlockBytes);
+  PutInt(block + 0, static_cast<uint32_t>(s.gameKind));
+  PutInt(block + 4, static_cast<uint32_t>(s.timeLimit));
+  PutInt(block + 8, static_cast<uint32_t>(s.gameSpeed));
+  PutInt(block + 12, static_cast<uint32_t>(s.sideScoreLevel[0]));
+  PutInt(block + 16, static_cast<uint32_t>(s.sideScoreLevel[1]));
+  std::memcpy(block + 20, s.realism, 4);
+  PutInt(block + 24, static_cast<uint32_t>(s.hostSide));
+  PutInt(block + 28, static_cast<uint32_t>(s.setupLevel));
+  block[32] = s.customBattle;
+  block[33] = s.autoPause;
+  PutInt(block + 36, static_cast<uint32_t>(s.autoPauseSeconds));
+  block[40] = s.cameraWhilePaused;
+  PutInt(block + 44, s.airDelay);
+  PutInt(block + 48, s.artilleryDelay);
+  PutInt(block + 52, s.navalDelay);
+}
+
+ScenarioSetup DecodeBlock(const uint8_t* block) {
+  ScenarioSetup s;
+  s.gameKind = static_cast<int32_t>(GetInt(block + 0));
+  s.timeLimit = static_cast<int32_t>(GetInt(block + 4));
+  s.gameSpeed = static_cast<int32_t>(GetInt(block + 8));
+  s.sideScoreLevel[0] = static_cast<int32_t>(GetInt(block + 12));
+  s.sideScoreLevel[1] = static_cast<int32_t>(GetInt(block + 16));
+  std::memcpy(s.realism, block + 20, 4);
+  s.hostSide = static_cast<int32_t>(GetInt(block + 24));
+  s.setupLevel = static_cast<int32_t>(GetInt(block + 28));
+  s.customBattle = block[32];
+  s.autoPause = block[33];
+  s.autoPauseSeconds = static_cast<int32_t>(GetInt(block + 36));
+  s.cameraWhilePaused = block[40];
+  s.airDelay = GetInt(block + 44);
+  s.artilleryDelay = GetInt(block + 48);
+  s.navalDelay = GetInt(block + 52);
+  return s;
+}
+
+uint32_t ClampDelay(uint32_t ms) { return std::clamp<uint32_t>(ms, 1000, 999000); }
+
+// A failed check: another round of the exchange, or, when the rounds are
+// used up, the end of the game on both machines.
+void FailScenarioCheck() {
+  ScenarioDataArrived = 0;
+  if (++g_exchangeRounds > kMostExchangeRounds) {
+    g_exchangeRounds = 0;
+    message_session::EnqueueFileMismatch();
+    return;
+  }
+  message_session::EnqueueFileMissing();
+}
+
+}  // namespace
+
+ScenarioSetup ClampSetup(const ScenarioSetup& block, const ScenarioSetup& current) {
+  ScenarioSetup s = current;
+  s.gameKind = block.gameKind >= 0 && block.gameKind <= 3 ? block.gameKind : 0;
+  s.timeLimit = block.timeLimit >= 0 && block.timeLimit <= 3 ? block.timeLimit : 3;
+  s.gameSpeed = std::clamp(block.gameSpeed, 0, 2);
+  for (int32_t side = 0; side < 2; ++side) {
+    if (block.sideScoreLevel[side] >= 0 && block.sideScoreLevel[side] <= 2) {
+      s.sideScoreLevel[side] = block.sideScoreLevel[side];
+    }
+  }
+  std::memcpy(s.realism, block.realism, 4);
+  s.hostSide = block.hostSide;
+  s.setupLevel = std::clamp(block.setupLevel, 0, 9);
+  s.customBattle = block.customBattle;
+  s.autoPause = block.autoPause;
+  s.autoPauseSeconds = std::clamp(block.autoPauseSeconds, 10, 120);
+  s.cameraWhilePaused = block.cameraWhilePaused;
+  s.airDelay = ClampDelay(block.airDelay);
+  s.artilleryDelay = ClampDelay(block.artilleryDelay);
+  s.navalDelay = ClampDelay(block.navalDelay);
+  return s;
+}
+
+void SendScenarioFiles() {
+  for (const String& file : GetSessionMessageHooks().scenarioFiles()) message_session::Enqueue(new FileXfer(file));
+  message_session::Enqueue(ScenarioData::FromOptions());
+}
+
+// ---- ScenarioData ----
+
+ScenarioData::ScenarioData() = default;
+
+ScenarioData* ScenarioData::FromOptions() {
+  ScenarioData* data = new ScenarioData();
+  data->phase_tag = 1;
+  data->turn = -1;
+  data->sender_slot = -1;
+  const SessionMessageHooks& hooks = GetSessionMessageHooks();
+  data->setup = hooks.readSetup();
+  if (!hooks.currentScenario(&data->file_name, &data->checksum)) {
+    data->file_name = String();
+    data->checksum = 0;
+  }
+  return data;
+}
+
+bool ScenarioData::Read(ObjectStream& stream) {
+  Event::Read(stream);
+  uint8_t block[kBlockBytes] = {};
+  for (uint8_t& b : block) stream.ReadByte(b);
+  stream.ReadString(file_name);
+  stream.ReadByte(checksum);
+  if (stream.HasFailed()) return false;
+  setup = DecodeBlock(block);
+  if (file_name.GetLength() > kMaxTransferPathLength) {
+    stream.Fail();
+    return false;
+  }
+  return true;
+}
+
+void ScenarioData::Write(ObjectStream& stream) const {
+  Event::Write(stream);
+  uint8_t block[kBlockBytes];
+  EncodeBlock(setup, block);
+  for (uint8_t b : block) stream.WriteByte(b);
+  stream.WriteString(file_name);
+  stream.WriteByte(checksum);
+}
+
+int32_t ScenarioData::GetMemorySize() const {
+  return Event::GetMemorySize() + kBlockBytes + 12 + static_cast<int32_t>(file_name.GetLength());
+}
+
+void ScenarioData::Execute() {
+  const SessionMessageHooks& hooks = GetSessionMessageHooks();
+  ScenarioSetup taken = ClampSetup(setup, hooks.readSetup());
+  if (setup.timeLimit >= 0 && setup.timeLimit <= 3) message_session::SetBattleEndTime(kBattleEndTimes[setup.timeLimit]);
+  if (setup.gameSpeed >= 0 && setup.gameSpeed <= 2) message_session::SetTurnLength(kTurnLengths[setup.gameSpeed]);
+
+  // The host plays the side it chose; the client the other one.
+  const int32_t hostSide = setup.hostSide == 1 ? 1 : 0;
+  PlayerSide = message_session::IsConnectedClient() ? 1 - hostSide : hostSide;
+  hooks.applySetup(taken, PlayerSide);
+
+  g_filesThisRound = 0;
+  // Only battles, operations and campaigns have files to check, and only in
+  // their own folders: a training kind or a file named anywhere else cannot
+  // be the host's scenario, and no transfer would change that.
+  const int32_t kind = taken.gameKind;
+  if (kind > 2 || !IsScenarioPathOfKind(file_name, kind)) {
+    ScenarioDataArrived = 0;
+    g_exchangeRounds = 0;
+    message_session::EnqueueFileMismatch();
+    return;
+  }
+  const uint8_t local = hooks.scenarioChecksum(kind, file_name);
+  if (local == checksum && local != 0 && hooks.loadScenario(kind, file_name)) {
+    ScenarioDataArrived = 1;
+    g_exchangeRounds = 0;
+    return;
+  }
+  FailScenarioCheck();
+}
+
+const ClassInfo* ScenarioData::StaticClassInfo() {
+  static const ClassInfo info(Event::StaticClassInfo(), "ScenarioData");
+  return &info;
+}
+
+TQ_Util::Object* ScenarioData::CreateFromStream(ObjectStream& stream) { return CreateAndRead<ScenarioData>(stream); }
+
+int32_t ScenarioData::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }
+
+// ---- FileXfer ----
+
+FileXfer::FileXfer() = default;
+
+FileXfer::FileXfer(const String& filePath) : Event(kPhaseAny, -1, -1) {
+  if (message_session::IsConnectedClient()) return;
+  path = filePath;
+  ReadTransferFile(path, bytes);
+}
+
+bool FileXfer::Read(ObjectStream& stream) {
+  Event::Read(stream);
+  bytes.clear();
+  int32_t length = 0;
+  stream.ReadString(path);
+  stream.ReadInt32(length);
+  if (stream.HasFailed()) return false;
+  const uint32_t left = stream.GetSize() - stream.GetCursor();
+  if (!IsTransferablePath(path) || length < 0 || length > kMaxTransferBytes || static_cast<uint32_t>(length) > left) {
+    stream.Fail();
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(length));
+  for (uint8_t& b : bytes) stream.ReadByte(b);
+  return !stream.HasFailed();
+}
+
+void FileXfer::Write(ObjectStream& stream) const {
+  Event::Write(stream);
+  stream.WriteString(path);
+  stream.WriteInt32(static_cast<int32_t>(bytes.size()));
+  for (uint8_t b : bytes) stream.WriteByte(b);
+}
+
+void FileXfer::Execute() {
+  if (!message_session::IsConnectedClient()) return;
+  if (g_filesThisRound >= kMostFilesPerRound) return;
+  ++g_filesThisRound;
+  if (WriteTransferFile(path, bytes)) ScenarioDataArrived = 1;
+}
+
+const ClassInfo* FileXfer::StaticClassInfo() {
+  static const ClassInfo info(Event::StaticClassInfo(), "FileXfer");
+  return &info;
+}
+
+TQ_Util::Object* FileXfer::CreateFromStream(ObjectStream& stream) { return CreateAndRead<FileXfer>(stream); }
+
+int32_t FileXfer::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }
+
+}  // namespace TQ_Net

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/BattleRecordsSupport.h"
+#include "battle/PlayerHooks.h"
+#include "battle/soldier.h"
+#include "core/ClassRegistry.h"
+#include "core/ObjectRef.h"
+#include "core/ObjectStream.h"
+#include "net/Chat.h"
+#include "net/NetClasses.h"
+#include "net/NetHooks.h"
+#include "net/ScenarioData.h"
+#include "net/SessionMessageHooks.h"
+#include "net/SessionMessages.h"
+
+namespace {
+
+// The messages a test made, held until its end.
+std::vector<ObjectRef>& Kept() {
+  static std::vector<ObjectRef> kept;
+  return kept;
+}
+
+// The message's bytes; the message is kept alive to the end of the test.
+std::vector<uint8_t> Bytes(TQ_Util::Object* object) {
+  Kept().emplace_back(object);
+  ObjectStream out;
+  out.Add(object);
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(out.SerializeToBuffer(bytes));
+  return bytes;
+}
+
+// The one record of the bytes, read through the class registry; null when
+// the reader refused it.
+template <typename T>
+T* ReadBack(const std::vector<uint8_t>& bytes, ObjectStream& in) {
+  in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  if (in.GetCount() != 1) return nullptr;
+  return dynamic_cast<T*>(in.GetAt(0));
+}
+
+// The event header of a class name of n characters: the name's count and
+// characters, the empty object name, phase tag, turn (64 bits), sender.
+int32_t HeaderBytes(const char* className) { return 4 + static_cast<int32_t>(std::strlen(className)) + 4 + 16; }
+
+void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+class SessionMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterNetClasses();
+    ClearChatLog();
+    SetChatLogLimit(0);
+  }
+  void TearDown() override {
+    ClearChatLog();
+    SetChatLogLimit(0);
+    SetNetPlayerHooks(NetPlayerHooks{});
+    Kept().clear();
+  }
+  static void PlayAsClient(bool client) {
+    NetPlayerHooks hooks;
+    hooks.isNetworkClient = client ? +[] { return true; } : +[] { return false; };
+    SetNetPlayerHooks(hooks);
+  }
+};
+
+TEST_F(SessionMessages, EveryMessageWritesItsStreamSizeAndReadsBackEqual) {
+  auto* chat = new TQ_Net::Chat(1, String("Move up!"), TQ_Net::kChatEveryone);
+  std::vector<uint8_t> bytes = Bytes(chat);
+  EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("Chat") + 8 + 8);
+  ObjectStream in;
+  auto* chatRead = ReadBack<TQ_Net::Chat>(bytes, in);
+  ASSERT_NE(chatRead, nullptr);
+  EXPECT_EQ(chatRead->GetText(), String("Move up!"));
+  EXPECT_EQ(chatRead->GetAddressee(), -2);
+  EXPECT_EQ(chatRead->sender_slot, 1);
+  EXPECT_EQ(chatRead->phase_tag, 0);
+  EXPECT_EQ(chatRead->turn, -1);
+  EXPECT_EQ(chatRead->GetReceiveTime(), -1);
+
+  bytes = Bytes(new TQ_Net::ClientWelcome(String("Hosting Hans"), 1));
+  EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("ClientWelcome") + 12 + 8);
+  auto* welcome = ReadBack<TQ_Net::ClientWelcome>(bytes, in);
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_EQ(welcome->GetHostName(), String("Hosting Hans"));
+  EXPECT_EQ(welcome->GetHostSide(), 1);
+  EXPECT_EQ(welcome->phase_tag, 1);
+
+  const uint8_t sums[13] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 255};
+  bytes = Bytes(new TQ_Net::DataChecksum(sums));
+  EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("DataChecksum") + 13 + 4);
+  auto* checksum = ReadBack<TQ_Net::DataChecksum>(bytes, in);
+  ASSERT_NE(checksum, nullptr);
+  EXPECT_EQ(checksum->bytes, std::vector<uint8_t>(sums, sums + 13));
+
+  bytes = Bytes(new TQ_Net::MedalData(1, 279, 4));
+  EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("MedalData") + 8);
+  auto* medal = ReadBack<TQ_Net::MedalData>(bytes, in);
+  ASSERT_NE(medal, nullptr);
+  EXPECT_EQ(medal->soldier_index, 279);
+  EXPECT_EQ(medal->medal, 4);
+  EXPECT_EQ(medal->phase_tag, 5);
+  EXPECT_EQ(medal->sender_slot, 1);
+}
+
+TEST_F(SessionMessages, TheResultSyncCarriesEverySlotsSevenBytes) {
+  auto* sync = new TQ_Net::DataSync();
+  for (int32_t i = 0; i < kUnitTableSize; ++i) {
+    for (int32_t k = 0; k < 5; ++k) sync->values[i][k] = static_cast<uint8_t>((i * 7 + k) & 0xFF);
+    sync->values[i][5] = static_cast<uint8_t>(1 + i % 4);
+    sync->values[i][6] = static_cast<uint8_t>(i % 2);
+  }
+  sync->turn = 0x1'0000'0005LL;
+  const std::vector<uint8_t> bytes = Bytes(sync);
+  ASSERT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("DataSync") + 1960);
+  // Slot 1's group starts 7 bytes after slot 0's: word 30 of slot 1 is 7.
+  EXPECT_EQ(bytes[HeaderBytes("DataSync") + 7], 7);
+  ObjectStream in;
+  auto* read = ReadBack<TQ_Net::DataSync>(bytes, in);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::memcmp(read->values, sync->values, sizeof(sync->values)), 0);
+  EXPECT_EQ(read->turn, 0x1'0000'0005LL);
+}
+
+TEST_F(SessionMessages, HostileFieldsAreRefusedWhole) {
+  struct Case {
+    const char* what;
+    TQ_Util::Object* message;
+    size_t offset;  // where the bad int32 goes, from the end of the header
+    int32_t value;
+  };
+  // Offsets after the header: a chat line "ab" holds the count at 0, the
+  // text at 4, the addressee at 6.
+  const Case cases[] = {
+      {"chat addressee 5", new TQ_Net::Chat(0, String("ab"), -2), 6, 5},
+      {"chat addressee -1", new TQ_Net::Chat(0, String("ab"), -2), 6, -1},
+      {"chat text count beyond the data", new TQ_Net::Chat(0, String("ab"), -2), 0, 1000},
+      {"welcome side 2", new TQ_Net::ClientWelcome(String("ab"), 0), 6, 2},
+      {"welcome side -1", new TQ_Net::ClientWelcome(String("ab"), 0), 6, -1},
+      {"checksum count -1", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, -1},
+      {"checksum count beyond the data", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, 0x7FFFFFFF},
+      {"medal soldier 280", new TQ_Net::MedalData(0, 3, 1), 0, 280},
+      {"medal soldier -1", new TQ_Net::MedalData(0, 3, 1), 0, -1},
+      {"medal kind 5", new TQ_Net::MedalData(0, 3, 1), 4, 5},
+      {"medal kind -1", new TQ_Net::MedalData(0, 3, 1), 4, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = Bytes(c.message);
+    const char* name = c.message->GetClassInfo()->GetClassName().GetNarrow();
+    PutInt(bytes, static_cast<size_t>(HeaderBytes(name)) + c.offset, c.value);
+    ObjectStream in;
+    EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0)) << c.what;
+    EXPECT_EQ(in.GetCount(), 0) << c.what;
+  }
+}
+
+TEST_F(SessionMessages, SendersAndTextLengthsOutsideTheirBoundsAreRefused) {
+  struct Case {
+    const char* what;
+    TQ_Util::Object* message;
+    bool accepted;
+  };
+  auto* systemLine = new TQ_Net::Chat(-1, String("x"), 1);
+  auto* strangerLine = new TQ_Net::Chat(7, String("x"), 1);
+  auto* unknownMedal = new TQ_Net::MedalData(-3, 0, 0);
+  auto* longest = new TQ_Net::Chat(0, String(std::string(TQ_Net::kMaxChatLength, 'a').c_str()), -2);
+  auto* tooLong = new TQ_Net::Chat(0, String(std::string(TQ_Net::kMaxChatLength + 1, 'a').c_str()), -2);
+  auto* longName = new TQ_Net::ClientWelcome(String(std::string(TQ_Net::kMaxPeerNameLength + 1, 'n').c_str()), 0);
+  const Case cases[] = {{"system line", systemLine, true},      {"sender 7", strangerLine, false},
+                        {"medal from -3", unknownMedal, false}, {"512 characters", longest, true},
+                        {"513 characters", tooLong, false},     {"257-character name", longName, false}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = Bytes(c.message);
+    ObjectStream in;
+    EXPECT_EQ(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0), c.accepted) << c.what;
+    EXPECT_EQ(in.GetCount(), c.accepted ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(SessionMessages, EveryMessageCutShortIsRefused) {
+  std::vector<TQ_Util::Object*> messages = {
+      new TQ_Net::Chat(0, String("hello"), 1), new TQ_Net::ClientWelcome(String("h"), 1),
+      new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 7)), new TQ_Net::DataSync(), new TQ_Net::MedalData(1, 2, 3)};
+  for (TQ_Util::Object* message : messages) {
+    const std::vector<uint8_t> bytes = Bytes(message);
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      ObjectStream in;
+      EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(cut), 0)) << cut;
+      EXPECT_EQ(in.GetCount(), 0);
+    }
+  }
+}
+
+TEST_F(SessionMessages, TheChatLogKeepsTheNewestLinesUpToItsLimit) {
+  SetChatLogLimit(5);
+  ObjectRef lines[6];
+  for (int32_t i = 0; i < 6; ++i) {
+    lines[i].AssignPointer(new TQ_Net::Chat(0, String(i), -2));
+    static_cast<TQ_Net::Chat*>(lines[i].Get())->Execute();
+  }
+  ASSERT_EQ(GetChatLogCount(), 5);
+  EXPECT_EQ(GetChatLogEntry(0)->GetText(), String("1"));
+  EXPECT_EQ(GetChatLogEntry(4)->GetText(), String("5"));
+  EXPECT_EQ(GetChatLogEntry(5), nullptr);
+  EXPECT_EQ(GetChatLogEntry(-1), nullptr);
+  EXPECT_NE(GetChatLogEntry(4)->GetReceiveTime(), -1);
+  // The oldest line has left the log: only this test still holds it.
+  EXPECT_EQ(lines[0].Get()->GetReferenceCount(), 1);
+  ClearChatLog();
+  EXPECT_EQ(GetChatLogCount(), 0);
+  EXPECT_EQ(lines[5].Get()->GetReferenceCount(), 1);
+}
+
+TEST_F(SessionMessages, WithTheLimitStillZeroAnExecutedLineLeavesAtOnce) {
+  auto* line = new TQ_Net::Chat(-1, String("Player has joined the game."), 0);
+  line->Execute();  // nobody else holds it: the log's release ends it
+  EXPECT_EQ(GetChatLogCount(), 0);
+}
+
+TEST_F(SessionMessages, ALineForOneSlotEntersOnlyThatMachinesLog) {
+  SetChatLogLimit(5);
+  struct Case {
+    bool client;
+    int32_t addressee;
+    int32_t logged;
+  } cases[] = {{true, 1, 1}, {false, 1, 0}, {true, -2, 1}, {false, -2, 1}, {false, 0, 1}, {true, 0, 0}};
+  for (const Case& c : cases) {
+    ClearChatLog();
+    PlayAsClient(c.client);
+    ObjectRef line(new TQ_Net::Chat(-1, String("x"), c.addressee));
+    static_cast<TQ_Net::Chat*>(line.Get())->Execute();
+    EXPECT_EQ(GetChatLogCount(), c.logged) << c.client << " " << c.addressee;
+    EXPECT_EQ(static_cast<TQ_Net::Chat*>(line.Get())->GetReceiveTime() == -1, c.logged == 0);
+  }
+}
+
+TEST_F(SessionMessages, TheSetUpBlockIsBroughtIntoItsRanges) {
+  TQ_Net::ScenarioSetup current;
+  current.sideScoreLevel[0] = 2;
+  current.sideScoreLevel[1] = 0;
+  struct Case {
+    const char* what;
+    void (*set)(TQ_Net::ScenarioSetup&);
+    bool (*holds)(const TQ_Net::ScenarioSetup&);
+  } cases[] = {
+      {"time limit 7 is open", [](TQ_Net::ScenarioSetup& s) { s.timeLimit = 7; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.timeLimit == 3; }},
+      {"time limit 2 stays", [](TQ_Net::ScenarioSetup& s) { s.timeLimit = 2; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.timeLimit == 2; }},
+      {"game kind 9 is a battle", [](TQ_Net::ScenarioSetup& s) { s.gameKind = 9; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.gameKind == 0; }},
+      {"speed 5 is fast", [](TQ_Net::ScenarioSetup& s) { s.gameSpeed = 5; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.gameSpeed == 2; }},
+      {"speed -4 is slow", [](TQ_Net::ScenarioSetup& s) { s.gameSpeed = -4; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.gameSpeed == 0; }},
+      {"weighting 3 leaves the options' value",
+       [](TQ_Net::ScenarioSetup& s) {
+         s.sideScoreLevel[0] = 3;
+         s.sideScoreLevel[1] = 1;
+       },
+       [](const TQ_Net::ScenarioSetup& s) { return s.sideScoreLevel[0] == 2 && s.sideScoreLevel[1] == 1; }},
+      {"auto-pause 5 s is 10", [](TQ_Net::ScenarioSetup& s) { s.autoPauseSeconds = 5; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.autoPauseSeconds == 10; }},
+      {"auto-pause 500 s is 120", [](TQ_Net::ScenarioSetup& s) { s.autoPauseSeconds = 500; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.autoPauseSeconds == 120; }},
+      {"support delay 500 is 1000",
+       [](TQ_Net::ScenarioSetup& s) {
+         s.airDelay = 500;
+         s.artilleryDelay = 4000000000u;
+         s.navalDelay = 2000;
+       },
+       [](const TQ_Net::ScenarioSetup& s) {
+         return s.airDelay == 1000 && s.artilleryDelay == 999000 && s.navalDelay == 2000;
+       }},
+      {"set-up level 12 is 9", [](TQ_Net::ScenarioSetup& s) { s.setupLevel = 12; },
+       [](const TQ_Net::ScenarioSetup& s) { return s.setupLevel == 9; }},
+  };
+  for (const Case& c : cases) {
+    TQ_Net::ScenarioSetup block;
+    c.set(block);
+    EXPECT_TRUE(c.holds(TQ_Net::ClampSetup(block, current))) << c.what;
+  }
+}
+
+TEST_F(SessionMessages, TheSetUpTravelsAsItsFiftySixBytesWithZeroPadding) {
+  auto* data = new TQ_Net::ScenarioData();
+  data->setup.gameKind = 1;
+  data->setup.timeLimit = 2;
+  data->setup.realism[2] = 1;
+  data->setup.hostSide = 1;
+  data->setup.customBattle = 1;
+  data->setup.autoPause = 1;
+  data->setup.cameraWhilePaused = 1;
+  data->setup.navalDelay = 123456;
+  data->file_name = String("game\\operations\\Demo Operation A.opn");
+  data->checksum = 0x5A;
+  const std::vector<uint8_t> bytes = Bytes(data);
+  const size_t block = static_cast<size_t>(HeaderBytes("ScenarioData"));
+  ASSERT_EQ(bytes.size(), block + 56 + 4 + data->file_name.GetLength() + 1);
+  EXPECT_EQ(bytes[block + 0], 1);
+  EXPECT_EQ(bytes[block + 4], 2);
+  EXPECT_EQ(bytes[block + 22], 1);
+  EXPECT_EQ(bytes[block + 24], 1);
+  EXPECT_EQ(bytes[block + 32], 1);
+  EXPECT_EQ(bytes[block + 33], 1);
+  for (size_t pad : {34, 35, 41, 42, 43}) EXPECT_EQ(bytes[block + pad], 0) << pad;
+  EXPECT_EQ(bytes[block + 40], 1);
+  EXPECT_EQ(bytes[block + 52] | bytes[block + 53] << 8 | bytes[block + 54] << 16, 123456);
+  EXPECT_EQ(bytes.back(), 0x5A);
+  ObjectStream in;
+  auto* read = ReadBack<TQ_Net::ScenarioData>(bytes, in);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->file_name, data->file_name);
+  EXPECT_EQ(read->setup.navalDelay, 123456u);
+  EXPECT_EQ(read->setup.hostSide, 1);
+  EXPECT_EQ(read->checksum, 0x5A);
+}
+
+// ---- Medals ----
+
+class MedalMessages : public battle_testing::BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    RegisterNetClasses();
+    // The host (slot 0) plays side 1, the client side 0.
+    PlayerHooks players;
+    players.sideOfPlayer = [](int32_t player) { return player == 0 ? 1 : player == 1 ? 0 : -1; };
+    SetPlayerHooks(players);
+  }
+  void TearDown() override {
+    SetPlayerHooks(PlayerHooks{});
+    SetSessionMessageHooks(SessionMessageHooks{});
+    BattleFixture::TearDown();
+  }
+  soldier& Man(int32_t side) {
+    full_group& group = AddGroup();
+    group.side = side;
+    soldier& man = AddMember(group, kConditionFit);
+    man.side = side;
+    return man;
+  }
+  static int32_t Medals(const soldier& s, int32_t kind) { return s.facts.words[kFactsMedalFirst + kind]; }
+};
+
+TEST_F(MedalMessages, TheOtherMachineGivesTheMedalToTheSendersSide) {
+  soldier& clients = Man(0);
+  soldier& hosts = Man(1);
+  // The client's side (0) hands out row 3: one kind 3, two kind 4.
+  ASSERT_TRUE(Battle().assign_medal(0, -1, 3, true));
+  // On the host: the client's medal for its own man arrives.
+  ObjectRef medal(new TQ_Net::MedalData(1, clients.index, 4));
+  static_cast<TQ_Net::MedalData*>(medal.Get())->Execute();
+  EXPECT_EQ(Medals(clients, 4), 1);
+  // For a man of the other side, or of a kind with no quota left: nothing.
+  ObjectRef foreign(new TQ_Net::MedalData(1, hosts.index, 4));
+  static_cast<TQ_Net::MedalData*>(foreign.Get())->Execute();
+  EXPECT_EQ(Medals(hosts, 4), 0);
+  ObjectRef none(new TQ_Net::MedalData(1, clients.index, 0));
+  static_cast<TQ_Net::MedalData*>(none.Get())->Execute();
+  EXPECT_EQ(Medals(clients, 0), 0);
+  // The host's own announcement changes nothing on the host.
+  ObjectRef own(new TQ_Net::MedalData(0, clients.index, 3));
+  static_cast<TQ_Net::MedalData*>(own.Get())->Execute();
+  EXPECT_EQ(Medals(clients, 3), 0);
+}
+
+TEST_F(MedalMessages, NoBattleNoMedal) {
+  current_scenario.Release();
+  ObjectRef medal(new TQ_Net::MedalData(1, 0, 4));
+  static_cast<TQ_Net::MedalData*>(medal.Get())->Execute();  // no battle loaded: nothing, no crash
+  SUCCEED();
+}
+
+}  // namespace
