@@ -2,6 +2,8 @@
 
 #include "app/FrameUpdate.h"
 #include "battle/BattleStart.h"
+#include "battle/SelectList.h"
+#include "battleui/BattleMessageLog.h"
 #include "battle/scenario.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/DangerMap.h"
@@ -119,6 +121,9 @@ bool UnloadBattleWorld() {
   FreeBattleGrids();
   DeleteAndClear(TheOrderMarkers);
   DeleteAndClear(TheOrderEntryController);
+  // The battle's lines and selection go with it.
+  TheBattleMessageLog().Clear();
+  PlayerSelection.Clear();
   DeleteAndClear(TheSoldierMarkers);
   DeleteAndClear(TheMarkerElementController);
   DeleteAndClear(TheMarkerFactory);

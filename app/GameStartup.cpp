@@ -1,6 +1,7 @@
 #include "app/GameStartup.h"
 
 #include "app/AppGlobals.h"
+#include "app/TestBattle.h"
 #include "app/CommandLine.h"
 #include "app/GameData.h"
 #include "app/MessageLoop.h"
@@ -477,6 +478,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
     MessageBoxA(nullptr, "Error in initialization!", kAppErrorCaption, MB_ICONERROR);
     return 0;
   }
+  EnterBattleFromTestHook();
   const int result = RunMessageLoop();
   GameShutdown();
   return result;

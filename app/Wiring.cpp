@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "app/BattleUiWiring.h"
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
 #include "app/FpsLine.h"
@@ -10,11 +11,14 @@
 #include "battle/BattleWorldHooks.h"
 #include "battle/CameraTargets.h"
 #include "battle/PlayerHooks.h"
+#include "battle/SelectList.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/SessionTurnHooks.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "battle/soldier.h"
+#include "battleui/InGamePanel.h"
+#include "battleui/InGameScreen.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/CoverBuildHooks.h"
 #include "behaviour/DangerMap.h"
@@ -27,6 +31,7 @@
 #include "gamesystem/Campaign.h"
 #include "gamesystem/SavedGame.h"
 #include "interface/ConsoleCommands.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/InputHooks.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
@@ -374,6 +379,18 @@ void ConnectInterfaceHooks() {
   UnitSelectionHooks selection;
   selection.orderEntryControllerExists = [] { return TheOrderEntryController != nullptr; };
   selection.orderModeActive = [] { return TheOrderEntryController && TheOrderEntryController->mode != 0; };
+  selection.selectGroupsInBox = [](const RwV3d& first, const RwV3d& second) {
+    scenario* battle = GetCurrentScenario();
+    TQ_AI::SelectList groups;
+    if (battle && battle->select_groups_in_box(first, second, groups, true) && groups.GetCount() > 0) {
+      PlayerSelection = groups;
+    }
+  };
+  selection.soldierOfCollisionBody = [](const void* object) { return SoldierOfHit(object); };
+  selection.isLocalSide = [](const soldier* unit) { return unit && unit->side == LocalSide(); };
+  selection.hudSelectSoldier = [](const soldier* unit) {
+    if (unit) InGamePanel::SelectSoldier(unit->index);
+  };
   SetUnitSelectionHooks(selection);
 
   ConsoleBattleFileHooks battleFiles;
@@ -472,6 +489,12 @@ void ConnectSessionMessageHooks() {
 
   NetScreenHooks screens;
   screens.resendScenarioFiles = TQ_Net::SendScenarioFiles;
+  screens.onSurrender = [] { TheInGameScreen.OnSurrender(); };
+  screens.onBattleEndAcknowledged = [] { TheInGameScreen.OnBattleEndAcknowledged(); };
+  screens.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
+  screens.otherPlayerLeft = [] {
+    if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
+  };
   SetNetScreenHooks(screens);
 }
 
@@ -543,4 +566,5 @@ void ConnectHooks() {
   ConnectInterfaceHooks();
   ConnectOptionHooks();
   ConnectSessionMessageHooks();
+  ConnectBattleUiHooks();
 }

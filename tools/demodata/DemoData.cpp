@@ -53,6 +53,7 @@ bool WriteInstall(const std::string& root) {
       WriteDemoBattleFiles,
       WriteDemoOperations,
       WriteMarkerTextures,
+      WriteBattleScreenBitmaps,
   };
   // clang-format on
   bool ok = true;

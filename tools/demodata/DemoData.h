@@ -105,6 +105,9 @@ bool WriteSounds(const InstallDir& dir);
 // cursor, a two-tile picture, a texture with a MASK companion and one with
 // _MIP level companions.
 bool WriteInterfaceBitmaps(const InstallDir& dir);
+// The battle screen's pictures: the toolbar and its switches, the message
+// window, the in-battle briefing, the surrender box and their buttons.
+bool WriteBattleScreenBitmaps(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);
