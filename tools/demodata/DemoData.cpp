@@ -45,6 +45,7 @@ bool WriteInstall(const std::string& root) {
       WriteElementTypes,
       WriteSounds,
       WriteInterfaceBitmaps,
+      WriteScreenPictures,
       WriteVideos,
       WriteModels,
       WriteDemoWorlds,
