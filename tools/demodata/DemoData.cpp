@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "tools/demodata/DemoBattleFiles.h"
+#include "tools/demodata/DemoOperations.h"
 
 namespace demodata {
 
@@ -51,6 +52,7 @@ bool WriteInstall(const std::string& root) {
       WriteDemoWorlds,
       WriteEffectTextures,
       WriteDemoBattleFiles,
+      WriteDemoOperations,
       WriteMarkerTextures,
   };
   // clang-format on
