@@ -259,4 +259,26 @@ TEST_F(GameScreenTest, ABattleThatDoesNotLoadIsRefusedWithTheMessageBox) {
   EXPECT_EQ(Top(), &TheGameScreen);
 }
 
+TEST_F(GameScreenTest, TheMissionStripListsOperationsAndCampaigns) {
+  Show();
+  EXPECT_EQ(TheGameScreen.EntryCount, 3);
+  ClickControl(GameScreen::kMissionType);
+  EXPECT_EQ(options_.GameKind, 1);
+  EXPECT_EQ(Control(GameScreen::kMissionType)->imageIndex, 1);
+  ASSERT_EQ(TheGameScreen.EntryCount, 2);
+  EXPECT_EQ(TheGameScreen.Entries[0], String("Demo Operation A"));
+  EXPECT_EQ(TheGameScreen.Entries[1], String("Demo Operation B"));
+  EXPECT_TRUE(ChosenCampaignIsValid());
+  EXPECT_EQ(ChosenCampaignFileName(), String("game\\operations\\Demo Operation A.opn"));
+  ClickControl(GameScreen::kMissionType);
+  EXPECT_EQ(options_.GameKind, 2);
+  ASSERT_EQ(TheGameScreen.EntryCount, 1);
+  EXPECT_EQ(TheGameScreen.Entries[0], String("Demo Campaign"));
+  EXPECT_TRUE(ChosenCampaignIsValid());
+  ClickControl(GameScreen::kMissionType);
+  EXPECT_EQ(options_.GameKind, 0);
+  EXPECT_EQ(TheGameScreen.EntryCount, 3);
+  EXPECT_EQ(ChosenCampaignFileName().FileName(), String("Demo Scenario One.btl"));
+}
+
 }  // namespace
