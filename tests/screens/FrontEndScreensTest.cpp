@@ -9,9 +9,11 @@
 
 #include "ScreenFlowSupport.h"
 #include "core/AppWindow.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/DirectInputClass.h"
 #include "interface/Video.h"
 #include "screens/BasicTrainingScreen.h"
+#include "screens/DebriefingScreen.h"
 #include "screens/DemoCloseScreen.h"
 #include "screens/EditorScreen.h"
 #include "screens/GameScreen.h"
@@ -188,6 +190,19 @@ TEST_F(FrontEndTest, TheOutcomeVideoIsChosenBySideAndResult) {
   EXPECT_TRUE(VictoryVideoScreen::OutcomeVideoFile(1, 5).IsEmpty());
   EXPECT_TRUE(VictoryVideoScreen::OutcomeVideoFile(2, 1).IsEmpty());
   EXPECT_TRUE(VictoryVideoScreen::OutcomeVideoFile(0, -1).IsEmpty());
+}
+
+TEST_F(FrontEndTest, WithoutAnOutcomeVideoTheDebriefingReturnsAtOnce) {
+  for (const int32_t previous : {0, VictoryVideoScreen::kDebriefingScreenId}) {
+    SCOPED_TRACE(previous);
+    // Not pushed from the debriefing, or the video file is missing.
+    CurrentScreenId = previous;
+    stack_.PopAll();
+    stack_.Push(&TheVictoryVideoScreen);
+    EXPECT_FALSE(TheVictoryVideoScreen.video);
+    Frame();
+    EXPECT_EQ(Top(), &TheDebriefingScreen);
+  }
 }
 
 // ---- Training menu ----
