@@ -83,20 +83,9 @@ class GameScreenTest : public ScreenFlowTest {
     Wait(0.5f);
   }
   TQ_UI::Gadget* Control(int32_t i) { return TheGameScreen.GetGadget(i); }
-  // The screen that replaces the selection after its fade.
-  GameWindowClass* NextScreen() {
-    for (int32_t i = 0; i < 40 && Top() == &TheGameScreen; ++i) Frame();
-    return Top();
-  }
-  String Text(int32_t i) { return static_cast<TQ_UI::TextEdit*>(Control(i))->GetText(); }
-  void ClickControl(int32_t i) {
-    const RECT r = Control(i)->hitRect;
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  void ClickItem(int32_t radio, int32_t item) {
-    const RECT r = static_cast<TQ_UI::Radio*>(Control(radio))->GetItemAt(item)->hitRect;
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
+  String Text(int32_t i) { return TextOf(TheGameScreen, i); }
+  void ClickControl(int32_t i) { ClickControlOf(TheGameScreen, i); }
+  void ClickItem(int32_t radio, int32_t item) { ClickItemOf(TheGameScreen, radio, item); }
 
   // A directory that sees the demo install's folders, so that the options
   // file the screen writes stays out of the demo install.
@@ -230,7 +219,7 @@ TEST_F(GameScreenTest, NextTakesTheChosenBattleOnAndBackReleasesIt) {
   ClickItem(GameScreen::kSpeed, 0);
   ClickControl(GameScreen::kNextButton);
   EXPECT_TRUE(TheGameScreen.NextChosen);
-  EXPECT_EQ(NextScreen(), &TheStrategicScreen);
+  EXPECT_EQ(NextScreen(&TheGameScreen), &TheStrategicScreen);
   EXPECT_TRUE(ChosenCampaignIsValid());
   // Leaving saved the options.
   TQ_AI::AIOptionsC read;
@@ -241,7 +230,7 @@ TEST_F(GameScreenTest, NextTakesTheChosenBattleOnAndBackReleasesIt) {
   Show();
   ClickControl(GameScreen::kBackButton);
   EXPECT_FALSE(HasChosenCampaign());
-  EXPECT_EQ(NextScreen(), &TheMainMenuScreen);
+  EXPECT_EQ(NextScreen(&TheGameScreen), &TheMainMenuScreen);
 }
 
 TEST_F(GameScreenTest, ABattleThatDoesNotLoadIsRefusedWithTheMessageBox) {
