@@ -204,12 +204,21 @@ class OwnInstall {
 // Space held over the intro (its video, then its splash picture).
 const char* const kSkipIntro =
     "3 key 57 down\n"
-    "12 key 57 up\n";
+    "30 key 57 up\n";
 
-// A left click at (x, y) from `frame` on.
+// The console's "quit" typed from `frame` on: the run ends there, however
+// many steps a frame took (the step limit only bounds it).
+std::string QuitLines(int32_t frame) {
+  return std::to_string(frame) + " key 0x3C down\n" + std::to_string(frame + 1) + " key 0x3C up\n" +
+         std::to_string(frame + 3) + " text quit\n" + std::to_string(frame + 5) + " key 0x1C down\n" +
+         std::to_string(frame + 6) + " key 0x1C up\n";
+}
+constexpr int32_t kStepBound = 5000;
+
+// A left click at (x, y) from `frame` on, the mouse brought there first.
 std::string ClickLine(int32_t frame, int32_t x, int32_t y) {
   return std::to_string(frame) + " cursor " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-         std::to_string(frame + 2) + " button 0 down\n" + std::to_string(frame + 4) + " button 0 up\n";
+         std::to_string(frame + 6) + " button 0 down\n" + std::to_string(frame + 10) + " button 0 up\n";
 }
 
 TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
@@ -227,9 +236,9 @@ TEST(TavoProgram, AnOptionChangedIsSavedAndReadBackOnTheNextStart) {
   const OwnInstall install;
   const std::string before = install.Options();
   // Main menu → options (the yellow button), music off, back.
-  const std::string script =
-      std::string(kSkipIntro) + ClickLine(70, 643, 685) + ClickLine(130, 917, 286) + ClickLine(160, 310, 686);
-  const ProgramRun first = install.Run(script, 240);
+  const std::string script = std::string(kSkipIntro) + ClickLine(120, 643, 685) + ClickLine(220, 917, 286) +
+                             ClickLine(260, 310, 686) + QuitLines(320);
+  const ProgramRun first = install.Run(script, kStepBound);
   EXPECT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("play_music(music0.wav)"), std::string::npos) << first.output;
   EXPECT_NE(install.Options(), before) << "options.sav was written";
@@ -246,10 +255,10 @@ TEST(TavoProgram, TheScenarioSelectionsSettingsGoOnWithTheChosenBattle) {
   const std::string before = install.Options();
   // Main menu → scenario selection (green), the second battle, Axis, the
   // 45-minute quarter of the dial, fast, Next.
-  const std::string script = std::string(kSkipIntro) + ClickLine(70, 245, 685) + ClickLine(130, 400, 278) +
-                             ClickLine(140, 205, 295) + ClickLine(150, 420, 560) + ClickLine(160, 950, 380) +
-                             ClickLine(170, 710, 686);
-  const ProgramRun run = install.Run(script, 200);
+  const std::string script = std::string(kSkipIntro) + ClickLine(120, 245, 685) + ClickLine(220, 400, 278) +
+                             ClickLine(240, 205, 295) + ClickLine(260, 420, 560) + ClickLine(280, 950, 380) +
+                             ClickLine(300, 710, 686) + QuitLines(360);
+  const ProgramRun run = install.Run(script, kStepBound);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // Next took the valid battle on to the strategic map.
   EXPECT_NE(run.output.find("The strategic map screen is not built yet"), std::string::npos) << run.output;
