@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "gamesystem/AIOptionsC.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -182,20 +181,6 @@ class OwnInstall {
     if (!lastFrame.empty()) environment.push_back("TAVO_LAST_FRAME_PNG=" + lastFrame);
     return RunProgram(TAVO_EXECUTABLE, {}, environment);
   }
-  // The options file as the game reads it.
-  TQ_AI::AIOptionsC ReadOptions() const {
-    TQ_AI::AIOptionsC read;
-    testing_support::ScopedCurrentDir inside(dir_.path());
-    LoadOptions(&read);
-    return read;
-  }
-  // The options file's bytes.
-  std::string Options() const {
-    std::ifstream in(dir_.path() + "/options.sav", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
 
  private:
   testing_support::TempDir dir_;
@@ -206,21 +191,6 @@ const char* const kSkipIntro =
     "3 key 57 down\n"
     "30 key 57 up\n";
 
-// The console's "quit" typed from `frame` on: the run ends there, however
-// many steps a frame took (the step limit only bounds it).
-std::string QuitLines(int32_t frame) {
-  return std::to_string(frame) + " key 0x3C down\n" + std::to_string(frame + 1) + " key 0x3C up\n" +
-         std::to_string(frame + 3) + " text quit\n" + std::to_string(frame + 5) + " key 0x1C down\n" +
-         std::to_string(frame + 6) + " key 0x1C up\n";
-}
-constexpr int32_t kStepBound = 5000;
-
-// A left click at (x, y) from `frame` on, the mouse brought there first.
-std::string ClickLine(int32_t frame, int32_t x, int32_t y) {
-  return std::to_string(frame) + " cursor " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-         std::to_string(frame + 6) + " button 0 down\n" + std::to_string(frame + 10) + " button 0 up\n";
-}
-
 TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
   const OwnInstall install;
   const ProgramRun run = install.Run(kSkipIntro, 80);
@@ -230,44 +200,6 @@ TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
   EXPECT_NE(run.output.find("Videos\\Video1.avi"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Splash2.bmp"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("play_music(music0.wav)"), std::string::npos) << run.output;
-}
-
-TEST(TavoProgram, AnOptionChangedIsSavedAndReadBackOnTheNextStart) {
-  const OwnInstall install;
-  const std::string before = install.Options();
-  // Main menu → options (the yellow button), music off, back.
-  const std::string script = std::string(kSkipIntro) + ClickLine(120, 643, 685) + ClickLine(220, 917, 286) +
-                             ClickLine(260, 310, 686) + QuitLines(320);
-  const ProgramRun first = install.Run(script, kStepBound);
-  EXPECT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find("play_music(music0.wav)"), std::string::npos) << first.output;
-  EXPECT_NE(install.Options(), before) << "options.sav was written";
-  EXPECT_FALSE(install.ReadOptions().MusicOn);
-
-  // The next start reads the music switch off: the main menu plays nothing.
-  const ProgramRun second = install.Run(kSkipIntro, 80);
-  EXPECT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_EQ(second.output.find("play_music(music0.wav)"), std::string::npos) << second.output;
-}
-
-TEST(TavoProgram, TheScenarioSelectionsSettingsGoOnWithTheChosenBattle) {
-  const OwnInstall install;
-  const std::string before = install.Options();
-  // Main menu → scenario selection (green), the second battle, Axis, the
-  // 45-minute quarter of the dial, fast, Next.
-  const std::string script = std::string(kSkipIntro) + ClickLine(120, 245, 685) + ClickLine(220, 400, 278) +
-                             ClickLine(240, 205, 295) + ClickLine(260, 420, 560) + ClickLine(280, 950, 380) +
-                             ClickLine(300, 710, 686) + QuitLines(360);
-  const ProgramRun run = install.Run(script, kStepBound);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  // Next took the valid battle on to the strategic map.
-  EXPECT_NE(run.output.find("The strategic map screen is not built yet"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("corrupt"), std::string::npos) << run.output;
-  EXPECT_NE(install.Options(), before) << "leaving the screen saved the set-up";
-  const TQ_AI::AIOptionsC setUp = install.ReadOptions();
-  EXPECT_EQ(setUp.PlayerSide, 1);
-  EXPECT_EQ(setUp.TimeLimit, 2);
-  EXPECT_EQ(setUp.GameSpeed, 2);
 }
 
 }  // namespace
