@@ -18,6 +18,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Campaign.h"
 #include "interface/InterfaceControllerClass.h"
+#include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
 #include "screens/BasicTrainingScreen.h"
 #include "screens/BriefingTextScreen.h"
@@ -190,6 +191,12 @@ class FrontEndFlow : public FrontEndPixels {
     ::setenv("TAVO_INSTALL_PATH", install_.path().c_str(), 1);
   }
   void TearDown() override {
+    // The campaign and the sides chosen here are not the next test's.
+    InstallCampaign(nullptr);
+    if (ThePlayerManager && ThePlayerManager->PlayerCount() >= 2) {
+      ThePlayerManager->SetPlayerSide(0, 0);
+      ThePlayerManager->SetPlayerSide(1, 1);
+    }
     ::setenv("TAVO_INSTALL_PATH", previousInstall_.c_str(), 1);
     FrontEndPixels::TearDown();
   }
