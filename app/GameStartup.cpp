@@ -34,6 +34,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Window.h"
+#include "screens/IntroVideoScreen.h"
 #include "world/Buildings.h"
 #include "world/CameraControllerClass.h"
 #include "world/ClumpWrapperClass.h"
@@ -235,9 +236,9 @@ bool InitGameDataStep() {
   return true;
 }
 
-// Pushes the intro video screen, which the front-end screens provide
-// (TheIntroVideoScreen); until they do, the stack starts empty.
+// Pushes the intro video screen of the front-end screens.
 bool StartScreenStack() {
+  TheIntroVideoScreen = &TheIntroVideoScreenInstance;
   if (TheScreenStack) TheScreenStack->Start();
   return true;
 }

@@ -45,6 +45,8 @@
 #include "opponent/CPlayerManager.h"
 #include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
+#include "screens/FrontEndHooks.h"
+#include "screens/MainMenuScreen.h"
 #include "visuals/EffectControllers.h"
 #include "visuals/SelectionRectangle.h"
 #include "visuals/SoldierDataGraphicsController.h"
@@ -487,7 +489,11 @@ void ConnectSessionMessageHooks() {
   };
   SetSessionMessageHooks(messages);
 
+  // The screens' members of this set that no screen fills yet stay
+  // stand-ins; the start-of-battle event takes the deployment areas'
+  // outlines down.
   NetScreenHooks screens;
+  screens.hideOwnership = [] { TheMapManager->HideOwnership(); };
   screens.resendScenarioFiles = TQ_Net::SendScenarioFiles;
   screens.onSurrender = [] { TheInGameScreen.OnSurrender(); };
   screens.onBattleEndAcknowledged = [] { TheInGameScreen.OnBattleEndAcknowledged(); };
@@ -514,13 +520,6 @@ void ConnectSessionHooks() {
   players.startComputerPlayers = [] { ThePlayerManager->StartComputerPlayers(); };
   players.clearForceLists = [] { ThePlayerManager->ClearForceLists(); };
   SetNetPlayerHooks(players);
-
-  // The start-of-battle event takes the deployment areas' outlines down.
-  // The screens' own members of this set stay stand-ins until the screens
-  // fill them.
-  NetScreenHooks screens;
-  screens.hideOwnership = [] { TheMapManager->HideOwnership(); };
-  SetNetScreenHooks(screens);
 
   NetOptionsHooks options;
   options.playerName = [] { return AI_Options ? AI_Options->PlayerName : NetOptionsHooks{}.playerName(); };
@@ -555,6 +554,14 @@ void ConnectSessionHooks() {
   SetConsoleReplayHooks(replays);
 }
 
+// The screen after the intro. The command line's lobbies are not screens
+// yet, so every choice of App_InitialScreen opens the main menu.
+void ConnectFrontEndHooks() {
+  FrontEndHooks frontEnd;
+  frontEnd.initialScreen = []() -> GameWindowClass* { return &TheMainMenuScreen; };
+  SetFrontEndHooks(frontEnd);
+}
+
 }  // namespace
 
 void ConnectHooks() {
@@ -567,4 +574,5 @@ void ConnectHooks() {
   ConnectOptionHooks();
   ConnectSessionMessageHooks();
   ConnectBattleUiHooks();
+  ConnectFrontEndHooks();
 }

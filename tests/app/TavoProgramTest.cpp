@@ -151,4 +151,55 @@ TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
   std::printf("last frame written to %s\n", frame.c_str());
 }
 
+// ---- The front-end screens, played from an input script ----
+
+// An install directory of its own that sees the demo install's folders, so
+// that the options file the program writes stays out of the demo install.
+class OwnInstall {
+ public:
+  OwnInstall() {
+    for (const auto& entry : std::filesystem::directory_iterator(TAVO_DEMO_DIR)) {
+      const std::filesystem::path target = std::filesystem::path(dir_.path()) / entry.path().filename();
+      if (entry.path().filename() == "options.sav") {
+        std::filesystem::copy_file(entry.path(), target);
+      } else {
+        std::filesystem::create_directory_symlink(entry.path(), target);
+      }
+    }
+  }
+  const std::string& path() const { return dir_.path(); }
+  // Runs the program on this install with an input script.
+  ProgramRun Run(const std::string& script, int32_t steps, const std::string& lastFrame = "") const {
+    const std::string file = dir_.path() + "/input.txt";
+    std::ofstream(file) << script;
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen",
+                                            "SDL_AUDIODRIVER=dummy",
+                                            "TAVO_HEADLESS=1",
+                                            "TAVO_INSTALL_PATH=" + dir_.path(),
+                                            "TAVO_QUIT_AFTER_STEPS=" + std::to_string(steps),
+                                            "TAVO_INPUT_SCRIPT=" + file};
+    if (!lastFrame.empty()) environment.push_back("TAVO_LAST_FRAME_PNG=" + lastFrame);
+    return RunProgram(TAVO_EXECUTABLE, {}, environment);
+  }
+
+ private:
+  testing_support::TempDir dir_;
+};
+
+// Space held over the intro (its video, then its splash picture).
+const char* const kSkipIntro =
+    "3 key 57 down\n"
+    "30 key 57 up\n";
+
+TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
+  const OwnInstall install;
+  const ProgramRun run = install.Run(kSkipIntro, 80);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The intro tried the demo's video, then found its splash picture and no
+  // third item.
+  EXPECT_NE(run.output.find("Videos\\Video1.avi"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Splash2.bmp"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("play_music(music0.wav)"), std::string::npos) << run.output;
+}
+
 }  // namespace

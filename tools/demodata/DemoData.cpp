@@ -46,6 +46,7 @@ bool WriteInstall(const std::string& root) {
       WriteElementTypes,
       WriteSounds,
       WriteInterfaceBitmaps,
+      WriteScreenPictures,
       WriteVideos,
       WriteModels,
       WriteDemoWorlds,

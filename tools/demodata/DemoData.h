@@ -108,6 +108,10 @@ bool WriteInterfaceBitmaps(const InstallDir& dir);
 // The battle screen's pictures: the toolbar and its switches, the message
 // window, the in-battle briefing, the surrender box and their buttons.
 bool WriteBattleScreenBitmaps(const InstallDir& dir);
+// The front-end screens' pictures: backgrounds, pop-up frames, buttons,
+// switches, the realism meter, the time dial, the splash and closing logos,
+// the training schools and the demo worlds' jump maps.
+bool WriteScreenPictures(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);
