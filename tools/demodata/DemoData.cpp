@@ -51,6 +51,7 @@ bool WriteInstall(const std::string& root) {
       WriteEffectTextures,
       WriteDemoBattleFiles,
       WriteMarkerTextures,
+      WriteEditorFiles,
   };
   // clang-format on
   bool ok = true;

@@ -1,7 +1,8 @@
 // battle_run: the demo battle played headless in a process of its own.
 // Prints the one-line summary; with --hashes FILE, writes the state hash of
 // every step to FILE (one per line, in hex) for the determinism tests.
-//   battle_run [--seed N] [--steps N] [--side S] [--full] [--hashes FILE]
+//   battle_run [--seed N] [--steps N] [--side S] [--full] [--battle FILE] [--hashes FILE]
+// --battle plays another battle file (a game path of the install).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +23,13 @@ int main(int argc, char** argv) {
       settings.local = battle_run::LocalSettingsOfSide(std::atoi(argv[++i]) == 1 ? 1 : 0);
     } else if (std::strcmp(argv[i], "--full") == 0) {
       settings.battleFile = battle_run::kFullBattleFile;
+    } else if (std::strcmp(argv[i], "--battle") == 0 && hasValue) {
+      settings.battleFile = argv[++i];
     } else if (std::strcmp(argv[i], "--hashes") == 0 && hasValue) {
       hashFile = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--hashes FILE]\n");
+      std::fprintf(stderr,
+                   "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--battle FILE] [--hashes FILE]\n");
       return 2;
     }
   }
