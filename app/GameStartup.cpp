@@ -33,7 +33,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Window.h"
-#include "screens/EditorScreen.h"
+#include "screens/IntroVideoScreen.h"
 #include "world/Buildings.h"
 #include "world/CameraControllerClass.h"
 #include "world/ClumpWrapperClass.h"
@@ -235,12 +235,10 @@ bool InitGameDataStep() {
   return true;
 }
 
-// Pushes the intro video screen, which the front-end screens provide
-// (TheIntroVideoScreen); until they do, the stack starts empty. The command
-// line's "--editor" opens the scenario editor on top.
+// Pushes the intro video screen of the front-end screens.
 bool StartScreenStack() {
+  TheIntroVideoScreen = &TheIntroVideoScreenInstance;
   if (TheScreenStack) TheScreenStack->Start();
-  if (TheScreenStack && App_CommandLine.find("--editor") != std::string::npos) TheScreenStack->Push(&TheEditorScreen);
   return true;
 }
 

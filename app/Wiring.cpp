@@ -30,6 +30,8 @@
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "opponent/PlayerManagerHooks.h"
+#include "screens/FrontEndHooks.h"
+#include "screens/MainMenuScreen.h"
 #include "visuals/EffectControllers.h"
 #include "world/BuildingBattleHooks.h"
 #include "world/CameraClass.h"
@@ -344,6 +346,14 @@ void ConnectInterfaceHooks() {
   SetConsoleWorldSettingHooks(worldSettings);
 }
 
+// The screen after the intro. The command line's lobbies are not screens
+// yet, so every choice of App_InitialScreen opens the main menu.
+void ConnectFrontEndHooks() {
+  FrontEndHooks frontEnd;
+  frontEnd.initialScreen = []() -> GameWindowClass* { return &TheMainMenuScreen; };
+  SetFrontEndHooks(frontEnd);
+}
+
 }  // namespace
 
 void ConnectHooks() {
@@ -353,4 +363,5 @@ void ConnectHooks() {
   ConnectPlayerHooks();
   ConnectInterfaceHooks();
   ConnectOptionHooks();
+  ConnectFrontEndHooks();
 }

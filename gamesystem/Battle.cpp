@@ -1,11 +1,9 @@
 #include "gamesystem/Battle.h"
 
-#include <cstdio>
-
 #include "core/ClassRegistry.h"
 #include "core/DataFileChecksums.h"
 #include "core/ObjectStream.h"
-#include "platform/win32/Debug.h"
+#include "gamesystem/ScenarioReading.h"
 #include "world/VictoryFlags.h"
 
 namespace BK_GameSystem {
@@ -24,21 +22,9 @@ const BKAI::GroupList& EmptyList() {
   return empty;
 }
 
-// Fails the stream with a diagnostic naming the refused value.
 bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value) {
-  char text[160];
-  std::snprintf(text, sizeof(text), "Battle::Read() - refused: %s %d\n", what, value);
-  OutputDebugStringA(text);
-  stream.Fail();
-  return false;
+  return BK_GameSystem::RefuseRecord(stream, "Battle", what, value);
 }
-
-// Whether `count` records of `bytes` bytes each fit in what is left.
-bool CountFits(const ObjectStream& stream, int32_t count, uint32_t bytes) {
-  return count >= 0 && static_cast<uint32_t>(count) <= (stream.GetSize() - stream.GetCursor()) / bytes;
-}
-
-int32_t TextBytes(const String& text) { return 4 + static_cast<int32_t>(text.GetLength()); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/ParserClass.h"
 #include "gamesystem/Battle.h"
 #include "gamesystem/GameSystemLog.h"
+#include "gamesystem/ScenarioReading.h"
 #include "platform/win32/Files.h"
 #include "world/VictoryFlags.h"
 
@@ -21,21 +22,7 @@ namespace {
 constexpr const char* kVictoryKeys[Battle::kOutcomeLevels] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW", "MINOR_DEFEAT",
                                                               "MAJOR_DEFEAT"};
 
-String Numbered(const char* prefix, int32_t number) {
-  char key[64];
-  std::snprintf(key, sizeof(key), "%s%d", prefix, number);
-  return String(key);
-}
-
 const ParserClass::Value* Get(const ParserClass& parser, const char* key) { return parser.GetValue(String(key)); }
-
-// How many numbered keys of a count key to look for: the count, but never
-// more than the section holds values, so a huge count in a damaged file
-// costs nothing.
-int32_t KeysToRead(const ParserClass& parser, int32_t count) {
-  const ParserClass::Section* section = parser.GetCurrentSection();
-  return std::min(count, section ? section->value_count : 0);
-}
 
 // A vector component truncated toward zero. A value no int32 holds (or not
 // a number) from a damaged file becomes the nearest one that does (0).
@@ -65,12 +52,12 @@ class BattleFileReader {
     for (BKAI::GroupList* lists : {b_.reserveLists_, b_.groupLists_}) {
       const bool reserve = lists == b_.reserveLists_;
       for (int32_t side = 0; side < 2; ++side) {
-        if (!p_.SetKey(Numbered("GROUPS_", side))) return false;
+        if (!p_.SetKey(NumberedKey("GROUPS_", side))) return false;
         const ParserClass::Value* count = Get(p_, reserve ? "NUM_RESERVE" : "NUM_GROUPS");
         if (!count) continue;
         const int32_t n = KeysToRead(p_, count->int_value);
         for (int32_t j = 0; j < n; ++j) {
-          const ParserClass::Value* id = p_.GetValue(Numbered(reserve ? "RESERVE_ID_" : "GROUP_ID_", j));
+          const ParserClass::Value* id = p_.GetValue(NumberedKey(reserve ? "RESERVE_ID_" : "GROUP_ID_", j));
           if (!id) continue;
           const int32_t row = FindGroupIndex(id->int_value);
           if (row >= 0) lists[side].AddGroup(row);
@@ -85,7 +72,7 @@ class BattleFileReader {
     if (!p_.IsParsed()) return false;
     for (int32_t side = 0; side < 2; ++side) {
       if (!p_.SetKey(String("MISCELLANEOUS"))) continue;
-      if (const ParserClass::Value* points = p_.GetValue(Numbered("PURCHASE_POINTS_", side))) {
+      if (const ParserClass::Value* points = p_.GetValue(NumberedKey("PURCHASE_POINTS_", side))) {
         b_.purchasePoints_[side] = points->int_value;
       }
     }
@@ -96,12 +83,12 @@ class BattleFileReader {
     b_.controlSquares_.clear();
     if (!p_.IsParsed()) return false;
     for (int32_t side = 0; side < 2; ++side) {
-      if (!p_.SetKey(Numbered("CONTROL_", side))) return false;
+      if (!p_.SetKey(NumberedKey("CONTROL_", side))) return false;
       const ParserClass::Value* count = Get(p_, "NUM_CONTROL");
       if (!count) continue;
       const int32_t n = KeysToRead(p_, count->int_value);
       for (int32_t j = 0; j < n; ++j) {
-        if (const ParserClass::Value* square = p_.GetValue(Numbered("LOCATION_", j))) {
+        if (const ParserClass::Value* square = p_.GetValue(NumberedKey("LOCATION_", j))) {
           b_.controlSquares_.push_back(ControlSquare{Truncated(square->x), Truncated(square->z), 1, side});
         }
       }
@@ -123,7 +110,7 @@ class BattleFileReader {
       n = VictoryFlags::kMaxFlags;
     }
     for (int32_t v = 0; v < n; ++v) {
-      if (!p_.SetKey(Numbered("VLOC_", v))) return false;
+      if (!p_.SetKey(NumberedKey("VLOC_", v))) return false;
       MapSquare square{0, 0};
       if (const ParserClass::Value* location = Get(p_, "LOCATION")) {
         square = MapSquare{Truncated(location->x), Truncated(location->z)};
@@ -141,7 +128,7 @@ class BattleFileReader {
   bool Briefings() {
     if (!p_.IsParsed() || !p_.SetKey(String("BRIEFING_TEXT"))) return false;
     for (int32_t side = 0; side < 2; ++side) {
-      const ParserClass::Value* text = p_.GetValue(Numbered("BRIEFING_", side));
+      const ParserClass::Value* text = p_.GetValue(NumberedKey("BRIEFING_", side));
       if (!text) return false;
       b_.briefings_[side] = text->text.GetLength() > static_cast<uint32_t>(Battle::kMaxBriefingLength)
                                 ? text->text.Substring(0, Battle::kMaxBriefingLength)
@@ -155,7 +142,7 @@ class BattleFileReader {
   bool VictoryTexts() {
     if (!p_.IsParsed()) return false;
     for (int32_t side = 0; side < 2; ++side) {
-      if (!p_.SetKey(Numbered("VICTORY_", side))) return false;
+      if (!p_.SetKey(NumberedKey("VICTORY_", side))) return false;
       for (int32_t k = 0; k < Battle::kOutcomeLevels; ++k) {
         const ParserClass::Value* text = Get(p_, kVictoryKeys[k]);
         if (!text) return false;

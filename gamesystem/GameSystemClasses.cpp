@@ -2,6 +2,8 @@
 
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
+#include "gamesystem/Campaign.h"
+#include "gamesystem/Operation.h"
 #include "gamesystem/Scenario.h"
 #include "gamesystem/ScenarioOptionsStreamer.h"
 #include "gamesystem/World.h"
@@ -11,5 +13,7 @@ void RegisterGameSystemClasses() {
   _ScenarioOptionsStreamer::RegisterClass();
   BK_GameSystem::Scenario::RegisterClass();
   BK_GameSystem::Battle::RegisterClass();
+  BK_GameSystem::Operation::RegisterClass();
+  BK_GameSystem::Campaign::RegisterClass();
   BK_GameSystem::World::RegisterClass();
 }

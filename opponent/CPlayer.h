@@ -9,6 +9,8 @@
 #include "core/String.h"
 #include "opponent/GroupList.h"
 
+class ObjectStream;
+
 namespace BKAI {
 
 class CPlayer : public TQ_Util::Object {
@@ -31,6 +33,20 @@ class CPlayer : public TQ_Util::Object {
   void RecomputeNationality();
 
   void RequestInput(int32_t input) { requestedInput = input; }
+
+  // Stream form after the object part: slot, name, side, nationality, the
+  // force list and the reserve list (each as an object record) and the
+  // purchase points. Read starts the player afresh (Init) with the stored
+  // slot and takes the rest; a slot outside 0-1, a side outside -1..1 or a
+  // refused list fails the stream.
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  bool Read(ObjectStream& stream) override;
+  void Write(ObjectStream& stream) const override;
+  int32_t GetMemorySize() const override;
+  int32_t GetStreamSize() const override;
+  static const ClassInfo* StaticClassInfo();
+  static TQ_Util::Object* CreateFromStream(ObjectStream& stream);
+  static int32_t RegisterClass();
 
   int32_t slot = -1;
   int32_t side = -1;

@@ -15,6 +15,8 @@
 #include "opponent/CPlayer.h"
 #include "opponent/CStateMachine.h"
 
+class ObjectStream;
+
 namespace BKAI {
 
 // Battle results.
@@ -91,6 +93,16 @@ class CPlayerManager {
   void BuyComputerForces();
   void StartComputerPlayers();
   void StartGroup(int32_t group);
+
+  // ---- Saved games ----
+  // Adds every player to the stream in player order; false at the first one
+  // that cannot be added.
+  bool AddPlayersToStream(ObjectStream& stream) const;
+  // Replaces the players by the "CPlayer" records of the object-list file,
+  // each with no result yet; the number of players. 0, with the players
+  // untouched, when the file is missing or empty, does not read whole, or
+  // holds no player.
+  int32_t LoadPlayersFromFile(const String& fileName);
 
   // ---- End of battle ----
   // Each player's result from the defeated side or the scores.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "battle/GroupTable.h"
+#include "core/UtilityLayer.h"
 #include "interface/Audio.h"
 #include "interface/Button.h"
 #include "interface/DirectInputClass.h"
@@ -13,13 +14,16 @@
 #include "interface/Switch.h"
 #include "interface/TextEdit.h"
 #include "opponent/CMapManager.h"
-#include "screens/FrontEndStandIns.h"
+#include "screens/BriefingTextScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/SavePopupScreen.h"
+#include "screens/ScreenControls.h"
 
 EditorScreen TheEditorScreen;
 
 namespace {
 
-constexpr const char* kClickSound = "ClickD.wav";
 constexpr const char* kScrollUp = "Gizmos\\Scroll_Arrow_Up_2.bmp";
 constexpr const char* kScrollDown = "Gizmos\\Scroll_Arrow_Down_2.bmp";
 constexpr const char* kSmallButton = "Gizmos\\Editor_But_1.bmp";
@@ -42,26 +46,12 @@ constexpr int32_t kFileTop = 637;
 // The string-table texts of the save checks.
 constexpr uint32_t kFirstMessageText = 15;
 
-template <typename T>
-T* Make(GameWindowClass& window, int32_t index, const RECT& rect, const char* picture, bool slotTwo) {
-  T* control = new T();
-  control->SetRect(rect);
-  if (picture) {
-    control->SetImage(1, String(picture), 0);
-    if (slotTwo) control->SetImage(2, String(picture), 0);
-  }
-  control->SetClickSound(String(kClickSound));
-  window.SetGadget(index, control);
-  return control;
-}
-
-TQ_UI::Radio* MakeRadio(GameWindowClass& window, int32_t index, const char* picture) {
-  auto* radio = new TQ_UI::Radio();
-  radio->SetImage(1, String(picture), 0);
-  radio->SetImage(3, String(picture), 0);
-  radio->SetClickSound(String(kClickSound));
-  window.SetGadget(index, radio);
-  return radio;
+// A plain control the screen reads clicks from.
+TQ_UI::Gadget* MakeArea(const RECT& rect) {
+  auto* area = new TQ_UI::Gadget();
+  area->SetRect(rect);
+  area->SetClickSound(String(front_end::kClickSound));
+  return area;
 }
 
 }  // namespace
@@ -73,72 +63,66 @@ EditorScreen::~EditorScreen() = default;
 TQ_Util::Font2* EditorScreen::Font() const { return static_cast<TQ_Util::Font2*>(ListFont.Get()); }
 
 void EditorScreen::BuildControls() {
-  auto* category = MakeRadio(*this, kCategoryRadio, "Gizmos\\Editor_But_2.bmp");
-  category->SetItem(0, 30, 22, 48, 41);
-  category->SetItem(1, 145, 22, 163, 41);
-  category->SetItem(2, 260, 22, 278, 41);
-  category->imageIndex = Category[0];
-
+  using front_end::MakeButton;
+  using front_end::MakeSwitch;
+  SetGadget(kCategoryRadio,
+            front_end::MakeRadio({{30, 22, 48, 41}, {145, 22, 163, 41}, {260, 22, 278, 41}}, {1, 3},
+                                 "Gizmos\\Editor_But_2.bmp", Category[0]));
   const int32_t listTops[3] = {kAvailableTop, kReserveTop, kGroupTop};
   const int32_t arrowTops[3] = {52, 270, 501};
   for (int32_t list = 0; list < 3; ++list) {
     const int32_t up = kAvailableUp + 3 * list;
     const int32_t y = arrowTops[list];
-    Make<TQ_UI::Button>(*this, up, RECT{21, y, 42, y + 35}, kScrollUp, false);
-    Make<TQ_UI::Button>(*this, up + 1, RECT{21, y + 35, 42, y + 70}, kScrollDown, false);
-    Make<TQ_UI::Gadget>(*this, up + 2, RECT{55, listTops[list], 302, listTops[list] + 147}, nullptr, false);
+    SetGadget(up, MakeButton(RECT{21, y, 42, y + 35}, {1}, kScrollUp));
+    SetGadget(up + 1, MakeButton(RECT{21, y + 35, 42, y + 70}, {1}, kScrollDown));
+    SetGadget(up + 2, MakeArea(RECT{55, listTops[list], 302, listTops[list] + 147}));
   }
+  SetGadget(kAlliedSwitch, MakeSwitch(RECT{394, 55, 439, 79}, {1}, "Gizmos\\Allied_Select.bmp", Side == 0));
+  SetGadget(kAxisSwitch, MakeSwitch(RECT{394, 101, 439, 125}, {1}, "Gizmos\\Axis_Select.bmp", Side == 1));
+  std::vector<RECT> supplyItems;
+  for (int32_t i = 0; i < 3; ++i) supplyItems.push_back(RECT{340, 500 + 25 * i, 384, 521 + 25 * i});
+  SetGadget(kSupplyRadio, front_end::MakeRadio(supplyItems, {1, 3}, kSmallButton, 0));
+  std::vector<RECT> weatherItems(6);
+  for (int32_t row = 0; row < 6; ++row) weatherItems[kWeatherItemOrder[row]] = RECT{339, 623 + 22 * row, 383, 644 + 22 * row};
+  SetGadget(kWeatherRadio, front_end::MakeRadio(weatherItems, {1, 3}, kSmallButton, battle.weather));
 
-  Make<TQ_UI::Switch>(*this, kAlliedSwitch, RECT{394, 55, 439, 79}, "Gizmos\\Allied_Select.bmp", false);
-  Make<TQ_UI::Switch>(*this, kAxisSwitch, RECT{394, 101, 439, 125}, "Gizmos\\Axis_Select.bmp", false);
-
-  auto* supply = MakeRadio(*this, kSupplyRadio, kSmallButton);
-  for (int32_t i = 0; i < 3; ++i) supply->SetItem(i, 340, 500 + 25 * i, 384, 521 + 25 * i);
-  auto* weather = MakeRadio(*this, kWeatherRadio, kSmallButton);
-  for (int32_t row = 0; row < 6; ++row)
-    weather->SetItem(kWeatherItemOrder[row], 339, 623 + 22 * row, 383, 644 + 22 * row);
-  weather->imageIndex = battle.weather;
-
-  auto* briefing = Make<TQ_UI::Button>(*this, kBriefingButton, RECT{962, 32, 1006, 53}, kSmallButton, false);
-  briefing->Disable();
+  SetGadget(kBriefingButton, MakeButton(RECT{962, 32, 1006, 53}, {1}, kSmallButton));
+  GetGadget(kBriefingButton)->Disable();
   for (int32_t mode = 0; mode < kPlacementModes; ++mode) {
     const int32_t x = kModeSwitchX[mode];
-    Make<TQ_UI::Switch>(*this, kFirstModeSwitch + mode, RECT{x, 20, x + 33, 49}, kModePictures[mode], false);
+    SetGadget(kFirstModeSwitch + mode, MakeSwitch(RECT{x, 20, x + 33, 49}, {1}, kModePictures[mode], false));
   }
   for (int32_t k = 0; k < BK_GameSystem::kSupportKinds; ++k) {
     const int32_t y = 188 + 29 * k;
-    Make<TQ_UI::Button>(*this, kFirstSupportButton + 2 * k, RECT{357, y, 374, y + 17}, "Gizmos\\Editor_Plus.bmp",
-                        false);
-    Make<TQ_UI::Button>(*this, kFirstSupportButton + 2 * k + 1, RECT{335, y, 352, y + 17}, "Gizmos\\Editor_Minus.bmp",
-                        false)
-        ->Disable();
+    SetGadget(kFirstSupportButton + 2 * k, MakeButton(RECT{357, y, 374, y + 17}, {1}, "Gizmos\\Editor_Plus.bmp"));
+    SetGadget(kFirstSupportButton + 2 * k + 1, MakeButton(RECT{335, y, 352, y + 17}, {1}, "Gizmos\\Editor_Minus.bmp"));
+    GetGadget(kFirstSupportButton + 2 * k + 1)->Disable();
   }
-  Make<TQ_UI::Gadget>(*this, kFileList, RECT{477, kFileTop, 856, 750}, nullptr, false)->Disable();
-  Make<TQ_UI::Button>(*this, kFileUp, RECT{864, 626, 889, 652}, "Gizmos\\Editor_Arrow_Up.bmp", false)->Disable();
-  Make<TQ_UI::Button>(*this, kFileDown, RECT{864, 655, 889, 681}, "Gizmos\\Editor_Arrow_Down.bmp", false)->Disable();
+  SetGadget(kFileList, MakeArea(RECT{477, kFileTop, 856, 750}));
+  SetGadget(kFileUp, MakeButton(RECT{864, 626, 889, 652}, {1}, "Gizmos\\Editor_Arrow_Up.bmp"));
+  SetGadget(kFileDown, MakeButton(RECT{864, 655, 889, 681}, {1}, "Gizmos\\Editor_Arrow_Down.bmp"));
+  for (int32_t index : {static_cast<int32_t>(kFileList), static_cast<int32_t>(kFileUp),
+                        static_cast<int32_t>(kFileDown)}) {
+    GetGadget(index)->Disable();
+  }
   const int32_t wideTops[4] = {699, 676, 654, 630};
   const int32_t wideBottoms[4] = {724, 701, 679, 653};
   const int32_t hitBottoms[4] = {723, 698, 675, 653};
   for (int32_t i = 0; i < 4; ++i) {
-    auto* button =
-        Make<TQ_UI::Button>(*this, kSaveButton + i, RECT{944, wideTops[i], 988, wideBottoms[i]}, kWideButton, true);
+    TQ_UI::Button* button = MakeButton(RECT{944, wideTops[i], 988, wideBottoms[i]}, {1, 2}, kWideButton);
     button->SetHitRect(RECT{944, wideTops[i], 988, hitBottoms[i]});
+    SetGadget(kSaveButton + i, button);
   }
   GetGadget(kSaveButton)->Disable();
-  Make<TQ_UI::Button>(*this, kExitButton, RECT{944, 724, 988, 749}, "Gizmos\\Editor_Exit.bmp", true);
-  Make<TQ_UI::Gadget>(*this, kMap, RECT{kMapLeft, kMapTop, kMapLeft + kMapPixels - 1, kMapTop + kMapPixels - 1},
-                      nullptr, false);
+  SetGadget(kExitButton, MakeButton(RECT{944, 724, 988, 749}, {1, 2}, "Gizmos\\Editor_Exit.bmp"));
+  SetGadget(kMap, MakeArea(RECT{kMapLeft, kMapTop, kMapLeft + kMapPixels - 1, kMapTop + kMapPixels - 1}));
 
-  auto* points = new TQ_UI::TextEdit();
-  points->SetRect(101, 728, 167, 744);
-  points->SetFont(Font());
-  points->SetFontScale(0.35f);
-  points->SetTextColour(0, 0, 0, 255);
-  points->SetAlignment(1);
-  points->SetMaxLength(7);
-  points->SetAllowedChars(String("0123456789"));
-  points->SetText(String("0"), true);
-  SetGadget(kPointsField, points);
+  front_end::TextFieldLook look;
+  look.scale = 0.35f;
+  look.maxLength = 7;
+  look.alignment = 1;
+  look.allowed = "0123456789";
+  SetGadget(kPointsField, front_end::MakeTextField(RECT{101, 728, 167, 744}, String("0"), look));
 }
 
 void EditorScreen::Load() {
@@ -153,7 +137,7 @@ void EditorScreen::Load() {
   }
   battle.supplyStatus[0] = battle.supplyStatus[1] = 0;
   battle.weather = 0;
-  ListFont.AssignPointer(TQ_Util::Font2::Get(String("Tahoma"), 20, 0));
+  ListFont.AssignPointer(front_end::DefaultFont(TQ_Util::DefaultFontLarge));
   LeaveDelay = 1.0f;
   PendingChoice = -1;
 

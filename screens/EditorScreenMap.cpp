@@ -16,7 +16,10 @@
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Files.h"
 #include "screens/EditorScreen.h"
-#include "screens/FrontEndStandIns.h"
+#include "screens/BriefingTextScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/SavePopupScreen.h"
 
 namespace {
 

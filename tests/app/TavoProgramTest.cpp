@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gamesystem/AIOptionsC.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -105,6 +106,115 @@ TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
   // The frame that ran "quit" shows the console over the black start-up world.
   EXPECT_TRUE(std::filesystem::exists(frame)) << run.output;
   std::printf("last frame written to %s\n", frame.c_str());
+}
+
+// ---- The front-end screens, played from an input script ----
+
+// An install directory of its own that sees the demo install's folders, so
+// that the options file the program writes stays out of the demo install.
+class OwnInstall {
+ public:
+  OwnInstall() {
+    for (const auto& entry : std::filesystem::directory_iterator(TAVO_DEMO_DIR)) {
+      const std::filesystem::path target = std::filesystem::path(dir_.path()) / entry.path().filename();
+      if (entry.path().filename() == "options.sav") {
+        std::filesystem::copy_file(entry.path(), target);
+      } else {
+        std::filesystem::create_directory_symlink(entry.path(), target);
+      }
+    }
+  }
+  const std::string& path() const { return dir_.path(); }
+  // Runs the program on this install with an input script.
+  ProgramRun Run(const std::string& script, int32_t steps, const std::string& lastFrame = "") const {
+    const std::string file = dir_.path() + "/input.txt";
+    std::ofstream(file) << script;
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen",
+                                            "SDL_AUDIODRIVER=dummy",
+                                            "TAVO_HEADLESS=1",
+                                            "TAVO_INSTALL_PATH=" + dir_.path(),
+                                            "TAVO_QUIT_AFTER_STEPS=" + std::to_string(steps),
+                                            "TAVO_INPUT_SCRIPT=" + file};
+    if (!lastFrame.empty()) environment.push_back("TAVO_LAST_FRAME_PNG=" + lastFrame);
+    return RunProgram(TAVO_EXECUTABLE, {}, environment);
+  }
+  // The options file as the game reads it.
+  TQ_AI::AIOptionsC ReadOptions() const {
+    TQ_AI::AIOptionsC read;
+    testing_support::ScopedCurrentDir inside(dir_.path());
+    LoadOptions(&read);
+    return read;
+  }
+  // The options file's bytes.
+  std::string Options() const {
+    std::ifstream in(dir_.path() + "/options.sav", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+ private:
+  testing_support::TempDir dir_;
+};
+
+// Space held over the intro (its video, then its splash picture).
+const char* const kSkipIntro =
+    "3 key 57 down\n"
+    "12 key 57 up\n";
+
+// A left click at (x, y) from `frame` on.
+std::string ClickLine(int32_t frame, int32_t x, int32_t y) {
+  return std::to_string(frame) + " cursor " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+         std::to_string(frame + 2) + " button 0 down\n" + std::to_string(frame + 4) + " button 0 up\n";
+}
+
+TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
+  const OwnInstall install;
+  const ProgramRun run = install.Run(kSkipIntro, 80);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The intro tried the demo's video, then found its splash picture and no
+  // third item.
+  EXPECT_NE(run.output.find("Videos\\Video1.avi"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Splash2.bmp"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("play_music(music0.wav)"), std::string::npos) << run.output;
+}
+
+TEST(TavoProgram, AnOptionChangedIsSavedAndReadBackOnTheNextStart) {
+  const OwnInstall install;
+  const std::string before = install.Options();
+  // Main menu → options (the yellow button), music off, back.
+  const std::string script =
+      std::string(kSkipIntro) + ClickLine(70, 643, 685) + ClickLine(130, 917, 286) + ClickLine(160, 310, 686);
+  const ProgramRun first = install.Run(script, 240);
+  EXPECT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("play_music(music0.wav)"), std::string::npos) << first.output;
+  EXPECT_NE(install.Options(), before) << "options.sav was written";
+  EXPECT_FALSE(install.ReadOptions().MusicOn);
+
+  // The next start reads the music switch off: the main menu plays nothing.
+  const ProgramRun second = install.Run(kSkipIntro, 80);
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(second.output.find("play_music(music0.wav)"), std::string::npos) << second.output;
+}
+
+TEST(TavoProgram, TheScenarioSelectionsSettingsGoOnWithTheChosenBattle) {
+  const OwnInstall install;
+  const std::string before = install.Options();
+  // Main menu → scenario selection (green), the second battle, Axis, the
+  // 45-minute quarter of the dial, fast, Next.
+  const std::string script = std::string(kSkipIntro) + ClickLine(70, 245, 685) + ClickLine(130, 400, 278) +
+                             ClickLine(140, 205, 295) + ClickLine(150, 420, 560) + ClickLine(160, 950, 380) +
+                             ClickLine(170, 710, 686);
+  const ProgramRun run = install.Run(script, 200);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Next took the valid battle on to the strategic map.
+  EXPECT_NE(run.output.find("The strategic map screen is not built yet"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("corrupt"), std::string::npos) << run.output;
+  EXPECT_NE(install.Options(), before) << "leaving the screen saved the set-up";
+  const TQ_AI::AIOptionsC setUp = install.ReadOptions();
+  EXPECT_EQ(setUp.PlayerSide, 1);
+  EXPECT_EQ(setUp.TimeLimit, 2);
+  EXPECT_EQ(setUp.GameSpeed, 2);
 }
 
 }  // namespace

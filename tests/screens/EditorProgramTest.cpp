@@ -78,6 +78,7 @@ constexpr std::pair<int, int> kModeNeutralMajor{706, 34};
 constexpr std::pair<int, int> kModePaintAllied{853, 34};
 constexpr std::pair<int, int> kModePaintAxis{892, 34};
 constexpr std::pair<int, int> kSaveName{500, 378};
+constexpr std::pair<int, int> kMessageOk{512, 437};
 constexpr std::pair<int, int> kSaveConfirm{581, 421};
 // Row r of the available, reserve and file lists.
 std::pair<int, int> AvailableRow(int r) { return {120, 99 + 16 * r + 8}; }
@@ -114,12 +115,15 @@ class EditorProgramTest : public ::testing::Test {
     }
   }
 
-  ProgramRun RunEditor(const Script& script, const std::string& png) {
-    const std::string scriptPath = dir_.Write("editor-script.txt", script.text());
-    return RunProgram(TAVO_EXECUTABLE, {"--editor"},
+  ProgramRun RunEditor(const Script& editor, const std::string& png) {
+    // Space skips the intro; the main menu's grey button opens the editor.
+    const std::string script = "3 key 57 down\n12 key 57 up\n70 cursor 509 685\n72 button 0 down\n74 button 0 up\n" +
+                               editor.text();
+    const std::string scriptPath = dir_.Write("editor-script.txt", script);
+    return RunProgram(TAVO_EXECUTABLE, {},
                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
                        "TAVO_INSTALL_PATH=" + install_, "TAVO_INPUT_SCRIPT=" + scriptPath,
-                       "TAVO_QUIT_AFTER_STEPS=" + std::to_string(script.frame() + 20), "TAVO_LAST_FRAME_PNG=" + png},
+                       "TAVO_QUIT_AFTER_STEPS=" + std::to_string(editor.frame() + 20), "TAVO_LAST_FRAME_PNG=" + png},
                       300);
   }
 
@@ -134,13 +138,14 @@ class EditorProgramTest : public ::testing::Test {
 };
 
 TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
-  Script s(40);
+  Script s(160);
   // A new battle on the demo world (the world list: battle, demo, demo2).
   Click(s, kNewBattle);
   Click(s, FileRow(1));
   // No groups yet: refused by the first check.
   Click(s, kSave);
   s.Wait(5);
+  Click(s, kMessageOk);
   Click(s, kCategory2);
   ChooseGroups(s);
   Click(s, kAxis);
@@ -148,6 +153,7 @@ TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   // Groups but no squares: refused by the second check.
   Click(s, kSave);
   s.Wait(5);
+  Click(s, kMessageOk);
   Click(s, kModePaintAxis);
   s.Paint(17, 22, 39, 42);
   Click(s, kModePaintAllied);
@@ -155,6 +161,7 @@ TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   // 18 Allied squares are too few still.
   Click(s, kSave);
   s.Wait(5);
+  Click(s, kMessageOk);
   s.Paint(17, 22, 28, 28);
   Click(s, kModeNeutralMajor);
   Click(s, {SquareX(24), SquareY(34)});

@@ -17,14 +17,6 @@ constexpr const char* kVictoryKeys[5] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW
 
 std::string Key(const char* prefix, int32_t number) { return std::string(prefix) + std::to_string(number); }
 
-// Game path to the "/" form the install writer takes.
-std::string Relative(const char* gamePath) {
-  std::string path(gamePath);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
 // The texts of a demo battle, told from each side's own point of view.
 void FillTexts(DemoBattleFileData& battle, const std::string& place) {
   const char* sides[2] = {"Allied", "Axis"};
@@ -74,6 +66,13 @@ void PutText(std::vector<uint8_t>& bytes, const char* text) {
 }
 
 }  // namespace
+
+std::string InstallRelativePath(const char* gamePath) {
+  std::string path(gamePath);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
 
 std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side) {
   std::vector<std::pair<int32_t, int32_t>> squares;
@@ -239,9 +238,9 @@ std::vector<uint8_t> DefaultOptionsFile() {
 bool WriteDemoBattleFiles(const InstallDir& dir) {
   bool ok = true;
   for (const DemoBattleFileData& battle : DemoBattleFiles()) {
-    ok = dir.WriteText(Relative(battle.path.c_str()), BattleFileText(battle)) && ok;
+    ok = dir.WriteText(InstallRelativePath(battle.path.c_str()), BattleFileText(battle)) && ok;
   }
-  ok = dir.WriteText(Relative(kDemoSettingsFile), DefaultSettingsText()) && ok;
+  ok = dir.WriteText(InstallRelativePath(kDemoSettingsFile), DefaultSettingsText()) && ok;
   ok = dir.WriteBytes(kDemoOptionsFile, DefaultOptionsFile()) && ok;
   return ok;
 }

@@ -63,6 +63,9 @@ std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side);
 // side's (2).
 int32_t DemoVictoryLocationController(int32_t location);
 
+// A game path in the "/" form the install writer takes.
+std::string InstallRelativePath(const char* gamePath);
+
 // The three demo battles.
 std::vector<DemoBattleFileData> DemoBattleFiles();
 // The battle file's text, in the scenario editor's layout.

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "tools/demodata/DemoBattleFiles.h"
+#include "tools/demodata/DemoOperations.h"
 
 namespace demodata {
 
@@ -45,11 +46,13 @@ bool WriteInstall(const std::string& root) {
       WriteElementTypes,
       WriteSounds,
       WriteInterfaceBitmaps,
+      WriteScreenPictures,
       WriteVideos,
       WriteModels,
       WriteDemoWorlds,
       WriteEffectTextures,
       WriteDemoBattleFiles,
+      WriteDemoOperations,
       WriteMarkerTextures,
       WriteEditorFiles,
   };

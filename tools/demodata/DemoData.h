@@ -105,6 +105,10 @@ bool WriteSounds(const InstallDir& dir);
 // cursor, a two-tile picture, a texture with a MASK companion and one with
 // _MIP level companions.
 bool WriteInterfaceBitmaps(const InstallDir& dir);
+// The front-end screens' pictures: backgrounds, pop-up frames, buttons,
+// switches, the realism meter, the time dial, the splash and closing logos,
+// the training schools and the demo worlds' jump maps.
+bool WriteScreenPictures(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);

@@ -1,0 +1,281 @@
+#include "gamesystem/Campaign.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/ClassRegistry.h"
+#include "core/DataFileChecksums.h"
+#include "core/ObjectStream.h"
+#include "core/ParserClass.h"
+#include "gamesystem/ScenarioReading.h"
+#include "gamesystem/World.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Files.h"
+
+ObjectRef GS_Campaign;
+
+namespace BK_GameSystem {
+
+namespace {
+
+void Refuse(const String& fileName, const char* why) {
+  OutputDebugStringA(("Campaign - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
+}
+
+}  // namespace
+
+Campaign* Campaign::Finish(Campaign* campaign) {
+  std::unique_ptr<Campaign> held(campaign);
+  if (!held->IsValid()) {
+    Refuse(held->fileName_, "no valid operation");
+    return nullptr;
+  }
+  held->Start();
+  held->BuildFileNames();
+  return held.release();
+}
+
+Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind) {
+  ParserClass parser;
+  if (!parser.ParseFile(fileName) || !parser.SetKey(String("OPERATIONS"))) {
+    Refuse(fileName, "the file cannot be read or has no section OPERATIONS");
+    return nullptr;
+  }
+  const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_OPERATIONS"));
+  if (!count || count->int_value <= 0) {
+    Refuse(fileName, "NUMBER_OF_OPERATIONS is missing or not above 0");
+    return nullptr;
+  }
+  auto campaign = std::make_unique<Campaign>(fileName, kind);
+  const int32_t n = std::min(KeysToRead(parser, count->int_value), kMaxOperations);
+  for (int32_t i = 0; i < n; ++i) {
+    const ParserClass::Value* path = parser.GetValue(NumberedKey("OPERATION_", i));
+    if (!path || path->text.IsEmpty()) continue;
+    if (!platform::IsSafeRelativeGamePath(path->text.GetNarrow())) {
+      Refuse(fileName, "an operation path leaves the install directory");
+      return nullptr;
+    }
+    Operation* operation = Operation::Load(path->text, kind);
+    if (!operation) {
+      Refuse(fileName, "an operation of the campaign does not load");
+      return nullptr;
+    }
+    campaign->operations_.emplace_back(operation);
+  }
+  return Finish(campaign.release());
+}
+
+Campaign* Campaign::CreateFromOperationFile(const String& fileName, int32_t kind) {
+  auto campaign = std::make_unique<Campaign>(fileName, kind);
+  if (Operation* operation = Operation::Load(fileName, kind)) campaign->operations_.emplace_back(operation);
+  return Finish(campaign.release());
+}
+
+Campaign* Campaign::CreateFromBattleFile(const String& fileName, int32_t kind) {
+  auto campaign = std::make_unique<Campaign>(fileName, kind);
+  if (Operation* operation = Operation::CreateFromBattleFile(fileName, kind)) {
+    campaign->operations_.emplace_back(operation);
+  }
+  return Finish(campaign.release());
+}
+
+Campaign* Campaign::CreateForKind(const String& fileName, int32_t kind) {
+  if (kind == kCampaign) return CreateFromCampaignFile(fileName, kind);
+  if (kind == kOperation) return CreateFromOperationFile(fileName, kind);
+  return CreateFromBattleFile(fileName, kind);
+}
+
+bool Campaign::IsValid() const {
+  if (operations_.empty()) return false;
+  for (const ObjectRef& operation : operations_) {
+    if (!operation || !static_cast<const Operation*>(operation.Get())->IsValid()) return false;
+  }
+  return true;
+}
+
+void Campaign::Start() {
+  current_ = operations_.empty() ? -1 : 0;
+  fresh_ = true;
+}
+
+const Operation* Campaign::GetOperation(int32_t index) const {
+  if (index < 0 || index >= OperationCount()) return nullptr;
+  return static_cast<const Operation*>(operations_[static_cast<size_t>(index)].Get());
+}
+
+const Operation* Campaign::CurrentOperation() const { return GetOperation(current_); }
+
+bool Campaign::IsCurrentOperationFresh() const {
+  const Operation* operation = CurrentOperation();
+  return operation && operation->IsFresh();
+}
+
+bool Campaign::ReportResult(int32_t level) {
+  if (!IsOutcomeLevel(level)) {
+    OutputDebugStringA(
+        ("Campaign::ReportResult() - " + std::to_string(level) + " is no outcome level; nothing is recorded\n")
+            .c_str());
+    return false;
+  }
+  results_[GetCurrentPlaceIndex()] = level;
+  fresh_ = false;
+  if (IsFinished()) return true;
+  auto* operation = const_cast<Operation*>(CurrentOperation());
+  operation->Advance(level);
+  if (operation->IsFinished()) {
+    ++current_;
+    if (current_ >= OperationCount()) current_ = -1;
+  }
+  return true;
+}
+
+int32_t Campaign::GetPlaceResult(int32_t placeIndex) const {
+  const auto found = results_.find(placeIndex);
+  return found == results_.end() ? -1 : found->second;
+}
+
+bool Campaign::SameProgress(const Campaign& other) const {
+  if (fileName_ != other.fileName_ || kind_ != other.kind_ || current_ != other.current_ || fresh_ != other.fresh_ ||
+      results_ != other.results_ || OperationCount() != other.OperationCount()) {
+    return false;
+  }
+  for (int32_t i = 0; i < OperationCount(); ++i) {
+    const Operation& mine = *GetOperation(i);
+    const Operation& theirs = *other.GetOperation(i);
+    if (mine.GetFileName() != theirs.GetFileName() || mine.CurrentEntry() != theirs.CurrentEntry() ||
+        mine.IsFresh() != theirs.IsFresh() || mine.EntryCount() != theirs.EntryCount()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const Battle& Campaign::CurrentBattle() const {
+  static const Battle none;
+  const Operation* operation = CurrentOperation();
+  return operation ? operation->CurrentBattle() : none;
+}
+
+void Campaign::BuildFileNames() {
+  fileNames_.push_back(fileName_);
+  for (const ObjectRef& operation : operations_) {
+    static_cast<const Operation*>(operation.Get())->AppendFileNames(fileNames_);
+  }
+}
+
+bool Campaign::Read(ObjectStream& stream) {
+  Scenario::Read(stream);
+  int32_t count = 0;
+  stream.ReadInt32(count);
+  // An operation is at least its class name and its scenario part.
+  if (!CountFits(stream, count, 24) || count > kMaxOperations) {
+    return RefuseRecord(stream, "Campaign", "operation count", count);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    String className;
+    stream.ReadString(className);
+    if (className != Operation::StaticClassInfo()->GetClassName()) {
+      return RefuseRecord(stream, "Campaign", "an operation without its record, operation", i);
+    }
+    auto* operation = new Operation();
+    operations_.emplace_back(operation);
+    if (!operation->Read(stream)) return RefuseRecord(stream, "Campaign", "operation", i);
+  }
+  uint8_t fresh = 1;
+  int32_t results = 0;
+  stream.ReadInt32(current_);
+  stream.ReadByte(fresh);
+  fresh_ = fresh != 0;
+  if (current_ < -1 || current_ >= count) return RefuseRecord(stream, "Campaign", "current operation", current_);
+  stream.ReadInt32(results);
+  if (!CountFits(stream, results, 8)) return RefuseRecord(stream, "Campaign", "result count", results);
+  int32_t previous = -2;
+  for (int32_t i = 0; i < results; ++i) {
+    int32_t place = 0;
+    int32_t level = 0;
+    stream.ReadInt32(place);
+    stream.ReadInt32(level);
+    if (place < -1 || place >= kPlaceCount || place <= previous) {
+      return RefuseRecord(stream, "Campaign", "result place", place);
+    }
+    if (!IsOutcomeLevel(level)) return RefuseRecord(stream, "Campaign", "outcome level", level);
+    results_[place] = level;
+    previous = place;
+  }
+  if (stream.HasFailed()) return false;
+  BuildFileNames();
+  return true;
+}
+
+void Campaign::Write(ObjectStream& stream) const {
+  Scenario::Write(stream);
+  stream.WriteInt32(OperationCount());
+  for (const ObjectRef& operation : operations_) operation->Write(stream);
+  stream.WriteInt32(current_);
+  stream.WriteByte(fresh_ ? 1 : 0);
+  stream.WriteInt32(static_cast<int32_t>(results_.size()));
+  for (const auto& [place, level] : results_) {
+    stream.WriteInt32(place);
+    stream.WriteInt32(level);
+  }
+}
+
+int32_t Campaign::GetMemorySize() const {
+  int32_t size = Scenario::GetMemorySize() + 12 + 16 * static_cast<int32_t>(results_.size());
+  for (const ObjectRef& operation : operations_) size += 4 + operation->GetMemorySize();
+  for (const String& name : fileNames_) size += 8 + static_cast<int32_t>(name.GetLength());
+  return size;
+}
+
+int32_t Campaign::GetStreamSize() const {
+  int32_t size = Scenario::GetStreamSize() + 4;
+  for (const ObjectRef& operation : operations_) size += operation->GetStreamSize();
+  return size + 4 + 1 + 4 + 8 * static_cast<int32_t>(results_.size());
+}
+
+uint8_t Campaign::GetChecksum() const {
+  uint8_t sum = kind_ >= kCampaign ? FileXorChecksum(fileName_) : 0;
+  for (const ObjectRef& operation : operations_) sum ^= operation->GetChecksum();
+  return sum;
+}
+
+const ClassInfo* Campaign::StaticClassInfo() {
+  static const ClassInfo info(Scenario::StaticClassInfo(), "Campaign");
+  return &info;
+}
+
+TQ_Util::Object* Campaign::CreateFromStream(ObjectStream& stream) { return CreateAndRead<Campaign>(stream); }
+
+int32_t Campaign::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }
+
+int32_t OutcomeLevelOfResult(int32_t result, int32_t side) {
+  if (!IsOutcomeLevel(result)) return -1;
+  if (side == 0) return Battle::kOutcomeLevels - 1 - result;
+  return side == 1 ? result : -1;
+}
+
+}  // namespace BK_GameSystem
+
+BK_GameSystem::Campaign* CurrentCampaign() { return static_cast<BK_GameSystem::Campaign*>(GS_Campaign.Get()); }
+
+void InstallCampaign(BK_GameSystem::Campaign* campaign) { GS_Campaign.AssignPointer(campaign); }
+
+namespace {
+
+uint8_t ChecksumOfKind(const String& fileName, int32_t kind) {
+  ObjectRef campaign(BK_GameSystem::Campaign::CreateForKind(fileName, kind));
+  return campaign ? campaign->GetChecksum() : 0;
+}
+
+}  // namespace
+
+uint8_t ChecksumCampaignFile(const String& fileName) { return ChecksumOfKind(fileName, BK_GameSystem::kCampaign); }
+
+uint8_t ChecksumOperationFile(const String& fileName) { return ChecksumOfKind(fileName, BK_GameSystem::kOperation); }
+
+uint8_t ChecksumBattleFile(const String& fileName) { return ChecksumOfKind(fileName, BK_GameSystem::kSingleBattle); }
+
+bool AddCampaignToStream(ObjectStream& stream, BK_GameSystem::Campaign* campaign) {
+  return campaign && stream.Add(campaign);
+}

@@ -1,0 +1,218 @@
+#include "gamesystem/Operation.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/ClassRegistry.h"
+#include "core/DataFileChecksums.h"
+#include "core/ObjectStream.h"
+#include "core/ParserClass.h"
+#include "gamesystem/GameSystemLog.h"
+#include "gamesystem/ScenarioReading.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Files.h"
+
+namespace BK_GameSystem {
+
+namespace {
+
+// Why an operation file was refused, for the developer.
+void Refuse(const String& fileName, const char* why) {
+  OutputDebugStringA(("Operation::Load() - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
+}
+
+bool IsLink(int32_t link, int32_t count) { return link >= -1 && link < count; }
+
+}  // namespace
+
+Operation* Operation::Load(const String& fileName, int32_t kind) {
+  ParserClass parser;
+  if (!parser.ParseFile(fileName)) {
+    Refuse(fileName, "the file cannot be read");
+    return nullptr;
+  }
+  if (!parser.SetKey(String("BATTLES"))) {
+    Refuse(fileName, "there is no section BATTLES");
+    return nullptr;
+  }
+  const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_BATTLES"));
+  if (!count || count->int_value <= 0) {
+    Refuse(fileName, "NUMBER_OF_BATTLES is missing or not above 0");
+    return nullptr;
+  }
+  // Each battle is a section of its own: more than the file holds are not
+  // looked for.
+  const int32_t battles = std::min({count->int_value, parser.GetSectionCount(), kMaxEntries});
+  auto operation = std::make_unique<Operation>(fileName, kind);
+  for (int32_t i = 0; i < battles; ++i) {
+    if (!parser.SetKey(NumberedKey("BATTLE_", i))) continue;
+    const ParserClass::Value* battleFile = parser.GetValue(String("FILENAME"));
+    if (!battleFile || battleFile->text.IsEmpty()) continue;
+    // The battle file is opened by this name, and the name travels to the
+    // other player's machine, which writes a file under it.
+    if (!platform::IsSafeRelativeGamePath(battleFile->text.GetNarrow())) {
+      Refuse(fileName, "a battle path leaves the install directory");
+      return nullptr;
+    }
+    Battle* battle = Battle::Load(battleFile->text, kind);
+    if (!battle) continue;
+    OperationEntry entry;
+    entry.battle.AssignPointer(battle);
+    for (int32_t k = 0; k < Battle::kOutcomeLevels; ++k) {
+      const ParserClass::Value* link = parser.GetValue(NumberedKey("LINK_", k));
+      if (link && link->int_value >= -1) entry.next[k] = link->int_value;
+    }
+    operation->entries_.push_back(entry);
+  }
+  if (!operation->IsValid()) {
+    Refuse(fileName, "no battle loads, or a link names an entry the operation does not have");
+    return nullptr;
+  }
+  operation->Start();
+  return operation.release();
+}
+
+Operation* Operation::CreateFromBattleFile(const String& fileName, int32_t kind) {
+  auto operation = std::make_unique<Operation>(fileName, kind);
+  if (Battle* battle = Battle::Load(fileName, kind)) {
+    OperationEntry entry;
+    entry.battle.AssignPointer(battle);
+    operation->entries_.push_back(entry);
+  }
+  if (!operation->IsValid()) return nullptr;
+  operation->Start();
+  return operation.release();
+}
+
+bool Operation::IsValid() const {
+  if (entries_.empty()) return false;
+  for (const OperationEntry& entry : entries_) {
+    const auto* battle = static_cast<const Battle*>(entry.battle.Get());
+    if (!battle || !battle->IsValid()) return false;
+    for (int32_t link : entry.next) {
+      if (!IsLink(link, EntryCount())) return false;
+    }
+  }
+  return true;
+}
+
+void Operation::Start() {
+  current_ = entries_.empty() ? -1 : 0;
+  fresh_ = true;
+}
+
+const Battle* Operation::GetBattle(int32_t entry) const {
+  if (entry < 0 || entry >= EntryCount()) return nullptr;
+  return static_cast<const Battle*>(entries_[static_cast<size_t>(entry)].battle.Get());
+}
+
+int32_t Operation::GetLink(int32_t entry, int32_t level) const {
+  if (entry < 0 || entry >= EntryCount() || !IsOutcomeLevel(level)) return -1;
+  return entries_[static_cast<size_t>(entry)].next[level];
+}
+
+bool Operation::Advance(int32_t level) {
+  if (!IsOutcomeLevel(level)) {
+    OutputDebugStringA(
+        ("Operation::Advance() - " + std::to_string(level) + " is no outcome level; the operation stays where it is\n")
+            .c_str());
+    return false;
+  }
+  fresh_ = false;
+  if (!IsFinished()) current_ = GetLink(current_, level);
+  return true;
+}
+
+void Operation::AppendFileNames(std::vector<String>& list) const {
+  list.push_back(fileName_);
+  for (const OperationEntry& entry : entries_) {
+    if (const auto* battle = static_cast<const Battle*>(entry.battle.Get())) battle->AppendFileNames(list);
+  }
+}
+
+const Battle& Operation::CurrentBattle() const {
+  static const Battle none;
+  const Battle* battle = GetBattle(current_);
+  return battle ? *battle : none;
+}
+
+bool Operation::Read(ObjectStream& stream) {
+  Scenario::Read(stream);
+  int32_t count = 0;
+  stream.ReadInt32(count);
+  // An entry is at least its battle's class name and its five links.
+  if (!CountFits(stream, count, 24) || count > kMaxEntries) {
+    return RefuseRecord(stream, "Operation", "entry count", count);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    String className;
+    stream.ReadString(className);
+    if (className != Battle::StaticClassInfo()->GetClassName()) {
+      return RefuseRecord(stream, "Operation", "an entry without its battle, entry", i);
+    }
+    OperationEntry entry;
+    auto* battle = new Battle();
+    entry.battle.AssignPointer(battle);
+    if (!battle->Read(stream)) return RefuseRecord(stream, "Operation", "the battle of entry", i);
+    for (int32_t& link : entry.next) stream.ReadInt32(link);
+    entries_.push_back(entry);
+  }
+  for (const OperationEntry& entry : entries_) {
+    for (int32_t link : entry.next) {
+      if (!IsLink(link, count)) return RefuseRecord(stream, "Operation", "link", link);
+    }
+  }
+  uint8_t fresh = 1;
+  stream.ReadInt32(current_);
+  stream.ReadByte(fresh);
+  if (!IsLink(current_, count)) return RefuseRecord(stream, "Operation", "current entry", current_);
+  fresh_ = fresh != 0;
+  return !stream.HasFailed();
+}
+
+void Operation::Write(ObjectStream& stream) const {
+  Scenario::Write(stream);
+  stream.WriteInt32(EntryCount());
+  for (const OperationEntry& entry : entries_) {
+    if (entry.battle) entry.battle->Write(stream);
+    for (int32_t link : entry.next) stream.WriteInt32(link);
+  }
+  stream.WriteInt32(current_);
+  stream.WriteByte(fresh_ ? 1 : 0);
+}
+
+int32_t Operation::GetMemorySize() const {
+  int32_t size = Scenario::GetMemorySize() + 8;
+  for (const OperationEntry& entry : entries_) {
+    size += 4 * Battle::kOutcomeLevels + 4 + (entry.battle ? entry.battle->GetMemorySize() : 0);
+  }
+  return size;
+}
+
+int32_t Operation::GetStreamSize() const {
+  int32_t size = Scenario::GetStreamSize() + 4;
+  for (const OperationEntry& entry : entries_) {
+    size += 4 * Battle::kOutcomeLevels + (entry.battle ? entry.battle->GetStreamSize() : 0);
+  }
+  return size + 4 + 1;
+}
+
+uint8_t Operation::GetChecksum() const {
+  uint8_t sum = kind_ >= kOperation ? FileXorChecksum(fileName_) : 0;
+  for (const OperationEntry& entry : entries_) {
+    if (entry.battle) sum ^= entry.battle->GetChecksum();
+  }
+  return sum;
+}
+
+const ClassInfo* Operation::StaticClassInfo() {
+  static const ClassInfo info(Scenario::StaticClassInfo(), "Operation");
+  return &info;
+}
+
+TQ_Util::Object* Operation::CreateFromStream(ObjectStream& stream) { return CreateAndRead<Operation>(stream); }
+
+int32_t Operation::RegisterClass() { return ClassRegistry::Register(StaticClassInfo(), &CreateFromStream); }
+
+}  // namespace BK_GameSystem

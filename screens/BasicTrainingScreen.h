@@ -1,0 +1,36 @@
+#pragma once
+// BasicTrainingScreen: the training school menu. Five buttons name the five
+// training battles, a picture beside them shows the school under the mouse,
+// and the cable-shaped button leads back to the main menu. Choosing a
+// school makes its training battle the scenario of the options object and
+// opens the task-force screen against the computer.
+#include <cstdint>
+
+#include "core/String.h"
+#include "interface/GameWindowClass.h"
+
+// The scenario names of the training battles, in button order.
+extern const String TrainingSchoolNames[5];
+
+class BasicTrainingScreen : public GameWindowClass {
+ public:
+  static constexpr int32_t kSchoolCount = 5;
+  static constexpr int32_t kPicture = 5;
+  static constexpr int32_t kBackButton = 6;
+  // The kind of game of a training battle.
+  static constexpr int32_t kTrainingGameKind = 3;
+  // A training battle lasts at most 15 minutes.
+  static constexpr int32_t kTrainingBattleMs = 900000;
+
+  BasicTrainingScreen();
+
+  bool HandleInput(float seconds) override;
+  void Update(float seconds) override;
+  void Render() override;
+  void Load() override;
+
+  int32_t choice = -1;  // -1 none, 0..4 a school, 6 back
+  float switchDelay = 1.0f;
+};
+
+extern BasicTrainingScreen TheBasicTrainingScreen;

@@ -1,0 +1,10 @@
+#pragma once
+// StrategicScreen: the strategic map of the operation or campaign, with the battle to fight next.
+#include "screens/StandInScreen.h"
+
+class StrategicScreen : public StandInScreen {
+ public:
+  StrategicScreen();
+};
+
+extern StrategicScreen TheStrategicScreen;

@@ -1,0 +1,169 @@
+// The front-end screens in the game started in this process on the OpenGL
+// back end (offscreen), reached as the player reaches them: the intro's
+// splash picture, skipped with Space, the main menu, and from it the
+// options, the scenario selection, the training school and the closing
+// logo; the pop-ups are shown over the main menu. Each frame is left as a
+// PNG under the build directory for a person to look at, and a few pixels
+// are checked against the demo pictures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/AppTestSupport.h"
+#include "app/GameStartup.h"
+#include "app/MessageLoop.h"
+#include "interface/InterfaceControllerClass.h"
+#include "platform/input/SyntheticInput.h"
+#include "screens/BasicTrainingScreen.h"
+#include "screens/BriefingTextScreen.h"
+#include "screens/DemoCloseScreen.h"
+#include "screens/GameScreen.h"
+#include "screens/IntroVideoScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/OptionsScreen.h"
+#include "screens/SavePopupScreen.h"
+#include "support/PixelHarness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using pixel_testing::PixelHarness;
+using pixel_testing::Rgba;
+
+class FrontEndPixels : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    UseGlOnTheDemoInstall();
+  }
+
+  // Plays input-script lines (frames counted from now) over `steps` steps.
+  int Play(const std::string& lines, int steps) {
+    const std::string path = scripts_.path() + "/input" + std::to_string(++scriptCount_) + ".txt";
+    std::ofstream(path) << lines;
+    EXPECT_TRUE(platform::input::LoadInputScript(path));
+    return LoopSteps(steps);
+  }
+  // A left click at (x, y).
+  int ClickAt(int32_t x, int32_t y, int steps) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return Play("1 cursor " + at + "\n2 button 0 down\n4 button 0 up\n", steps);
+  }
+  // Steps until `window` is on top (at most `limit`); whether it is.
+  bool StepUntilTop(GameWindowClass* window, int limit) {
+    for (int i = 0; i < limit && TheScreenStack->TopWindow() != window; ++i) LoopStep();
+    return TheScreenStack->TopWindow() == window;
+  }
+  // The frame drawn last, read into frame_ and written as <name>.png.
+  const PixelHarness& Picture(const char* name) {
+    EXPECT_TRUE(frame_.ReadBack());
+    const std::string png = frame_.WritePng(name);
+    EXPECT_FALSE(png.empty());
+    std::printf("frame written to %s\n", png.c_str());
+    return frame_;
+  }
+
+  // One harness for the whole run: it only reads the game's frames (and
+  // stops the kit when it goes, after the game has shut down).
+  PixelHarness frame_;
+  testing_support::TempDir scripts_;
+  int scriptCount_ = 0;
+};
+
+TEST_F(FrontEndPixels, EveryFrontEndScreenShows) {
+  if (GameInit() != 1) {
+    GTEST_SKIP() << "the game could not start on the GL back end here ("
+                 << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
+  }
+  SetClockMs(1000);
+  RunLoopPass();
+  ASSERT_EQ(TheScreenStack->TopWindow(), &TheIntroVideoScreenInstance);
+  // The demo's intro video, then its splash picture.
+  for (int i = 0; i < 400 && TheIntroVideoScreenInstance.itemKind != IntroVideoScreen::kPicture; ++i) LoopStep();
+  ASSERT_EQ(TheIntroVideoScreenInstance.itemKind, IntroVideoScreen::kPicture);
+  LoopSteps(20);
+  {
+    const PixelHarness& frame = Picture("front-intro-splash");
+    EXPECT_PIXEL_NEAR(frame, 20, 20, (Rgba{0, 0, 0, 255}), 8);
+  }
+  // Space skips the rest of the intro.
+  Play("1 key 57 down\n6 key 57 up\n", 8);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 40));
+  LoopSteps(15);
+  // The mouse over the options button shows its picture.
+  Play("1 cursor 643 685\n", 3);
+  {
+    const PixelHarness& frame = Picture("front-main-menu");
+    EXPECT_PIXEL_NEAR(frame, 643, 685, (Rgba{214, 180, 40, 255}), 12);
+    EXPECT_PIXEL_NEAR(frame, 245, 685, (Rgba{190, 178, 138, 255}), 12);
+  }
+
+  ClickAt(643, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheOptionsScreen, 40));
+  LoopSteps(20);
+  Picture("front-options");
+  ClickAt(310, 686, 6);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 40));
+  LoopSteps(20);
+
+  ClickAt(245, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheGameScreen, 40));
+  LoopSteps(20);
+  {
+    const PixelHarness& frame = Picture("front-scenario-selection");
+    // The jump map of the first battle's world.
+    EXPECT_PIXEL_NEAR(frame, 830, 480, (Rgba{90, 130, 70, 255}), 16);
+  }
+  ClickAt(310, 686, 6);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 40));
+  LoopSteps(20);
+
+  ClickAt(111, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheBasicTrainingScreen, 40));
+  LoopSteps(20);
+  Play("1 cursor 170 505\n", 3);
+  Picture("front-training");
+  ClickAt(70, 700, 6);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 40));
+  LoopSteps(20);
+
+  MessageBoxScreen::Show(String("The selected scenario file is corrupt and cannot be used."),
+                         MessageBoxScreen::kStyleOk, nullptr, nullptr);
+  LoopSteps(3);
+  Picture("front-message-box");
+  ClickAt(512, 437, 6);
+  EXPECT_FALSE(MessageBoxScreen::IsOpen());
+
+  TheSavePopupScreen.saveName = String("Quick Save");
+  TheScreenStack->Push(&TheSavePopupScreen);
+  LoopSteps(3);
+  Picture("front-save-pop-up");
+  ClickAt(410, 421, 6);
+  EXPECT_NE(TheScreenStack->TopWindow(), &TheSavePopupScreen);
+
+  TheScreenStack->Push(&TheEscapePopUpScreen);
+  LoopSteps(3);
+  Picture("front-escape-pop-up");
+  Play("1 key 1 down\n2 key 1 up\n", 4);
+  EXPECT_NE(TheScreenStack->TopWindow(), &TheEscapePopUpScreen);
+
+  TheBriefingTextScreen.briefingTexts[0] = String("Hold the crossroads until the armour arrives.");
+  TheBriefingTextScreen.briefingTexts[1] = String("Take the crossroads before the enemy armour arrives.");
+  TheScreenStack->Push(&TheBriefingTextScreen);
+  LoopSteps(3);
+  Picture("front-briefing-text");
+  ClickAt(593, 610, 6);
+  EXPECT_NE(TheScreenStack->TopWindow(), &TheBriefingTextScreen);
+
+  LoopSteps(20);
+  ClickAt(777, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheDemoCloseScreen, 40));
+  LoopSteps(20);
+  Picture("front-closing");
+
+  EXPECT_TRUE(GameShutdown());
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleClasses.h"
+#include "battle/EndOfBattle.h"
+#include "battle/GroupTable.h"
+#include "battle/full_group.h"
+#include "battle/scenario.h"
+#include "battle/soldier.h"
+#include "core/ObjectRef.h"
+#include "core/ObjectStream.h"
+#include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Campaign.h"
+#include "gamesystem/GameSystemClasses.h"
+#include "gamesystem/SavedGame.h"
+#include "gamesystem/ScenarioOptionsStreamer.h"
+#include "opponent/CPlayerManager.h"
+#include "opponent/OpponentClasses.h"
+#include "support/TempDir.h"
+#include "tools/demodata/DemoBattleFiles.h"
+#include "tools/demodata/DemoOperations.h"
+
+namespace {
+
+using BK_GameSystem::Campaign;
+using BK_GameSystem::SavedGame;
+
+// An operation of two battles on a temporary install, the options of an
+// operation game, two players with forces of their own and a battle that
+// has ended with two surviving groups of two soldiers each.
+class SavedGameTest : public ::testing::Test {
+ protected:
+  SavedGameTest() : cwd_(dir_.path()) {}
+  void SetUp() override {
+    saved_ = Group_data_base;
+    table_ = std::make_unique<GroupTable>();
+    const int32_t ids[] = {100, 110, 200, 210};
+    table_->count = 4;
+    for (int32_t i = 0; i < 4; ++i) table_->rows[i].words[kGroupId] = ids[i];
+    Group_data_base = table_.get();
+    RegisterBattleClasses();
+    RegisterGameSystemClasses();
+    RegisterOpponentClasses();
+    for (const char* name : {"One", "Two"}) {
+      demodata::DemoBattleFileData b;
+      b.name = name;
+      b.worldFile = std::string("models\\world\\") + (name[0] == 'O' ? "Carentan.wld" : "Hill 108.wld");
+      b.groups[0] = {{100, 1}};
+      b.groups[1] = {{200, 1}};
+      for (int32_t x = 1; x <= 5; ++x)
+        for (int32_t z = 1; z <= 4; ++z) {
+          b.control[0].emplace_back(x, z);
+          b.control[1].emplace_back(x + 29, z + 30);
+        }
+      dir_.Write(std::string("game/battles/") + name + ".btl", demodata::BattleFileText(b));
+    }
+    dir_.Write("game/operations/Op.opn",
+               demodata::OperationFileText(
+                   {"game\\operations\\Op.opn",
+                    {{"game\\battles\\One.btl", {1, 1, 1, 1, -1}}, {"game\\battles\\Two.btl", {-1, -1, -1, -1, -1}}}}));
+    dir_.Write("game/save/operations/.keep", "");
+    optionsBefore_ = AI_Options;
+    options_.SetDefaults();
+    options_.GameKind = 1;
+    options_.SaveName = String("default");
+    options_.AccuracyLevel = 7;
+    AI_Options = &options_;
+    InstallCampaign(Campaign::CreateFromOperationFile(String("game\\operations\\Op.opn"), 1));
+    ASSERT_NE(CurrentCampaign(), nullptr);
+    ThePlayerManager->CreatePlayers();
+    BKAI::GroupList force;
+    force.AddGroup(0);
+    force.AddGroup(1);
+    ThePlayerManager->MergeForceList(0, force);
+    ThePlayerManager->SetPlayerValue(0, 125);
+    ThePlayerManager->SetPlayerValue(1, 75);
+    current_scenario.AssignPointer(new scenario);
+    Survivor(100, 2);
+    Survivor(200, 2);
+  }
+  void TearDown() override {
+    if (GetCurrentScenario()) {
+      free_group_chain(GetCurrentScenario()->after_battle_groups);
+      GetCurrentScenario()->after_battle_groups = nullptr;
+    }
+    current_scenario.Release();
+    ThePlayerManager->RemovePlayers();
+    InstallCampaign(nullptr);
+    AI_Options = optionsBefore_;
+    Group_data_base = saved_;
+  }
+
+  // A group still in play after the battle with `fit` fit infantrymen.
+  void Survivor(int32_t groupId, int32_t fit) {
+    auto* copy = new full_group;
+    copy->AddRef();
+    copy->group_id = groupId;
+    copy->initial_count = fit;
+    soldier** link = &copy->first_member;
+    for (int32_t i = 0; i < fit; ++i) {
+      auto* man = new soldier;
+      man->AddRef();
+      man->condition = kConditionFit;
+      man->unit_kind = 0;
+      *link = man;
+      link = &man->next_in_group;
+    }
+    full_group** tail = &GetCurrentScenario()->after_battle_groups;
+    while (*tail) tail = &(*tail)->next_group;
+    *tail = copy;
+  }
+
+  std::string Bytes(const std::string& relative) const {
+    std::ifstream in(dir_.path() + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::vector<std::string> ClassNames(const String& path) {
+    ObjectStream in;
+    in.ReadFile(path);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < in.GetCount(); ++i) {
+      names.push_back(in.GetAt(static_cast<uint32_t>(i))->GetClassInfo()->GetClassName().GetNarrow());
+    }
+    return names;
+  }
+
+  testing_support::TempDir dir_;
+  testing_support::ScopedCurrentDir cwd_;
+  TQ_AI::AIOptionsC options_;
+  const char* const path_ = "game\\save\\operations\\default.sav";
+
+ private:
+  TQ_AI::AIOptionsC* optionsBefore_ = nullptr;
+  GroupTable* saved_ = nullptr;
+  std::unique_ptr<GroupTable> table_;
+};
+
+TEST_F(SavedGameTest, TheSaveHoldsItsRecordsInOrder) {
+  CurrentCampaign()->ReportResult(0);
+  ASSERT_TRUE(BK_GameSystem::SaveGame());
+  const std::vector<std::string> expected = {"Campaign",   "_ScenarioOptionsStreamer",
+                                             "CPlayer",    "CPlayer",
+                                             "scenario",   "full_group",
+                                             "soldier",    "soldier",
+                                             "full_group", "soldier",
+                                             "soldier"};
+  EXPECT_EQ(ClassNames(String(path_)), expected);
+  SavedGame game;
+  ASSERT_TRUE(BK_GameSystem::ReadSavedGame(String(path_), &game));
+  EXPECT_EQ(game.groups, 2);
+  EXPECT_EQ(game.players.size(), 2u);
+  EXPECT_TRUE(static_cast<const Campaign*>(game.campaign.Get())->SameProgress(*CurrentCampaign()));
+  EXPECT_TRUE(BK_GameSystem::IsSavedGameCurrent(String(path_)));
+  EXPECT_EQ(BK_GameSystem::SavedGamePathForBattleStart(), String(path_));
+}
+
+TEST_F(SavedGameTest, ANamedSaveKeepsTheSaveName) {
+  ASSERT_TRUE(BK_GameSystem::SaveGameAs(String("Alpha")));
+  EXPECT_FALSE(Bytes("game/save/operations/Alpha.sav").empty());
+  EXPECT_TRUE(Bytes("game/save/operations/default.sav").empty());
+  EXPECT_EQ(options_.SaveName, String("default"));
+}
+
+// A save written before the last outcome, from another campaign, or left
+// behind by a save that failed is not taken for the current state.
+TEST_F(SavedGameTest, ASaveFromAnotherPointOfPlayIsNotUsed) {
+  ASSERT_TRUE(BK_GameSystem::SaveGame());
+  EXPECT_TRUE(BK_GameSystem::IsSavedGameCurrent(String(path_)));
+  CurrentCampaign()->ReportResult(1);
+  EXPECT_FALSE(BK_GameSystem::IsSavedGameCurrent(String(path_)));
+  EXPECT_EQ(BK_GameSystem::SavedGamePathForBattleStart(), String());
+  EXPECT_FALSE(BK_GameSystem::LoadSavedPlayers());
+  // A save that cannot record the battle writes nothing: the older file
+  // stays byte for byte, and it is not current.
+  const std::string before = Bytes("game/save/operations/default.sav");
+  GetCurrentScenario()->after_battle_groups->first_member->condition = kConditionWounded;
+  EXPECT_FALSE(BK_GameSystem::SaveGame());
+  EXPECT_EQ(Bytes("game/save/operations/default.sav"), before);
+  EXPECT_FALSE(BK_GameSystem::IsSavedGameCurrent(String(path_)));
+  InstallCampaign(Campaign::CreateFromBattleFile(String("game\\battles\\One.btl"), 0));
+  EXPECT_FALSE(BK_GameSystem::IsSavedGameCurrent(String(path_)));
+}
+
+TEST_F(SavedGameTest, TheStrategicMapTakesThePlayersOfACurrentSave) {
+  CurrentCampaign()->ReportResult(0);
+  ASSERT_TRUE(BK_GameSystem::SaveGame());
+  ThePlayerManager->CreatePlayers();
+  ASSERT_EQ(ThePlayerManager->ForceListOfPlayer(0).TotalGroups(), 0);
+  ASSERT_TRUE(BK_GameSystem::LoadSavedPlayers());
+  ASSERT_EQ(ThePlayerManager->PlayerCount(), 2);
+  EXPECT_EQ(ThePlayerManager->ForceListOfPlayer(0).GetCount(0), 1);
+  EXPECT_EQ(ThePlayerManager->ForceListOfPlayer(0).GetCount(1), 1);
+  EXPECT_EQ(ThePlayerManager->PlayerValue(0), 125);
+  EXPECT_EQ(ThePlayerManager->PlayerValue(1), 75);
+  EXPECT_EQ(ThePlayerManager->SideOfPlayer(1), 1);
+  EXPECT_EQ(ThePlayerManager->BattleResult(0), BKAI::kNoResult);
+}
+
+// A fresh program goes on from the save: the campaign at its point of play,
+// the set-up of the game and the players.
+TEST_F(SavedGameTest, AFreshProgramResumesTheSavedCampaign) {
+  CurrentCampaign()->ReportResult(0);
+  ASSERT_TRUE(BK_GameSystem::SaveGame());
+  ObjectRef before(CurrentCampaign());
+  InstallCampaign(nullptr);
+  ThePlayerManager->RemovePlayers();
+  options_.SetDefaults();
+  ASSERT_TRUE(BK_GameSystem::ResumeSavedGame(String(path_)));
+  ASSERT_NE(CurrentCampaign(), nullptr);
+  EXPECT_TRUE(CurrentCampaign()->SameProgress(*static_cast<const Campaign*>(before.Get())));
+  EXPECT_EQ(CurrentCampaign()->GetCurrentBattleFileName(), String("game\\battles\\Two.btl"));
+  EXPECT_EQ(options_.GameKind, 1);
+  EXPECT_EQ(options_.AccuracyLevel, 7);
+  EXPECT_EQ(options_.SaveName, String("default"));
+  EXPECT_EQ(ThePlayerManager->PlayerCount(), 2);
+  EXPECT_EQ(ThePlayerManager->PlayerValue(0), 125);
+  EXPECT_TRUE(BK_GameSystem::IsSavedGameCurrent(String(path_)));
+}
+
+// Cut or hostile saves: nothing is taken from them and nothing changes.
+TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
+  CurrentCampaign()->ReportResult(0);
+  ASSERT_TRUE(BK_GameSystem::SaveGame());
+  const std::string good = Bytes("game/save/operations/default.sav");
+  struct Case {
+    const char* what;
+    std::function<void(ObjectStream&)> build;
+  };
+  const auto snapshot = [](ObjectStream& s) { AI_Options->AddScenarioOptions(s); };
+  const auto players = [](ObjectStream& s) { ThePlayerManager->AddPlayersToStream(s); };
+  const auto battle = [](ObjectStream& s) { GetCurrentScenario()->save_to_archive(s); };
+  const Case cases[] = {
+      {"no set-up record", [&](ObjectStream& s) { players(s), battle(s); }},
+      {"the players before the set-up", [&](ObjectStream& s) { players(s), snapshot(s), battle(s); }},
+      {"no player", [&](ObjectStream& s) { snapshot(s), battle(s); }},
+      {"no battle record", [&](ObjectStream& s) { snapshot(s), players(s); }},
+      {"a group fewer than the battle record counts",
+       [&](ObjectStream& s) {
+         snapshot(s), players(s);
+         GetCurrentScenario()->saved_group_count = 3;
+         s.Add(GetCurrentScenario());
+         for (full_group* g = GetCurrentScenario()->after_battle_groups; g; g = g->next_group) {
+           s.Add(g);
+           for (soldier* m = g->first_member; m; m = m->next_in_group) s.Add(m);
+         }
+       }},
+      {"a group without its soldiers",
+       [&](ObjectStream& s) {
+         snapshot(s), players(s);
+         GetCurrentScenario()->saved_group_count = 2;
+         s.Add(GetCurrentScenario());
+         for (full_group* g = GetCurrentScenario()->after_battle_groups; g; g = g->next_group) s.Add(g);
+       }},
+  };
+  for (const Case& c : cases) {
+    ObjectStream out;
+    c.build(out);
+    ASSERT_TRUE(out.WriteFile(String("game\\save\\operations\\bad.sav"))) << c.what;
+    EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String("game\\save\\operations\\bad.sav"), nullptr)) << c.what;
+  }
+  // Cut anywhere after the header: the strategic map keeps its players,
+  // the battle start reads no groups, nothing is resumed.
+  ThePlayerManager->SetPlayerValue(0, 1);
+  for (size_t cut = 8; cut < good.size(); cut += 7) {
+    dir_.Write("game/save/operations/default.sav", good.substr(0, cut));
+    EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String(path_), nullptr)) << cut;
+    EXPECT_FALSE(BK_GameSystem::LoadSavedPlayers()) << cut;
+    EXPECT_EQ(ThePlayerManager->PlayerCount(), 2);
+    EXPECT_EQ(ThePlayerManager->PlayerValue(0), 1);
+    EXPECT_EQ(BK_GameSystem::SavedGamePathForBattleStart(), String()) << cut;
+    EXPECT_FALSE(BK_GameSystem::ResumeSavedGame(String(path_))) << cut;
+  }
+  EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String("game\\save\\operations\\missing.sav"), nullptr));
+}
+
+// A snapshot whose values no game set-up has, or whose save name would lead
+// the next save out of its folder, is not resumed.
+TEST_F(SavedGameTest, ASaveWithAHostileSetUpIsNotResumed) {
+  const struct {
+    const char* what;
+    std::function<void(TQ_AI::AIOptionsC&)> edit;
+  } cases[] = {
+      {"save name upward", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("..\\..\\x"); }},
+      {"empty save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String(); }},
+      {"20-letter save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("abcdefghijklmnopqrst"); }},
+      {"game kind 0", [](TQ_AI::AIOptionsC& o) { o.GameKind = 0; }},
+      {"accuracy 10", [](TQ_AI::AIOptionsC& o) { o.AccuracyLevel = 10; }},
+      {"side 2", [](TQ_AI::AIOptionsC& o) { o.PlayerSide = 2; }},
+      {"speed 3", [](TQ_AI::AIOptionsC& o) { o.GameSpeed = 3; }},
+  };
+  for (const auto& c : cases) {
+    TQ_AI::AIOptionsC edited = options_;
+    c.edit(edited);
+    AI_Options = &edited;
+    ASSERT_TRUE(BK_GameSystem::WriteSavedGame(String(path_))) << c.what;
+    AI_Options = &options_;
+    ObjectRef before(CurrentCampaign());
+    EXPECT_FALSE(BK_GameSystem::ResumeSavedGame(String(path_))) << c.what;
+    EXPECT_EQ(CurrentCampaign(), before.Get()) << c.what;
+    EXPECT_EQ(options_.SaveName, String("default")) << c.what;
+  }
+}
+
+}  // namespace

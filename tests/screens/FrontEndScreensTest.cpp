@@ -1,0 +1,331 @@
+// The intro, the main menu, the closing logo, the training menu and the
+// options screen, shown on the screen stack and driven by the mouse and the
+// keyboard frame by frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ScreenFlowSupport.h"
+#include "core/AppWindow.h"
+#include "interface/DirectInputClass.h"
+#include "interface/Video.h"
+#include "screens/BasicTrainingScreen.h"
+#include "screens/DemoCloseScreen.h"
+#include "screens/EditorScreen.h"
+#include "screens/GameScreen.h"
+#include "screens/IntroVideoScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MultiplayerScreen.h"
+#include "screens/OptionsScreen.h"
+#include "screens/TaskForceScreen.h"
+#include "screens/VictoryVideoScreen.h"
+
+namespace {
+
+using screens_test::kStep;
+using screens_test::ScreenFlowTest;
+
+class FrontEndTest : public ScreenFlowTest {
+ protected:
+  FrontEndTest() {
+    previousVideoFolder_ = TQ_Util::Video::GetFolder();
+    TQ_Util::Video::SetFolder(String("NoVideos\\"));
+    App_QuitFlag = 0;
+  }
+  ~FrontEndTest() override {
+    TQ_Util::Video::SetFolder(previousVideoFolder_);
+    App_QuitFlag = 0;
+  }
+  static void HoldKey(int32_t key, bool down) { TheDirectInput->keyState[key] = down ? 0x80 : 0; }
+  // The screen that replaces `shown` (screens still to come hand over to
+  // the main menu on their first update, so this is the first one).
+  GameWindowClass* NextScreen(GameWindowClass* shown) {
+    for (int32_t i = 0; i < 40 && Top() == shown; ++i) Frame();
+    return Top();
+  }
+  // Shows `screen` alone and runs frames past its fade-in.
+  void Show(GameWindowClass* screen) {
+    stack_.PopAll();
+    stack_.Push(screen);
+    Wait(0.5f);
+  }
+
+  screen_test::PictureDir pictures_;
+  String previousVideoFolder_;
+};
+
+// ---- Intro ----
+
+TEST_F(FrontEndTest, TheIntroShowsEachSplashPictureThenTheMainMenu) {
+  std::filesystem::create_directory("Logos");
+  pictures_.Picture("Logos/Splash0.bmp");
+  pictures_.Picture("Logos/Splash1.bmp");
+  stack_.Push(&TheIntroVideoScreenInstance);
+  EXPECT_EQ(TheIntroVideoScreenInstance.itemKind, IntroVideoScreen::kPicture);
+  EXPECT_EQ(TheIntroVideoScreenInstance.itemIndex, 1);
+  // Each picture stays four seconds.
+  Wait(3.9f);
+  EXPECT_EQ(TheIntroVideoScreenInstance.itemIndex, 1);
+  Wait(0.2f);
+  EXPECT_EQ(TheIntroVideoScreenInstance.itemIndex, 2);
+  Wait(4.0f);
+  EXPECT_TRUE(TheIntroVideoScreenInstance.sequenceDone);
+  EXPECT_EQ(Top(), &TheIntroVideoScreenInstance);
+  Wait(0.2f);
+  EXPECT_EQ(Top(), &TheMainMenuScreen);
+}
+
+TEST_F(FrontEndTest, HoldingAKeyRunsThroughTheIntroInAFewFrames) {
+  std::filesystem::create_directory("Logos");
+  for (const char* name : {"Logos/Splash0.bmp", "Logos/Splash1.bmp", "Logos/Splash2.bmp"}) pictures_.Picture(name);
+  stack_.Push(&TheIntroVideoScreenInstance);
+  // Space held down: a picture starts its short fade-out, the next frame
+  // with the key still held moves on.
+  HoldKey(57, true);
+  int32_t frames = 0;
+  while (Top() == &TheIntroVideoScreenInstance && frames < 40) {
+    Frame();
+    ++frames;
+  }
+  HoldKey(57, false);
+  EXPECT_EQ(Top(), &TheMainMenuScreen);
+  EXPECT_LE(frames, 3 * 2 + 8);
+}
+
+TEST_F(FrontEndTest, AnIntroWithoutFilesHandsOverAfterTheSwitchDelay) {
+  stack_.Push(&TheIntroVideoScreenInstance);
+  EXPECT_TRUE(TheIntroVideoScreenInstance.sequenceDone);
+  Frames(3);
+  EXPECT_EQ(Top(), &TheIntroVideoScreenInstance);
+  Frames(5);
+  EXPECT_EQ(Top(), &TheMainMenuScreen);
+}
+
+// ---- Main menu ----
+
+// The middle of main-menu button `i`.
+POINT MenuButton(int32_t i) {
+  const int32_t lefts[] = {201, 332, 465, 599, 733, 67};
+  return POINT{lefts[i] + 44, 685};
+}
+
+TEST_F(FrontEndTest, EachMainMenuButtonLeadsToItsScreen) {
+  struct Case {
+    int32_t button;
+    GameWindowClass* screen;
+  };
+  const Case cases[] = {
+      {MainMenuScreen::kScenarioButton, &TheGameScreen},  {MainMenuScreen::kMultiplayerButton, &TheMultiplayerScreen},
+      {MainMenuScreen::kEditorButton, &TheEditorScreen},  {MainMenuScreen::kOptionsButton, &TheOptionsScreen},
+      {MainMenuScreen::kExitButton, &TheDemoCloseScreen}, {MainMenuScreen::kTrainingButton, &TheBasicTrainingScreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Show(&TheMainMenuScreen);
+    const POINT at = MenuButton(c.button);
+    Click(at.x, at.y);
+    EXPECT_EQ(TheMainMenuScreen.choice, c.button);
+    // The switch comes 0.45 s after the click (two frames of it have passed).
+    Wait(0.45f - 3 * kStep);
+    EXPECT_EQ(Top(), &TheMainMenuScreen);
+    Frames(2);
+    EXPECT_EQ(Top(), c.screen);
+  }
+}
+
+TEST_F(FrontEndTest, AClickDuringTheMenusFadeInIsIgnored) {
+  stack_.Push(&TheMainMenuScreen);
+  const POINT at = MenuButton(MainMenuScreen::kOptionsButton);
+  Click(at.x, at.y);
+  EXPECT_EQ(TheMainMenuScreen.choice, -1);
+  Wait(0.4f);
+  Click(at.x, at.y);
+  EXPECT_EQ(TheMainMenuScreen.choice, MainMenuScreen::kOptionsButton);
+  // Only the first click counts.
+  const POINT exit = MenuButton(MainMenuScreen::kExitButton);
+  Click(exit.x, exit.y);
+  EXPECT_EQ(TheMainMenuScreen.choice, MainMenuScreen::kOptionsButton);
+}
+
+// ---- Closing logo ----
+
+TEST_F(FrontEndTest, TheClosingLogoIgnoresInputForFifteenSecondsThenEnds) {
+  Show(&TheDemoCloseScreen);
+  rig_.SetButton(1, true);
+  Wait(14.0f);
+  EXPECT_FALSE(TheDemoCloseScreen.closing);
+  // The button held all along counts at the 15-second mark.
+  while (!TheDemoCloseScreen.closing && TheDemoCloseScreen.shownTime < 16.0f) Frame();
+  EXPECT_TRUE(TheDemoCloseScreen.closing);
+  EXPECT_GE(TheDemoCloseScreen.shownTime, 15.0f);
+  // The input walk saw 15 s; its frame's update has added one step since.
+  EXPECT_LT(TheDemoCloseScreen.shownTime, 15.0f + 2 * kStep);
+  rig_.SetButton(1, false);
+  EXPECT_EQ(App_QuitFlag, 0);
+  Wait(0.2f);
+  EXPECT_EQ(App_QuitFlag, 1);
+}
+
+TEST_F(FrontEndTest, AKeyEndsTheClosingLogoToo) {
+  Show(&TheDemoCloseScreen);
+  Wait(15.0f);
+  EXPECT_FALSE(TheDemoCloseScreen.closing);
+  HoldKey(28, true);
+  Frame();
+  HoldKey(28, false);
+  EXPECT_TRUE(TheDemoCloseScreen.closing);
+}
+
+// ---- Outcome video ----
+
+TEST_F(FrontEndTest, TheOutcomeVideoIsChosenBySideAndResult) {
+  EXPECT_EQ(VictoryVideoScreen::OutcomeVideoFile(0, 0), String("AMMDefeat.avi"));
+  EXPECT_EQ(VictoryVideoScreen::OutcomeVideoFile(0, 4), String("AMMVictory.avi"));
+  EXPECT_EQ(VictoryVideoScreen::OutcomeVideoFile(1, 2), String("GEDraw.avi"));
+  EXPECT_EQ(VictoryVideoScreen::OutcomeVideoFile(1, 3), String("GEVictory.avi"));
+  EXPECT_TRUE(VictoryVideoScreen::OutcomeVideoFile(1, 5).IsEmpty());
+  EXPECT_TRUE(VictoryVideoScreen::OutcomeVideoFile(2, 1).IsEmpty());
+  EXPECT_TRUE(VictoryVideoScreen::OutcomeVideoFile(0, -1).IsEmpty());
+}
+
+// ---- Training menu ----
+
+TEST_F(FrontEndTest, ASchoolBecomesTheTrainingBattle) {
+  Show(&TheBasicTrainingScreen);
+  TQ_UI::Gadget* picture = TheBasicTrainingScreen.GetGadget(BasicTrainingScreen::kPicture);
+  EXPECT_EQ(picture->imageIndex, 0);
+  // The picture follows the school under the mouse and keeps the last one.
+  rig_.MoveMouse(170, 320);
+  Frame();
+  EXPECT_EQ(picture->imageIndex, 2);
+  rig_.MoveMouse(400, 100);
+  Frame();
+  EXPECT_EQ(picture->imageIndex, 2);
+  options_.TimeLimit = 2;
+  Click(170, 600);
+  EXPECT_EQ(TheBasicTrainingScreen.choice, 4);
+  EXPECT_EQ(NextScreen(&TheBasicTrainingScreen), &TheTaskForceScreen);
+  EXPECT_EQ(options_.ScenarioName, String("Armor School"));
+  EXPECT_EQ(options_.GameKind, BasicTrainingScreen::kTrainingGameKind);
+  EXPECT_EQ(options_.TimeLimit, 0);
+}
+
+TEST_F(FrontEndTest, TheCableLeadsBackToTheMainMenu) {
+  Show(&TheBasicTrainingScreen);
+  Click(70, 700);
+  EXPECT_EQ(TheBasicTrainingScreen.choice, BasicTrainingScreen::kBackButton);
+  EXPECT_EQ(NextScreen(&TheBasicTrainingScreen), &TheMainMenuScreen);
+}
+
+// ---- Options ----
+
+class OptionsTest : public FrontEndTest {
+ protected:
+  TQ_UI::Gadget* Control(int32_t i) { return TheOptionsScreen.GetGadget(i); }
+  String Text(int32_t i) { return static_cast<TQ_UI::TextEdit*>(Control(i))->GetText(); }
+  void ClickControl(int32_t i) {
+    const RECT r = Control(i)->hitRect;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void ClickItem(int32_t radio, int32_t item) {
+    const RECT r = static_cast<TQ_UI::Radio*>(Control(radio))->GetItemAt(item)->hitRect;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void Leave() {
+    ClickControl(OptionsScreen::kBackButton);
+    Wait(0.45f);
+  }
+};
+
+TEST_F(OptionsTest, SteppedSettingsMoveAlongTheirSteps) {
+  Show(&TheOptionsScreen);
+  EXPECT_FALSE(Control(OptionsScreen::kViewDistanceDown)->enabled);
+  EXPECT_EQ(Text(OptionsScreen::kViewDistanceText), String("100"));
+  ClickControl(OptionsScreen::kViewDistanceUp);
+  EXPECT_TRUE(Control(OptionsScreen::kViewDistanceDown)->enabled);
+  EXPECT_EQ(Text(OptionsScreen::kViewDistanceText), String("150"));
+  for (int i = 0; i < 4; ++i) ClickControl(OptionsScreen::kViewDistanceUp);
+  EXPECT_EQ(Text(OptionsScreen::kViewDistanceText), String("300"));
+  EXPECT_FALSE(Control(OptionsScreen::kViewDistanceUp)->enabled);
+  // Camera minimum 2 → 8 enables its minus; 20 → 25 disables its plus.
+  EXPECT_FALSE(Control(OptionsScreen::kCameraMinDown)->enabled);
+  ClickControl(OptionsScreen::kCameraMinUp);
+  EXPECT_EQ(Text(OptionsScreen::kCameraMinText), String("8"));
+  EXPECT_TRUE(Control(OptionsScreen::kCameraMinDown)->enabled);
+  for (int i = 0; i < 3; ++i) ClickControl(OptionsScreen::kCameraMinUp);
+  EXPECT_EQ(Text(OptionsScreen::kCameraMinText), String("25"));
+  EXPECT_FALSE(Control(OptionsScreen::kCameraMinUp)->enabled);
+  ClickControl(OptionsScreen::kCameraMaxDown);
+  EXPECT_EQ(Text(OptionsScreen::kCameraMaxText), String("90"));
+  Leave();
+  EXPECT_EQ(Top(), &TheMainMenuScreen);
+  EXPECT_FLOAT_EQ(options_.ViewDistance, 300.0f);
+  EXPECT_EQ(options_.CameraMinHeight, 25);
+  EXPECT_EQ(options_.CameraMaxHeight, 90);
+}
+
+TEST_F(OptionsTest, AValueOffTheStepsIsShownInertAndStoredClamped) {
+  options_.ViewDistance = 175.9f;
+  options_.CameraMaxHeight = 140;
+  Show(&TheOptionsScreen);
+  EXPECT_EQ(Text(OptionsScreen::kViewDistanceText), String("175"));
+  EXPECT_TRUE(Control(OptionsScreen::kViewDistanceDown)->enabled);
+  EXPECT_TRUE(Control(OptionsScreen::kViewDistanceUp)->enabled);
+  ClickControl(OptionsScreen::kViewDistanceUp);
+  ClickControl(OptionsScreen::kViewDistanceDown);
+  EXPECT_EQ(Text(OptionsScreen::kViewDistanceText), String("175"));
+  Leave();
+  EXPECT_FLOAT_EQ(options_.ViewDistance, 175.0f);
+  EXPECT_EQ(options_.CameraMaxHeight, 100);
+}
+
+TEST_F(OptionsTest, TheAmbienceRadioShowsTheStoredChoice) {
+  struct Case {
+    int32_t stored;
+    int32_t item;  // gunfire, birds, none
+  };
+  for (const Case c : {Case{1, 0}, Case{0, 1}, Case{-1, 2}, Case{7, 2}}) {
+    SCOPED_TRACE(c.stored);
+    options_.Ambience = c.stored;
+    Show(&TheOptionsScreen);
+    EXPECT_EQ(Control(OptionsScreen::kAmbience)->imageIndex, c.item);
+    Leave();
+  }
+  // Choosing the first item (gunfire) stores 1.
+  options_.Ambience = -1;
+  Show(&TheOptionsScreen);
+  ClickItem(OptionsScreen::kAmbience, 0);
+  Leave();
+  EXPECT_EQ(options_.Ambience, 1);
+  Show(&TheOptionsScreen);
+  ClickItem(OptionsScreen::kAmbience, 1);
+  Leave();
+  EXPECT_EQ(options_.Ambience, 0);
+}
+
+TEST_F(OptionsTest, SwitchesAreStoredOnLeavingAndTheFixedRadiosStayAsTheyWere) {
+  options_.GermanVoicesInGerman = true;
+  options_.HighDetailTextures = true;
+  Show(&TheOptionsScreen);
+  for (int32_t i : {OptionsScreen::kTrees, OptionsScreen::kWeather, OptionsScreen::kEngineSounds}) ClickControl(i);
+  // The voice and texture radios cannot be changed here.
+  ClickItem(OptionsScreen::kGermanVoices, 0);
+  ClickItem(OptionsScreen::kTextureDetail, 1);
+  EXPECT_FALSE(Control(OptionsScreen::kGermanVoices)->enabled);
+  Leave();
+  EXPECT_FALSE(options_.ShowTrees);
+  EXPECT_FALSE(options_.ShowWeather);
+  EXPECT_FALSE(options_.EngineSounds);
+  EXPECT_TRUE(options_.ShowUnitMarks);
+  EXPECT_TRUE(options_.GermanVoicesInGerman);
+  EXPECT_TRUE(options_.HighDetailTextures);
+  // Leaving saved the options file in the current directory.
+  TQ_AI::AIOptionsC read;
+  LoadOptions(&read);
+  EXPECT_FALSE(read.ShowTrees);
+  EXPECT_FALSE(read.EngineSounds);
+}
+
+}  // namespace

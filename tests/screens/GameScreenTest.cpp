@@ -1,0 +1,262 @@
+// The scenario selection: its step rules, and the screen on the demo
+// install's battles - the list, the selection and the campaign made from
+// it, every setting written into the options object (and the session), the
+// ways out and the refusal of a battle that does not load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ScreenFlowSupport.h"
+#include "battle/GameDatabase.h"
+#include "battle/GroupTable.h"
+#include "net/Session.h"
+#include "screens/ChosenCampaign.h"
+#include "screens/GameScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/StrategicScreen.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using screens_test::ScreenFlowTest;
+
+TEST(GameScreenRules, SupportDelaysStepThroughTheirValues) {
+  struct Case {
+    int32_t from, up, down;
+  };
+  const Case cases[] = {{10, 30, 10}, {30, 60, 10}, {60, 120, 30}, {120, 360, 60}, {360, 360, 120}, {45, 360, 10}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameScreen::DelayStepUp(c.from), c.up) << c.from;
+    EXPECT_EQ(GameScreen::DelayStepDown(c.from), c.down) << c.from;
+  }
+  const Case pauses[] = {{15, 30, 15}, {30, 45, 15}, {45, 60, 30}, {60, 60, 45}, {20, 60, 15}};
+  for (const Case& c : pauses) {
+    EXPECT_EQ(GameScreen::AutoPauseStepUp(c.from), c.up) << c.from;
+    EXPECT_EQ(GameScreen::AutoPauseStepDown(c.from), c.down) << c.from;
+  }
+}
+
+TEST(GameScreenRules, TypedDelaysBecomeMillisecondsWithinTheBounds) {
+  struct Case {
+    const char* typed;
+    uint32_t ms;
+  };
+  const Case cases[] = {{"3", 1000},   {"4", 1000}, {"5", 5000},    {"25", 25000},
+                        {"abc", 1000}, {"", 1000},  {"999", 999000}};
+  for (const Case& c : cases) EXPECT_EQ(GameScreen::TypedDelayMs(String(c.typed)), c.ms) << c.typed;
+}
+
+TEST(GameScreenRules, TheRealismMeterCountsTheSwitchesThatAreOff) {
+  EXPECT_EQ(GameScreen::RealismLevel(false, false, false, false), 4);
+  EXPECT_EQ(GameScreen::RealismLevel(true, true, true, true), 0);
+  EXPECT_EQ(GameScreen::RealismLevel(true, false, true, false), 2);
+}
+
+TEST(GameScreenRules, TheDialsQuartersIncludeTheirLeftAndTopEdges) {
+  struct Case {
+    int32_t x, y, quarter;
+  };
+  const Case cases[] = {{318, 588, 0}, {379, 649, 0}, {318, 535, 1},  {379, 587, 1},  {380, 535, 2}, {460, 587, 2},
+                        {380, 588, 3}, {460, 649, 3}, {461, 600, -1}, {317, 600, -1}, {400, 650, -1}};
+  for (const Case& c : cases) EXPECT_EQ(GameScreen::DialQuarterAt(c.x, c.y), c.quarter) << c.x << "," << c.y;
+}
+
+class GameScreenTest : public ScreenFlowTest {
+ protected:
+  GameScreenTest() : demo_(DemoView(dir_)) {
+    // The battle files name their groups by the game database's types.
+    CreateEmptyGameTables();
+    LoadGameDatabase();
+    Net_Session = &session_;
+    ReleaseChosenCampaign();
+  }
+  ~GameScreenTest() override {
+    stack_.PopAll();
+    ReleaseChosenCampaign();
+    Net_Session = nullptr;
+    FreeGameTables();
+  }
+  void Show() {
+    stack_.Push(&TheGameScreen);
+    Wait(0.5f);
+  }
+  TQ_UI::Gadget* Control(int32_t i) { return TheGameScreen.GetGadget(i); }
+  // The screen that replaces the selection after its fade.
+  GameWindowClass* NextScreen() {
+    for (int32_t i = 0; i < 40 && Top() == &TheGameScreen; ++i) Frame();
+    return Top();
+  }
+  String Text(int32_t i) { return static_cast<TQ_UI::TextEdit*>(Control(i))->GetText(); }
+  void ClickControl(int32_t i) {
+    const RECT r = Control(i)->hitRect;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void ClickItem(int32_t radio, int32_t item) {
+    const RECT r = static_cast<TQ_UI::Radio*>(Control(radio))->GetItemAt(item)->hitRect;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+
+  // A directory that sees the demo install's folders, so that the options
+  // file the screen writes stays out of the demo install.
+  static std::string DemoView(const testing_support::TempDir& dir) {
+    for (const char* folder : {"game", "models", "menus", "Data", "textures", "textureslr"}) {
+      std::error_code ignored;
+      std::filesystem::create_directory_symlink(std::filesystem::path(TAVO_DEMO_DIR) / folder,
+                                                dir.path() + "/" + folder, ignored);
+    }
+    return dir.path();
+  }
+
+  testing_support::TempDir dir_;
+  testing_support::ScopedCurrentDir demo_;
+  TQ_Net::Session session_;
+};
+
+TEST_F(GameScreenTest, TheListHoldsTheThreeBattlesAndTheSelectionMakesTheCampaign) {
+  options_.GameKind = 3;
+  Show();
+  EXPECT_EQ(CurrentScreenId, GameScreen::kScreenId);
+  EXPECT_EQ(options_.GameKind, 0) << "training becomes a single battle";
+  ASSERT_EQ(TheGameScreen.EntryCount, 3);
+  EXPECT_EQ(TheGameScreen.Entries[0], String("Demo Scenario One"));
+  EXPECT_EQ(TheGameScreen.Entries[2], String("Demo Scenario Three"));
+  EXPECT_EQ(VisibleRows, 12);
+  EXPECT_EQ(TheGameScreen.SelectedRow, 0);
+  ASSERT_TRUE(ChosenCampaignIsValid());
+  EXPECT_EQ(ChosenCampaignFileName().FileName(), String("Demo Scenario One.btl"));
+  EXPECT_EQ(options_.SaveName, String("default"));
+  const TQ_Util::Bitmap* preview = Control(GameScreen::kJumpMap)->GetImage(0);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->fileName, String("JumpMaps\\demo_jump.bmp"));
+  EXPECT_FALSE(Control(GameScreen::kJumpMap)->hidden);
+
+  // The arrow keys move the selection within the list.
+  Type(u"", {208});
+  EXPECT_EQ(TheGameScreen.SelectedRow, 1);
+  Type(u"", {208});
+  Type(u"", {208});
+  EXPECT_EQ(TheGameScreen.SelectedRow, 2);
+  EXPECT_EQ(ChosenCampaignWorldFile().FileName().WithoutExtension(), String("demo2"));
+  EXPECT_EQ(Control(GameScreen::kJumpMap)->GetImage(0)->fileName, String("JumpMaps\\demo2_jump.bmp"));
+  Type(u"", {200});
+  EXPECT_EQ(TheGameScreen.SelectedRow, 1);
+  EXPECT_EQ(ChosenCampaignFileName().FileName(), String("Demo Scenario Two.btl"));
+  // A click in the list below the last entry selects the last one.
+  Click(400, 480);
+  EXPECT_EQ(TheGameScreen.SelectedRow, 2);
+  Click(400, 255);
+  EXPECT_EQ(TheGameScreen.SelectedRow, 0);
+  // Paging a list shorter than the view moves nothing.
+  ClickControl(GameScreen::kPageDown);
+  ClickControl(GameScreen::kPageUp);
+  EXPECT_EQ(TheGameScreen.FirstRow, 0);
+}
+
+TEST_F(GameScreenTest, EverySettingGoesIntoTheOptionsAtOnce) {
+  Show();
+  EXPECT_EQ(session_.turnLength, 67);
+  EXPECT_TRUE(Control(GameScreen::kAlliedSide)->imageIndex == TQ_UI::Switch::kOnDisabled ||
+              Control(GameScreen::kAlliedSide)->imageIndex == TQ_UI::Switch::kOn);
+  ClickControl(GameScreen::kAxisSide);
+  EXPECT_EQ(options_.PlayerSide, 1);
+  EXPECT_FALSE(Control(GameScreen::kAxisSide)->enabled);
+  EXPECT_TRUE(Control(GameScreen::kAlliedSide)->enabled);
+  ClickItem(GameScreen::kAlliedScore, 2);
+  ClickItem(GameScreen::kAxisScore, 0);
+  EXPECT_EQ(options_.SideScoreLevel[0], 2);
+  EXPECT_EQ(options_.SideScoreLevel[1], 0);
+  // Realism: all four off shows the full meter; each switch on takes a step.
+  EXPECT_EQ(Control(GameScreen::kRealismMeter)->imageIndex, 4);
+  ClickControl(GameScreen::kMoraleOff);
+  ClickControl(GameScreen::kShowAllUnits);
+  EXPECT_TRUE(options_.MoraleOff);
+  EXPECT_TRUE(options_.ShowAllUnits);
+  EXPECT_EQ(Control(GameScreen::kRealismMeter)->imageIndex, 2);
+  ClickControl(GameScreen::kMoraleOff);
+  EXPECT_FALSE(options_.MoraleOff);
+  EXPECT_EQ(Control(GameScreen::kRealismMeter)->imageIndex, 3);
+  // Accuracy 2 → 3.
+  ClickControl(GameScreen::kAccuracyUp);
+  EXPECT_EQ(options_.AccuracyLevel, 3);
+  EXPECT_EQ(Text(GameScreen::kAccuracyText), String("3"));
+  // Artillery 30 s → 60 → 120 → 360, then its up button is disabled.
+  for (int i = 0; i < 3; ++i) ClickControl(GameScreen::kArtilleryText + 1);
+  EXPECT_EQ(options_.ArtillerySupportDelay, 360000u);
+  EXPECT_EQ(Text(GameScreen::kArtilleryText), String("360"));
+  EXPECT_FALSE(Control(GameScreen::kArtilleryText + 1)->enabled);
+  ClickControl(GameScreen::kNavalText + 2);
+  ClickControl(GameScreen::kNavalText + 2);
+  EXPECT_EQ(options_.NavalSupportDelay, 10000u);
+  EXPECT_FALSE(Control(GameScreen::kNavalText + 2)->enabled);
+  // Speed fast: the session's turns are 35 ms at once.
+  ClickItem(GameScreen::kSpeed, 2);
+  EXPECT_EQ(options_.GameSpeed, 2);
+  EXPECT_EQ(session_.turnLength, 35);
+  // Automatic pause: the interval buttons wait for the switch.
+  EXPECT_FALSE(Control(GameScreen::kAutoPauseDown)->enabled);
+  ClickControl(GameScreen::kAutoPause);
+  EXPECT_TRUE(options_.AutoPause);
+  EXPECT_TRUE(Control(GameScreen::kAutoPauseDown)->enabled);
+  EXPECT_FALSE(Control(GameScreen::kAutoPauseUp)->enabled);
+  ClickControl(GameScreen::kAutoPauseDown);
+  EXPECT_EQ(options_.AutoPauseSeconds, 45);
+  ClickControl(GameScreen::kPauseControl);
+  EXPECT_FALSE(options_.PauseControl);
+  // The dial: the 45-minute quarter; the quarter already shown changes nothing.
+  Click(420, 560);
+  EXPECT_EQ(options_.TimeLimit, 2);
+  EXPECT_EQ(Control(GameScreen::kTimeDial)->imageIndex, 2);
+  Click(420, 560);
+  EXPECT_EQ(options_.TimeLimit, 2);
+}
+
+TEST_F(GameScreenTest, TypedDelaysAreStoredAsTheyAreTyped) {
+  Show();
+  ClickControl(GameScreen::kAirText);
+  Type(std::u16string(3, u'\b') + u"3");
+  EXPECT_EQ(Text(GameScreen::kAirText), String("3"));
+  EXPECT_EQ(options_.AirSupportDelay, 1000u);
+  Type(u"\b25");
+  EXPECT_EQ(options_.AirSupportDelay, 25000u);
+  Type(u"\b\bab");
+  EXPECT_EQ(Text(GameScreen::kAirText), String("0"));
+  EXPECT_EQ(options_.AirSupportDelay, 1000u);
+}
+
+TEST_F(GameScreenTest, NextTakesTheChosenBattleOnAndBackReleasesIt) {
+  Show();
+  ClickItem(GameScreen::kSpeed, 0);
+  ClickControl(GameScreen::kNextButton);
+  EXPECT_TRUE(TheGameScreen.NextChosen);
+  EXPECT_EQ(NextScreen(), &TheStrategicScreen);
+  EXPECT_TRUE(ChosenCampaignIsValid());
+  // Leaving saved the options.
+  TQ_AI::AIOptionsC read;
+  LoadOptions(&read);
+  EXPECT_EQ(read.GameSpeed, 0);
+
+  stack_.PopAll();
+  Show();
+  ClickControl(GameScreen::kBackButton);
+  EXPECT_FALSE(HasChosenCampaign());
+  EXPECT_EQ(NextScreen(), &TheMainMenuScreen);
+}
+
+TEST_F(GameScreenTest, ABattleThatDoesNotLoadIsRefusedWithTheMessageBox) {
+  // A saved custom battle is looked for in a folder the demo has not got.
+  options_.SavedGame = true;
+  Show();
+  EXPECT_FALSE(HasChosenCampaign());
+  EXPECT_TRUE(Control(GameScreen::kJumpMap)->hidden);
+  ClickControl(GameScreen::kNextButton);
+  EXPECT_FALSE(TheGameScreen.Leaving);
+  ASSERT_TRUE(MessageBoxScreen::IsOpen());
+  EXPECT_EQ(TheMessageBoxScreen.messageText, String("The selected scenario file is corrupt and cannot be used."));
+  Click(512, 437);
+  EXPECT_FALSE(MessageBoxScreen::IsOpen());
+  EXPECT_EQ(Top(), &TheGameScreen);
+}
+
+}  // namespace

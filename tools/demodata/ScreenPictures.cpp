@@ -1,0 +1,381 @@
+// The front-end screens' pictures: the screen backgrounds with their
+// labels, the pop-up frames, the buttons, switches and check marks, the
+// realism meter, the time dial, the splash and closing logos, the training
+// schools and the battles' jump maps. Flat colours and block letters of our
+// own; full-screen backgrounds are drawn at half size and stretched by the
+// screens.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/demodata/BmpWriter.h"
+
+namespace demodata {
+
+namespace {
+
+// Block letters 3 x 5, one row of three bits a digit (top row first).
+struct Glyph {
+  char c;
+  const char* rows;
+};
+constexpr Glyph kGlyphs[] = {
+    {'A', "25755"}, {'B', "67576"}, {'C', "34443"}, {'D', "65556"}, {'E', "74647"}, {'F', "74644"}, {'G', "34553"},
+    {'H', "55755"}, {'I', "72227"}, {'J', "11153"}, {'K', "55655"}, {'L', "44447"}, {'M', "57755"}, {'N', "65555"},
+    {'O', "25552"}, {'P', "65644"}, {'Q', "25573"}, {'R', "65655"}, {'S', "34216"}, {'T', "72222"}, {'U', "55557"},
+    {'V', "55552"}, {'W', "55775"}, {'X', "55255"}, {'Y', "55222"}, {'Z', "71247"}, {'0', "75557"}, {'1', "26222"},
+    {'2', "61247"}, {'3', "61216"}, {'4', "55711"}, {'5', "74616"}, {'6', "34757"}, {'7', "71122"}, {'8', "75757"},
+    {'9', "75716"}, {'-', "00700"}, {'+', "02720"}, {'<', "12421"}, {'>', "42124"}, {'%', "41241"}, {'.', "00002"},
+    {'?', "61202"},
+};
+
+struct Box {
+  int32_t left, top, right, bottom;
+};
+
+const char* RowsOf(char c) {
+  for (const Glyph& g : kGlyphs) {
+    if (g.c == c) return g.rows;
+  }
+  return nullptr;
+}
+
+// A picture being drawn: a fill, then rectangles and labels over it.
+class Canvas {
+ public:
+  Canvas(int32_t w, int32_t h, Rgb fill) : w_(w), h_(h), pixels_(static_cast<size_t>(w * h), fill) {}
+  void Fill(int32_t left, int32_t top, int32_t right, int32_t bottom, Rgb colour) {
+    for (int32_t y = std::max(0, top); y < std::min(h_, bottom); ++y) {
+      for (int32_t x = std::max(0, left); x < std::min(w_, right); ++x)
+        pixels_[static_cast<size_t>(y * w_ + x)] = colour;
+    }
+  }
+  void Frame(int32_t left, int32_t top, int32_t right, int32_t bottom, Rgb colour, int32_t width = 1) {
+    Fill(left, top, right, top + width, colour);
+    Fill(left, bottom - width, right, bottom, colour);
+    Fill(left, top, left + width, bottom, colour);
+    Fill(right - width, top, right, bottom, colour);
+  }
+  // Block letters with their top left at (x, y), `scale` pixels a dot.
+  void Text(int32_t x, int32_t y, const std::string& text, int32_t scale, Rgb colour) {
+    for (char c : text) {
+      const char* rows = RowsOf(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+      if (rows) {
+        for (int32_t row = 0; row < 5; ++row) {
+          const int32_t bits = rows[row] - '0';
+          for (int32_t col = 0; col < 3; ++col) {
+            if (bits & (4 >> col)) {
+              Fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour);
+            }
+          }
+        }
+      }
+      x += 4 * scale;
+    }
+  }
+  // The width block letters take.
+  static int32_t TextWidth(const std::string& text, int32_t scale) {
+    return static_cast<int32_t>(text.size()) * 4 * scale - scale;
+  }
+  void CentredText(int32_t cx, int32_t y, const std::string& text, int32_t scale, Rgb colour) {
+    Text(cx - TextWidth(text, scale) / 2, y, text, scale, colour);
+  }
+  bool Write(const InstallDir& dir, const std::string& relative) const {
+    return WriteBmp(dir, relative, w_, h_,
+                    [this](int32_t x, int32_t y) { return pixels_[static_cast<size_t>(y * w_ + x)]; });
+  }
+  int32_t width() const { return w_; }
+  int32_t height() const { return h_; }
+
+ private:
+  int32_t w_;
+  int32_t h_;
+  std::vector<Rgb> pixels_;
+};
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{235, 235, 225};
+constexpr Rgb kInk{30, 30, 30};
+constexpr Rgb kOlive{86, 92, 60};
+constexpr Rgb kKhaki{190, 178, 138};
+constexpr Rgb kPaper{222, 214, 186};
+constexpr Rgb kRed{176, 40, 32};
+constexpr Rgb kGreen{48, 140, 60};
+constexpr Rgb kBlue{44, 78, 160};
+constexpr Rgb kGrey{128, 128, 128};
+constexpr Rgb kYellow{214, 180, 40};
+
+// A full-screen background at half size: its coordinates are the screen's
+// halved. `labels` are written at screen coordinates.
+struct Label {
+  int32_t x;
+  int32_t y;
+  const char* text;
+};
+Canvas Background(const char* title, Rgb fill, const std::vector<Label>& labels) {
+  Canvas c(512, 384, fill);
+  c.Fill(0, 0, 512, 40, kOlive);
+  c.CentredText(256, 10, title, 4, kWhite);
+  for (const Label& l : labels) c.Text(l.x / 2, l.y / 2, l.text, 1, kInk);
+  return c;
+}
+
+// A small control picture: a bordered block with an optional label.
+bool Block(const InstallDir& dir, const std::string& relative, int32_t w, int32_t h, Rgb fill,
+           const char* label = nullptr, Rgb ink = kWhite) {
+  Canvas c(w, h, fill);
+  c.Frame(0, 0, w, h, kInk, w > 10 && h > 10 ? 2 : 1);
+  if (label) {
+    int32_t scale = std::max(1, std::min((h - 6) / 5, (w - 6) / std::max(1, Canvas::TextWidth(label, 1))));
+    scale = std::min(scale, 4);
+    c.CentredText(w / 2, (h - 5 * scale) / 2, label, scale, ink);
+  }
+  return c.Write(dir, relative);
+}
+
+bool WritePopUps(const InstallDir& dir) {
+  bool ok = true;
+  struct Frame {
+    const char* file;
+    int32_t w, h;
+    const char* title;
+  };
+  const Frame frames[] = {
+      {"menus/common/OK_Window_TAVO.bmp", 250, 150, "OK"},
+      {"menus/common/Cancel_Window_TAVO.bmp", 250, 150, "CANCEL"},
+      {"menus/common/Plain_Window_TAVO.bmp", 250, 150, ""},
+  };
+  for (const Frame& f : frames) {
+    Canvas c(f.w, f.h, kPaper);
+    c.Frame(0, 0, f.w, f.h, kOlive, 4);
+    // The button sits at (116, 119) of the frame; its label to the right.
+    c.Text(140, 124, f.title, 2, kInk);
+    ok = c.Write(dir, f.file) && ok;
+  }
+  {
+    Canvas c(351, 130, kPaper);
+    c.Frame(0, 0, 351, 130, kOlive, 4);
+    c.CentredText(175, 14, "SAVE AS", 4, kInk);
+    c.Fill(30, 49, 317, 70, kWhite);
+    c.Text(88, 97, "CANCEL", 2, kInk);
+    c.Text(259, 97, "OK", 2, kInk);
+    ok = c.Write(dir, "menus/common/Savegame_Window_TAVO.bmp") && ok;
+  }
+  {
+    Canvas c(200, 100, kPaper);
+    c.Frame(0, 0, 200, 100, kOlive, 4);
+    c.CentredText(100, 14, "LEAVE?", 4, kInk);
+    c.Text(24, 78, "NO", 2, kInk);
+    c.Text(144, 78, "YES", 2, kInk);
+    ok = c.Write(dir, "menus/common/Esc_Menu_TAVO.bmp") && ok;
+  }
+  {
+    Canvas c(625, 505, kPaper);
+    c.Frame(0, 0, 625, 505, kOlive, 5);
+    c.Text(63, 38, "ALLIED BRIEFING", 3, kInk);
+    c.Fill(63, 58, 585, 217, kWhite);
+    c.Text(63, 266, "AXIS BRIEFING", 3, kInk);
+    c.Fill(63, 286, 585, 445, kWhite);
+    c.Text(330, 475, "DROP", 2, kInk);
+    c.Text(445, 475, "KEEP", 2, kInk);
+    ok = c.Write(dir, "menus/common/Briefing_Txt_TAVO.bmp") && ok;
+  }
+  ok = Block(dir, "menus/Gizmos/Editor_But_2.bmp", 18, 19, kRed) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kKhaki, "<") && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down_2.bmp", 21, 35, kKhaki, ">") && ok;
+  return ok;
+}
+
+bool WriteMenus(const InstallDir& dir) {
+  bool ok = true;
+  {
+    Canvas c = Background("MAIN MENU", kKhaki, {});
+    const char* labels[] = {"TRAINING", "SCENARIO", "MULTIPLAYER", "EDITOR", "OPTIONS", "EXIT"};
+    const int32_t lefts[] = {67, 201, 332, 465, 599, 733};
+    for (int32_t i = 0; i < 6; ++i) {
+      c.CentredText(lefts[i] / 2 + 22, 324, labels[i], 1, kInk);
+      c.Frame(lefts[i] / 2, 333, lefts[i] / 2 + 45, 352, kInk);
+    }
+    ok = c.Write(dir, "menus/MainMenu/Main_Screen_TAVO.bmp") && ok;
+  }
+  const struct {
+    const char* file;
+    Rgb colour;
+  } buttons[] = {{"Green_Button", kGreen},   {"Blue_Button", kBlue}, {"Grey_Button", kGrey},
+                 {"Yellow_Button", kYellow}, {"Red_Button", kRed},   {"Training_Button", kOlive}};
+  for (const auto& b : buttons) ok = Block(dir, std::string("menus/Gizmos/") + b.file + ".bmp", 89, 38, b.colour) && ok;
+  {
+    Canvas c(512, 384, kBlack);
+    c.CentredText(256, 170, "TAVO", 12, kKhaki);
+    c.CentredText(256, 250, "DEMO DATA", 3, kWhite);
+    ok = c.Write(dir, "menus/Logos/Splash1.bmp") && ok;
+  }
+  {
+    Canvas c(512, 384, kBlack);
+    c.CentredText(256, 150, "THANK YOU", 8, kKhaki);
+    c.CentredText(256, 230, "FOR PLAYING", 4, kWhite);
+    ok = c.Write(dir, "menus/Logos/Closing0.bmp") && ok;
+  }
+  return ok;
+}
+
+bool WriteTraining(const InstallDir& dir) {
+  bool ok = true;
+  Canvas c = Background("BASIC TRAINING", kKhaki,
+                        {{210, 225, "NCO SCHOOL"},
+                         {210, 316, "COMMUNICATIONS"},
+                         {210, 408, "VIEWING THE FIELD"},
+                         {210, 501, "INFANTRY SCHOOL"},
+                         {210, 594, "ARMOR SCHOOL"},
+                         {120, 690, "BACK"}});
+  for (int32_t top : {217, 308, 400, 493, 586}) c.Frame(74, top / 2, 100, top / 2 + 16, kInk);
+  c.Frame(255, 56, 457, 267, kInk, 2);
+  ok = c.Write(dir, "menus/BasicTraining/Basic_Screen.bmp") && ok;
+  const struct {
+    const char* file;
+    const char* label;
+    Rgb colour;
+  } pictures[] = {{"Basic_Train_Pic", "SCHOOLS", kOlive}, {"NCO_Pic", "NCO", kGreen},
+                  {"Comm_Pic", "RADIO", kBlue},           {"View_Battle_Pic", "VIEW", kYellow},
+                  {"Inf_School_Pic", "INFANTRY", kGrey},  {"Armor_School_Pic", "ARMOR", kRed}};
+  for (const auto& p : pictures) {
+    ok = Block(dir, std::string("menus/BasicTraining/") + p.file + ".bmp", 202, 211, p.colour, p.label) && ok;
+  }
+  ok = Block(dir, "menus/Gizmos/Red_Button_1.bmp", 51, 31, kRed) && ok;
+  ok = Block(dir, "menus/Gizmos/A_Cable_1.bmp", 77, 79, kYellow, "BACK", kInk) && ok;
+  return ok;
+}
+
+bool WriteOptions(const InstallDir& dir) {
+  bool ok = true;
+  Canvas c = Background("OPTIONS", kKhaki,
+                        {{40, 250, "TEXTURES  HIGH   LOW"},
+                         {40, 330, "TREES"},
+                         {40, 392, "UNIT MARKS"},
+                         {40, 452, "CASUALTIES"},
+                         {40, 512, "WEATHER"},
+                         {40, 590, "VIEW DISTANCE"},
+                         {420, 256, "CAMERA MAX"},
+                         {420, 306, "CAMERA MIN"},
+                         {740, 280, "MUSIC"},
+                         {740, 324, "ENGINES"},
+                         {740, 380, "AMBIENCE"},
+                         {740, 403, "GUNFIRE"},
+                         {740, 449, "BIRDS"},
+                         {740, 495, "NONE"},
+                         {700, 555, "GERMAN VOICES"},
+                         {700, 607, "FRENCH VOICES"},
+                         {280, 716, "BACK"}});
+  const Box boxes[] = {{65, 288, 118, 304},  {181, 288, 234, 304}, {181, 350, 234, 366}, {181, 412, 234, 428},
+                       {181, 472, 234, 488}, {181, 532, 234, 548}, {891, 278, 944, 294}, {891, 322, 944, 338},
+                       {892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}, {125, 619, 179, 649},
+                       {567, 300, 621, 323}, {567, 249, 621, 272}, {815, 577, 853, 593}, {913, 577, 951, 593},
+                       {815, 629, 853, 645}, {913, 629, 951, 645}};
+  for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
+  ok = c.Write(dir, "menus/Options/OptionsScreen_TAVO.bmp") && ok;
+  ok = Block(dir, "menus/Gizmos/Minus_Down.bmp", 24, 26, kRed, "-") && ok;
+  ok = Block(dir, "menus/Gizmos/Plus_Down.bmp", 24, 26, kGreen, "+") && ok;
+  ok = Block(dir, "menus/Gizmos/On_Button.bmp", 53, 16, kGreen) && ok;
+  ok = Block(dir, "menus/Gizmos/Green_Button_1.bmp", 38, 16, kGreen) && ok;
+  ok = Block(dir, "menus/Gizmos/Back_Arrow.bmp", 82, 43, kRed, "BACK") && ok;
+  ok = Block(dir, "menus/Gizmos/Next_Button.bmp", 82, 43, kGreen, "NEXT") && ok;
+  return ok;
+}
+
+bool WriteScenarioSelection(const InstallDir& dir) {
+  bool ok = true;
+  Canvas c = Background("SCENARIO SELECTION", kKhaki,
+                        {{60, 236, "ALLIES  AXIS"},
+                         {120, 356, "EASY"},
+                         {120, 379, "NORMAL"},
+                         {120, 402, "HARD"},
+                         {112, 496, "FIXED SOLDIERS"},
+                         {112, 519, "MORALE OFF"},
+                         {112, 542, "SHOW ALL UNITS"},
+                         {112, 565, "HOLD LOCATIONS"},
+                         {40, 596, "ACCURACY"},
+                         {480, 530, "ARTILLERY S"},
+                         {480, 569, "AIR S"},
+                         {480, 608, "NAVAL S"},
+                         {720, 350, "SLOW  NORMAL  FAST"},
+                         {770, 230, "AUTO PAUSE"},
+                         {770, 262, "SECONDS"},
+                         {770, 300, "PAUSE CONTROL"},
+                         {319, 520, "TIME LIMIT"},
+                         {791, 430, "MAP"}});
+  c.Fill(319 / 2, 250 / 2, 688 / 2, 506 / 2, kPaper);
+  c.Frame(319 / 2, 250 / 2, 688 / 2, 506 / 2, kInk);
+  const Box boxes[] = {{72, 258, 144, 333},  {167, 258, 242, 333}, {132, 613, 157, 636}, {615, 543, 666, 566},
+                       {615, 582, 666, 605}, {615, 621, 666, 644}, {920, 257, 958, 272}, {791, 449, 971, 629},
+                       {59, 425, 248, 488},  {318, 535, 461, 650}};
+  for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
+  for (int32_t i = 0; i < 3; ++i) {
+    c.Frame(68 / 2, (352 + 23 * i) / 2, 107 / 2, (372 + 23 * i) / 2, kInk);
+    c.Frame(198 / 2, (352 + 23 * i) / 2, 237 / 2, (372 + 23 * i) / 2, kInk);
+  }
+  for (int32_t i = 0; i < 4; ++i) c.Frame(67 / 2, (492 + 23 * i) / 2, 106 / 2, (512 + 23 * i) / 2, kInk);
+  ok = c.Write(dir, "menus/GameScreen/Scenario_Selection_TAVO.bmp") && ok;
+
+  ok = Block(dir, "menus/Gizmos/SS_Allies.bmp", 72, 75, kBlue, "ALLIES") && ok;
+  ok = Block(dir, "menus/Gizmos/SS_Axis.bmp", 75, 75, kGrey, "AXIS") && ok;
+  ok = Block(dir, "menus/Gizmos/Blue_Check_1.bmp", 39, 20, kBlue) && ok;
+  ok = Block(dir, "menus/Gizmos/Green_Check_1.bmp", 39, 20, kGreen) && ok;
+  const char* realism[] = {"0", "25", "50", "75", "100"};
+  for (int32_t i = 0; i < 5; ++i) {
+    Canvas meter(189, 63, kPaper);
+    meter.Frame(0, 0, 189, 63, kInk, 2);
+    meter.Fill(6, 36, 6 + 44 * i + 1, 56, kGreen);
+    meter.Text(8, 8, std::string("REALISM ") + realism[i] + "%", 3, kInk);
+    ok = meter.Write(dir, std::string("menus/Gizmos/Realism_") + realism[i] + ".bmp") && ok;
+  }
+  const char* timers[] = {"15", "30", "45", "Open"};
+  for (int32_t i = 0; i < 4; ++i) {
+    // Quarters: 15 bottom left, 30 top left, 45 top right, open bottom right.
+    Canvas dial(143, 115, kPaper);
+    dial.Frame(0, 0, 143, 115, kInk, 2);
+    dial.Fill(62, 0, 63, 115, kInk);
+    dial.Fill(0, 53, 143, 54, kInk);
+    const Box quarters[] = {{0, 53, 62, 115}, {0, 0, 62, 53}, {62, 0, 143, 53}, {62, 53, 143, 115}};
+    const Box& q = quarters[i];
+    dial.Fill(q.left + 3, q.top + 3, q.right - 3, q.bottom - 3, kYellow);
+    dial.Text(12, 70, "15", 3, kInk);
+    dial.Text(12, 18, "30", 3, kInk);
+    dial.Text(90, 18, "45", 3, kInk);
+    dial.Text(80, 70, "OPEN", 3, kInk);
+    ok = dial.Write(dir, std::string("menus/Gizmos/Timer_") + timers[i] + ".bmp") && ok;
+  }
+  ok = Block(dir, "menus/Gizmos/Map_View_Tab.bmp", 30, 160, kOlive, "M") && ok;
+  ok = Block(dir, "menus/Gizmos/Mission_Battle.bmp", 323, 53, kPaper, "SINGLE BATTLE", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Mission_Operation.bmp", 323, 53, kPaper, "OPERATION", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Mission_Campaign.bmp", 323, 53, kPaper, "CAMPAIGN", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Save_1.bmp", 71, 53, kYellow, "SAVED", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up.bmp", 25, 36, kKhaki, "<") && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down.bmp", 25, 36, kKhaki, ">") && ok;
+  // The two demo worlds' jump maps: the ground seen from above.
+  for (const char* world : {"demo", "demo2"}) {
+    const bool second = std::strcmp(world, "demo2") == 0;
+    Canvas map(180, 180, second ? Rgb{120, 130, 80} : Rgb{90, 130, 70});
+    map.Fill(20, 80, 160, 96, Rgb{150, 120, 80});
+    map.Fill(second ? 120 : 40, 30, second ? 150 : 70, 60, Rgb{140, 60, 50});
+    map.Frame(0, 0, 180, 180, kInk, 2);
+    map.Text(8, 160, world, 2, kWhite);
+    ok = map.Write(dir, std::string("menus/JumpMaps/") + world + "_jump.bmp") && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool WriteScreenPictures(const InstallDir& dir) {
+  bool ok = WritePopUps(dir);
+  ok = WriteMenus(dir) && ok;
+  ok = WriteTraining(dir) && ok;
+  ok = WriteOptions(dir) && ok;
+  ok = WriteScenarioSelection(dir) && ok;
+  return ok;
+}
+
+}  // namespace demodata
