@@ -248,6 +248,22 @@ TEST_F(EditorBattleTest, ReaderDefaults) {
          EXPECT_EQ(b.victoryTexts[0], String("d0"));
          EXPECT_EQ(b.victoryTexts[9], String("d9"));
        }},
+      {"a victory text \"0\" counts as missing",
+       world + texts0 +
+           "[VICTORY_1]\nMAJOR_VICTORY = \"f\"\nMINOR_VICTORY = \"g\"\nDRAW = \"0\"\nMINOR_DEFEAT = \"i\"\n"
+           "MAJOR_DEFEAT = \"j\"\n",
+       [](const EditorBattle& b) {
+         EXPECT_EQ(b.victoryTexts[0], String("d0"));
+         EXPECT_EQ(b.victoryTexts[7], String("d7"));
+       }},
+      {"all ten texts are taken from the file",
+       world + texts0 +
+           "[VICTORY_1]\nMAJOR_VICTORY = \"f\"\nMINOR_VICTORY = \"g\"\nDRAW = \"h\"\nMINOR_DEFEAT = \"i\"\n"
+           "MAJOR_DEFEAT = \"j\"\n",
+       [](const EditorBattle& b) {
+         EXPECT_EQ(b.victoryTexts[0], String("a"));
+         EXPECT_EQ(b.victoryTexts[7], String("h"));
+       }},
       {"a briefing of 600 characters keeps 512",
        world + "[BRIEFING_TEXT]\nBRIEFING_0 = \"" + long600 + "\"\nBRIEFING_1 = \"y\"\n",
        [](const EditorBattle& b) {

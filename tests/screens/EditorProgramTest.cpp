@@ -1,7 +1,7 @@
 // The scenario editor in the real program, driven by an input script as a
 // player would drive it, without a display: a battle is made on a demo
-// world, refused by each save check until it passes them, saved, and then
-// loaded and played by the battle run.
+// world, refused by each save check until it passes them, saved, opened
+// again and saved unchanged, and then loaded and played by the battle run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +71,7 @@ class Script {
 // Controls of the editor screen.
 constexpr std::pair<int, int> kNewBattle{966, 641};
 constexpr std::pair<int, int> kSave{966, 711};
+constexpr std::pair<int, int> kSavedBattles{966, 666};
 constexpr std::pair<int, int> kAxis{416, 113};
 constexpr std::pair<int, int> kCategory2{269, 31};
 constexpr std::pair<int, int> kModeAlliedMajor{550, 34};
@@ -173,6 +174,15 @@ TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   s.Type("alpha");
   Click(s, kSaveConfirm);
   s.Wait(10);
+  // Opened again from the saved battles and saved under another name.
+  Click(s, kSavedBattles);
+  Click(s, FileRow(0));
+  Click(s, kSave);
+  s.Wait(10);
+  Click(s, kSaveName);
+  s.Type("beta");
+  Click(s, kSaveConfirm);
+  s.Wait(10);
 
   const std::string png = (fs::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests" / "editor-screen.png").string();
   fs::create_directories(fs::path(png).parent_path());
@@ -209,6 +219,14 @@ TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
                       "POINT_VALUE = 4\n\n[VLOC_1]\nCONTROL = 2\nLOCATION = <24 0 34>\nPOINT_VALUE = 4\n"),
             std::string::npos)
       << file;
+
+  // What the editor opened it saved again unchanged.
+  std::ifstream again(install_ + "/game/save/custombattles/beta.btl");
+  std::stringstream textAgain;
+  textAgain << again.rdbuf();
+  const std::string reopened = textAgain.str();
+  ASSERT_EQ(reopened.rfind("# Scenario file beta\n", 0), 0u) << run.output;
+  EXPECT_EQ(reopened.substr(reopened.find('\n')), file.substr(file.find('\n')));
 
   // The battle run loads the file and plays it to a result.
   const ProgramRun battle =
