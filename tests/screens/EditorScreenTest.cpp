@@ -7,6 +7,8 @@
 #include "battle/GroupTable.h"
 #include "opponent/CMapManager.h"
 #include "screens/EditorScreen.h"
+#include "screens/SavePopupScreen.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -129,6 +131,17 @@ TEST_F(EditorScreenTest, PaintsEachSquareOnceAndClearsInModeEight) {
   EXPECT_EQ(TheMapManager->GetCell(3, 3).current.side, 2);
   // A click in a painting mode places no location.
   EXPECT_EQ(TheMapManager->GetCell(3, 3).holder, -1);
+}
+
+// The save pop-up keeps to letters, digits and spaces; a name that could
+// leave the editor's folder all the same is refused with a message.
+TEST_F(EditorScreenTest, ANameThatCouldLeaveTheBattleFolderIsRefusedWithAMessage) {
+  testing_support::CapturedLog log;
+  TheSavePopupScreen.saveName = String("..\\..\\options");
+  EditorScreen::SaveBattleCallback();
+  EXPECT_TRUE(log.Saw("EditorScreen: This name cannot be used for a scenario file.")) << log.text();
+  EXPECT_FALSE(log.Saw("saved")) << log.text();
+  TheSavePopupScreen.saveName = String();
 }
 
 }  // namespace
