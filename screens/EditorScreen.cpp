@@ -65,9 +65,8 @@ TQ_Util::Font2* EditorScreen::Font() const { return static_cast<TQ_Util::Font2*>
 void EditorScreen::BuildControls() {
   using front_end::MakeButton;
   using front_end::MakeSwitch;
-  SetGadget(kCategoryRadio,
-            front_end::MakeRadio({{30, 22, 48, 41}, {145, 22, 163, 41}, {260, 22, 278, 41}}, {1, 3},
-                                 "Gizmos\\Editor_But_2.bmp", Category[0]));
+  SetGadget(kCategoryRadio, front_end::MakeRadio({{30, 22, 48, 41}, {145, 22, 163, 41}, {260, 22, 278, 41}}, {1, 3},
+                                                 "Gizmos\\Editor_But_2.bmp", Category[0]));
   const int32_t listTops[3] = {kAvailableTop, kReserveTop, kGroupTop};
   const int32_t arrowTops[3] = {52, 270, 501};
   for (int32_t list = 0; list < 3; ++list) {
@@ -83,7 +82,8 @@ void EditorScreen::BuildControls() {
   for (int32_t i = 0; i < 3; ++i) supplyItems.push_back(RECT{340, 500 + 25 * i, 384, 521 + 25 * i});
   SetGadget(kSupplyRadio, front_end::MakeRadio(supplyItems, {1, 3}, kSmallButton, 0));
   std::vector<RECT> weatherItems(6);
-  for (int32_t row = 0; row < 6; ++row) weatherItems[kWeatherItemOrder[row]] = RECT{339, 623 + 22 * row, 383, 644 + 22 * row};
+  for (int32_t row = 0; row < 6; ++row)
+    weatherItems[kWeatherItemOrder[row]] = RECT{339, 623 + 22 * row, 383, 644 + 22 * row};
   SetGadget(kWeatherRadio, front_end::MakeRadio(weatherItems, {1, 3}, kSmallButton, battle.weather));
 
   SetGadget(kBriefingButton, MakeButton(RECT{962, 32, 1006, 53}, {1}, kSmallButton));
@@ -101,8 +101,8 @@ void EditorScreen::BuildControls() {
   SetGadget(kFileList, MakeArea(RECT{477, kFileTop, 856, 750}));
   SetGadget(kFileUp, MakeButton(RECT{864, 626, 889, 652}, {1}, "Gizmos\\Editor_Arrow_Up.bmp"));
   SetGadget(kFileDown, MakeButton(RECT{864, 655, 889, 681}, {1}, "Gizmos\\Editor_Arrow_Down.bmp"));
-  for (int32_t index : {static_cast<int32_t>(kFileList), static_cast<int32_t>(kFileUp),
-                        static_cast<int32_t>(kFileDown)}) {
+  for (int32_t index :
+       {static_cast<int32_t>(kFileList), static_cast<int32_t>(kFileUp), static_cast<int32_t>(kFileDown)}) {
     GetGadget(index)->Disable();
   }
   const int32_t wideTops[4] = {699, 676, 654, 630};

@@ -118,8 +118,8 @@ class EditorProgramTest : public ::testing::Test {
 
   ProgramRun RunEditor(const Script& editor, const std::string& png) {
     // Space skips the intro; the main menu's grey button opens the editor.
-    const std::string script = "3 key 57 down\n12 key 57 up\n70 cursor 509 685\n72 button 0 down\n74 button 0 up\n" +
-                               editor.text();
+    const std::string script =
+        "3 key 57 down\n12 key 57 up\n70 cursor 509 685\n72 button 0 down\n74 button 0 up\n" + editor.text();
     const std::string scriptPath = dir_.Write("editor-script.txt", script);
     return RunProgram(TAVO_EXECUTABLE, {},
                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",

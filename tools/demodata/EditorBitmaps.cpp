@@ -112,10 +112,11 @@ bool WriteEditorFiles(const InstallDir& dir) {
   ok = WriteMapPicture(dir, "demo", 720.0f) && ok;
   ok = WriteMapPicture(dir, "demo2", 720.0f) && ok;
   ok = WriteMapPicture(dir, "battle", 360.0f) && ok;
-  // Pressed pictures of the buttons, radio items and switches.
+  // Pressed pictures of the buttons, radio items and switches (the small
+  // square button and the scroll arrows come with the pop-ups' pictures).
   const Rgb pressed{240, 200, 60};
-  for (const char* name : {"Editor_But_1", "Editor_But_2", "Scroll_Arrow_Up_2", "Scroll_Arrow_Down_2", "Editor_Plus",
-                           "Editor_Minus", "Editor_Arrow_Up", "Editor_Arrow_Down", "Editor_Save", "Editor_Exit"}) {
+  for (const char* name : {"Editor_But_1", "Editor_Plus", "Editor_Minus", "Editor_Arrow_Up", "Editor_Arrow_Down",
+                           "Editor_Save", "Editor_Exit"}) {
     ok = WriteFilled(dir, std::string("menus/Gizmos/") + name + ".bmp", 16, 16, pressed) && ok;
   }
   ok = WriteFilled(dir, "menus/Gizmos/Allied_Select.bmp", 16, 16, Rgb{60, 90, 220}) && ok;
