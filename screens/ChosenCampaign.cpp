@@ -1,29 +1,20 @@
 #include "screens/ChosenCampaign.h"
 
-#include "core/ObjectRef.h"
-#include "gamesystem/Battle.h"
+#include "gamesystem/Campaign.h"
 
-// Stand-in until the campaigns are built: the battle read from the chosen
-// file stands for the campaign made from it.
-namespace {
-
-ObjectRef g_battle;
-
-const BK_GameSystem::Battle* Chosen() { return static_cast<const BK_GameSystem::Battle*>(g_battle.Get()); }
-
-}  // namespace
-
-bool ChooseCampaignFromBattleFile(const String& path) {
-  g_battle.AssignPointer(BK_GameSystem::Battle::Load(path, 0));
+bool ChooseCampaign(const String& path, int32_t kind) {
+  InstallCampaign(BK_GameSystem::Campaign::CreateForKind(path, kind));
   return HasChosenCampaign();
 }
 
-void ReleaseChosenCampaign() { g_battle.Release(); }
+bool ChooseCampaignFromBattleFile(const String& path) { return ChooseCampaign(path, 0); }
 
-bool HasChosenCampaign() { return Chosen() != nullptr; }
+void ReleaseChosenCampaign() { InstallCampaign(nullptr); }
 
-bool ChosenCampaignIsValid() { return Chosen() && Chosen()->IsValid(); }
+bool HasChosenCampaign() { return CurrentCampaign() != nullptr; }
 
-String ChosenCampaignWorldFile() { return Chosen() ? Chosen()->GetWorldFileName() : String(); }
+bool ChosenCampaignIsValid() { return CurrentCampaign() && CurrentCampaign()->IsValid(); }
 
-String ChosenCampaignFileName() { return Chosen() ? Chosen()->GetFileName() : String(); }
+String ChosenCampaignWorldFile() { return CurrentCampaign() ? CurrentCampaign()->GetWorldFileName() : String(); }
+
+String ChosenCampaignFileName() { return CurrentCampaign() ? CurrentCampaign()->GetFileName() : String(); }

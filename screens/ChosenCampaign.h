@@ -1,10 +1,16 @@
 #pragma once
-// The current campaign as the scenario selection makes and reads it: made
-// from the selected battle file whenever the selection changes, released
-// when the player leaves, and asked whether it can be played and which
-// world it is fought on.
+// The current campaign (GS_Campaign) as the scenario selection makes and
+// reads it: made from the selected file whenever the selection changes,
+// released when the player leaves, and asked whether it can be played and
+// which world its current battle is fought on.
+#include <cstdint>
+
 #include "core/String.h"
 
+// Replaces the current campaign by one made from the file at `path` for the
+// game kind (0 a battle file, 1 an operation, 2 a campaign); none when the
+// file does not give one. True when one was made.
+bool ChooseCampaign(const String& path, int32_t kind);
 // Replaces the current campaign by one made from the battle file at `path`
 // (a game path); none when the file does not load. True when one was made.
 bool ChooseCampaignFromBattleFile(const String& path);

@@ -7,6 +7,7 @@
 #include "battle/scenario.h"
 #include "core/UtilityLayer.h"
 #include "gamesystem/AIOptionsC.h"
+#include "gamesystem/ScenarioFiles.h"
 #include "interface/Audio.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/DirectInputClass.h"
@@ -37,6 +38,8 @@ constexpr uint32_t kScenarioNameIds[3] = {71, 72, 120};
 constexpr uint32_t kCorruptScenarioText = 18;
 constexpr float kListScale = 0.6f;
 constexpr float kLeaveSeconds = 0.5f;
+constexpr int32_t kOperationKind = 1;
+constexpr int32_t kCampaignKind = 2;
 
 TQ_AI::AIOptionsC& Options() {
   static TQ_AI::AIOptionsC fallback;
@@ -248,7 +251,10 @@ void GameScreen::CreateControls() {
   TQ_UI::Gadget* mission = front_end::MakePicture(
       {307, 191, 630, 244},
       {"Gizmos\\Mission_Battle.bmp", "Gizmos\\Mission_Operation.bmp", "Gizmos\\Mission_Campaign.bmp"}, o.GameKind);
-  mission->Disable();
+  // A click on the strip chooses the kind of game: battle, operation or
+  // campaign (a network client's is the host's).
+  if (IsClient) mission->Disable();
+  mission->SetClickSound(String(front_end::kClickSound));
   SetGadget(kMissionType, mission);
   TQ_UI::Switch* saved = front_end::MakeSwitch({630, 191, 701, 244}, {1}, "Gizmos\\Save_1.bmp", o.SavedGame);
   saved->Disable();
@@ -256,6 +262,17 @@ void GameScreen::CreateControls() {
 }
 
 void GameScreen::FillScenarioList() {
+  for (String& entry : Entries) entry = String();
+  const int32_t kind = Options().GameKind;
+  if (kind == kOperationKind || kind == kCampaignKind) {
+    // Operations and campaigns: the files their folder holds.
+    EntryCount = 0;
+    for (const BK_GameSystem::ScenarioFile& file : BK_GameSystem::ListScenarioFiles(kind)) {
+      if (EntryCount == kMaxEntries) break;
+      Entries[EntryCount++] = file.name;
+    }
+    return;
+  }
   static String names[3];
   static bool read = false;
   if (!read) {
@@ -337,7 +354,21 @@ void GameScreen::LoadSelectedScenario() {
   SelectedRow = std::clamp(SelectedRow, 0, EntryCount - 1);
   TQ_AI::AIOptionsC& o = Options();
   o.SaveName = String("default");
-  ChooseCampaignFromBattleFile(o.GetScenarioFolder() + Entries[SelectedRow] + String(".btl"));
+  const char* extension = o.GameKind == kOperationKind  ? BK_GameSystem::kOperationExtension
+                          : o.GameKind == kCampaignKind ? BK_GameSystem::kCampaignExtension
+                                                        : BK_GameSystem::kBattleExtension;
+  ChooseCampaign(o.GetScenarioFolder() + Entries[SelectedRow] + String(extension), o.GameKind);
+}
+
+void GameScreen::ClickMissionType() {
+  TQ_AI::AIOptionsC& o = Options();
+  o.GameKind = (o.GameKind + 1) % 3;
+  GetGadget(kMissionType)->SetImageIndex(o.GameKind);
+  SelectedRow = FirstRow = 0;
+  FillScenarioList();
+  UpdateNextButtons();
+  LoadSelectedScenario();
+  RefreshControls();
 }
 
 bool GameScreen::Locked() const {
@@ -609,6 +640,9 @@ bool GameScreen::HandleInput(float seconds) {
         break;
       case kMapViewTab:
         ClickNext(true);
+        break;
+      case kMissionType:
+        if (!Locked()) ClickMissionType();
         break;
       default:
         break;

@@ -5,7 +5,9 @@
 // meter, the accuracy level, the arrival delays of artillery, air and naval
 // support, the game speed, automatic pause, control during a pause and the
 // time limit. Every setting goes into the options object at once (speed and
-// time limit into the session too). Next leads to the strategic map, the
+// time limit into the session too). The mission strip above the list
+// chooses among single battles, operations and campaigns, whose files fill
+// the list. Next leads to the strategic map, the
 // map-view tab to the battle's ground, Back to the main menu. On a network
 // client every setting is locked: the host chooses.
 #include <cstdint>
@@ -114,6 +116,7 @@ class GameScreen : public GameWindowClass {
   void PageUp();
   void PageDown();
   void ClickDial();
+  void ClickMissionType();
   void ReadTypedDelays();
   void StartLeaving();
   void ClickNext(bool mapView);

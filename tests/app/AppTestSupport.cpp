@@ -177,6 +177,10 @@ void AppTest::ShowBattleScreen() {
   SetBattleScreenHooks(battleScreen);
 }
 
+void AppTest::LeaveFrontEnd() {
+  if (TheScreenStack) TheScreenStack->PopAll();
+}
+
 bool AppTest::Saw(const std::string& debugText) const {
   for (const std::string& line : capture_.writes()) {
     if (line.find(debugText) != std::string::npos) return true;

@@ -43,6 +43,9 @@ class AppTest : public ::testing::Test {
   // What the battle screen's load does for the camera and the input: its
   // id current, and the right-button drag measured over it.
   static void ShowBattleScreen();
+  // What the way into a battle does to the front-end screens the game
+  // started with: they leave the screen stack, so the battlefield is seen.
+  static void LeaveFrontEnd();
 
   bool Saw(const std::string& debugText) const;
 

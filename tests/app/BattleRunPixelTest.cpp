@@ -81,6 +81,7 @@ TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
+  LeaveFrontEnd();
   // The same battle field without a soldier first (its flags wave and turn
   // alike), then the battle, each drawn at the same turns.
   std::vector<Rgba> frames[2][std::size(kTurns)];

@@ -77,6 +77,7 @@ TEST_F(BattleWorldPixels, TheDemoWorldIsDrawnByTheFrame) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
+  LeaveFrontEnd();
   LoadBattleWorld("models\\world\\demo.wld");
   ASSERT_NE(GameLandSystem, nullptr);
   // The camera is placed by its kit frame below, behind the battle camera's
@@ -113,6 +114,7 @@ TEST_F(BattleWorldPixels, TheDemoBattlefieldAfterAScriptedCameraFlight) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
+  LeaveFrontEnd();
   LoadBattleWorld("models\\world\\demo.wld");
   ASSERT_NE(GameLandSystem, nullptr);
   const float middle = demodata::kDemoTiles * GridFrameRecord::kTileSize * 0.5f;

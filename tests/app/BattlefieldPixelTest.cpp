@@ -40,6 +40,7 @@ class BattlefieldPixels : public AppTest {
   }
   bool Start() {
     if (GameInit() != 1) return false;
+    LeaveFrontEnd();
     LoadBattleWorld("models\\world\\demo.wld");
     battlefield_.Set();
     SetClockMs(1000);

@@ -7,12 +7,16 @@
 // are checked against the demo pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/AppTestSupport.h"
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
+#include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Campaign.h"
 #include "interface/InterfaceControllerClass.h"
 #include "platform/input/SyntheticInput.h"
 #include "screens/BasicTrainingScreen.h"
@@ -24,6 +28,7 @@
 #include "screens/MessageBoxScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/SavePopupScreen.h"
+#include "screens/StrategicScreen.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
 
@@ -163,6 +168,89 @@ TEST_F(FrontEndPixels, EveryFrontEndScreenShows) {
   LoopSteps(20);
   Picture("front-closing");
 
+  EXPECT_TRUE(GameShutdown());
+}
+
+// The game on an install directory of its own (seeing the demo install's
+// folders), so that the options file it writes stays out of the demo install.
+class FrontEndFlow : public FrontEndPixels {
+ protected:
+  void SetUp() override {
+    FrontEndPixels::SetUp();
+    for (const auto& entry : std::filesystem::directory_iterator(TAVO_DEMO_DIR)) {
+      const std::filesystem::path target = std::filesystem::path(install_.path()) / entry.path().filename();
+      if (entry.path().filename() == "options.sav") {
+        std::filesystem::copy_file(entry.path(), target);
+      } else {
+        std::filesystem::create_directory_symlink(entry.path(), target);
+      }
+    }
+    const char* previous = std::getenv("TAVO_INSTALL_PATH");
+    previousInstall_ = previous ? previous : "";
+    ::setenv("TAVO_INSTALL_PATH", install_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("TAVO_INSTALL_PATH", previousInstall_.c_str(), 1);
+    FrontEndPixels::TearDown();
+  }
+  // Starts the game and skips the intro with Space; whether the main menu shows.
+  bool StartAtTheMainMenu() {
+    if (GameInit() != 1) return false;
+    SetClockMs(1000);
+    RunLoopPass();
+    Play("1 key 57 down\n6 key 57 up\n", 8);
+    const bool shown = StepUntilTop(&TheMainMenuScreen, 40);
+    LoopSteps(15);
+    return shown;
+  }
+
+  testing_support::TempDir install_;
+  std::string previousInstall_;
+};
+
+TEST_F(FrontEndFlow, AnOptionChangedIsSavedAndReadBackOnTheNextStart) {
+  if (!StartAtTheMainMenu()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  ASSERT_NE(AI_Options, nullptr);
+  EXPECT_TRUE(AI_Options->MusicOn);
+  // Options (the yellow button), the music switch off, back.
+  ClickAt(643, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheOptionsScreen, 40));
+  LoopSteps(20);
+  ClickAt(917, 286, 6);
+  EXPECT_FALSE(TheOptionsScreen.musicOn);
+  ClickAt(310, 686, 6);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 40));
+  EXPECT_FALSE(AI_Options->MusicOn);
+  EXPECT_TRUE(GameShutdown());
+  // The next start reads the switch back from options.sav.
+  ASSERT_EQ(GameInit(), 1);
+  ASSERT_NE(AI_Options, nullptr);
+  EXPECT_FALSE(AI_Options->MusicOn);
+  EXPECT_TRUE(GameShutdown());
+}
+
+TEST_F(FrontEndFlow, TheScenarioSelectionsSettingsGoOnWithTheChosenBattle) {
+  if (!StartAtTheMainMenu()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  ClickAt(245, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheGameScreen, 40));
+  LoopSteps(20);
+  // The second battle, Axis, the 45-minute quarter of the dial, fast.
+  ClickAt(400, 278, 6);
+  ClickAt(205, 295, 6);
+  ClickAt(420, 560, 6);
+  ClickAt(950, 380, 6);
+  EXPECT_EQ(TheGameScreen.SelectedRow, 1);
+  ASSERT_NE(CurrentCampaign(), nullptr);
+  EXPECT_EQ(CurrentCampaign()->GetFileName().FileName(), String("Demo Scenario Two.btl"));
+  // Next: the chosen battle and its set-up go on to the strategic map.
+  ClickAt(710, 686, 6);
+  ASSERT_TRUE(StepUntilTop(&TheStrategicScreen, 40));
+  ASSERT_NE(AI_Options, nullptr);
+  EXPECT_EQ(AI_Options->PlayerSide, 1);
+  EXPECT_EQ(AI_Options->TimeLimit, 2);
+  EXPECT_EQ(AI_Options->GameSpeed, 2);
+  ASSERT_TRUE(CurrentCampaign() && CurrentCampaign()->IsValid());
+  EXPECT_EQ(CurrentCampaign()->GetFileName().FileName(), String("Demo Scenario Two.btl"));
   EXPECT_TRUE(GameShutdown());
 }
 

@@ -30,6 +30,7 @@
 #include "interface/Video.h"
 #include "net/Session.h"
 #include "platform/win32/Window.h"
+#include "screens/IntroVideoScreen.h"
 #include "world/CameraControllerClass.h"
 #include "world/GameKitWorld.h"
 
@@ -69,8 +70,9 @@ TEST_F(ShellInterface, StartupMakesTheObjectsAndShutdownReleasesThem) {
   EXPECT_NE(TheInputController, nullptr);
   ASSERT_NE(TheScreenStack, nullptr);
   EXPECT_NE(TheMouseCursor, nullptr);
-  // The intro video screen is not there yet: the stack starts empty.
-  EXPECT_EQ(TheScreenStack->Count(), 0);
+  // The stack starts with the intro video screen.
+  EXPECT_EQ(TheScreenStack->Count(), 1);
+  EXPECT_EQ(TheScreenStack->TopWindow(), &TheIntroVideoScreenInstance);
   EXPECT_EQ(CurrentScreenId, 0);
 
   // The input objects update in their priority order: devices, router, records.

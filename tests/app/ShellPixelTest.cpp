@@ -67,7 +67,9 @@ TEST_F(ShellPixels, ConsoleTextIsDrawnOverTheFrame) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
-  // The text is read on the plain clear colour: the sky is left out.
+  // The text is read on the plain clear colour: the sky and the front-end
+  // screens are left out.
+  LeaveFrontEnd();
   ASSERT_NE(EnvLib_Sky, nullptr);
   EnvLib_Sky->enabled = false;
   // The player opens the console with F2 and types two lines.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "gamesystem/AIOptionsC.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -138,20 +137,6 @@ class OwnInstall {
     if (!lastFrame.empty()) environment.push_back("TAVO_LAST_FRAME_PNG=" + lastFrame);
     return RunProgram(TAVO_EXECUTABLE, {}, environment);
   }
-  // The options file as the game reads it.
-  TQ_AI::AIOptionsC ReadOptions() const {
-    TQ_AI::AIOptionsC read;
-    testing_support::ScopedCurrentDir inside(dir_.path());
-    LoadOptions(&read);
-    return read;
-  }
-  // The options file's bytes.
-  std::string Options() const {
-    std::ifstream in(dir_.path() + "/options.sav", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
 
  private:
   testing_support::TempDir dir_;
@@ -160,13 +145,7 @@ class OwnInstall {
 // Space held over the intro (its video, then its splash picture).
 const char* const kSkipIntro =
     "3 key 57 down\n"
-    "12 key 57 up\n";
-
-// A left click at (x, y) from `frame` on.
-std::string ClickLine(int32_t frame, int32_t x, int32_t y) {
-  return std::to_string(frame) + " cursor " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-         std::to_string(frame + 2) + " button 0 down\n" + std::to_string(frame + 4) + " button 0 up\n";
-}
+    "30 key 57 up\n";
 
 TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
   const OwnInstall install;
@@ -177,44 +156,6 @@ TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
   EXPECT_NE(run.output.find("Videos\\Video1.avi"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Splash2.bmp"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("play_music(music0.wav)"), std::string::npos) << run.output;
-}
-
-TEST(TavoProgram, AnOptionChangedIsSavedAndReadBackOnTheNextStart) {
-  const OwnInstall install;
-  const std::string before = install.Options();
-  // Main menu → options (the yellow button), music off, back.
-  const std::string script =
-      std::string(kSkipIntro) + ClickLine(70, 643, 685) + ClickLine(130, 917, 286) + ClickLine(160, 310, 686);
-  const ProgramRun first = install.Run(script, 240);
-  EXPECT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find("play_music(music0.wav)"), std::string::npos) << first.output;
-  EXPECT_NE(install.Options(), before) << "options.sav was written";
-  EXPECT_FALSE(install.ReadOptions().MusicOn);
-
-  // The next start reads the music switch off: the main menu plays nothing.
-  const ProgramRun second = install.Run(kSkipIntro, 80);
-  EXPECT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_EQ(second.output.find("play_music(music0.wav)"), std::string::npos) << second.output;
-}
-
-TEST(TavoProgram, TheScenarioSelectionsSettingsGoOnWithTheChosenBattle) {
-  const OwnInstall install;
-  const std::string before = install.Options();
-  // Main menu → scenario selection (green), the second battle, Axis, the
-  // 45-minute quarter of the dial, fast, Next.
-  const std::string script = std::string(kSkipIntro) + ClickLine(70, 245, 685) + ClickLine(130, 400, 278) +
-                             ClickLine(140, 205, 295) + ClickLine(150, 420, 560) + ClickLine(160, 950, 380) +
-                             ClickLine(170, 710, 686);
-  const ProgramRun run = install.Run(script, 200);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  // Next took the valid battle on to the strategic map.
-  EXPECT_NE(run.output.find("The strategic map screen is not built yet"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("corrupt"), std::string::npos) << run.output;
-  EXPECT_NE(install.Options(), before) << "leaving the screen saved the set-up";
-  const TQ_AI::AIOptionsC setUp = install.ReadOptions();
-  EXPECT_EQ(setUp.PlayerSide, 1);
-  EXPECT_EQ(setUp.TimeLimit, 2);
-  EXPECT_EQ(setUp.GameSpeed, 2);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 
 #include "ScreenFlowSupport.h"
 #include "core/AppWindow.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/DirectInputClass.h"
 #include "interface/Video.h"
 #include "screens/BasicTrainingScreen.h"
+#include "screens/DebriefingScreen.h"
 #include "screens/DemoCloseScreen.h"
 #include "screens/EditorScreen.h"
 #include "screens/GameScreen.h"
@@ -39,12 +41,6 @@ class FrontEndTest : public ScreenFlowTest {
     App_QuitFlag = 0;
   }
   static void HoldKey(int32_t key, bool down) { TheDirectInput->keyState[key] = down ? 0x80 : 0; }
-  // The screen that replaces `shown` (screens still to come hand over to
-  // the main menu on their first update, so this is the first one).
-  GameWindowClass* NextScreen(GameWindowClass* shown) {
-    for (int32_t i = 0; i < 40 && Top() == shown; ++i) Frame();
-    return Top();
-  }
   // Shows `screen` alone and runs frames past its fade-in.
   void Show(GameWindowClass* screen) {
     stack_.PopAll();
@@ -190,6 +186,19 @@ TEST_F(FrontEndTest, TheOutcomeVideoIsChosenBySideAndResult) {
   EXPECT_TRUE(VictoryVideoScreen::OutcomeVideoFile(0, -1).IsEmpty());
 }
 
+TEST_F(FrontEndTest, WithoutAnOutcomeVideoTheDebriefingReturnsAtOnce) {
+  for (const int32_t previous : {0, VictoryVideoScreen::kDebriefingScreenId}) {
+    SCOPED_TRACE(previous);
+    // Not pushed from the debriefing, or the video file is missing.
+    CurrentScreenId = previous;
+    stack_.PopAll();
+    stack_.Push(&TheVictoryVideoScreen);
+    EXPECT_FALSE(TheVictoryVideoScreen.video);
+    Frame();
+    EXPECT_EQ(Top(), &TheDebriefingScreen);
+  }
+}
+
 // ---- Training menu ----
 
 TEST_F(FrontEndTest, ASchoolBecomesTheTrainingBattle) {
@@ -224,15 +233,9 @@ TEST_F(FrontEndTest, TheCableLeadsBackToTheMainMenu) {
 class OptionsTest : public FrontEndTest {
  protected:
   TQ_UI::Gadget* Control(int32_t i) { return TheOptionsScreen.GetGadget(i); }
-  String Text(int32_t i) { return static_cast<TQ_UI::TextEdit*>(Control(i))->GetText(); }
-  void ClickControl(int32_t i) {
-    const RECT r = Control(i)->hitRect;
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  void ClickItem(int32_t radio, int32_t item) {
-    const RECT r = static_cast<TQ_UI::Radio*>(Control(radio))->GetItemAt(item)->hitRect;
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
+  String Text(int32_t i) { return TextOf(TheOptionsScreen, i); }
+  void ClickControl(int32_t i) { ClickControlOf(TheOptionsScreen, i); }
+  void ClickItem(int32_t radio, int32_t item) { ClickItemOf(TheOptionsScreen, radio, item); }
   void Leave() {
     ClickControl(OptionsScreen::kBackButton);
     Wait(0.45f);

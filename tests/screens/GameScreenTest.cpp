@@ -83,20 +83,9 @@ class GameScreenTest : public ScreenFlowTest {
     Wait(0.5f);
   }
   TQ_UI::Gadget* Control(int32_t i) { return TheGameScreen.GetGadget(i); }
-  // The screen that replaces the selection after its fade.
-  GameWindowClass* NextScreen() {
-    for (int32_t i = 0; i < 40 && Top() == &TheGameScreen; ++i) Frame();
-    return Top();
-  }
-  String Text(int32_t i) { return static_cast<TQ_UI::TextEdit*>(Control(i))->GetText(); }
-  void ClickControl(int32_t i) {
-    const RECT r = Control(i)->hitRect;
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  void ClickItem(int32_t radio, int32_t item) {
-    const RECT r = static_cast<TQ_UI::Radio*>(Control(radio))->GetItemAt(item)->hitRect;
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
+  String Text(int32_t i) { return TextOf(TheGameScreen, i); }
+  void ClickControl(int32_t i) { ClickControlOf(TheGameScreen, i); }
+  void ClickItem(int32_t radio, int32_t item) { ClickItemOf(TheGameScreen, radio, item); }
 
   // A directory that sees the demo install's folders, so that the options
   // file the screen writes stays out of the demo install.
@@ -230,7 +219,7 @@ TEST_F(GameScreenTest, NextTakesTheChosenBattleOnAndBackReleasesIt) {
   ClickItem(GameScreen::kSpeed, 0);
   ClickControl(GameScreen::kNextButton);
   EXPECT_TRUE(TheGameScreen.NextChosen);
-  EXPECT_EQ(NextScreen(), &TheStrategicScreen);
+  EXPECT_EQ(NextScreen(&TheGameScreen), &TheStrategicScreen);
   EXPECT_TRUE(ChosenCampaignIsValid());
   // Leaving saved the options.
   TQ_AI::AIOptionsC read;
@@ -241,7 +230,7 @@ TEST_F(GameScreenTest, NextTakesTheChosenBattleOnAndBackReleasesIt) {
   Show();
   ClickControl(GameScreen::kBackButton);
   EXPECT_FALSE(HasChosenCampaign());
-  EXPECT_EQ(NextScreen(), &TheMainMenuScreen);
+  EXPECT_EQ(NextScreen(&TheGameScreen), &TheMainMenuScreen);
 }
 
 TEST_F(GameScreenTest, ABattleThatDoesNotLoadIsRefusedWithTheMessageBox) {
@@ -257,6 +246,28 @@ TEST_F(GameScreenTest, ABattleThatDoesNotLoadIsRefusedWithTheMessageBox) {
   Click(512, 437);
   EXPECT_FALSE(MessageBoxScreen::IsOpen());
   EXPECT_EQ(Top(), &TheGameScreen);
+}
+
+TEST_F(GameScreenTest, TheMissionStripListsOperationsAndCampaigns) {
+  Show();
+  EXPECT_EQ(TheGameScreen.EntryCount, 3);
+  ClickControl(GameScreen::kMissionType);
+  EXPECT_EQ(options_.GameKind, 1);
+  EXPECT_EQ(Control(GameScreen::kMissionType)->imageIndex, 1);
+  ASSERT_EQ(TheGameScreen.EntryCount, 2);
+  EXPECT_EQ(TheGameScreen.Entries[0], String("Demo Operation A"));
+  EXPECT_EQ(TheGameScreen.Entries[1], String("Demo Operation B"));
+  EXPECT_TRUE(ChosenCampaignIsValid());
+  EXPECT_EQ(ChosenCampaignFileName(), String("game\\operations\\Demo Operation A.opn"));
+  ClickControl(GameScreen::kMissionType);
+  EXPECT_EQ(options_.GameKind, 2);
+  ASSERT_EQ(TheGameScreen.EntryCount, 1);
+  EXPECT_EQ(TheGameScreen.Entries[0], String("Demo Campaign"));
+  EXPECT_TRUE(ChosenCampaignIsValid());
+  ClickControl(GameScreen::kMissionType);
+  EXPECT_EQ(options_.GameKind, 0);
+  EXPECT_EQ(TheGameScreen.EntryCount, 3);
+  EXPECT_EQ(ChosenCampaignFileName().FileName(), String("Demo Scenario One.btl"));
 }
 
 }  // namespace

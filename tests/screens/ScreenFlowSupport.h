@@ -62,6 +62,7 @@ class ScreenFlowTest : public ::testing::Test {
     rig_.SetButton(0, false);
     Frame();
   }
+  void ClickMiddle(const RECT& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
   // Characters typed (and keys pressed) in one frame.
   void Type(const std::u16string& typed, const std::vector<int32_t>& keys = {}) {
     rig_.KeyFrame(keys, typed);
@@ -70,6 +71,22 @@ class ScreenFlowTest : public ::testing::Test {
     rig_.KeyFrame({}, u"");
   }
   GameWindowClass* Top() const { return stack_.TopWindow(); }
+  // The screen that replaces `shown` (screens still to come hand over to
+  // the main menu on their first update, so this is the first one).
+  GameWindowClass* NextScreen(const GameWindowClass* shown) {
+    for (int32_t i = 0; i < 40 && Top() == shown; ++i) Frame();
+    return Top();
+  }
+  // A click in the middle of the window's control `i`, or of item `item`
+  // of its radio `i`.
+  void ClickControlOf(const GameWindowClass& window, int32_t i) { ClickMiddle(window.GetGadget(i)->hitRect); }
+  void ClickItemOf(const GameWindowClass& window, int32_t radio, int32_t item) {
+    ClickMiddle(static_cast<TQ_UI::Radio*>(window.GetGadget(radio))->GetItemAt(item)->hitRect);
+  }
+  // The text of the window's text field `i`.
+  static String TextOf(const GameWindowClass& window, int32_t i) {
+    return static_cast<TQ_UI::TextEdit*>(window.GetGadget(i))->GetText();
+  }
 
   texture_test::RecordingScope scope_;
   screen_test::InputRig rig_;
