@@ -1,8 +1,10 @@
 // Battle files and saved battles are outside input. The first byte chooses
 // the form: even, the rest is a battle file (".btl") for Battle::Load; odd,
 // it is an object-list buffer holding a "Battle" record, as a saved game
-// holds one. Nothing may crash, overrun or hang; a battle that loads must be
-// valid, write exactly its stream size and read back to the same bytes.
+// holds one. A battle file is also read by the scenario editor's reader into
+// a map of 40 x 40 squares. Nothing may crash, overrun or hang; a battle that
+// loads must be valid, write exactly its stream size and read back to the
+// same bytes.
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -16,7 +18,9 @@
 #include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
 #include "gamesystem/Battle.h"
+#include "gamesystem/EditorBattle.h"
 #include "gamesystem/GameSystemClasses.h"
+#include "opponent/CMapManager.h"
 #include "platform/win32/Debug.h"
 
 namespace {
@@ -111,6 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) std::abort();
   if (size && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
+  // The editor's reader: every square it marks lies on the map.
+  TheMapManager->SetSize(40, 40);
+  BK_GameSystem::EditorBattle edited;
+  BK_GameSystem::ReadEditorBattleFile(String(InputPath().c_str()), edited, nullptr);
+  std::vector<BKAI::CMapCell> cells;
+  cells = TheMapManager->CopyCells();
+  if (cells.size() != 1600) std::abort();
+  for (const BKAI::CMapCell& cell : cells) {
+    if (cell.holder < -1 || cell.holder > 2 || cell.current.side < -1 || cell.current.side > 2) std::abort();
+  }
+
   ObjectRef hold(BK_GameSystem::Battle::Load(String(InputPath().c_str()), 0));
   auto* battle = static_cast<BK_GameSystem::Battle*>(hold.Get());
   if (!battle) return 0;

@@ -39,8 +39,17 @@ void CMapManager::Update() {
 
 bool CMapManager::SetSize(int32_t width, int32_t height) {
   if (!map_) return false;
+  if (width > kMaxSide || height > kMaxSide) {
+    map_->SetDimensions(0, 0);
+    map_->Rebuild();
+    return false;
+  }
   map_->SetDimensions(width, height);
   return map_->Rebuild();
+}
+
+bool CMapManager::HasSquare(int32_t x, int32_t z) const {
+  return map_ && map_->CellCount() > 0 && x >= 0 && z >= 0 && x < Width() && z < Height();
 }
 
 CMapCell CMapManager::GetCell(int32_t x, int32_t y) const { return map_ ? map_->GetCell(x, y) : CMapCell(); }

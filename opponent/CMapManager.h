@@ -27,8 +27,12 @@ class CMapManager {
   // map's analysis while active.
   void Update();
 
-  // The map's size and its cells; false for a size the map refuses.
+  // The map's size and its cells; false for a size the map refuses (below
+  // 1 or beyond kMaxSide squares on a side).
   bool SetSize(int32_t width, int32_t height);
+  static constexpr int32_t kMaxSide = 1000;
+  // Whether (x, z) is a square of the map.
+  bool HasSquare(int32_t x, int32_t z) const;
   int32_t Width() const { return map_ ? map_->Width() : 0; }
   int32_t Height() const { return map_ ? map_->Height() : 0; }
   CMapCell GetCell(int32_t x, int32_t y) const;

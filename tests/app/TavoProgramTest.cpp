@@ -1,9 +1,6 @@
 // The real program, started as a player would start it, without a display:
 // it must open its window, run its steps and shut down in order.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,54 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-// Starts `program` with `arguments` and the extra environment, under a time
-// limit so that a program that never ends fails the test instead of hanging it.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment) {
-  testing_support::TempDir dir;
-  const std::string outputPath = dir.path() + "/output.txt";
-
-  std::vector<std::string> argv = {"timeout", "120", program};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  ProgramRun run;
-  const int spawned = posix_spawnp(&pid, "timeout", &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  std::ifstream in(outputPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.output = text.str();
-  return run;
-}
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
 
 TEST(TavoProgram, RunsTwentyStepsHeadlessAndShutsDownInOrder) {
   const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {},

@@ -55,6 +55,7 @@ bool WriteInstall(const std::string& root) {
       WriteDemoOperations,
       WriteMarkerTextures,
       WriteBattleScreenBitmaps,
+      WriteEditorFiles,
   };
   // clang-format on
   bool ok = true;

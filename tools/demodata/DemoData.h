@@ -115,6 +115,9 @@ bool WriteScreenPictures(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);
+// The scenario editor's pictures (the screen, its buttons, the victory
+// icons, a map picture of each demo world) and Data\Base\VictoryText.txt.
+bool WriteEditorFiles(const InstallDir& dir);
 // The battle worlds in models\world\ (DemoWorld.h), data\MapSize.txt, the
 // texture folders of both detail levels and the terrain's detail texture.
 bool WriteDemoWorlds(const InstallDir& dir);

@@ -1,11 +1,12 @@
 // battle_run: the demo battle played headless in a process of its own.
 // Prints the one-line summary; with --hashes FILE, writes the state hash of
 // every step to FILE (one per line, in hex) for the determinism tests.
-//   battle_run [--seed N] [--steps N] [--side S] [--full] [--computer 1|both]
+//   battle_run [--seed N] [--steps N] [--side S] [--full] [--battle FILE] [--computer 1|both]
 //              [--hashes FILE] [--session] [--host PORT | --join HOST:PORT]
 //              [--delay MS] [--save-replay FILE] [--replay FILE] [--orders-every N]
 //              [--operation FILE | --campaign FILE | --resume SAVE]
 //              [--battles N] [--save-name NAME]
+// --battle plays another battle file (a game path of the install).
 // --session runs the orders through this process's lock-step session;
 // --host and --join play the battle over a link with another battle_run,
 // each giving the orders of its own side (the host side 0, the client side
@@ -42,8 +43,8 @@ bool WriteHashes(const char* hashFile, const std::vector<uint64_t>& hashes) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--computer 1|both] [--hashes FILE]\n"
-               "                  [--session] [--host PORT | --join HOST:PORT] [--delay MS] [--save-replay FILE]\n"
+               "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--battle FILE] [--computer 1|both]\n"
+               "                  [--hashes FILE] [--session] [--host PORT | --join HOST:PORT] [--delay MS] [--save-replay FILE]\n"
                "                  [--replay FILE] [--orders-every N]\n"
                "                  [--operation FILE | --campaign FILE | --resume SAVE] [--battles N] [--save-name NAME]\n");
   return 2;
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
       const bool both = std::strcmp(argv[++i], "both") == 0;
       settings.computer[0] = both;
       settings.computer[1] = true;
+    } else if (std::strcmp(argv[i], "--battle") == 0 && hasValue) {
+      settings.battleFile = argv[++i];
     } else if (std::strcmp(argv[i], "--hashes") == 0 && hasValue) {
       hashFile = argv[++i];
     } else if (std::strcmp(argv[i], "--session") == 0) {
@@ -109,6 +112,9 @@ int main(int argc, char** argv) {
       operation.saveName = argv[++i];
     } else {
       return Usage();
+      std::fprintf(stderr,
+                   "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--battle FILE] [--hashes FILE]\n");
+      return 2;
     }
   }
   // The client's machine is side 1's unless told otherwise.

@@ -1,0 +1,147 @@
+// The scenario editor's own arithmetic: paging its lists, the square under
+// the mouse, placing and painting on the map.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/GroupTable.h"
+#include "opponent/CMapManager.h"
+#include "screens/EditorScreen.h"
+#include "screens/SavePopupScreen.h"
+#include "support/CapturedLog.h"
+
+namespace {
+
+// The screen center of map square (x, z) on a 36 x 36 map.
+int PixelX(int x) { return EditorScreen::kMapLeft + (x * EditorScreen::kMapPixels + 267) / 36; }
+int PixelY(int z) { return EditorScreen::kMapTop + (z * EditorScreen::kMapPixels + 267) / 36; }
+
+class EditorScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Group_data_base;
+    table_ = std::make_unique<GroupTable>();
+    // 20 Allied vehicle group types (category 2).
+    table_->count = 20;
+    for (int32_t i = 0; i < 20; ++i) {
+      table_->rows[i].words[kGroupId] = 100 + i;
+      table_->rows[i].words[kGroupTypeClass] = 9;
+    }
+    Group_data_base = table_.get();
+    TheMapManager->SetSize(36, 36);
+    screen_.MapWidth = screen_.MapHeight = 36;
+    screen_.MapLoaded = true;
+  }
+  void TearDown() override {
+    TheMapManager->Shutdown();
+    Group_data_base = saved_;
+  }
+
+  EditorScreen screen_;
+  GroupTable* saved_ = nullptr;
+  std::unique_ptr<GroupTable> table_;
+};
+
+TEST_F(EditorScreenTest, PagesAListByItsVisibleRowsLessOne) {
+  int32_t first = 0;
+  EditorScreen::PageDown(first, 9, 20);
+  EXPECT_EQ(first, 8);
+  EditorScreen::PageDown(first, 9, 20);
+  EXPECT_EQ(first, 11);
+  EditorScreen::PageDown(first, 9, 20);
+  EXPECT_EQ(first, 11);
+  EditorScreen::PageUp(first, 9);
+  EXPECT_EQ(first, 3);
+  EditorScreen::PageUp(first, 9);
+  EXPECT_EQ(first, 0);
+  // A list shorter than its rows does not move.
+  EditorScreen::PageDown(first, 9, 5);
+  EXPECT_EQ(first, 0);
+}
+
+// A reserve list that shrinks scrolls back only while it still fills its
+// rows.
+TEST_F(EditorScreenTest, AShrinkingListKeepsItsRowsFilled) {
+  screen_.Category[0] = screen_.Category[1] = screen_.Category[2] = 2;
+  for (int32_t row = 0; row < 20; ++row) screen_.AddReserveGroup(row);
+  screen_.RecountLists();
+  EXPECT_EQ(screen_.ReserveCount, 20);
+  screen_.ReserveFirstRow = 11;
+  for (int32_t row = 19; row >= 15; --row) screen_.battle.reserveLists[0][2].RemoveGroup(row);
+  screen_.RecountLists();
+  EXPECT_EQ(screen_.ReserveFirstRow, 6);
+  for (int32_t row = 14; row >= 5; --row) screen_.battle.reserveLists[0][2].RemoveGroup(row);
+  screen_.RecountLists();
+  EXPECT_EQ(screen_.ReserveCount, 5);
+  EXPECT_EQ(screen_.ReserveFirstRow, 6);
+}
+
+TEST_F(EditorScreenTest, TheSquareUnderTheMouseReachesBothMapEdges) {
+  struct Case {
+    int32_t mouseX, mouseY, x, z;
+  };
+  const Case cases[] = {{473, 59, 0, 0}, {1006, 592, 35, 35}, {487, 73, 0, 0}, {488, 74, 1, 1}, {740, 326, 18, 18}};
+  for (const Case& c : cases) {
+    int32_t x = -1;
+    int32_t z = -1;
+    screen_.SquareAt(c.mouseX, c.mouseY, x, z);
+    EXPECT_EQ(x, c.x) << c.mouseX;
+    EXPECT_EQ(z, c.z) << c.mouseY;
+  }
+}
+
+// One click places a location, an identical click removes it, a click of
+// another owner overwrites it; painting modes place nothing.
+TEST_F(EditorScreenTest, PlacesRemovesAndOverwritesVictoryLocations) {
+  screen_.PlacementMode = 0;
+  screen_.PlaceVictoryLocation(PixelX(5), PixelY(7));
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).holder, 0);
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).points, 4);
+  screen_.PlaceVictoryLocation(PixelX(5), PixelY(7));
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).holder, -1);
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).points, 0);
+  screen_.PlaceVictoryLocation(PixelX(5), PixelY(7));
+  screen_.PlacementMode = 2;
+  screen_.PlaceVictoryLocation(PixelX(5), PixelY(7));
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).holder, 1);
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).control, 1);
+  screen_.PlacementMode = 5;
+  screen_.PlaceVictoryLocation(PixelX(5), PixelY(7));
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).holder, 2);
+  EXPECT_EQ(TheMapManager->GetCell(5, 7).points, 2);
+  screen_.PlacementMode = 6;
+  screen_.PlaceVictoryLocation(PixelX(9), PixelY(9));
+  EXPECT_EQ(TheMapManager->GetCell(9, 9).holder, -1);
+}
+
+// A drag paints each square once; the square last painted in the same mode
+// is not painted again until the mouse or the mode changes.
+TEST_F(EditorScreenTest, PaintsEachSquareOnceAndClearsInModeEight) {
+  screen_.PlacementMode = 7;
+  screen_.PaintSquare(PixelX(3), PixelY(3));
+  EXPECT_EQ(TheMapManager->GetCell(3, 3).current.side, 1);
+  TheMapManager->ImportArea(3, 3, 1, 2);
+  screen_.PaintSquare(PixelX(3), PixelY(3));
+  EXPECT_EQ(TheMapManager->GetCell(3, 3).current.side, 2);
+  screen_.PaintSquare(PixelX(4), PixelY(3));
+  screen_.PaintSquare(PixelX(3), PixelY(3));
+  EXPECT_EQ(TheMapManager->GetCell(3, 3).current.side, 1);
+  screen_.PlacementMode = 8;
+  screen_.PaintSquare(PixelX(3), PixelY(3));
+  EXPECT_EQ(TheMapManager->GetCell(3, 3).current.side, 2);
+  // A click in a painting mode places no location.
+  EXPECT_EQ(TheMapManager->GetCell(3, 3).holder, -1);
+}
+
+// The save pop-up keeps to letters, digits and spaces; a name that could
+// leave the editor's folder all the same is refused with a message.
+TEST_F(EditorScreenTest, ANameThatCouldLeaveTheBattleFolderIsRefusedWithAMessage) {
+  testing_support::CapturedLog log;
+  TheSavePopupScreen.saveName = String("..\\..\\options");
+  EditorScreen::SaveBattleCallback();
+  EXPECT_TRUE(log.Saw("EditorScreen: This name cannot be used for a scenario file.")) << log.text();
+  EXPECT_FALSE(log.Saw("saved")) << log.text();
+  TheSavePopupScreen.saveName = String();
+}
+
+}  // namespace

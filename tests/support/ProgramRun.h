@@ -1,0 +1,20 @@
+#pragma once
+// Starts a program of the build in a process of its own, as a player (or a
+// script) would, and collects what it wrote.
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Starts `program` with `arguments` and the extra environment (NAME=value
+// entries in place of the test's own of the same name), under a time limit of `seconds` so that
+// a program that never ends fails the test instead of hanging it.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment, int seconds = 120);
+
+}  // namespace testing_support

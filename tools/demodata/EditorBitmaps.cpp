@@ -1,0 +1,141 @@
+// The scenario editor's pictures and its default victory texts: the screen
+// with the frames of its lists, map, buttons and fields; the buttons'
+// pressed pictures; the placement-mode pictures and the victory icons; the
+// white square tinted over painted map squares; and a map picture of each
+// demo world, its ground shaded by height.
+#include <cstdint>
+#include <string>
+
+#include "tools/demodata/BmpWriter.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoWorld.h"
+
+namespace demodata {
+
+namespace {
+
+struct Box {
+  int32_t left, top, right, bottom;
+  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool OnEdge(int32_t x, int32_t y) const {
+    return Contains(x, y) && (x == left || y == top || x == right - 1 || y == bottom - 1);
+  }
+};
+
+// The editor screen's frames: lists and fields light, buttons outlined.
+const Box kPanels[] = {
+    {55, 99, 302, 246},   {55, 315, 302, 462},  {55, 547, 302, 694},  {477, 637, 856, 750},
+    {101, 728, 167, 744}, {260, 470, 300, 485}, {260, 700, 300, 716}, {415, 185, 447, 450},
+};
+const Box kButtons[] = {
+    {30, 22, 48, 41},    {145, 22, 163, 41},   {260, 22, 278, 41},   {21, 52, 42, 122},    {21, 270, 42, 340},
+    {21, 501, 42, 571},  {394, 55, 439, 79},   {394, 101, 439, 125}, {340, 500, 384, 571}, {339, 623, 383, 754},
+    {962, 32, 1006, 53}, {864, 626, 889, 681}, {944, 630, 988, 749},
+};
+
+Rgb EditorScreenPixel(int32_t x, int32_t y) {
+  constexpr Box kMap{472, 58, 1008, 594};
+  if (kMap.OnEdge(x, y)) return Rgb{20, 20, 20};
+  if (kMap.Contains(x, y)) return Rgb{60, 70, 50};
+  for (const Box& b : kPanels) {
+    if (b.OnEdge(x, y)) return Rgb{40, 40, 40};
+    if (b.Contains(x, y)) return Rgb{225, 220, 200};
+  }
+  for (const Box& b : kButtons) {
+    if (b.OnEdge(x, y)) return Rgb{30, 30, 30};
+  }
+  for (int32_t k = 0; k < 9; ++k) {
+    if (Box{335, 188 + 29 * k, 375, 206 + 29 * k}.OnEdge(x, y)) return Rgb{30, 30, 30};
+  }
+  for (int32_t i = 0; i < 9; ++i) {
+    const int32_t left = i < 6 ? 534 + 39 * i : 837 + 39 * (i - 6);
+    if (Box{left, 20, left + 33, 49}.OnEdge(x, y)) return Rgb{30, 30, 30};
+  }
+  // A khaki panel with a darker band down the left.
+  return x < 320 ? Rgb{150, 140, 100} : Rgb{170, 160, 120};
+}
+
+// A flag on a pole in the side's colour.
+Rgb FlagPixel(int32_t x, int32_t y, int32_t width, int32_t height, Rgb colour) {
+  if (x == 1 || x == 2) return Rgb{250, 250, 250};
+  if (x > 2 && x < width - 1 && y > 0 && y < height / 2 + 1) return colour;
+  return Rgb{0, 0, 0};
+}
+
+bool WriteFlag(const InstallDir& dir, const std::string& name, int32_t width, int32_t height, Rgb colour) {
+  return WriteBmp(dir, "menus/Gizmos/" + name, width, height,
+                  [=](int32_t x, int32_t y) { return FlagPixel(x, y, width, height, colour); });
+}
+
+bool WriteFilled(const InstallDir& dir, const std::string& relative, int32_t width, int32_t height, Rgb colour) {
+  return WriteBmp(dir, relative, width, height, [=](int32_t x, int32_t y) {
+    const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+    return edge ? Rgb{20, 20, 20} : colour;
+  });
+}
+
+// The ground of a demo world of `extent` world units seen from above, z
+// growing down the picture as the editor's squares do.
+bool WriteMapPicture(const InstallDir& dir, const std::string& name, float extent) {
+  constexpr int32_t kSide = 256;
+  return WriteBmp(dir, "menus/Editor/" + name + ".bmp", kSide, kSide, [=](int32_t x, int32_t y) {
+    const float wx = (static_cast<float>(x) + 0.5f) * extent / kSide;
+    const float wz = (static_cast<float>(y) + 0.5f) * extent / kSide;
+    const float h = DemoHeight(wx, wz);
+    const int32_t shade = 90 + static_cast<int32_t>(h * 4.0f);
+    const uint8_t g = static_cast<uint8_t>(shade < 40 ? 40 : shade > 220 ? 220 : shade);
+    return Rgb{static_cast<uint8_t>(g / 2), g, static_cast<uint8_t>(g / 3)};
+  });
+}
+
+constexpr const char* kVictoryTexts =
+    "# The victory texts a new battle of the scenario editor starts with.\n"
+    "[VICTORY_0]\n"
+    "MAJOR_VICTORY = \"The Allied force has swept the enemy from the field.\"\n"
+    "MINOR_VICTORY = \"The Allied force holds the field at a cost.\"\n"
+    "DRAW = \"Neither side could claim the field.\"\n"
+    "MINOR_DEFEAT = \"The Allied force has been pushed back.\"\n"
+    "MAJOR_DEFEAT = \"The Allied force has been routed.\"\n"
+    "\n"
+    "[VICTORY_1]\n"
+    "MAJOR_VICTORY = \"The Axis force has swept the enemy from the field.\"\n"
+    "MINOR_VICTORY = \"The Axis force holds the field at a cost.\"\n"
+    "DRAW = \"Neither side could claim the field.\"\n"
+    "MINOR_DEFEAT = \"The Axis force has been pushed back.\"\n"
+    "MAJOR_DEFEAT = \"The Axis force has been routed.\"\n";
+
+}  // namespace
+
+bool WriteEditorFiles(const InstallDir& dir) {
+  bool ok = WriteBmp(dir, "menus/Editor/Editor_Screen_TAVO.bmp", 1024, 768, EditorScreenPixel);
+  ok = WriteBmp(dir, "menus/Editor/whitebox.bmp", 8, 8, [](int32_t, int32_t) { return Rgb{255, 255, 255}; }) && ok;
+  ok = WriteMapPicture(dir, "demo", 720.0f) && ok;
+  ok = WriteMapPicture(dir, "demo2", 720.0f) && ok;
+  ok = WriteMapPicture(dir, "battle", 360.0f) && ok;
+  // Pressed pictures of the buttons, radio items and switches (the small
+  // square button and the scroll arrows come with the pop-ups' pictures).
+  const Rgb pressed{240, 200, 60};
+  for (const char* name : {"Editor_But_1", "Editor_Plus", "Editor_Minus", "Editor_Arrow_Up", "Editor_Arrow_Down",
+                           "Editor_Save", "Editor_Exit"}) {
+    ok = WriteFilled(dir, std::string("menus/Gizmos/") + name + ".bmp", 16, 16, pressed) && ok;
+  }
+  ok = WriteFilled(dir, "menus/Gizmos/Allied_Select.bmp", 16, 16, Rgb{60, 90, 220}) && ok;
+  ok = WriteFilled(dir, "menus/Gizmos/Axis_Select.bmp", 16, 16, Rgb{220, 60, 60}) && ok;
+  const Rgb allied{40, 80, 230};
+  const Rgb axis{220, 40, 40};
+  const Rgb neutral{230, 230, 230};
+  // The placement modes: victory locations of each owner, major (1) and
+  // minor (2).
+  ok = WriteFlag(dir, "VL_A1.bmp", 33, 29, allied) && WriteFlag(dir, "VL_A2.bmp", 24, 20, allied) && ok;
+  ok = WriteFlag(dir, "VL_X1.bmp", 33, 29, axis) && WriteFlag(dir, "VL_X2.bmp", 24, 20, axis) && ok;
+  ok = WriteFlag(dir, "VL_N1.bmp", 33, 29, neutral) && WriteFlag(dir, "VL_N2.bmp", 24, 20, neutral) && ok;
+  ok = WriteFlag(dir, "Allied_VL_Major.bmp", 22, 13, allied) && WriteFlag(dir, "Allied_VL_Minor.bmp", 16, 9, allied) &&
+       ok;
+  ok = WriteFlag(dir, "Axis_VL_Major.bmp", 22, 13, axis) && WriteFlag(dir, "Axis_VL_Minor.bmp", 16, 9, axis) && ok;
+  ok = WriteFlag(dir, "Neutral_VL_Major.bmp", 22, 13, neutral) &&
+       WriteFlag(dir, "Neutral_VL_Minor.bmp", 16, 9, neutral) && ok;
+  ok = dir.WriteText("Data/Base/VictoryText.txt", kVictoryTexts) && ok;
+  return ok;
+}
+
+}  // namespace demodata
