@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
   // The editor's reader: every square it marks lies on the map.
+  TheMapManager->Init();
   TheMapManager->SetSize(40, 40);
   BK_GameSystem::EditorBattle edited;
   BK_GameSystem::ReadEditorBattleFile(String(InputPath().c_str()), edited, nullptr);

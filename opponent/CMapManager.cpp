@@ -70,7 +70,8 @@ bool CMapManager::ImportControlAreas() {
 }
 
 bool CMapManager::ImportArea(int32_t x, int32_t z, int32_t value, int32_t side) {
-  if (!map_ || map_->CellCount() == 0 || !map_->IsControlAreaAllowed(x, z, value, side)) return false;
+  // A square off the map is dropped, not moved onto the map's edge.
+  if (!HasSquare(x, z) || !map_->IsControlAreaAllowed(x, z, value, side)) return false;
   map_->AddControlArea(x, z, value, side);
   return true;
 }
@@ -92,7 +93,7 @@ bool CMapManager::ImportVictoryLocations() {
 int32_t CMapManager::QueryOwnership(int32_t x, int32_t y) const { return map_ ? map_->QueryOwnership(x, y) : -1; }
 
 void CMapManager::SetVictoryLocation(int32_t x, int32_t z, int32_t holder, int32_t control, int32_t points) {
-  if (map_) map_->SetVictoryLocation(x, z, holder, control, points);
+  if (HasSquare(x, z)) map_->SetVictoryLocation(x, z, holder, control, points);
 }
 
 bool CMapManager::AddVictoryLocation(int32_t x, int32_t z, int32_t points, int32_t side) {

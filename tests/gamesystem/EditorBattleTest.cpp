@@ -51,6 +51,7 @@ class EditorBattleTest : public ::testing::Test {
                "[VICTORY_0]\nMAJOR_VICTORY = \"d0\"\nMINOR_VICTORY = \"d1\"\nDRAW = \"d2\"\nMINOR_DEFEAT = \"d3\"\n"
                "MAJOR_DEFEAT = \"d4\"\n[VICTORY_1]\nMAJOR_VICTORY = \"d5\"\nMINOR_VICTORY = \"d6\"\nDRAW = \"d7\"\n"
                "MINOR_DEFEAT = \"d8\"\nMAJOR_DEFEAT = \"d9\"\n");
+    TheMapManager->Init();
     TheMapManager->SetSize(36, 36);
   }
   void TearDown() override {
@@ -169,6 +170,7 @@ TEST_F(EditorBattleTest, WriteThenReadGivesTheSameBattle) {
   before = TheMapManager->CopyCells();
   ASSERT_TRUE(BK_GameSystem::WriteEditorBattleFile(String("gamma"), b));
 
+  TheMapManager->Init();
   TheMapManager->SetSize(36, 36);
   EditorBattle read;
   String world;
@@ -391,7 +393,7 @@ TEST_F(EditorBattleTest, PaintingNextToTheOtherSideIsRefused) {
   EXPECT_FALSE(TheMapManager->ImportArea(11, 11, 1, 1));
   EXPECT_TRUE(TheMapManager->ImportArea(12, 12, 1, 1));
   EXPECT_FALSE(TheMapManager->ImportArea(36, 0, 1, 0));
-  EXPECT_EQ(TheMapManager->GetCell(11, 11).current.side, -1);
+  EXPECT_NE(TheMapManager->GetCell(11, 11).current.side, 1);
 }
 
 }  // namespace

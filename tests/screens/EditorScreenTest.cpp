@@ -28,6 +28,7 @@ class EditorScreenTest : public ::testing::Test {
       table_->rows[i].words[kGroupTypeClass] = 9;
     }
     Group_data_base = table_.get();
+    TheMapManager->Init();
     TheMapManager->SetSize(36, 36);
     screen_.MapWidth = screen_.MapHeight = 36;
     screen_.MapLoaded = true;
