@@ -78,16 +78,20 @@ bool EnterBattleFromTestHook() {
   }
   if (!StartBattle()) return refuse("the battle did not start");
   DeployOnControlSquares(*file);
-  // The deployment is over at once: the start of the battle and the fade-in
-  // go to the session, which runs them on its next frames, as the task-force
-  // screen's start does.
+  // The deployment is over at once: the start of the battle goes to the
+  // session, which runs it on its next frame, as the task-force screen's
+  // start does. The fade-in is the computer player's to post once it has
+  // set up; a second one would start the fade over on a later frame.
   TQ_Net::Session& session = *Net_Session;
   session.SetBattleEndTime(TimeLimitMs());
   session.phase = TQ_Net::kPhaseDeployment;
   session.ResetTurnCounter();
   session.paused = false;
+  // The battle is started straight from the program's start: the intro (and
+  // any front-end screen) leaves, else it stays drawn under the battle and
+  // hands over to the main menu, taking the battle down, once it ends.
+  TheScreenStack->PopAll();
   TheScreenStack->Push(&TheInGameScreen);
   session.SendStartGame();
-  session.Enqueue(new TQ_Net::EventStartInGameFade(session.phase, session.dueTurn, session.LocalSlot()));
   return true;
 }

@@ -65,8 +65,11 @@ class BattleScreenProgram : public AppTest {
     EXPECT_TRUE(EnterBattleFromTestHook());
     SetClockMs(1000);
     RunLoopPass();
-    // The fade-in and the first frames.
-    LoopSteps(20);
+    // The first frames: the session starts the battle on its second frame,
+    // and the computer player, set up then, posts the fade-in; the screen
+    // takes no input until it has faded in.
+    for (int step = 0; step < 60 && TheInGameScreen.IsFading(); ++step) LoopStep();
+    EXPECT_FALSE(TheInGameScreen.IsFading()) << "the battle screen has not faded in";
     return true;
   }
 
@@ -243,7 +246,10 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   EXPECT_FALSE(TheSurrenderPopUpScreen.onStack);
   // The surrender runs on its turn: the local side is beaten and the battle
   // is over; the end handshake follows and the battle screen leaves at once.
-  LoopSteps(15);
+  // An event queued after the session's frame was put together waits for
+  // the next one: up to two frame intervals, a turn a step.
+  const int64_t latest = 2 * Net_Session->frameInterval + 1;
+  for (int64_t step = 0; step < latest && !TheInGameScreen.battleOver; ++step) LoopStep();
   ASSERT_NE(GetCurrentScenario(), nullptr);
   EXPECT_EQ(GetCurrentScenario()->defeated_side, ThePlayerManager->LocalSide());
   EXPECT_TRUE(TheInGameScreen.battleOver);
