@@ -15,7 +15,6 @@
 #include "gamesystem/Battle.h"
 #include "interface/InterfaceControllerClass.h"
 #include "net/Session.h"
-#include "net/SimpleEvents.h"
 #include "opponent/CPlayer.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/win32/Debug.h"
