@@ -131,13 +131,17 @@ int32_t soldier::look_ahead() {
   if (!grid || path_cells.empty()) return 0;
   const int32_t last = static_cast<int32_t>(path_cells.size()) - 1;
   // The next cells; beyond the end the last repeats and counts as none.
+  // Copies: resolving a blocked cell below may ask for a new path, which
+  // replaces the path's cells.
+  PathCell copies[kLookAheadCells] = {};
   const PathCell* ahead[kLookAheadCells] = {};
   const PathCell* before = nullptr;
   for (int32_t i = 0; i < kLookAheadCells; ++i) {
     int32_t k = path_step + i;
     if (k > last) k = last;
     if (k < 0) k = 0;
-    const PathCell* c = &path_cells[static_cast<std::size_t>(k)];
+    copies[i] = path_cells[static_cast<std::size_t>(k)];
+    const PathCell* c = &copies[i];
     if (!before || c->x != before->x || c->z != before->z) ahead[i] = c;
     before = c;
   }
