@@ -129,7 +129,8 @@ TEST(LinkedBattleRunTest, AKilledClientIsSeenLostAndTheHostLeavesCleanly) {
          std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Soon after: an unthrottled battle can reach its result within seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ::kill(clientPid, SIGKILL);
   int status = 0;
   ::waitpid(clientPid, &status, 0);
