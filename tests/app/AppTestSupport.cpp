@@ -23,6 +23,7 @@
 #include "interface/InputHooks.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/MouseCursorClass.h"
+#include "net/NetSystem.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Backends.h"
 #include "platform/win32/Debug.h"
@@ -103,6 +104,7 @@ void AppTest::TearDown() {
   SetBattleScreenHooks({});
   platform::input::ResetSyntheticInput();
   DeleteInterfaceObjects();
+  ShutdownNetSystem();
   if (App_hWnd) DestroyWindow(App_hWnd);
   UnregisterClassA("TAVOClass", nullptr);
   if (GameKitWorld) {

@@ -42,7 +42,6 @@ class BattleGrids : public AppTest {
     if (scenario* battle = GetCurrentScenario()) battle->free_soldiers();
     current_scenario.Release();
     scenario::clear_unit_tables();
-    Net_Session = nullptr;
     UnloadBattleWorld();
     GameShutdown();
     AppTest::TearDown();

@@ -85,7 +85,6 @@ class BattleWorldInTheProgram : public AppTest {
     ASSERT_EQ(GameInit(), 1);
   }
   void TearDown() override {
-    Net_Session = nullptr;
     UnloadBattleWorld();
     GameShutdown();
     AppTest::TearDown();
