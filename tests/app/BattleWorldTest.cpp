@@ -286,8 +286,8 @@ TEST_F(BattleWorldInTheProgram, TheFrameFollowsTheCameraAndDrawsTheTerrain) {
 }
 
 TEST_F(BattleWorldInTheProgram, TheWorldHoldsStillWhileTheSessionIsPausedOrStalled) {
-  TQ_Net::Session session;
-  Net_Session = &session;
+  ASSERT_NE(Net_Session, nullptr);  // the game's own session
+  TQ_Net::Session& session = *Net_Session;
   session.stalled = true;
   LoadBattleWorld(kDemoWorld);
   SetViewerPosition(700.0f, 0.0f, 700.0f);
