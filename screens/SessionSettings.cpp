@@ -26,9 +26,9 @@ int32_t TurnLengthOfSpeed(int32_t gameSpeed) {
   }
 }
 
-// Stand-in until the session keeps the battle's end time: the battle ends
-// by its own rules alone.
-void SetSessionBattleEndTime(int32_t) {}
+void SetSessionBattleEndTime(int32_t ms) {
+  if (Net_Session) Net_Session->SetBattleEndTime(ms);
+}
 
 void SetSessionTurnLength(int32_t ms) {
   if (Net_Session) Net_Session->turnLength = ms;
