@@ -125,12 +125,7 @@ class BattleScreenProgram : public AppTest {
 
   void WriteFrame(const char* name) {
     pixel_testing::PixelHarness frame;
-    if (!frame.ReadBack()) {
-      RwRaster* raster = RwCameraGetRaster(TheCamera.GetRwCamera());
-      std::printf("frame %s not read back: the camera raster is %d x %d\n", name, RwRasterGetWidth(raster),
-                  RwRasterGetHeight(raster));
-    }
-    if (!frame.ReadBack()) return;
+    ASSERT_TRUE(frame.ReadBack()) << "frame " << name << " not read back";
     const std::string png = frame.WritePng(name);
     EXPECT_FALSE(png.empty());
     std::printf("frame written to %s\n", png.c_str());

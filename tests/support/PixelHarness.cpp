@@ -63,6 +63,7 @@ bool PixelHarness::Open(std::string* whyNot) {
     return false;
   }
   ShutEngine();
+  engineOwned_ = true;
   kit::UseGlBackend();
   RwEngineInit(nullptr, 0);
   RpWorldPluginAttach();
@@ -100,6 +101,10 @@ bool PixelHarness::Open(std::string* whyNot) {
 }
 
 void PixelHarness::Close() {
+  // A harness that only reads back a frame the game drew leaves the game's
+  // engine, camera and window alone: stopping them under the game would
+  // strand what the game made with them.
+  if (!engineOwned_ && !window_) return;
   if (RwCameraGetCurrentCamera()) RwCameraEndUpdate(RwCameraGetCurrentCamera());
   RpLODAtomicSetCamera(nullptr);
   if (world_) RpWorldDestroy(world_);
@@ -111,9 +116,12 @@ void PixelHarness::Close() {
   camera_ = nullptr;
   cameraFrame_ = nullptr;
   frameBuffer_ = zBuffer_ = nullptr;
-  if (engineOpen_ || kit::GetEngineState() != kit::EngineState::kTerminated) ShutEngine();
+  if (engineOwned_) {
+    ShutEngine();
+    kit::UseNullBackend();
+  }
+  engineOwned_ = false;
   engineOpen_ = false;
-  kit::UseNullBackend();
   if (window_) {
     DestroyWindow(window_);
     window_ = nullptr;

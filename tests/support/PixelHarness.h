@@ -62,6 +62,7 @@ class PixelHarness {
  private:
   HWND window_ = nullptr;
   bool engineOpen_ = false;
+  bool engineOwned_ = false;  // this harness started the engine (Open)
   RwCamera* camera_ = nullptr;
   RwFrame* cameraFrame_ = nullptr;
   RwRaster* frameBuffer_ = nullptr;
