@@ -52,6 +52,7 @@ bool WriteInstall(const std::string& root) {
       WriteDemoBattleFiles,
       WriteMarkerTextures,
       WriteBattleScreenBitmaps,
+      WriteJumpMapBitmaps,
   };
   // clang-format on
   bool ok = true;

@@ -108,6 +108,8 @@ bool WriteInterfaceBitmaps(const InstallDir& dir);
 // The battle screen's pictures: the toolbar and its switches, the message
 // window, the in-battle briefing, the surrender box and their buttons.
 bool WriteBattleScreenBitmaps(const InstallDir& dir);
+// The jump map of each demo world, its frame, dots, flags and camera arrow.
+bool WriteJumpMapBitmaps(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);
