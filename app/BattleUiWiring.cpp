@@ -3,6 +3,7 @@
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
 #include "battle/BattleMessageHooks.h"
+#include "battle/BattleStart.h"
 #include "battleui/BattleMessageLog.h"
 #include "battleui/BattleScreenOptions.h"
 #include "battleui/ChatPanel.h"
@@ -77,6 +78,9 @@ void ConnectBattleUiHooks() {
 
   BattleScreenExitHooks exits;
   exits.unloadBattleWorld = [] { UnloadBattleWorld(); };
+  // Stand-in until the debriefing is built: the battle is taken down at
+  // once, as the debriefing does when it leaves.
+  exits.showDebriefing = [] { EndBattle(); };
   SetBattleScreenExitHooks(exits);
 
   BattleScreenHooks screens;

@@ -4,6 +4,7 @@
 #include "battle/UnitTables.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "interface/InputControllerClass.h"
 
 namespace {
 bool g_shown = true;
@@ -17,10 +18,12 @@ void InGamePanel::SelectSoldier(int32_t soldierIndex) {
   PlayerSelection.Clear();
   const scenario* battle = GetCurrentScenario();
   if (!battle || soldierIndex < 0 || soldierIndex >= battle->num_soldiers || !IsUnitIndex(soldierIndex)) return;
-  const soldier* chosen = soldier_table[soldierIndex];
+  soldier* chosen = soldier_table[soldierIndex];
   if (!chosen || chosen->group < 0) return;
   PlayerSelection.Add(chosen->group);
   PlayerSelection.SetCurrentSoldier(soldierIndex);
+  // The chosen soldier anchors the next order.
+  if (TheInputController) TheInputController->SetPickedUnit(chosen);
 }
 
 void InGamePanel::ShowDistance(float) {}

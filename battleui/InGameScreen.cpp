@@ -210,6 +210,8 @@ void InGameScreen::Load() {
 void InGameScreen::Unload() {
   if (!loaded) return;
   if (TheOrderEntryController) TheOrderEntryController->ClearMode();
+  // The units the camera follows go with the battle.
+  TheCamera.SetFreeMode();
   GetBattleScreenOptionHooks().setOverlayMapShown(false);
   if (Net_Session) {
     Net_Session->Queue(TQ_Net::kPhaseDeployment).Clear();

@@ -14,6 +14,7 @@
 #include "battleui/BattleUiCommon.h"
 #include "battleui/InGamePanel.h"
 #include "battleui/MapScreens.h"
+#include "interface/ConsoleCommands.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/InputControllerClass.h"
 #include "interface/InputHooks.h"
@@ -93,6 +94,21 @@ const PickHit* NearestHit(const std::vector<PickHit>& hits, const RwV3d& start) 
     }
   }
   return best;
+}
+
+// The element-grid cell under a world point, as its four bytes; 0 off the
+// grid or without a world.
+uint32_t ElementCellWordAt(const RwV3d& point) {
+  constexpr float kCellSize = 2.5f;
+  if (!GameElementMap) return 0;
+  const float column = std::floor((point.x - GameElementMap->origin[0]) / kCellSize);
+  const float row = std::floor((point.z - GameElementMap->origin[2]) / kCellSize);
+  if (!(column >= 0.0f && row >= 0.0f && column < 1.0e6f && row < 1.0e6f)) return 0;
+  const ElementCell* cell = GameElementMap->GetCell(static_cast<int32_t>(column), static_cast<int32_t>(row));
+  if (!cell) return 0;
+  uint32_t word = 0;
+  std::memcpy(&word, cell, sizeof(word));
+  return word;
 }
 
 bool IsFinite(const RwV3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -271,6 +287,14 @@ bool OrderEntryController::Update(float seconds) {
   bool consumed = false;
   const int32_t x = battleui::MouseX();
   const int32_t y = battleui::MouseY();
+  // The frame-rate line tells the ground under the mouse.
+  if (ConsoleFpsShown && !GetBattleScreenOptionHooks().overlayMapShown()) {
+    RwV3d ground;
+    if (PickGroundPointByRay(&ground, x, y)) {
+      debugHeight = ground.y;
+      debugCell = ElementCellWordAt(ground);
+    }
+  }
   if (IsModeActive() && SelectionLevel() == kGroupSelectionLevel) {
     AnchorFirstMarker();
     if (battleui::MousePressed(kMouseRight)) {
