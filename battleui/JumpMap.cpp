@@ -261,7 +261,8 @@ std::vector<JumpMapScreen::Dot> JumpMapScreen::CollectDots() const {
     }
   }
   for (int32_t n = 0; n < PlayerSelection.GetCount(); ++n) {
-    const full_group* group = battleui::BattleGroup(PlayerSelection.GetNth(n));
+    const int32_t index = PlayerSelection.GetNth(n);
+    const full_group* group = IsUnitIndex(index) ? group_table[index] : nullptr;
     if (!group || (group->under_fire && blinkOn)) continue;
     add(*group, kYellow);
   }
