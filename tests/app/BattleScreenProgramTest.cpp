@@ -269,6 +269,14 @@ TEST_F(BattleScreenProgram, AClickOnTheJumpMapMovesTheCameraThere) {
   EXPECT_NEAR(camera->x, GridFrame.extentX / 2.0f, 6.0f);
   EXPECT_NEAR(camera->z, GridFrame.extentZ / 2.0f, 6.0f);
   WriteFrame("battle-screen-jump-map-centre");
+  // Surrender: the battle screen leaves and lets go of the jump map's
+  // pictures before the game shuts down.
+  Play(Key(1, 1), 4);
+  ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
+  Play(Click(1, 567, 362), 4);
+  LoopSteps(45);
+  EXPECT_FALSE(TheInGameScreen.onStack);
+  EXPECT_FALSE(TheJumpMapScreen.loaded);
 }
 
 }  // namespace
