@@ -47,6 +47,12 @@ void ConnectBattleUiHooks() {
     if (AI_Options) AI_Options->MessageWindowShown = shown;
   };
   options.jumpMapShown = [] { return !AI_Options || AI_Options->JumpMapShown; };
+  options.setJumpMapShown = [](bool shown) {
+    if (AI_Options) AI_Options->JumpMapShown = shown;
+  };
+  options.mapRotation = [] { return AI_Options ? AI_Options->mapRotation : int32_t{0}; };
+  options.playerSide = [] { return AI_Options ? AI_Options->PlayerSide : int32_t{0}; };
+  options.showAllUnits = [] { return AI_Options && AI_Options->ShowAllUnits; };
   options.ordersMenuPopUp = [] { return !AI_Options || AI_Options->OrdersMenuPopUp; };
   options.overlayMapShown = [] { return AI_Options && AI_Options->OverlayMapShown; };
   options.setOverlayMapShown = [](bool shown) {

@@ -11,6 +11,7 @@ struct BattleScreenOptionHooks {
   bool (*messageWindowShown)() = [] { return true; };
   void (*setMessageWindowShown)(bool shown) = [](bool) {};
   bool (*jumpMapShown)() = [] { return true; };
+  void (*setJumpMapShown)(bool shown) = [](bool) {};
   bool (*ordersMenuPopUp)() = [] { return true; };
   bool (*overlayMapShown)() = [] { return false; };
   void (*setOverlayMapShown)(bool shown) = [](bool) {};
@@ -23,6 +24,10 @@ struct BattleScreenOptionHooks {
   // Holding every victory location for two minutes wins.
   bool (*victoryLocationHold)() = [] { return false; };
   void (*setMapRotation)(int32_t rotation) = [](int32_t) {};
+  int32_t (*mapRotation)() = [] { return int32_t{0}; };
+  // The local player's side and whether every unit is shown.
+  int32_t (*playerSide)() = [] { return int32_t{0}; };
+  bool (*showAllUnits)() = [] { return false; };
   // The console is open.
   bool (*consoleShown)() = [] { return false; };
   // The current campaign's briefing for the side; false without a campaign.

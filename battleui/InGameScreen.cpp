@@ -193,6 +193,7 @@ void InGameScreen::Load() {
   TheChatPanel.Load();
   TheGameMessagePanel.Load();
   TheInGameBriefingScreen.Load();
+  TheJumpMapScreen.Load();
   TakeElapsedMs();
   // Black until the start-of-battle fade-in.
   overlayAlpha = 1.0f;
@@ -223,6 +224,7 @@ void InGameScreen::Unload() {
   TheChatPanel.Unload();
   TheGameMessagePanel.Unload();
   TheInGameBriefingScreen.Unload();
+  TheJumpMapScreen.Unload();
 }
 
 void InGameScreen::StartBattleFade() {
@@ -398,7 +400,10 @@ void InGameScreen::Update(float seconds) {
   const bool first = firstFrame != 0;
   if (!panelsPushed_ && TheScreenStack) {
     panelsPushed_ = true;
-    if (GetBattleScreenOptionHooks().jumpMapShown()) JumpMapScreen::ApplyRotation();
+    if (GetBattleScreenOptionHooks().jumpMapShown()) {
+      JumpMapScreen::ApplyRotation();
+      TheScreenStack->Push(&TheJumpMapScreen);
+    }
     TheScreenStack->Push(&TheChatPanel);
     TheScreenStack->Push(&TheGameMessagePanel);
     TheScreenStack->Push(&TheInGameBriefingScreen);

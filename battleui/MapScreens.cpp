@@ -1,8 +1,6 @@
 #include "battleui/MapScreens.h"
 
-// Stand-ins until the jump map and the overlay map are built.
-void JumpMapScreen::Toggle() {}
-void JumpMapScreen::ApplyRotation() {}
+// Stand-ins until the overlay map is built.
 bool OverlayMapScreen::IsShown() { return false; }
 void OverlayMapScreen::ApplyRotation() {}
 bool OverlayMapScreen::IsOverMap(int32_t, int32_t) { return false; }

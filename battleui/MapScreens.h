@@ -1,19 +1,14 @@
 #pragma once
-// The jump map (the small map in the top right corner) and the overlay map
-// (the large tactical map over the battlefield). Stand-ins until the maps
-// are built: neither is ever shown, nothing lies on their maps.
+// The overlay map (the large tactical map over the battlefield). Stand-in
+// until the overlay map is built: it is never shown, nothing lies on it.
+// The jump map is JumpMap.h.
 #include <cstdint>
 
 #include "platform/kit/Math.h"
 
 class full_group;
 
-class JumpMapScreen {
- public:
-  static void Toggle();
-  // Takes the options' map rotation.
-  static void ApplyRotation();
-};
+#include "battleui/JumpMap.h"
 
 class OverlayMapScreen {
  public:

@@ -29,6 +29,7 @@
 #include "battleui/ChatPanel.h"
 #include "battleui/GameMessagePanel.h"
 #include "battleui/InGameScreen.h"
+#include "battleui/JumpMap.h"
 #include "battleui/OrderEntryController.h"
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
@@ -42,6 +43,7 @@
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
 #include "world/CameraControllerClass.h"
+#include "world/GridFrame.h"
 
 namespace {
 
@@ -251,6 +253,31 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   LoopSteps(30);
   EXPECT_FALSE(TheInGameScreen.onStack);
   EXPECT_FALSE(App_WorldLoaded);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleScreenProgram, AClickOnTheJumpMapMovesTheCameraThere) {
+  if (!StartBattle()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  CloseBriefing();
+  ASSERT_TRUE(TheJumpMapScreen.onStack);
+  WriteFrame("battle-screen-jump-map");
+  // The map's centre is the world's centre whatever the rotation.
+  Play(Click(1, 929, 95), 6);
+  const RwV3d* camera = TheCamera.GetPosition();
+  EXPECT_NEAR(camera->x, GridFrame.extentX / 2.0f, 6.0f);
+  EXPECT_NEAR(camera->z, GridFrame.extentZ / 2.0f, 6.0f);
+  WriteFrame("battle-screen-jump-map-centre");
+  // Surrender: the battle screen leaves and lets go of the jump map's
+  // pictures before the game shuts down.
+  Play(Key(1, 1), 4);
+  ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
+  Play(Click(1, 567, 362), 4);
+  LoopSteps(45);
+  EXPECT_FALSE(TheInGameScreen.onStack);
+  EXPECT_FALSE(TheJumpMapScreen.loaded);
 }
 
 }  // namespace

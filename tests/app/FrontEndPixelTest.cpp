@@ -119,8 +119,8 @@ TEST_F(FrontEndPixels, EveryFrontEndScreenShows) {
   LoopSteps(20);
   {
     const PixelHarness& frame = Picture("front-scenario-selection");
-    // The jump map of the first battle's world.
-    EXPECT_PIXEL_NEAR(frame, 830, 480, (Rgba{90, 130, 70, 255}), 16);
+    // The jump map of the first battle's world: a field on its high ground.
+    EXPECT_PIXEL_NEAR(frame, 830, 480, (Rgba{189, 178, 99, 255}), 16);
   }
   ClickAt(310, 686, 6);
   ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 40));

@@ -56,6 +56,7 @@ bool WriteInstall(const std::string& root) {
       WriteMarkerTextures,
       WriteBattleScreenBitmaps,
       WriteEditorFiles,
+      WriteJumpMapBitmaps,
   };
   // clang-format on
   bool ok = true;

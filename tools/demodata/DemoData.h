@@ -110,8 +110,10 @@ bool WriteInterfaceBitmaps(const InstallDir& dir);
 bool WriteBattleScreenBitmaps(const InstallDir& dir);
 // The front-end screens' pictures: backgrounds, pop-up frames, buttons,
 // switches, the realism meter, the time dial, the splash and closing logos,
-// the training schools and the demo worlds' jump maps.
+// and the training schools.
 bool WriteScreenPictures(const InstallDir& dir);
+// The jump map of each demo world, its frame, dots, flags and camera arrow.
+bool WriteJumpMapBitmaps(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);

@@ -1,12 +1,10 @@
 // The front-end screens' pictures: the screen backgrounds with their
 // labels, the pop-up frames, the buttons, switches and check marks, the
-// realism meter, the time dial, the splash and closing logos, the training
-// schools and the battles' jump maps. Flat colours and block letters of our
-// own; full-screen backgrounds are drawn at half size and stretched by the
+// realism meter, the time dial, the splash and closing logos and the
+// training schools. Flat colours and block letters of our own; full-screen backgrounds are drawn at half size and stretched by the
 // screens.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -354,16 +352,6 @@ bool WriteScenarioSelection(const InstallDir& dir) {
   ok = Block(dir, "menus/Gizmos/Save_1.bmp", 71, 53, kYellow, "SAVED", kInk) && ok;
   ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up.bmp", 25, 36, kKhaki, "<") && ok;
   ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down.bmp", 25, 36, kKhaki, ">") && ok;
-  // The two demo worlds' jump maps: the ground seen from above.
-  for (const char* world : {"demo", "demo2"}) {
-    const bool second = std::strcmp(world, "demo2") == 0;
-    Canvas map(180, 180, second ? Rgb{120, 130, 80} : Rgb{90, 130, 70});
-    map.Fill(20, 80, 160, 96, Rgb{150, 120, 80});
-    map.Fill(second ? 120 : 40, 30, second ? 150 : 70, 60, Rgb{140, 60, 50});
-    map.Frame(0, 0, 180, 180, kInk, 2);
-    map.Text(8, 160, world, 2, kWhite);
-    ok = map.Write(dir, std::string("menus/JumpMaps/") + world + "_jump.bmp") && ok;
-  }
   return ok;
 }
 

@@ -1,0 +1,186 @@
+// The jump map's conversions for every rotation, the camera jump, the dots'
+// visibility and blink rules and the camera arrow's corners.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "battle/SelectList.h"
+#include "battle/UnitTables.h"
+#include "battle/full_group.h"
+#include "battleui/BattleScreenOptions.h"
+#include "battleui/JumpMap.h"
+#include "net/Session.h"
+#include "world/CameraControllerClass.h"
+#include "world/GridFrame.h"
+
+namespace {
+
+int32_t g_rotation = 0;
+bool g_showAll = false;
+
+class JumpMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GridFrame;
+    savedHooks_ = GetBattleScreenOptionHooks();
+    GridFrame.extentX = 1000.0f;
+    GridFrame.extentZ = 1000.0f;
+    g_rotation = 0;
+    g_showAll = false;
+    BattleScreenOptionHooks hooks;
+    hooks.mapRotation = [] { return g_rotation; };
+    hooks.setMapRotation = [](int32_t r) { g_rotation = r; };
+    hooks.playerSide = [] { return int32_t{0}; };
+    hooks.showAllUnits = [] { return g_showAll; };
+    SetBattleScreenOptionHooks(hooks);
+    PlayerSelection.Clear();
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < 4; ++i) group_table[i] = nullptr;
+    PlayerSelection.Clear();
+    Net_Session = nullptr;
+    SetBattleScreenOptionHooks(savedHooks_);
+    GridFrame = saved_;
+  }
+  full_group* AddGroup(int32_t index, int32_t side, float x, float z) {
+    groups_.push_back(std::make_unique<full_group>());
+    full_group* group = groups_.back().get();
+    group->own_index = index;
+    group->side = side;
+    group->centre = RwV3d{x, 0.0f, z};
+    group_table[index] = group;
+    return group;
+  }
+
+  GridFrameRecord saved_;
+  BattleScreenOptionHooks savedHooks_;
+  std::vector<std::unique_ptr<full_group>> groups_;
+};
+
+TEST_F(JumpMap, AWorldPointLandsOnTheTurnedMapAndComesBack) {
+  struct Case {
+    int32_t rotation;
+    int32_t x, y;
+    int32_t angle;
+  };
+  // World (250, 750) on a 1000 x 1000 world.
+  const Case cases[] = {{0, 884, 140, 0}, {1, 884, 50, 90}, {2, 974, 50, 180}, {3, 974, 140, 270}};
+  for (const Case& c : cases) {
+    g_rotation = c.rotation;
+    RwV3d p{250.0f, 7.0f, 750.0f};
+    JumpMapScreen::WorldToMap(&p);
+    EXPECT_EQ(static_cast<int32_t>(p.x), c.x) << "rotation " << c.rotation;
+    EXPECT_EQ(static_cast<int32_t>(p.z), c.y) << "rotation " << c.rotation;
+    EXPECT_EQ(p.y, 7.0f);
+    EXPECT_EQ(battlemap::PictureAngle(c.rotation, 33), c.angle);
+    // Back again: without a land system the point lies at height 0.
+    JumpMapScreen::MapToWorld(&p);
+    EXPECT_NEAR(p.x, 250.0f, 0.01f) << "rotation " << c.rotation;
+    EXPECT_NEAR(p.z, 750.0f, 0.01f) << "rotation " << c.rotation;
+    EXPECT_EQ(p.y, 0.0f);
+  }
+  // Any other rotation leaves the point and the picture's angle as they were.
+  RwV3d p{250.0f, 0.0f, 750.0f};
+  battlemap::RotateMapPoint(&p, 4, 1000.0f, 1000.0f);
+  EXPECT_EQ(p.x, 250.0f);
+  EXPECT_EQ(p.z, 750.0f);
+  EXPECT_EQ(battlemap::PictureAngle(-1, 33), 33);
+}
+
+TEST_F(JumpMap, AClickOnTheCentreJumpsOverTheWorldsCentreKeepingTheHeight) {
+  for (int32_t rotation = 0; rotation < 4; ++rotation) {
+    g_rotation = rotation;
+    TheCamera.SetPosition(100.0f, 55.0f, 900.0f);
+    TheCamera.FollowGroup(3, true);
+    JumpMapScreen::JumpTo(929, 95);
+    const RwV3d* p = TheCamera.GetPosition();
+    EXPECT_NEAR(p->x, 500.0f, 0.01f) << "rotation " << rotation;
+    EXPECT_NEAR(p->z, 500.0f, 0.01f) << "rotation " << rotation;
+    // Without a land system the camera goes to height 0.
+    EXPECT_EQ(p->y, 0.0f);
+    EXPECT_EQ(TheCamera.GetControlStateType(), 0);
+  }
+}
+
+TEST_F(JumpMap, DotsShowOwnEnemyAndSelectedGroupsByTheRules) {
+  TQ_Net::Session session;
+  Net_Session = &session;
+  full_group* own = AddGroup(0, 0, 250.0f, 750.0f);
+  full_group* selected = AddGroup(1, 0, 500.0f, 500.0f);
+  full_group* enemy = AddGroup(2, 1, 0.0f, 0.0f);
+  full_group* seenEnemy = AddGroup(3, 1, 1000.0f, 1000.0f);
+  seenEnemy->seen_by_enemy_alert = 3;
+  PlayerSelection.Add(1);
+  JumpMapScreen map;
+  using Dot = JumpMapScreen::Dot;
+  auto colours = [&map] {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const Dot& d : map.CollectDots()) out.emplace_back(d.group, d.colour);
+    return out;
+  };
+  using V = std::vector<std::pair<int32_t, int32_t>>;
+
+  session.phase = TQ_Net::kPhaseBattle;
+  EXPECT_EQ(colours(), (V{{0, JumpMapScreen::kBlue}, {3, JumpMapScreen::kRed}, {1, JumpMapScreen::kYellow}}));
+  const std::vector<Dot> dots = map.CollectDots();
+  EXPECT_EQ(dots[0].x, 884);
+  EXPECT_EQ(dots[0].y, 140);
+
+  // No enemy during the deployment, even with every unit shown.
+  g_showAll = true;
+  session.phase = TQ_Net::kPhaseDeployment;
+  EXPECT_EQ(colours(), (V{{0, JumpMapScreen::kBlue}, {1, JumpMapScreen::kYellow}}));
+  session.phase = TQ_Net::kPhaseBattle;
+  EXPECT_EQ(
+      colours(),
+      (V{{0, JumpMapScreen::kBlue}, {2, JumpMapScreen::kRed}, {3, JumpMapScreen::kRed}, {1, JumpMapScreen::kYellow}}));
+  g_showAll = false;
+
+  // Out of action: own and enemy dots go, the selected group's stays.
+  own->state = 5;
+  seenEnemy->state = 5;
+  selected->state = 5;
+  EXPECT_EQ(colours(), (V{{1, JumpMapScreen::kYellow}}));
+  own->state = kGroupInAction;
+  seenEnemy->state = kGroupInAction;
+
+  // Under fire: own dots are hidden in the blink's on phase, every 360 ms.
+  own->under_fire = true;
+  selected->under_fire = true;
+  enemy->under_fire = true;
+  map.ResetForShow();
+  map.Update(0.359f);
+  EXPECT_EQ(colours(), (V{{0, JumpMapScreen::kBlue}, {3, JumpMapScreen::kRed}, {1, JumpMapScreen::kYellow}}));
+  map.Update(0.001f);
+  EXPECT_EQ(map.blinkOn, 1);
+  EXPECT_EQ(colours(), (V{{3, JumpMapScreen::kRed}}));
+  map.Update(0.360f);
+  EXPECT_EQ(map.blinkOn, 0);
+  EXPECT_EQ(colours().size(), 3u);
+}
+
+TEST_F(JumpMap, TheArrowPointsFromTheCameraTurnedByTheYawAndRotation) {
+  TheCamera.SetPosition(500.0f, 40.0f, 500.0f);
+  TheCamera.SetOrientation(0.0f, 0.0f, 0.0f);
+  ScreenVertex corners[4];
+  JumpMapScreen::ArrowCorners(corners);
+  // The texture's top-right corner on the camera's map point (929, 95); at
+  // -45 degrees its lower-left corner lies straight below it.
+  EXPECT_NEAR(corners[1].x, 929.0f, 1e-3f);
+  EXPECT_NEAR(corners[1].y, 95.0f, 1e-3f);
+  EXPECT_NEAR(corners[2].x, 929.0f, 1e-3f);
+  EXPECT_NEAR(corners[2].y, 95.0f + 16.0f * std::sqrt(2.0f), 1e-3f);
+  EXPECT_EQ(corners[2].u, 0.0f);
+  EXPECT_EQ(corners[2].v, 1.0f);
+  EXPECT_EQ(corners[0].rhw, 2.0f);
+  // One quarter turn of the map turns the arrow clockwise by 90 degrees: the
+  // lower-left corner now lies straight to the left.
+  g_rotation = 1;
+  JumpMapScreen::ArrowCorners(corners);
+  EXPECT_NEAR(corners[2].x, corners[1].x - 16.0f * std::sqrt(2.0f), 1e-3f);
+  EXPECT_NEAR(corners[2].y, corners[1].y, 1e-3f);
+}
+
+}  // namespace
