@@ -30,7 +30,23 @@ function(tavo_tests folder)
     target_precompile_headers(${exe} REUSE_FROM test_support)
   endif()
   add_dependencies(${exe} demo_data)
-  add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
-  set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT 600
-    ENVIRONMENT "TAVO_INSTALL_PATH=${TAVO_DEMO_DIR};TAVO_HEADLESS=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  set(environment TAVO_INSTALL_PATH=${TAVO_DEMO_DIR} TAVO_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
+  # A long suite runs as several CTest entries, each a share of its tests in
+  # a process of its own, so they run side by side and each keeps well
+  # inside the time limit on a small machine under the sanitizers.
+  set(shards 1)
+  if(DEFINED TAVO_TEST_SHARDS_${folder})
+    set(shards ${TAVO_TEST_SHARDS_${folder}})
+  endif()
+  if(shards EQUAL 1)
+    add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT 600 ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${exe}_${index} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${exe}_${index} PROPERTIES LABELS ${folder} TIMEOUT 600
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
