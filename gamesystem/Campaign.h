@@ -27,13 +27,14 @@
 #include "core/ObjectRef.h"
 #include "core/String.h"
 #include "gamesystem/Operation.h"
+#include "gamesystem/CurrentBattleGetters.h"
 #include "gamesystem/Scenario.h"
 
 class ObjectStream;
 
 namespace BK_GameSystem {
 
-class Campaign : public Scenario {
+class Campaign : public Scenario, public CurrentBattleGetters<Campaign> {
  public:
   // Most operations a campaign file or a stream may give a campaign.
   static constexpr int32_t kMaxOperations = 1000;
@@ -83,26 +84,6 @@ class Campaign : public Scenario {
   // data (whose accessors answer their defaults) once finished.
   const Battle& CurrentBattle() const;
   int32_t GetCurrentPlaceIndex() const { return CurrentBattle().GetPlaceIndex(); }
-  String GetWorldDisplayName() const { return CurrentBattle().GetWorldDisplayName(); }
-  String GetWorldFileName() const { return CurrentBattle().GetWorldFileName(); }
-  String GetWorldFileNameUnstripped() const { return CurrentBattle().GetWorldFileNameUnstripped(); }
-  const String& GetCurrentBattleFileName() const { return CurrentBattle().GetFileName(); }
-  const BKAI::GroupList& GetReserveList(int32_t side) const { return CurrentBattle().GetReserveList(side); }
-  const BKAI::GroupList& GetGroupList(int32_t side) const { return CurrentBattle().GetGroupList(side); }
-  int32_t GetPurchasePoints(int32_t side) const { return CurrentBattle().GetPurchasePoints(side); }
-  int32_t GetControlSquareCount() const { return CurrentBattle().GetControlSquareCount(); }
-  ControlSquare GetControlSquare(int32_t index) const { return CurrentBattle().GetControlSquare(index); }
-  int32_t GetVictoryLocationCount() const { return CurrentBattle().GetVictoryLocationCount(); }
-  MapSquare GetVictoryLocationPosition(int32_t index) const {
-    return CurrentBattle().GetVictoryLocationPosition(index);
-  }
-  VictoryLocationState GetVictoryLocationState(int32_t index) const {
-    return CurrentBattle().GetVictoryLocationState(index);
-  }
-  const String& GetBriefingText(int32_t side) const { return CurrentBattle().GetBriefingText(side); }
-  const String& GetVictoryText(int32_t side, int32_t level) const {
-    return CurrentBattle().GetVictoryText(side, level);
-  }
 
   const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
   // Appends the stored operations, takes the stored progress and results

@@ -20,6 +20,7 @@
 #include "core/ObjectRef.h"
 #include "core/String.h"
 #include "gamesystem/Battle.h"
+#include "gamesystem/CurrentBattleGetters.h"
 #include "gamesystem/Scenario.h"
 
 class ObjectStream;
@@ -35,7 +36,7 @@ struct OperationEntry {
 // Whether `level` is an outcome level (0 major victory .. 4 major defeat).
 inline bool IsOutcomeLevel(int32_t level) { return level >= 0 && level < Battle::kOutcomeLevels; }
 
-class Operation : public Scenario {
+class Operation : public Scenario, public CurrentBattleGetters<Operation> {
  public:
   // Most entries an operation file or a stream may give an operation.
   static constexpr int32_t kMaxEntries = 1000;
@@ -75,24 +76,6 @@ class Operation : public Scenario {
   // accessors answer their defaults) once the operation is finished.
   const Battle& CurrentBattle() const;
   int32_t GetPlaceIndex() const { return CurrentBattle().GetPlaceIndex(); }
-  String GetWorldDisplayName() const { return CurrentBattle().GetWorldDisplayName(); }
-  String GetWorldFileName() const { return CurrentBattle().GetWorldFileName(); }
-  String GetWorldFileNameUnstripped() const { return CurrentBattle().GetWorldFileNameUnstripped(); }
-  const String& GetCurrentBattleFileName() const { return CurrentBattle().GetFileName(); }
-  const BKAI::GroupList& GetReserveList(int32_t side) const { return CurrentBattle().GetReserveList(side); }
-  const BKAI::GroupList& GetGroupList(int32_t side) const { return CurrentBattle().GetGroupList(side); }
-  int32_t GetPurchasePoints(int32_t side) const { return CurrentBattle().GetPurchasePoints(side); }
-  ControlSquare GetControlSquare(int32_t index) const { return CurrentBattle().GetControlSquare(index); }
-  MapSquare GetVictoryLocationPosition(int32_t index) const {
-    return CurrentBattle().GetVictoryLocationPosition(index);
-  }
-  VictoryLocationState GetVictoryLocationState(int32_t index) const {
-    return CurrentBattle().GetVictoryLocationState(index);
-  }
-  const String& GetBriefingText(int32_t side) const { return CurrentBattle().GetBriefingText(side); }
-  const String& GetVictoryText(int32_t side, int32_t level) const {
-    return CurrentBattle().GetVictoryText(side, level);
-  }
 
   const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
   // Appends the stored entries and takes the stored progress. An entry
