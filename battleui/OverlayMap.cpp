@@ -43,13 +43,6 @@ TQ_UI::Gadget* GadgetOf(const ObjectRef& ref) { return static_cast<TQ_UI::Gadget
 
 bool Deploying() { return Net_Session && Net_Session->phase == TQ_Net::kPhaseDeployment; }
 
-void DrawPictureAt(TQ_Util::Bitmap* picture, const RECT& rect) {
-  if (!picture) return;
-  picture->positionRect = rect;
-  picture->dirty = 1;
-  picture->Draw(0);
-}
-
 // Shows, draws and hides a control kept hidden between frames.
 void DrawHidden(TQ_UI::Gadget* control) {
   if (!control) return;
@@ -331,8 +324,8 @@ void OverlayMapScreen::DrawSquares() {
     square->SetTint(side == 1 ? 255 : 0, 0, side == 0 ? 255 : 0);
     const float left = point.x - cw / 2.0f;
     const float top = point.z - ch / 2.0f;
-    DrawPictureAt(square, RECT{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + cw),
-                               static_cast<int32_t>(top + ch)});
+    battlemap::DrawPictureAt(square, RECT{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                          static_cast<int32_t>(left + cw), static_cast<int32_t>(top + ch)});
   }
 }
 
@@ -353,7 +346,7 @@ void OverlayMapScreen::DrawFlags() {
     const int32_t height = picture->sourceRect.bottom - picture->sourceRect.top;
     const int32_t left = static_cast<int32_t>(point.x) - width / 2;
     const int32_t top = static_cast<int32_t>(point.z) - height / 2;
-    DrawPictureAt(picture, RECT{left, top, left + width, top + height});
+    battlemap::DrawPictureAt(picture, RECT{left, top, left + width, top + height});
   }
 }
 
