@@ -8,10 +8,12 @@
 #include "battleui/BattleScreenOptions.h"
 #include "battleui/ChatPanel.h"
 #include "battleui/InGameScreen.h"
+#include "battleui/OverlayMap.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
 #include "interface/Console.h"
 #include "interface/InputHooks.h"
+#include "visuals/MarkerElement.h"
 
 namespace {
 
@@ -54,6 +56,9 @@ void ConnectBattleUiHooks() {
   options.playerSide = [] { return AI_Options ? AI_Options->PlayerSide : int32_t{0}; };
   options.showAllUnits = [] { return AI_Options && AI_Options->ShowAllUnits; };
   options.ordersMenuPopUp = [] { return !AI_Options || AI_Options->OrdersMenuPopUp; };
+  options.setOrdersMenuPopUp = [](bool on) {
+    if (AI_Options) AI_Options->OrdersMenuPopUp = on;
+  };
   options.overlayMapShown = [] { return AI_Options && AI_Options->OverlayMapShown; };
   options.setOverlayMapShown = [](bool shown) {
     if (AI_Options) AI_Options->OverlayMapShown = shown;
@@ -88,4 +93,9 @@ void ConnectBattleUiHooks() {
   screens.chatLineOpen = [] { return TheChatPanel.onStack != 0 && TheChatPanel.IsTyping(); };
   screens.overlayMapShown = [] { return AI_Options && AI_Options->OverlayMapShown; };
   SetBattleScreenHooks(screens);
+
+  // The order markers drawn on the overlay map take its pixels.
+  OverlayMapHooks overlay;
+  overlay.worldToMap = [](RwV3d* point) { OverlayMapScreen::WorldToMap(point); };
+  SetOverlayMapHooks(overlay);
 }

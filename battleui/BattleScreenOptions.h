@@ -13,6 +13,7 @@ struct BattleScreenOptionHooks {
   bool (*jumpMapShown)() = [] { return true; };
   void (*setJumpMapShown)(bool shown) = [](bool) {};
   bool (*ordersMenuPopUp)() = [] { return true; };
+  void (*setOrdersMenuPopUp)(bool on) = [](bool) {};
   bool (*overlayMapShown)() = [] { return false; };
   void (*setOverlayMapShown)(bool shown) = [](bool) {};
   // Orders may be given while the game is paused.

@@ -16,4 +16,10 @@ class InGamePanel {
   static void HideDistance();
   // The panel ignores the mouse (the battle is over).
   static void SetInputLocked(bool locked);
+  // A click on the monitor of group slot 0-19 (the player's groups in table
+  // order); the overlay map's icons click through it.
+  static void ClickGroupMonitor(int32_t slot);
+  // Opens the orders menu at the mouse when the current soldier can take
+  // orders and the options pop it up; false otherwise.
+  static bool OpenOrdersMenuAtMouse();
 };

@@ -194,6 +194,8 @@ void InGameScreen::Load() {
   TheGameMessagePanel.Load();
   TheInGameBriefingScreen.Load();
   TheJumpMapScreen.Load();
+  TheOverlayMapScreen.Load();
+  TheOrdersMenu.Load();
   TakeElapsedMs();
   // Black until the start-of-battle fade-in.
   overlayAlpha = 1.0f;
@@ -225,6 +227,8 @@ void InGameScreen::Unload() {
   TheGameMessagePanel.Unload();
   TheInGameBriefingScreen.Unload();
   TheJumpMapScreen.Unload();
+  TheOverlayMapScreen.Unload();
+  TheOrdersMenu.Unload();
 }
 
 void InGameScreen::StartBattleFade() {

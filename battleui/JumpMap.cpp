@@ -91,6 +91,13 @@ float GroundHeight(float x, float z) {
   return y;
 }
 
+void DrawPictureAt(TQ_Util::Bitmap* picture, const RECT& rect) {
+  if (!picture) return;
+  picture->positionRect = rect;
+  picture->dirty = 1;
+  picture->Draw(0);
+}
+
 }  // namespace battlemap
 
 namespace {
@@ -101,13 +108,6 @@ constexpr const char* kDotFiles[3] = {"Gizmos\\Blue_Dot.bmp", "Gizmos\\Red_Dot.b
 constexpr int32_t kMapControl = 1;
 
 TQ_Util::Bitmap* PictureOf(const ObjectRef& ref) { return static_cast<TQ_Util::Bitmap*>(ref.Get()); }
-
-void DrawPictureAt(TQ_Util::Bitmap* picture, const RECT& rect) {
-  if (!picture) return;
-  picture->positionRect = rect;
-  picture->dirty = 1;
-  picture->Draw(0);
-}
 
 }  // namespace
 
@@ -287,13 +287,14 @@ void JumpMapScreen::DrawFlags() {
     const int32_t height = picture->sourceRect.bottom - picture->sourceRect.top;
     const int32_t left = static_cast<int32_t>(point.x - static_cast<float>(width / 2));
     const int32_t top = static_cast<int32_t>(point.z - static_cast<float>(height / 2));
-    DrawPictureAt(picture, RECT{left, top, left + width, top + height});
+    battlemap::DrawPictureAt(picture, RECT{left, top, left + width, top + height});
   }
 }
 
 void JumpMapScreen::DrawDots() {
   for (const Dot& dot : CollectDots()) {
-    DrawPictureAt(PictureOf(dotPictures[dot.colour]), RECT{dot.x, dot.y, dot.x + kDotSize, dot.y + kDotSize});
+    battlemap::DrawPictureAt(PictureOf(dotPictures[dot.colour]),
+                             RECT{dot.x, dot.y, dot.x + kDotSize, dot.y + kDotSize});
   }
 }
 

@@ -29,6 +29,8 @@ float WorldDepth();
 int32_t MapRotation();
 // The ground height at the world point: 0 without a height field or off it.
 float GroundHeight(float x, float z);
+// Draws the picture stretched over the rectangle; nothing for null.
+void DrawPictureAt(TQ_Util::Bitmap* picture, const RECT& rect);
 
 }  // namespace battlemap
 

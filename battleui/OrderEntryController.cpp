@@ -132,7 +132,8 @@ bool PickGroundPointByRay(RwV3d* point, int32_t x, int32_t y) {
 
 bool PickGroundPointOnOverlay(RwV3d* point, int32_t x, int32_t y) {
   if (!point || !OverlayMapScreen::IsShown() || !OverlayMapScreen::IsOverMap(x, y)) return false;
-  const RwV3d world = OverlayMapScreen::MapToWorld(RwV3d{static_cast<float>(x), 0.0f, static_cast<float>(y)});
+  RwV3d world{static_cast<float>(x), 0.0f, static_cast<float>(y)};
+  OverlayMapScreen::MapToWorld(&world);
   if (!IsFinite(world)) return false;
   *point = world;
   return true;

@@ -18,9 +18,9 @@ class Texture;
 }
 
 // The overlay map screen, which lives in the in-battle interface: the world
-// point's map pixel, written into x (map x) and z (map y).
+// point's map pixel, written into x (map x) and z (map y). Until the program
+// fills it the point stays as it is.
 struct OverlayMapHooks {
-  // Stand-in until the overlay map screen is built: the point stays as it is.
   void (*worldToMap)(RwV3d* point) = [](RwV3d*) {};
 };
 void SetOverlayMapHooks(const OverlayMapHooks& hooks);

@@ -5,8 +5,9 @@
 // presses X and clicks the ground: the march order goes to the session and
 // on its turn sends the group's teams there. Then an attack order on an
 // enemy group in view, a pause and its end, and a surrender that ends the
-// battle in defeat. The frames are left as PNGs under the build directory
-// (a frame the back end cannot read back is left out, with a note).
+// battle in defeat. Orders are given from the orders menu too, and on the
+// overlay map. The frames are left as PNGs under the build directory (a
+// frame the back end cannot read back is left out, with a note).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,11 +29,15 @@
 #include "battleui/BattlePopUps.h"
 #include "battleui/ChatPanel.h"
 #include "battleui/GameMessagePanel.h"
+#include "battleui/InGamePanel.h"
 #include "battleui/InGameScreen.h"
 #include "battleui/JumpMap.h"
 #include "battleui/OrderEntryController.h"
+#include "battleui/OrdersMenu.h"
+#include "battleui/OverlayMap.h"
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
+#include "interface/Gadget.h"
 #include "interface/InterfaceControllerClass.h"
 #include "net/Order.h"
 #include "net/Session.h"
@@ -42,6 +47,7 @@
 #include "platform/kit/Raster.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
+#include "visuals/MarkerElement.h"
 #include "world/CameraControllerClass.h"
 #include "world/GridFrame.h"
 
@@ -137,6 +143,15 @@ class BattleScreenProgram : public AppTest {
     ASSERT_TRUE(TheInGameBriefingScreen.onStack);
     Play(Click(1, 694, 486), 12);
     EXPECT_FALSE(TheInGameBriefingScreen.onStack);
+  }
+
+  // Esc and the surrender button: the battle screen leaves with the battle.
+  void SurrenderAndLeave() {
+    Play(Key(1, 1), 4);
+    ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
+    Play(Click(1, 567, 362), 4);
+    LoopSteps(45);
+    EXPECT_FALSE(TheInGameScreen.onStack);
   }
 
   // The newest order of the session's replay list (every order this
@@ -272,12 +287,115 @@ TEST_F(BattleScreenProgram, AClickOnTheJumpMapMovesTheCameraThere) {
   WriteFrame("battle-screen-jump-map-centre");
   // Surrender: the battle screen leaves and lets go of the jump map's
   // pictures before the game shuts down.
-  Play(Key(1, 1), 4);
-  ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
-  Play(Click(1, 567, 362), 4);
-  LoopSteps(45);
-  EXPECT_FALSE(TheInGameScreen.onStack);
+  SurrenderAndLeave();
   EXPECT_FALSE(TheJumpMapScreen.loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// The orders menu over the battlefield gives a caution order; then the
+// overlay map opens in place of the jump map, a click on a group's icon
+// selects it and opens the menu there, and a march order is placed with a
+// click on the map.
+TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
+  if (!StartBattle()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  CloseBriefing();
+  Play(Key(1, 26), 30);
+  const full_group* group = PlayerSelection.GetCurrentGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(TheOrderEntryController, nullptr);
+
+  // The panel opens the menu at the mouse when a unit is selected.
+  Play("1 cursor 400 300\n", 3);
+  ASSERT_TRUE(InGamePanel::OpenOrdersMenuAtMouse());
+  LoopSteps(3);
+  ASSERT_TRUE(TheOrdersMenu.onStack);
+  EXPECT_EQ(TheOrdersMenu.menuX, 410);
+  EXPECT_EQ(TheOrdersMenu.menuY, 290);
+  WriteFrame("battle-screen-orders-menu");
+  // The caution button: its mode is set on the frame after the release.
+  Play(Click(1, 440, 290 + 2 + 30 + 7), 6);
+  EXPECT_FALSE(TheOrdersMenu.onStack);
+  ASSERT_EQ(TheOrderEntryController->mode, kOrderModeCaution);
+  RwV3d target{};
+  int32_t gx = 0;
+  int32_t gy = 0;
+  ASSERT_TRUE(FindGroundPixel(group->centre, &gx, &gy, &target));
+  Play("1 cursor " + std::to_string(gx) + " " + std::to_string(gy) + "\n", 4);
+  Play(Click(1, gx, gy), 3);
+  const auto* caution = dynamic_cast<const TQ_Net::OrderMove*>(LastIssuedOrder());
+  ASSERT_NE(caution, nullptr);
+  EXPECT_EQ(caution->kind, 2);
+  EXPECT_NEAR(caution->point.x, target.x, 5.0f);
+
+  // The panel's map switch: the overlay in place of the jump map.
+  ASSERT_TRUE(TheJumpMapScreen.onStack);
+  OverlayMapScreen::ToggleOverlay();
+  LoopSteps(4);
+  ASSERT_TRUE(TheOverlayMapScreen.onStack);
+  EXPECT_FALSE(TheJumpMapScreen.onStack);
+  WriteFrame("battle-screen-overlay-map");
+  // The order markers drawn on the map take the overlay's pixels.
+  RwV3d marked = group->centre;
+  GetOverlayMapHooks().worldToMap(&marked);
+  RwV3d expected = group->centre;
+  OverlayMapScreen::WorldToMap(&expected);
+  EXPECT_EQ(marked.x, expected.x);
+  EXPECT_EQ(marked.z, expected.z);
+  EXPECT_NE(marked.x, group->centre.x);
+
+  // A click on the icon of another of the player's groups selects it and
+  // opens the menu beside it.
+  int32_t slot = -1;
+  for (int32_t i = 0; i < OverlayMapScreen::kSlots && slot < 0; ++i) {
+    if (TheOverlayMapScreen.own[i].icon && TheOverlayMapScreen.own[i].group != group->own_index) slot = i;
+  }
+  ASSERT_GE(slot, 0);
+  const auto* icon = static_cast<const TQ_UI::Gadget*>(TheOverlayMapScreen.own[slot].icon.Get());
+  const int32_t ix = (icon->rect.left + icon->rect.right) / 2;
+  const int32_t iy = (icon->rect.top + icon->rect.bottom) / 2;
+  Play(Click(1, ix, iy), 6);
+  const full_group* chosen = PlayerSelection.GetCurrentGroup();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->own_index, TheOverlayMapScreen.own[slot].group);
+  ASSERT_TRUE(TheOrdersMenu.onStack);
+  WriteFrame("battle-screen-overlay-orders-menu");
+
+  // March, then a click on the map 80 pixels from the icon, towards the
+  // map's middle.
+  Play(Click(1, TheOrdersMenu.menuX + 30, TheOrdersMenu.menuY + 2 + 15 + 7), 6);
+  ASSERT_EQ(TheOrderEntryController->mode, kOrderModeMarch);
+  const int32_t mx = ix < 511 ? ix + 80 : ix - 80;
+  const int32_t my = iy < 316 ? iy + 80 : iy - 80;
+  Play("1 cursor " + std::to_string(mx) + " " + std::to_string(my) + "\n", 4);
+  EXPECT_GE(TheOrderEntryController->markerCount, 1);
+  WriteFrame("battle-screen-overlay-order-line");
+  RwV3d onMap{static_cast<float>(mx), 0.0f, static_cast<float>(my)};
+  OverlayMapScreen::MapToWorld(&onMap);
+  const RwV3d before = chosen->centre;
+  Play(Click(1, mx, my), 3);
+  const auto* march = dynamic_cast<const TQ_Net::OrderMove*>(LastIssuedOrder());
+  ASSERT_NE(march, nullptr);
+  EXPECT_EQ(march->kind, 1);
+  EXPECT_EQ(march->selection.GetCurrentGroupIndex(), chosen->own_index);
+  EXPECT_NEAR(march->point.x, onMap.x, 1.0f);
+  EXPECT_NEAR(march->point.z, onMap.z, 1.0f);
+  // The order runs on its turn and reaches the group.
+  LoopSteps(40);
+  EXPECT_LT(GroundDistance(chosen->destination, onMap), 5.0f);
+  EXPECT_GT(GroundDistance(before, onMap), 5.0f);
+  WriteFrame("battle-screen-overlay-order-given");
+
+  // Closed again: the jump map comes back.
+  OverlayMapScreen::ToggleOverlay();
+  LoopSteps(3);
+  EXPECT_FALSE(TheOverlayMapScreen.onStack);
+  EXPECT_TRUE(TheJumpMapScreen.onStack);
+  SurrenderAndLeave();
+  EXPECT_FALSE(TheOverlayMapScreen.loaded);
+  EXPECT_FALSE(TheOrdersMenu.loaded);
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ bool WriteBattleScreenBitmaps(const InstallDir& dir);
 bool WriteScreenPictures(const InstallDir& dir);
 // The jump map of each demo world, its frame, dots, flags and camera arrow.
 bool WriteJumpMapBitmaps(const InstallDir& dir);
+// The orders menu's and the overlay map's pictures (OverlayMapBitmaps.cpp).
+bool WriteOverlayMapBitmaps(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);

@@ -2,12 +2,13 @@
 // with the frames of its lists, map, buttons and fields; the buttons'
 // pressed pictures; the placement-mode pictures and the victory icons; the
 // white square tinted over painted map squares; and a map picture of each
-// demo world, its ground shaded by height.
+// demo world.
 #include <cstdint>
 #include <string>
 
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoMapPicture.h"
 #include "tools/demodata/DemoWorld.h"
 
 namespace demodata {
@@ -75,16 +76,14 @@ bool WriteFilled(const InstallDir& dir, const std::string& relative, int32_t wid
 }
 
 // The ground of a demo world of `extent` world units seen from above, z
-// growing down the picture as the editor's squares do.
+// growing down the picture as the editor's squares do; the overlay map shows
+// it too, in the jump map's colours.
 bool WriteMapPicture(const InstallDir& dir, const std::string& name, float extent) {
   constexpr int32_t kSide = 256;
   return WriteBmp(dir, "menus/Editor/" + name + ".bmp", kSide, kSide, [=](int32_t x, int32_t y) {
     const float wx = (static_cast<float>(x) + 0.5f) * extent / kSide;
     const float wz = (static_cast<float>(y) + 0.5f) * extent / kSide;
-    const float h = DemoHeight(wx, wz);
-    const int32_t shade = 90 + static_cast<int32_t>(h * 4.0f);
-    const uint8_t g = static_cast<uint8_t>(shade < 40 ? 40 : shade > 220 ? 220 : shade);
-    return Rgb{static_cast<uint8_t>(g / 2), g, static_cast<uint8_t>(g / 3)};
+    return DemoMapColour(wx, wz);
   });
 }
 

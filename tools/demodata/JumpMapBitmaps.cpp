@@ -8,18 +8,13 @@
 
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoMapPicture.h"
 #include "tools/demodata/DemoWorld.h"
 #include "world/GridFrame.h"
 
 namespace demodata {
 
-namespace {
-
-constexpr int32_t kJumpMapSize = 180;
-
-// The demo ground seen from above at world (x, z): the stream, then fields,
-// then grass, lighter on high ground.
-Rgb GroundColour(float x, float z) {
+Rgb DemoMapColour(float x, float z) {
   if (std::fabs(x - DemoValleyX(z)) < 6.0f) return Rgb{50, 90, 170};
   const int32_t column = std::clamp(static_cast<int32_t>(x / GridFrameRecord::kTileSize), 0, kDemoTiles - 1);
   const int32_t row = std::clamp(static_cast<int32_t>(z / GridFrameRecord::kTileSize), 0, kDemoTiles - 1);
@@ -29,13 +24,17 @@ Rgb GroundColour(float x, float z) {
   return Rgb{shade(base.r), shade(base.g), shade(base.b)};
 }
 
+namespace {
+
+constexpr int32_t kJumpMapSize = 180;
+
 // The map picture: pixel (px, pz) shows world (px, pz) scaled to the world's
 // extent, so the picture unturned matches rotation 0.
 bool WriteJumpMap(const InstallDir& dir, const char* path) {
   const float extent = GridFrameRecord::kTileSize * kDemoTiles;
   return WriteBmp(dir, path, kJumpMapSize, kJumpMapSize, [extent](int32_t x, int32_t y) {
     const float scale = extent / static_cast<float>(kJumpMapSize);
-    return GroundColour((static_cast<float>(x) + 0.5f) * scale, (static_cast<float>(y) + 0.5f) * scale);
+    return DemoMapColour((static_cast<float>(x) + 0.5f) * scale, (static_cast<float>(y) + 0.5f) * scale);
   });
 }
 

@@ -9,89 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 
 namespace demodata {
 
 namespace {
 
-// Block letters 3 x 5, one row of three bits a digit (top row first).
-struct Glyph {
-  char c;
-  const char* rows;
-};
-constexpr Glyph kGlyphs[] = {
-    {'A', "25755"}, {'B', "67576"}, {'C', "34443"}, {'D', "65556"}, {'E', "74647"}, {'F', "74644"}, {'G', "34553"},
-    {'H', "55755"}, {'I', "72227"}, {'J', "11153"}, {'K', "55655"}, {'L', "44447"}, {'M', "57755"}, {'N', "65555"},
-    {'O', "25552"}, {'P', "65644"}, {'Q', "25573"}, {'R', "65655"}, {'S', "34216"}, {'T', "72222"}, {'U', "55557"},
-    {'V', "55552"}, {'W', "55775"}, {'X', "55255"}, {'Y', "55222"}, {'Z', "71247"}, {'0', "75557"}, {'1', "26222"},
-    {'2', "61247"}, {'3', "61216"}, {'4', "55711"}, {'5', "74616"}, {'6', "34757"}, {'7', "71122"}, {'8', "75757"},
-    {'9', "75716"}, {'-', "00700"}, {'+', "02720"}, {'<', "12421"}, {'>', "42124"}, {'%', "41241"}, {'.', "00002"},
-    {'?', "61202"},
-};
-
 struct Box {
   int32_t left, top, right, bottom;
-};
-
-const char* RowsOf(char c) {
-  for (const Glyph& g : kGlyphs) {
-    if (g.c == c) return g.rows;
-  }
-  return nullptr;
-}
-
-// A picture being drawn: a fill, then rectangles and labels over it.
-class Canvas {
- public:
-  Canvas(int32_t w, int32_t h, Rgb fill) : w_(w), h_(h), pixels_(static_cast<size_t>(w * h), fill) {}
-  void Fill(int32_t left, int32_t top, int32_t right, int32_t bottom, Rgb colour) {
-    for (int32_t y = std::max(0, top); y < std::min(h_, bottom); ++y) {
-      for (int32_t x = std::max(0, left); x < std::min(w_, right); ++x)
-        pixels_[static_cast<size_t>(y * w_ + x)] = colour;
-    }
-  }
-  void Frame(int32_t left, int32_t top, int32_t right, int32_t bottom, Rgb colour, int32_t width = 1) {
-    Fill(left, top, right, top + width, colour);
-    Fill(left, bottom - width, right, bottom, colour);
-    Fill(left, top, left + width, bottom, colour);
-    Fill(right - width, top, right, bottom, colour);
-  }
-  // Block letters with their top left at (x, y), `scale` pixels a dot.
-  void Text(int32_t x, int32_t y, const std::string& text, int32_t scale, Rgb colour) {
-    for (char c : text) {
-      const char* rows = RowsOf(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-      if (rows) {
-        for (int32_t row = 0; row < 5; ++row) {
-          const int32_t bits = rows[row] - '0';
-          for (int32_t col = 0; col < 3; ++col) {
-            if (bits & (4 >> col)) {
-              Fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour);
-            }
-          }
-        }
-      }
-      x += 4 * scale;
-    }
-  }
-  // The width block letters take.
-  static int32_t TextWidth(const std::string& text, int32_t scale) {
-    return static_cast<int32_t>(text.size()) * 4 * scale - scale;
-  }
-  void CentredText(int32_t cx, int32_t y, const std::string& text, int32_t scale, Rgb colour) {
-    Text(cx - TextWidth(text, scale) / 2, y, text, scale, colour);
-  }
-  bool Write(const InstallDir& dir, const std::string& relative) const {
-    return WriteBmp(dir, relative, w_, h_,
-                    [this](int32_t x, int32_t y) { return pixels_[static_cast<size_t>(y * w_ + x)]; });
-  }
-  int32_t width() const { return w_; }
-  int32_t height() const { return h_; }
-
- private:
-  int32_t w_;
-  int32_t h_;
-  std::vector<Rgb> pixels_;
 };
 
 constexpr Rgb kBlack{0, 0, 0};

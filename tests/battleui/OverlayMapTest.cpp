@@ -1,0 +1,220 @@
+// The overlay map: its conversions for the turned map, the icons' places and
+// slots, which enemy groups it shows and lets order entry pick, the flag of
+// a victory location for each side, and the swap with the jump map.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/DemoBattleSupport.h"
+#include "battle/SelectList.h"
+#include "battleui/BattleScreenOptions.h"
+#include "battleui/JumpMap.h"
+#include "battleui/OrderEntryController.h"
+#include "battleui/OverlayMap.h"
+#include "interface/InterfaceControllerClass.h"
+#include "net/Session.h"
+#include "visuals/MarkerElementController.h"
+#include "world/GridFrame.h"
+
+namespace {
+
+using battle_testing::DemoBattle;
+
+int32_t g_rotation = 0;
+bool g_showAll = false;
+bool g_overlay = false;
+bool g_jumpMap = true;
+
+class OverlayMap : public DemoBattle {
+ protected:
+  void SetUp() override {
+    DemoBattle::SetUp();
+    savedFrame_ = GridFrame;
+    savedHooks_ = GetBattleScreenOptionHooks();
+    GridFrame.extentX = 1000.0f;
+    GridFrame.extentZ = 1000.0f;
+    g_rotation = 0;
+    g_showAll = false;
+    g_overlay = false;
+    g_jumpMap = true;
+    BattleScreenOptionHooks hooks;
+    hooks.mapRotation = [] { return g_rotation; };
+    hooks.playerSide = [] { return int32_t{0}; };
+    hooks.showAllUnits = [] { return g_showAll; };
+    hooks.overlayMapShown = [] { return g_overlay; };
+    hooks.setOverlayMapShown = [](bool shown) { g_overlay = shown; };
+    hooks.jumpMapShown = [] { return g_jumpMap; };
+    SetBattleScreenOptionHooks(hooks);
+    session_ = std::make_unique<TQ_Net::Session>();
+    session_->phase = TQ_Net::kPhaseBattle;
+    Net_Session = session_.get();
+  }
+  void TearDown() override {
+    TheOverlayMapScreen.Unload();
+    TheOverlayMapScreen.loaded = 0;
+    Net_Session = nullptr;
+    session_.reset();
+    SetBattleScreenOptionHooks(savedHooks_);
+    GridFrame = savedFrame_;
+    DemoBattle::TearDown();
+  }
+
+  GridFrameRecord savedFrame_;
+  BattleScreenOptionHooks savedHooks_;
+  std::unique_ptr<TQ_Net::Session> session_;
+};
+
+TEST_F(OverlayMap, AWorldPointLandsOnTheTurnedMapAndComesBack) {
+  RwV3d centre{500.0f, 3.0f, 500.0f};
+  OverlayMapScreen::WorldToMap(&centre);
+  EXPECT_FLOAT_EQ(centre.x, 511.5f);
+  EXPECT_FLOAT_EQ(centre.z, 316.5f);
+  EXPECT_EQ(centre.y, 3.0f);
+  const RECT icon = OverlayMapScreen::IconRect(RwV3d{500.0f, 0.0f, 500.0f});
+  EXPECT_EQ(icon.left, 492);
+  EXPECT_EQ(icon.top, 301);
+  EXPECT_EQ(icon.right, 530);
+  EXPECT_EQ(icon.bottom, 332);
+
+  // The map's corner is the world's origin unturned and its far corner
+  // turned by half a turn; without a land system the ground lies at 0.
+  struct Case {
+    int32_t rotation;
+    float x, z;
+  };
+  for (const Case& c : {Case{0, 0.0f, 0.0f}, Case{2, 1000.0f, 1000.0f}, Case{1, 0.0f, 1000.0f}}) {
+    g_rotation = c.rotation;
+    RwV3d corner{245.0f, 9.0f, 50.0f};
+    OverlayMapScreen::MapToWorld(&corner);
+    EXPECT_NEAR(corner.x, c.x, 0.01f) << "rotation " << c.rotation;
+    EXPECT_NEAR(corner.z, c.z, 0.01f) << "rotation " << c.rotation;
+    EXPECT_EQ(corner.y, 0.0f);
+  }
+  for (int32_t rotation = 0; rotation < 4; ++rotation) {
+    g_rotation = rotation;
+    RwV3d p{250.0f, 0.0f, 750.0f};
+    OverlayMapScreen::WorldToMap(&p);
+    OverlayMapScreen::MapToWorld(&p);
+    EXPECT_NEAR(p.x, 250.0f, 0.01f) << "rotation " << rotation;
+    EXPECT_NEAR(p.z, 750.0f, 0.01f) << "rotation " << rotation;
+  }
+}
+
+TEST(OverlayMapFlags, ALocationTheOtherSideHoldsShowsAsNeutral) {
+  using M = OverlayMapScreen;
+  struct Case {
+    int32_t holder, points, localSide, picture;
+  };
+  const Case cases[] = {
+      {0, 2, 1, M::kNeutralMinor},
+      {1, 2, 1, M::kAxisMinor},
+      {0, 2, 0, M::kAlliedMinor},
+      {1, 4, 0, M::kNeutralMajor},
+      {0, 4, 0, M::kAlliedMajor},
+      {1, 4, 1, M::kAxisMajor},
+      {2, 4, 0, M::kNeutralMajor},
+      {2, 2, 1, M::kNeutralMinor},
+      {0, 3, 0, -1},
+      {3, 4, 0, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(M::FlagPicture(c.holder, c.points, c.localSide), c.picture)
+        << c.holder << " " << c.points << " " << c.localSide;
+  }
+}
+
+TEST_F(OverlayMap, EnemiesShowAfterTheDeploymentWhenSeenOrAlwaysWithEveryUnitShown) {
+  full_group& enemy = AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 100.0f);
+  struct Case {
+    int32_t phase;
+    int32_t seen;
+    bool showAll;
+    bool visible;
+  };
+  const Case cases[] = {
+      {TQ_Net::kPhaseBattle, 3, false, true},      {TQ_Net::kPhaseBattle, 0, false, false},
+      {TQ_Net::kPhaseDeployment, 3, false, false}, {TQ_Net::kPhaseDeployment, 0, true, true},
+      {TQ_Net::kPhaseBattle, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    session_->phase = c.phase;
+    enemy.seen_by_enemy_alert = c.seen;
+    g_showAll = c.showAll;
+    EXPECT_EQ(OverlayMapScreen::EnemyVisible(enemy), c.visible) << c.phase << " " << c.seen << " " << c.showAll;
+  }
+}
+
+TEST_F(OverlayMap, IconsFillTwentySlotsASideInTableOrderAndPickOnlyVisibleEnemies) {
+  for (int32_t i = 0; i < 21; ++i) AddGroup(battle_testing::kUsRifleSquad, 0, 40.0f * i, 100.0f);
+  full_group& enemy = AddGroup(battle_testing::kGeGrenadierSquad, 1, 500.0f, 500.0f);
+  Start();
+  TheOverlayMapScreen.Load();
+  for (int32_t i = 0; i < OverlayMapScreen::kSlots; ++i) {
+    EXPECT_EQ(TheOverlayMapScreen.own[i].group, i);
+    ASSERT_NE(TheOverlayMapScreen.own[i].icon.Get(), nullptr);
+  }
+  EXPECT_EQ(TheOverlayMapScreen.enemy[0].group, enemy.own_index);
+  EXPECT_EQ(TheOverlayMapScreen.enemy[1].group, -1);
+  // Two frame controls and one icon for each group with a slot.
+  EXPECT_EQ(TheOverlayMapScreen.gadgets.size(), 2u + 20u + 1u);
+
+  // Placed while shown: the enemy's icon holds (511, 316) once it is seen.
+  TheOverlayMapScreen.onStack = 1;
+  enemy.centre = RwV3d{500.0f, 0.0f, 500.0f};
+  enemy.seen_by_enemy_alert = 3;
+  TheOverlayMapScreen.Update(0.0f);
+  EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(511, 316), &enemy);
+  EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(492, 301), &enemy);
+  EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(491, 301), nullptr);
+  // Out of sight it cannot be picked, though its icon keeps its place.
+  enemy.seen_by_enemy_alert = 0;
+  TheOverlayMapScreen.Update(0.0f);
+  EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(511, 316), nullptr);
+  TheOverlayMapScreen.onStack = 0;
+  EXPECT_TRUE(OverlayMapScreen::IsOverMap(245, 583));
+  EXPECT_FALSE(OverlayMapScreen::IsOverMap(244, 300));
+}
+
+TEST_F(OverlayMap, OpeningTheOverlayClosesTheJumpMapAndDropsTheOrderBeingPlaced) {
+  full_group& own = AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  Start();
+  InterfaceControllerClass stack;
+  TheScreenStack = &stack;
+  MarkerElementController markers;
+  TheMarkerElementController = &markers;
+  OrderEntryController entry;
+  TheOrderEntryController = &entry;
+  stack.Push(&TheJumpMapScreen);
+  entry.SetMode(kOrderModeMarch, own.first_member);
+  ASSERT_TRUE(entry.IsModeActive());
+
+  OverlayMapScreen::ToggleOverlay();
+  EXPECT_TRUE(g_overlay);
+  EXPECT_FALSE(entry.IsModeActive());
+  EXPECT_TRUE(OverlayMapScreen::IsShown());
+  EXPECT_TRUE(TheJumpMapScreen.closeRequested);
+  stack.Update(0.0f);
+  EXPECT_FALSE(TheJumpMapScreen.onStack);
+
+  // Closing it brings the jump map back only when its option is on.
+  g_jumpMap = false;
+  OverlayMapScreen::ToggleOverlay();
+  stack.Update(0.0f);
+  EXPECT_FALSE(OverlayMapScreen::IsShown());
+  EXPECT_FALSE(TheJumpMapScreen.onStack);
+  g_jumpMap = true;
+  OverlayMapScreen::ToggleOverlay();
+  OverlayMapScreen::ToggleOverlay();
+  stack.Update(0.0f);
+  EXPECT_FALSE(OverlayMapScreen::IsShown());
+  EXPECT_TRUE(TheJumpMapScreen.onStack);
+
+  stack.PopAll();
+  TheJumpMapScreen.Unload();
+  TheJumpMapScreen.loaded = 0;
+  TheOrderEntryController = nullptr;
+  TheMarkerElementController = nullptr;
+  TheScreenStack = nullptr;
+}
+
+}  // namespace

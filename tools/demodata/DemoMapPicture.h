@@ -1,0 +1,12 @@
+#pragma once
+// The colour of the demo ground seen from above, shared by the battle maps'
+// pictures: the jump map's and the one the overlay map and the editor show.
+#include "tools/demodata/BmpWriter.h"
+
+namespace demodata {
+
+// The demo ground at world (x, z): the stream, then fields, then grass,
+// lighter on high ground.
+Rgb DemoMapColour(float x, float z);
+
+}  // namespace demodata
