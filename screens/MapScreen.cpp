@@ -49,8 +49,8 @@ void MapScreen::Load() {
   if (TQ_Util::Bitmap* background = GetBitmap(0)) background->SetPositionRect(kBarRect);
   // The bar's picture gives the buttons their normal look: each shows its
   // empty image 0 until it is pressed or the mouse is on it.
-  SetGadget(kBackButton, front_end::MakeButton({12, 581, 94, 624}, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0,
-                                               front_end::kHoverSound));
+  SetGadget(kBackButton,
+            front_end::MakeButton({12, 581, 94, 624}, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
   front_end::TextFieldLook look;
   look.scale = 0.5f;
   look.maxLength = kBriefingLength;

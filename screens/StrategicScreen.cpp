@@ -116,10 +116,10 @@ void StrategicScreen::Load() {
   SetBitmap(0, "Strategic\\Strat_Screen.bmp", 0);
   if (TQ_Util::Bitmap* background = GetBitmap(0)) background->SetPositionRect(front_end::kFullScreen);
   // The map picture gives Back and Next their normal look.
-  SetGadget(kBackButton, front_end::MakeButton({269, 665, 351, 708}, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0,
-                                               front_end::kHoverSound));
-  SetGadget(kNextButton, front_end::MakeButton({669, 665, 751, 708}, {1, 2}, "Gizmos\\Next_Button.bmp", 0,
-                                               front_end::kHoverSound));
+  SetGadget(kBackButton,
+            front_end::MakeButton({269, 665, 351, 708}, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
+  SetGadget(kNextButton,
+            front_end::MakeButton({669, 665, 751, 708}, {1, 2}, "Gizmos\\Next_Button.bmp", 0, front_end::kHoverSound));
   const BK_GameSystem::Campaign* campaign = CurrentCampaign();
   const int32_t place = campaign ? campaign->GetCurrentPlaceIndex() : -1;
   int32_t left = 0;
@@ -134,8 +134,8 @@ void StrategicScreen::Load() {
   look.font = TQ_Util::DefaultFontLargeBold;
   look.scale = 0.5f;
   look.enabled = false;
-  SetGadget(kPlaceName,
-            front_end::MakeTextField({418, 201, 609, 220}, campaign ? campaign->GetWorldDisplayName() : String(), look));
+  SetGadget(kPlaceName, front_end::MakeTextField({418, 201, 609, 220},
+                                                 campaign ? campaign->GetWorldDisplayName() : String(), look));
   SetGadget(kBriefingButton, front_end::MakeButton({569, 230, 613, 251}, {1}, "Gizmos\\Editor_But_1.bmp"));
 
   peerLeft = false;
@@ -154,8 +154,8 @@ void StrategicScreen::AddResultMarkers() {
     int32_t left = 0;
     int32_t top = 0;
     if (!picture || !ResultMarkerCorner(place, &left, &top)) continue;
-    AppendGadget(front_end::MakePicture({left, top, left + kResultMarkerWidth, top + kResultMarkerHeight}, {picture},
-                                        0, front_end::kColourKey));
+    AppendGadget(front_end::MakePicture({left, top, left + kResultMarkerWidth, top + kResultMarkerHeight}, {picture}, 0,
+                                        front_end::kColourKey));
   }
 }
 

@@ -28,11 +28,13 @@
 #include "gamesystem/SavedGame.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/TextEdit.h"
+#include "net/NetHooks.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
 #include "screens/GameScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
+#include "screens/MultiplayerScreen.h"
 #include "screens/StrategicScreen.h"
 #include "screens/TaskForceScreen.h"
 #include "support/PixelHarness.h"
@@ -173,6 +175,20 @@ TEST_F(MapScreensProgram, TheScenarioMapShowsTheBattlefieldUnderTheBriefingBar) 
   // Back: half a second on, the selection again, the viewed battle over.
   ClickAt(53, 602, 6);
   ASSERT_TRUE(StepUntilTop(&TheGameScreen, 40));
+  EXPECT_FALSE(App_WorldLoaded);
+  EXPECT_EQ(GetCurrentScenario(), nullptr);
+
+  // The other player leaving a network game while the map is up: the
+  // session's notice reaches the screen, which opens the multiplayer screen
+  // and ends the viewed battle.
+  ASSERT_TRUE(LoadBattleWorldForMap());
+  TheScreenStack->PopAll();
+  TheScreenStack->Push(&TheMapScreen);
+  LoopSteps(20);
+  GetNetScreenHooks().otherPlayerLeft();
+  EXPECT_TRUE(TheMapScreen.peerLeft);
+  const bool left = StepUntilTop(&TheMultiplayerScreen, 40) || Saw("multiplayer set-up screen is not built yet");
+  EXPECT_TRUE(left);
   EXPECT_FALSE(App_WorldLoaded);
   EXPECT_EQ(GetCurrentScenario(), nullptr);
   EXPECT_TRUE(GameShutdown());

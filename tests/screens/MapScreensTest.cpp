@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ScreenFlowSupport.h"
+#include "battle/BattleClasses.h"
 #include "battle/GroupTable.h"
 #include "battle/scenario.h"
 #include "battleui/BattlePopUps.h"
@@ -20,7 +21,6 @@
 #include "opponent/CPlayerManager.h"
 #include "opponent/OpponentClasses.h"
 #include "opponent/PlayerManagerHooks.h"
-#include "battle/BattleClasses.h"
 #include "screens/GameScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/MultiplayerScreen.h"
@@ -39,9 +39,12 @@ TEST(StrategicMapRules, AnOutcomeChoosesItsMarker) {
     int32_t level;
     const char* picture;
   };
-  const Case cases[] = {{0, "Gizmos\\Allied_Marker.bmp"}, {1, "Gizmos\\Allied_Marker.bmp"},
-                        {2, "Gizmos\\Draw_Marker.bmp"},   {3, "Gizmos\\Axis_Marker.bmp"},
-                        {4, "Gizmos\\Axis_Marker.bmp"},   {-1, nullptr},
+  const Case cases[] = {{0, "Gizmos\\Allied_Marker.bmp"},
+                        {1, "Gizmos\\Allied_Marker.bmp"},
+                        {2, "Gizmos\\Draw_Marker.bmp"},
+                        {3, "Gizmos\\Axis_Marker.bmp"},
+                        {4, "Gizmos\\Axis_Marker.bmp"},
+                        {-1, nullptr},
                         {5, nullptr}};
   for (const Case& c : cases) {
     const char* picture = StrategicScreen::ResultMarkerPicture(c.level);
@@ -60,8 +63,11 @@ TEST(StrategicMapRules, EveryPlaceHasItsCornersAndNoOtherIndexHasAny) {
   };
   // The first and last places and the three whose frames sit off the usual
   // offset.
-  const Case cases[] = {{0, 359, 605, 343, 612},  {20, 279, 339, 255, 346}, {36, 496, 387, 480, 374},
-                        {38, 489, 340, 488, 344}, {40, 233, 322, 217, 329}};
+  const Case cases[] = {{0, 359, 605, 343, 612},
+                        {20, 279, 339, 255, 346},
+                        {36, 496, 387, 480, 374},
+                        {38, 489, 340, 488, 344},
+                        {40, 233, 322, 217, 329}};
   for (const Case& c : cases) {
     int32_t left = 0;
     int32_t top = 0;
@@ -103,12 +109,12 @@ class MapScreensTest : public ScreenFlowTest {
     WriteBattle("Two", "Hill 108.wld", {{110, 2}}, {{210, 1}}, 40, 30);
     WriteBattle("Three", "demo2.wld", {{100, 1}}, {{200, 2}}, 70, 20);
     dir_.Write("game/operations/A.opn",
-               demodata::OperationFileText({"game\\operations\\A.opn",
-                                            {{"game\\battles\\One.btl", {1, 1, 1, 1, -1}},
-                                             {"game\\battles\\Two.btl", {-1, -1, -1, -1, -1}}}}));
-    dir_.Write("game/operations/B.opn",
                demodata::OperationFileText(
-                   {"game\\operations\\B.opn", {{"game\\battles\\Three.btl", {-1, -1, -1, -1, -1}}}}));
+                   {"game\\operations\\A.opn",
+                    {{"game\\battles\\One.btl", {1, 1, 1, 1, -1}}, {"game\\battles\\Two.btl", {-1, -1, -1, -1, -1}}}}));
+    dir_.Write(
+        "game/operations/B.opn",
+        demodata::OperationFileText({"game\\operations\\B.opn", {{"game\\battles\\Three.btl", {-1, -1, -1, -1, -1}}}}));
     dir_.Write("game/campaigns/C.cmp",
                demodata::CampaignFileText({"game\\operations\\A.opn", "game\\operations\\B.opn"}));
     dir_.Write("game/save/campaigns/.keep", "");
@@ -184,8 +190,7 @@ class MapScreensTest : public ScreenFlowTest {
   }
   // The picture and the top left corner of result marker `i`.
   std::string MarkerPicture(int32_t i) const {
-    const TQ_Util::Bitmap* image =
-        TheStrategicScreen.GetGadget(StrategicScreen::kFirstResultMarker + i)->GetImage(0);
+    const TQ_Util::Bitmap* image = TheStrategicScreen.GetGadget(StrategicScreen::kFirstResultMarker + i)->GetImage(0);
     return image ? std::string(image->fileName.GetNarrow()) : std::string();
   }
   POINT MarkerCorner(int32_t i) const {

@@ -21,8 +21,7 @@ struct Area {
   int32_t left, top, right, bottom;
   bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
   bool OnEdge(int32_t x, int32_t y, int32_t width) const {
-    return Contains(x, y) &&
-           (x < left + width || y < top + width || x >= right - width || y >= bottom - width);
+    return Contains(x, y) && (x < left + width || y < top + width || x >= right - width || y >= bottom - width);
   }
 };
 
@@ -42,7 +41,8 @@ constexpr Rgb kBlack{0, 0, 0};
 bool ArrowPixel(const Area& box, int32_t x, int32_t y, bool right) {
   const float w = static_cast<float>(box.right - box.left);
   const float h = static_cast<float>(box.bottom - box.top);
-  const float fromTip = right ? static_cast<float>(box.right - 1 - x) - w * 0.2f : static_cast<float>(x - box.left) - w * 0.2f;
+  const float fromTip =
+      right ? static_cast<float>(box.right - 1 - x) - w * 0.2f : static_cast<float>(x - box.left) - w * 0.2f;
   if (fromTip < 0.0f || fromTip > w * 0.6f) return false;
   const float halfHeight = fromTip * (h * 0.35f) / (w * 0.6f);
   return std::fabs(static_cast<float>(y - box.top) - h * 0.5f) <= halfHeight;
