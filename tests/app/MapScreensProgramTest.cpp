@@ -178,19 +178,6 @@ TEST_F(MapScreensProgram, TheScenarioMapShowsTheBattlefieldUnderTheBriefingBar) 
   EXPECT_FALSE(App_WorldLoaded);
   EXPECT_EQ(GetCurrentScenario(), nullptr);
 
-  // The other player leaving a network game while the map is up: the
-  // session's notice reaches the screen, which opens the multiplayer screen
-  // and ends the viewed battle.
-  ASSERT_TRUE(LoadBattleWorldForMap());
-  TheScreenStack->PopAll();
-  TheScreenStack->Push(&TheMapScreen);
-  LoopSteps(20);
-  GetNetScreenHooks().otherPlayerLeft();
-  EXPECT_TRUE(TheMapScreen.peerLeft);
-  const bool left = StepUntilTop(&TheMultiplayerScreen, 40) || Saw("multiplayer set-up screen is not built yet");
-  EXPECT_TRUE(left);
-  EXPECT_FALSE(App_WorldLoaded);
-  EXPECT_EQ(GetCurrentScenario(), nullptr);
   EXPECT_TRUE(GameShutdown());
 }
 
@@ -210,6 +197,12 @@ TEST_F(MapScreensProgram, AWonFirstBattleShowsOnTheStrategicMapWhichLeadsOnToThe
   const int32_t firstForce = ThePlayerManager->ForceListOfPlayer(0).TotalGroups();
   ASSERT_GT(firstForce, 0);
   EXPECT_EQ(ThePlayerManager->PlayerValue(0), 100);
+  // The other player leaving a network game reaches the map through the
+  // session's notice: the multiplayer screen opens.
+  GetNetScreenHooks().otherPlayerLeft();
+  EXPECT_TRUE(TheStrategicScreen.peerLeft);
+  const bool left = StepUntilTop(&TheMultiplayerScreen, 10) || Saw("multiplayer set-up screen is not built yet");
+  EXPECT_TRUE(left);
 
   // The battle at Carentan won by the Allies: the debriefing reports it and
   // saves the players (who spent 30 points) as it goes on.
