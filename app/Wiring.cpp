@@ -47,6 +47,8 @@
 #include "opponent/PlayerManagerHooks.h"
 #include "screens/FrontEndHooks.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MapScreen.h"
+#include "screens/StrategicScreen.h"
 #include "visuals/EffectControllers.h"
 #include "visuals/SelectionRectangle.h"
 #include "visuals/SoldierDataGraphicsController.h"
@@ -500,6 +502,8 @@ void ConnectSessionMessageHooks() {
   screens.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
   screens.otherPlayerLeft = [] {
     if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
+    if (CurrentScreenId == MapScreen::kScreenId) TheMapScreen.OnOtherPlayerLeft();
+    if (CurrentScreenId == StrategicScreen::kScreenId) TheStrategicScreen.OnOtherPlayerLeft();
   };
   SetNetScreenHooks(screens);
 }

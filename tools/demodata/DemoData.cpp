@@ -58,6 +58,7 @@ bool WriteInstall(const std::string& root) {
       WriteEditorFiles,
       WriteJumpMapBitmaps,
       WriteOverlayMapBitmaps,
+      WriteMapScreenPictures,
   };
   // clang-format on
   bool ok = true;

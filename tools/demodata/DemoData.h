@@ -122,6 +122,9 @@ bool WriteVideos(const InstallDir& dir);
 // The scenario editor's pictures (the screen, its buttons, the victory
 // icons, a map picture of each demo world) and Data\Base\VictoryText.txt.
 bool WriteEditorFiles(const InstallDir& dir);
+// The scenario map's bar, the strategic map with its places, the result
+// markers and the next battle's frame.
+bool WriteMapScreenPictures(const InstallDir& dir);
 // The battle worlds in models\world\ (DemoWorld.h), data\MapSize.txt, the
 // texture folders of both detail levels and the terrain's detail texture.
 bool WriteDemoWorlds(const InstallDir& dir);

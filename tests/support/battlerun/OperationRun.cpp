@@ -4,6 +4,7 @@
 #include "gamesystem/Campaign.h"
 #include "gamesystem/SavedGame.h"
 #include "opponent/CPlayerManager.h"
+#include "screens/StrategicScreen.h"
 
 namespace battle_run {
 
@@ -37,17 +38,10 @@ bool OperationRun::Play(std::string* whyNot) {
 
 bool OperationRun::PlayBattle(std::string* whyNot) {
   BK_GameSystem::Campaign& campaign = *CurrentCampaign();
-  // The strategic map: once the campaign has an outcome, the players stand
-  // as the last battle left them; a new operation starts them afresh.
-  if (!campaign.IsFresh()) {
-    BK_GameSystem::LoadSavedPlayers();
-    if (campaign.IsCurrentOperationFresh()) {
-      ThePlayerManager->ClearForceLists();
-      for (int32_t i = 0; i < ThePlayerManager->PlayerCount(); ++i) ThePlayerManager->SetPlayerValue(i, 0);
-    }
-  }
-  ThePlayerManager->AddOperationForces();
-  ThePlayerManager->AddPurchasePoints();
+  // The strategic map's hand-out: once the campaign has an outcome, the
+  // players stand as the last battle left them; a new operation starts them
+  // afresh.
+  StrategicScreen::HandOutBattleForces();
   FacePlayersFromTheirZones();
 
   OperationBattle record;

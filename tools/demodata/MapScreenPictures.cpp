@@ -1,0 +1,197 @@
+// The pictures of the scenario map and the strategic map: the scenario
+// map's bar (briefing field, Back and the two scroll buttons), the
+// strategic map of the coast with a dot on every place a battle can be
+// fought (the name field, the briefing button, Back and Next drawn on it),
+// the three result markers (Allied, draw, Axis) and the frame round the
+// next battle's place. Markers and frame are colour-keyed: black is
+// transparent.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "tools/demodata/BmpWriter.h"
+#include "tools/demodata/DemoData.h"
+
+namespace demodata {
+
+namespace {
+
+struct Area {
+  int32_t left, top, right, bottom;
+  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool OnEdge(int32_t x, int32_t y, int32_t width) const {
+    return Contains(x, y) && (x < left + width || y < top + width || x >= right - width || y >= bottom - width);
+  }
+};
+
+constexpr Rgb kInk{30, 30, 25};
+constexpr Rgb kPaper{226, 218, 190};
+constexpr Rgb kOlive{86, 92, 60};
+constexpr Rgb kKhaki{176, 164, 122};
+constexpr Rgb kRed{176, 40, 32};
+constexpr Rgb kGreen{48, 140, 60};
+constexpr Rgb kSea{58, 96, 150};
+constexpr Rgb kRiver{70, 120, 180};
+constexpr Rgb kBlack{0, 0, 0};
+
+// Whether (x, y) lies on an arrow inside `box` pointing left (or right):
+// its tip a fifth of the width in from one side, its base a fifth in from
+// the other, as tall as seven tenths of the box.
+bool ArrowPixel(const Area& box, int32_t x, int32_t y, bool right) {
+  const float w = static_cast<float>(box.right - box.left);
+  const float h = static_cast<float>(box.bottom - box.top);
+  const float fromTip =
+      right ? static_cast<float>(box.right - 1 - x) - w * 0.2f : static_cast<float>(x - box.left) - w * 0.2f;
+  if (fromTip < 0.0f || fromTip > w * 0.6f) return false;
+  const float halfHeight = fromTip * (h * 0.35f) / (w * 0.6f);
+  return std::fabs(static_cast<float>(y - box.top) - h * 0.5f) <= halfHeight;
+}
+
+// ---- The scenario map's bar ----
+
+constexpr int32_t kBarTop = 570;
+constexpr Area kBriefingField{224, 604, 834, 743};
+constexpr Area kBarBack{12, 581, 94, 624};
+constexpr Area kScrollUp{170, 659, 195, 695};
+constexpr Area kScrollDown{170, 697, 195, 733};
+
+// A triangle pointing up (or down) inside the scroll button's box.
+bool ScrollArrowPixel(const Area& box, int32_t x, int32_t y, bool up) {
+  const int32_t w = box.right - box.left;
+  const int32_t h = box.bottom - box.top;
+  const int32_t dy = up ? y - box.top - h / 4 : box.bottom - 1 - h / 4 - y;
+  return dy >= 0 && dy < h / 2 && std::abs(2 * (x - box.left) - w) <= dy * w / (h / 2);
+}
+
+Rgb BarPixel(int32_t x, int32_t y) {
+  if (y < kBarTop + 4) return kInk;
+  if (kBriefingField.OnEdge(x, y, 2)) return kInk;
+  if (kBriefingField.Contains(x, y)) return kPaper;
+  if (kBarBack.OnEdge(x, y, 2)) return kInk;
+  if (kBarBack.Contains(x, y)) return ArrowPixel(kBarBack, x, y, false) ? kPaper : kRed;
+  for (const Area* scroll : {&kScrollUp, &kScrollDown}) {
+    if (scroll->OnEdge(x, y, 1)) return kInk;
+    if (scroll->Contains(x, y)) return ScrollArrowPixel(*scroll, x, y, scroll == &kScrollUp) ? kInk : kKhaki;
+  }
+  // Olive with a lighter band under the top edge.
+  return y < kBarTop + 16 ? kKhaki : kOlive;
+}
+
+// ---- The strategic map ----
+
+// The result markers' top left corners, in place order, as the screen
+// places them; a dot marks each place under its marker's middle.
+constexpr std::pair<int32_t, int32_t> kPlaceCorners[] = {
+    {359, 605}, {251, 308}, {276, 266}, {251, 274}, {377, 320}, {286, 351}, {168, 214}, {402, 330}, {390, 326},
+    {366, 383}, {351, 407}, {367, 586}, {372, 622}, {331, 368}, {339, 388}, {380, 602}, {276, 291}, {301, 304},
+    {276, 311}, {286, 327}, {279, 339}, {324, 404}, {362, 368}, {310, 418}, {542, 450}, {467, 361}, {529, 379},
+    {549, 385}, {518, 362}, {472, 335}, {470, 422}, {474, 438}, {448, 405}, {479, 464}, {435, 449}, {496, 382},
+    {496, 387}, {482, 401}, {489, 340}, {481, 353}, {233, 322},
+};
+
+constexpr Area kPlaceNameField{418, 201, 609, 220};
+constexpr Area kBriefingButton{569, 230, 613, 251};
+constexpr Area kStrategicBack{269, 665, 351, 708};
+constexpr Area kStrategicNext{669, 665, 751, 708};
+constexpr Area kMapFrame{120, 160, 904, 650};
+
+// The coast: the sea lies north of this line (screen y grows south): the
+// peninsula in the west, the bays along the beaches, the estuary east.
+float CoastY(float x) {
+  constexpr std::pair<float, float> kCoast[] = {{0, 210},   {140, 200}, {165, 175}, {285, 172}, {300, 288},
+                                                {350, 316}, {560, 328}, {640, 372}, {1024, 364}};
+  for (size_t i = 1; i < std::size(kCoast); ++i) {
+    if (x > kCoast[i].first) continue;
+    const float t = (x - kCoast[i - 1].first) / (kCoast[i].first - kCoast[i - 1].first);
+    return kCoast[i - 1].second + t * (kCoast[i].second - kCoast[i - 1].second);
+  }
+  return kCoast[std::size(kCoast) - 1].second;
+}
+
+// Two rivers winding north to the coast.
+bool OnRiver(float x, float y) {
+  const float vire = 300.0f + 14.0f * std::sin(y / 23.0f);
+  const float orne = 535.0f + 10.0f * std::sin(y / 19.0f);
+  return (y > 300.0f && y < 520.0f && std::fabs(x - vire) < 2.0f) ||
+         (y > 330.0f && y < 560.0f && std::fabs(x - orne) < 2.0f);
+}
+
+bool OnPlaceDot(int32_t x, int32_t y) {
+  for (const auto& corner : kPlaceCorners) {
+    const int32_t dx = x - (corner.first + 14);
+    const int32_t dy = y - (corner.second + 15);
+    if (dx * dx + dy * dy <= 9) return true;
+  }
+  return false;
+}
+
+Rgb StrategicPixel(int32_t x, int32_t y) {
+  if (y < 40) return kOlive;
+  if (kPlaceNameField.OnEdge(x, y, 2)) return kInk;
+  if (kPlaceNameField.Contains(x, y)) return kPaper;
+  if (kBriefingButton.OnEdge(x, y, 2)) return kInk;
+  if (kBriefingButton.Contains(x, y)) return kRed;
+  if (kStrategicBack.OnEdge(x, y, 2) || kStrategicNext.OnEdge(x, y, 2)) return kInk;
+  if (kStrategicBack.Contains(x, y)) return ArrowPixel(kStrategicBack, x, y, false) ? kPaper : kRed;
+  if (kStrategicNext.Contains(x, y)) return ArrowPixel(kStrategicNext, x, y, true) ? kPaper : kGreen;
+  if (kMapFrame.OnEdge(x, y, 4)) return kInk;
+  if (!kMapFrame.Contains(x, y)) return kKhaki;
+  const float fx = static_cast<float>(x);
+  const float fy = static_cast<float>(y);
+  if (fy < CoastY(fx)) {
+    // A little lighter along the shore.
+    return fy > CoastY(fx) - 6.0f ? Rgb{90, 130, 180} : kSea;
+  }
+  if (OnPlaceDot(x, y)) return kInk;
+  if (OnRiver(fx, fy)) return kRiver;
+  // Fields and hedgerows: a faint checker of greens and browns.
+  const uint32_t patch = DemoHash(x / 24, y / 18, 38u);
+  const Rgb fields[] = {{120, 150, 80}, {140, 160, 90}, {160, 150, 100}, {110, 140, 75}};
+  return fields[patch % 4];
+}
+
+// ---- The markers ----
+
+// A disc of `colour` with a dark rim on black, the marker's size.
+bool WriteDiscMarker(const InstallDir& dir, const char* path, Rgb colour, bool cross) {
+  constexpr int32_t kW = 29;
+  constexpr int32_t kH = 31;
+  return WriteBmp(dir, path, kW, kH, [=](int32_t x, int32_t y) {
+    const int32_t dx = 2 * x - (kW - 1);
+    const int32_t dy = 2 * y - (kH - 1);
+    const int32_t r2 = dx * dx + dy * dy;
+    if (r2 > 26 * 26) return kBlack;
+    if (r2 > 21 * 21) return Rgb{20, 20, 20};
+    if (cross && (std::abs(dx - dy) < 4 || std::abs(dx + dy) < 4)) return Rgb{240, 240, 240};
+    return colour;
+  });
+}
+
+bool WriteCurrentMarker(const InstallDir& dir) {
+  constexpr int32_t kSize = 43;
+  static constexpr Area kBox{0, 0, kSize, kSize};
+  return WriteBmp(dir, "menus/Gizmos/Current_Marker.bmp", kSize, kSize, [](int32_t x, int32_t y) {
+    if (kBox.OnEdge(x, y, 2)) return Rgb{20, 20, 20};
+    if (kBox.OnEdge(x, y, 5)) return Rgb{250, 214, 40};
+    return kBlack;
+  });
+}
+
+}  // namespace
+
+bool WriteMapScreenPictures(const InstallDir& dir) {
+  bool ok = WriteBmp(dir, "menus/MapScreen/Map_Screen.bmp", 1024, 768 - kBarTop,
+                     [](int32_t x, int32_t y) { return BarPixel(x, y + kBarTop); });
+  // Drawn at half size and stretched over the screen.
+  ok = WriteBmp(dir, "menus/Strategic/Strat_Screen.bmp", 512, 384,
+                [](int32_t x, int32_t y) { return StrategicPixel(2 * x, 2 * y); }) &&
+       ok;
+  ok = WriteDiscMarker(dir, "menus/Gizmos/Allied_Marker.bmp", Rgb{50, 90, 210}, false) && ok;
+  ok = WriteDiscMarker(dir, "menus/Gizmos/Draw_Marker.bmp", Rgb{200, 200, 190}, false) && ok;
+  ok = WriteDiscMarker(dir, "menus/Gizmos/Axis_Marker.bmp", Rgb{200, 40, 36}, true) && ok;
+  ok = WriteCurrentMarker(dir) && ok;
+  return ok;
+}
+
+}  // namespace demodata
