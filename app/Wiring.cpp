@@ -45,6 +45,7 @@
 #include "opponent/CPlayerManager.h"
 #include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
+#include "screens/DebriefingScreen.h"
 #include "screens/FrontEndHooks.h"
 #include "screens/MainMenuScreen.h"
 #include "visuals/EffectControllers.h"
@@ -500,7 +501,9 @@ void ConnectSessionMessageHooks() {
   screens.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
   screens.otherPlayerLeft = [] {
     if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
+    if (CurrentScreenId == DebriefingScreen::kScreenId) TheDebriefingScreen.OnOtherPlayerLeft();
   };
+  screens.onBothPlayersContinue = [] { TheDebriefingScreen.OnBothPlayersContinue(); };
   SetNetScreenHooks(screens);
 }
 

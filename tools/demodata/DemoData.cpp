@@ -57,6 +57,7 @@ bool WriteInstall(const std::string& root) {
       WriteBattleScreenBitmaps,
       WriteEditorFiles,
       WriteJumpMapBitmaps,
+      WriteDebriefingPictures,
   };
   // clang-format on
   bool ok = true;

@@ -120,6 +120,10 @@ bool WriteVideos(const InstallDir& dir);
 // The scenario editor's pictures (the screen, its buttons, the victory
 // icons, a map picture of each demo world) and Data\Base\VictoryText.txt.
 bool WriteEditorFiles(const InstallDir& dir);
+// The debriefing's and the soldier roster's pictures: pages, outcome
+// strips, buttons, bars, flags, group icons, weapons, medals, ribbons and
+// rank insignia.
+bool WriteDebriefingPictures(const InstallDir& dir);
 // The battle worlds in models\world\ (DemoWorld.h), data\MapSize.txt, the
 // texture folders of both detail levels and the terrain's detail texture.
 bool WriteDemoWorlds(const InstallDir& dir);
