@@ -19,6 +19,7 @@
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
 #include "app/TestBattle.h"
+#include "battle/BattleStart.h"
 #include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
@@ -65,6 +66,9 @@ class BattleScreenProgram : public AppTest {
   }
   void TearDown() override {
     unsetenv("TAVO_START_BATTLE");
+    // The debriefing keeps the ended battle for its roster; the game's
+    // shutdown, which these tests do not run, would end it.
+    if (App_BattleActive) EndBattle();
     AppTest::TearDown();
   }
 
