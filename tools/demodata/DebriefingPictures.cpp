@@ -58,8 +58,21 @@ const Box kNumberBoxes[] = {
 };
 const Rgb kNumberMarks[] = {kGreen, kDarkGrey, kGrey, kGold};
 
+// The places of the page's buttons (screen coordinates): the roster, the
+// main menu, the outcome video, save game and next battle; they show their
+// own pictures only while the mouse is on them.
+const Box kButtonPlaces[] = {
+    {234, 666, 315, 704}, {709, 666, 790, 704}, {957, 300, 979, 323}, {353, 710, 507, 768}, {507, 710, 661, 768},
+};
+const Rgb kButtonMarks[] = {kGold, kRed, kWhite, kBlue, kGreen};
+
 Rgb DebriefPagePixel(int32_t x, int32_t y) {
   if (y < 20) return kOlive;
+  for (int32_t i = 0; i < 5; ++i) {
+    const Box b = kButtonPlaces[i].Half();
+    if (b.OnEdge(x, y)) return kInk;
+    if (Box{b.left + 2, b.top + 2, b.right - 2, b.bottom - 2}.Contains(x, y)) return kButtonMarks[i];
+  }
   if (Box{256, 111, 465, 308}.OnEdge(x, y)) return kInk;
   if (Box{256, 111, 465, 308}.Contains(x, y)) return kPaper;
   for (int32_t i = 0; i < 8; ++i) {
