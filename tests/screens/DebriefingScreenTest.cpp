@@ -18,8 +18,11 @@
 #include "opponent/CPlayerManager.h"
 #include "screens/DebriefingScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/MultiplayerScreen.h"
 #include "screens/RosterScreen.h"
 #include "screens/SavePopupScreen.h"
+#include "screens/StrategicScreen.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,6 +52,7 @@ class DebriefingTest : public ScreenFlowTest {
     }
     current_scenario.Release();
     InstallCampaign(nullptr);
+    ThePlayerManager->SetupVersusComputer();
     ThePlayerManager->RemovePlayers();
     TheMapManager->Shutdown();
     DebriefingScreen::resultsPending = false;
@@ -194,6 +198,39 @@ TEST_F(DebriefingTest, ANamedSaveKeepsTheAutomaticSaveName) {
   EXPECT_FALSE(std::filesystem::exists("game/save/operations/default.sav"));
   EXPECT_EQ(options_.SaveName, String("default"));
   EXPECT_EQ(TheSavePopupScreen.saveName, String("default"));
+}
+
+TEST_F(DebriefingTest, InATwoPlayerGameNextBattleWaitsForTheOtherPlayer) {
+  GetCurrentScenario()->defeated_side = 1;
+  ThePlayerManager->SetupHost();
+  ShowAfterBattle();
+  ClickControlOf(TheDebriefingScreen, DebriefingScreen::kNextBattle);
+  EXPECT_EQ(session_.Queue(session_.phase).Count(), 1) << "the continue event";
+  Wait(1.0f);
+  EXPECT_TRUE(MessageBoxScreen::IsOpen());
+  EXPECT_EQ(TheMessageBoxScreen.boxStyle, MessageBoxScreen::kStyleCancel);
+  EXPECT_TRUE(TheDebriefingScreen.onStack);
+  // Both continue events ran: the box goes, the strategic map follows.
+  TheDebriefingScreen.OnBothPlayersContinue();
+  Frame();
+  EXPECT_FALSE(MessageBoxScreen::IsOpen());
+  Wait(0.5f);
+  EXPECT_NE(Top(), &TheDebriefingScreen);
+  EXPECT_TRUE(TheStrategicScreen.onStack || TheMainMenuScreen.onStack);
+}
+
+TEST_F(DebriefingTest, TheOtherPlayerLeavingWhileNextBattleWaitsLeadsToTheMultiplayerSetUp) {
+  GetCurrentScenario()->defeated_side = 1;
+  ThePlayerManager->SetupHost();
+  ShowAfterBattle();
+  ClickControlOf(TheDebriefingScreen, DebriefingScreen::kNextBattle);
+  Wait(0.3f);
+  ASSERT_TRUE(MessageBoxScreen::IsOpen());
+  // What Cancel in the box (and a lost link) lead to.
+  TheDebriefingScreen.OnOtherPlayerLeft();
+  Frame();
+  EXPECT_FALSE(MessageBoxScreen::IsOpen());
+  EXPECT_EQ(NextScreen(&TheDebriefingScreen), &TheMultiplayerScreen);
 }
 
 }  // namespace
