@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "ScreenFlowSupport.h"
 #include "battle/GroupTable.h"
@@ -290,6 +292,30 @@ TEST(RosterTables, BarsFillFromTheBottom) {
   EXPECT_FALSE(roster::ConditionBarOf(2).green);
   EXPECT_EQ(roster::ConditionBarOf(3).value, 249);
   EXPECT_EQ(roster::ConditionBarOf(4).value, 0);
+}
+
+// Every medal, ribbon, insignia and outcome picture the two screens name is
+// in the demo install.
+TEST(RosterTables, TheDemoInstallHoldsEveryPictureTheScreensName) {
+  const auto present = [](const String& name) {
+    std::string path = name.GetNarrow();
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    return std::filesystem::exists(std::filesystem::path(TAVO_DEMO_DIR) / "menus" / path);
+  };
+  for (int32_t nation = 0; nation < roster::kNations; ++nation) {
+    for (int32_t kind = 0; kind < roster::kMedalKinds; ++kind) {
+      EXPECT_TRUE(present(String(roster::MedalPicture(nation, kind)))) << roster::MedalPicture(nation, kind);
+      EXPECT_TRUE(present(String(roster::MedalRibbon(nation, kind)))) << roster::MedalRibbon(nation, kind);
+    }
+  }
+  for (int32_t slot = 1; slot < roster::kInsigniaSlots; ++slot) {
+    EXPECT_TRUE(present(roster::InsigniaPicture(slot))) << roster::InsigniaPicture(slot).GetNarrow();
+  }
+  for (int32_t side = 0; side < 2; ++side) {
+    for (int32_t result = 0; result < 5; ++result) {
+      EXPECT_TRUE(present(String(DebriefingScreen::OutcomePicture(side, result))));
+    }
+  }
 }
 
 }  // namespace
