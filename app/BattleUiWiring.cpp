@@ -3,7 +3,6 @@
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
 #include "battle/BattleMessageHooks.h"
-#include "battle/BattleStart.h"
 #include "battleui/BattleMessageLog.h"
 #include "battleui/BattleScreenOptions.h"
 #include "battleui/ChatPanel.h"
@@ -14,6 +13,7 @@
 #include "interface/Console.h"
 #include "interface/InputHooks.h"
 #include "visuals/MarkerElement.h"
+#include "screens/DebriefingScreen.h"
 
 namespace {
 
@@ -83,9 +83,7 @@ void ConnectBattleUiHooks() {
 
   BattleScreenExitHooks exits;
   exits.unloadBattleWorld = [] { UnloadBattleWorld(); };
-  // Stand-in until the debriefing is built: the battle is taken down at
-  // once, as the debriefing does when it leaves.
-  exits.showDebriefing = [] { EndBattle(); };
+  exits.showDebriefing = [] { DebriefingScreen::ShowAfterBattle(); };
   SetBattleScreenExitHooks(exits);
 
   BattleScreenHooks screens;

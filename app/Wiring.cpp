@@ -45,6 +45,7 @@
 #include "opponent/CPlayerManager.h"
 #include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
+#include "screens/DebriefingScreen.h"
 #include "screens/FrontEndHooks.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
@@ -504,7 +505,9 @@ void ConnectSessionMessageHooks() {
     if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
     if (CurrentScreenId == MapScreen::kScreenId) TheMapScreen.OnOtherPlayerLeft();
     if (CurrentScreenId == StrategicScreen::kScreenId) TheStrategicScreen.OnOtherPlayerLeft();
+    if (CurrentScreenId == DebriefingScreen::kScreenId) TheDebriefingScreen.OnOtherPlayerLeft();
   };
+  screens.onBothPlayersContinue = [] { TheDebriefingScreen.OnBothPlayersContinue(); };
   SetNetScreenHooks(screens);
 }
 

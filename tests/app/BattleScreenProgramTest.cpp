@@ -20,6 +20,7 @@
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
 #include "app/TestBattle.h"
+#include "battle/BattleStart.h"
 #include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
@@ -38,13 +39,20 @@
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
 #include "interface/Gadget.h"
+#include "gamesystem/Campaign.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/InterfaceControllerClass.h"
+#include "interface/TextEdit.h"
 #include "net/Order.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Camera.h"
 #include "platform/kit/Raster.h"
+#include "screens/DebriefingScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/RosterScreen.h"
+#include "screens/VictoryVideoScreen.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
 #include "visuals/MarkerElement.h"
@@ -64,6 +72,9 @@ class BattleScreenProgram : public AppTest {
   }
   void TearDown() override {
     unsetenv("TAVO_START_BATTLE");
+    // The debriefing keeps the ended battle for its roster; the game's
+    // shutdown, which these tests do not run, would end it.
+    if (App_BattleActive) EndBattle();
     AppTest::TearDown();
   }
 
@@ -396,6 +407,81 @@ TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
   SurrenderAndLeave();
   EXPECT_FALSE(TheOverlayMapScreen.loaded);
   EXPECT_FALSE(TheOrdersMenu.loaded);
+}
+
+// The way out of a battle, as a player takes it: the surrender ends the
+// battle, the debriefing shows both sides' results, the outcome video plays
+// and hands back, the roster shows the men and takes a medal, and the main
+// menu follows.
+TEST_F(BattleScreenProgram, AfterTheSurrenderTheDebriefingTheVideoTheRosterAndTheMainMenu) {
+  if (!StartBattle()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  CloseBriefing();
+  Play(Key(1, 1), 4);
+  ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
+  Play(Click(1, 567, 362), 4);
+  for (int step = 0; step < 60 && !TheDebriefingScreen.onStack; ++step) LoopStep();
+  ASSERT_TRUE(TheDebriefingScreen.onStack);
+  LoopSteps(15);
+  EXPECT_EQ(CurrentScreenId, DebriefingScreen::kScreenId);
+  // The player (side 0) gave up: his major defeat, the other side's major victory.
+  EXPECT_EQ(DebriefingScreen::BattleResults[0], 0);
+  EXPECT_EQ(DebriefingScreen::BattleResults[1], 4);
+  const auto picture = [](int32_t control) {
+    const TQ_Util::Bitmap* image = TheDebriefingScreen.GetGadget(control)->GetImage(0);
+    return image ? image->fileName : String();
+  };
+  EXPECT_EQ(picture(DebriefingScreen::kSide0Picture), String("Debriefing\\Allied_Major_Defeat.bmp"));
+  EXPECT_EQ(picture(DebriefingScreen::kSide1Picture), String("Debriefing\\Axis_Major_Victory.bmp"));
+  const auto text = [](int32_t control) {
+    return static_cast<TQ_UI::TextEdit*>(TheDebriefingScreen.GetGadget(control))->GetText();
+  };
+  ASSERT_NE(GetCurrentScenario(), nullptr) << "the battle stays for the roster";
+  EXPECT_EQ(text(DebriefingScreen::kSide0Infantry), String(GetCurrentScenario()->count_losses(0, 0)));
+  EXPECT_EQ(text(DebriefingScreen::kSide1Infantry), String(GetCurrentScenario()->count_losses(1, 0)));
+  EXPECT_FALSE(text(DebriefingScreen::kOutcomeText).IsEmpty()) << "the battle's text for a major defeat";
+  // A single battle is a campaign over once fought.
+  ASSERT_NE(CurrentCampaign(), nullptr);
+  EXPECT_TRUE(CurrentCampaign()->IsFinished());
+  EXPECT_EQ(CurrentCampaign()->GetResults().size(), 1u);
+  EXPECT_TRUE(TheDebriefingScreen.GetGadget(DebriefingScreen::kPlate)->hidden);
+  WriteFrame("debriefing");
+
+  // The outcome video, skipped with Space, then four seconds of black.
+  Play(Click(1, 968, 311), 20);
+  ASSERT_TRUE(TheVictoryVideoScreen.onStack);
+  Play("1 key 57 down\n4 key 57 up\n", 6);
+  for (int step = 0; step < 160 && !TheDebriefingScreen.onStack; ++step) LoopStep();
+  ASSERT_TRUE(TheDebriefingScreen.onStack);
+  LoopSteps(15);
+
+  // The roster: the local side's first group, its men in rows.
+  Play(Click(1, 274, 685), 20);
+  ASSERT_TRUE(TheSoldierDetailScreen.onStack);
+  LoopSteps(12);
+  EXPECT_EQ(TheSoldierDetailScreen.ShownSide(), 0);
+  EXPECT_GT(TheSoldierDetailScreen.MemberCount, 0);
+  // A medal of a kind the quota still holds, to the first man.
+  int32_t kind = -1;
+  for (int32_t k = 0; k < 5 && kind < 0; ++k) {
+    if (GetCurrentScenario()->get_medals_left(0, k) > 0) kind = k;
+  }
+  soldier* first = TheSoldierDetailScreen.MemberOfRow(0);
+  if (kind >= 0 && first) {
+    for (int32_t k = 0; k < kind; ++k) Play(Click(1, 118, 414), 4);
+    const int32_t before = first->facts.words[kFactsMedalFirst + kind];
+    Play(Click(1, 214 + 500, 253 + 14), 6);
+    EXPECT_EQ(first->facts.words[kFactsMedalFirst + kind], before + 1);
+  }
+  WriteFrame("soldier-roster");
+
+  // Back to the debriefing: nothing reported again; then the main menu.
+  Play(Click(1, 310, 686), 25);
+  ASSERT_TRUE(TheDebriefingScreen.onStack);
+  EXPECT_EQ(CurrentCampaign()->GetResults().size(), 1u);
+  LoopSteps(15);
+  Play(Click(1, 749, 685), 25);
+  EXPECT_TRUE(TheMainMenuScreen.onStack);
+  EXPECT_EQ(GetCurrentScenario(), nullptr) << "the battle is taken down on leaving";
 }
 
 }  // namespace

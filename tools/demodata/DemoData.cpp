@@ -59,6 +59,7 @@ bool WriteInstall(const std::string& root) {
       WriteJumpMapBitmaps,
       WriteOverlayMapBitmaps,
       WriteMapScreenPictures,
+      WriteDebriefingPictures,
   };
   // clang-format on
   bool ok = true;

@@ -125,6 +125,10 @@ bool WriteEditorFiles(const InstallDir& dir);
 // The scenario map's bar, the strategic map with its places, the result
 // markers and the next battle's frame.
 bool WriteMapScreenPictures(const InstallDir& dir);
+// The debriefing's and the soldier roster's pictures: pages, outcome
+// strips, buttons, bars, flags, group icons, weapons, medals, ribbons and
+// rank insignia.
+bool WriteDebriefingPictures(const InstallDir& dir);
 // The battle worlds in models\world\ (DemoWorld.h), data\MapSize.txt, the
 // texture folders of both detail levels and the terrain's detail texture.
 bool WriteDemoWorlds(const InstallDir& dir);

@@ -1,0 +1,349 @@
+// The debriefing's and the soldier roster's pictures: the two pages, the
+// outcome strips of both sides, the buttons, the stats row, the bar blocks
+// and the surrender mark, the roster's selection frame, the nations' flags,
+// the group icons of the demo group types, the demo weapons' pictures, the
+// medals and ribbons of the five nations and the rank insignia. Plain
+// shapes and flat colours of our own; the pages are drawn at half size and
+// stretched by the screens.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/demodata/BmpWriter.h"
+#include "tools/demodata/DemoData.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kInk{30, 30, 30};
+constexpr Rgb kWhite{235, 235, 225};
+constexpr Rgb kKhaki{190, 178, 138};
+constexpr Rgb kPaper{222, 214, 186};
+constexpr Rgb kOlive{86, 92, 60};
+constexpr Rgb kGrey{128, 128, 128};
+constexpr Rgb kDarkGrey{70, 70, 70};
+constexpr Rgb kRed{176, 40, 32};
+constexpr Rgb kGreen{48, 140, 60};
+constexpr Rgb kBlue{44, 78, 160};
+constexpr Rgb kGold{214, 180, 40};
+constexpr Rgb kAllied{70, 100, 150};
+constexpr Rgb kAxis{96, 96, 88};
+
+struct Box {
+  int32_t left, top, right, bottom;
+  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool OnEdge(int32_t x, int32_t y, int32_t width = 1) const {
+    return Contains(x, y) && (x < left + width || y < top + width || x >= right - width || y >= bottom - width);
+  }
+  // The box of screen coordinates on a half-size page.
+  Box Half() const { return Box{left / 2, top / 2, right / 2, bottom / 2}; }
+};
+
+bool Bordered(const InstallDir& dir, const std::string& relative, int32_t w, int32_t h, Rgb fill) {
+  return WriteBmp(dir, relative, w, h, [=](int32_t x, int32_t y) {
+    return Box{0, 0, w, h}.OnEdge(x, y, w > 10 && h > 10 ? 2 : 1) ? kInk : fill;
+  });
+}
+
+// ---- The debriefing ----
+
+// Where the page's numbers stand (screen coordinates): a mark left of each
+// tells what it counts (infantry, heavy and light vehicles, points).
+const Box kNumberBoxes[] = {
+    {112, 254, 150, 276}, {112, 291, 150, 313}, {112, 328, 150, 349}, {100, 365, 150, 387},
+    {112, 478, 150, 500}, {112, 515, 150, 537}, {112, 552, 150, 573}, {100, 589, 150, 611},
+};
+const Rgb kNumberMarks[] = {kGreen, kDarkGrey, kGrey, kGold};
+
+// The places of the page's buttons (screen coordinates): the roster, the
+// main menu, the outcome video, save game and next battle; they show their
+// own pictures only while the mouse is on them.
+const Box kButtonPlaces[] = {
+    {234, 666, 315, 704}, {709, 666, 790, 704}, {957, 300, 979, 323}, {353, 710, 507, 768}, {507, 710, 661, 768},
+};
+const Rgb kButtonMarks[] = {kGold, kRed, kWhite, kBlue, kGreen};
+
+Rgb DebriefPagePixel(int32_t x, int32_t y) {
+  if (y < 20) return kOlive;
+  for (int32_t i = 0; i < 5; ++i) {
+    const Box b = kButtonPlaces[i].Half();
+    if (b.OnEdge(x, y)) return kInk;
+    if (Box{b.left + 2, b.top + 2, b.right - 2, b.bottom - 2}.Contains(x, y)) return kButtonMarks[i];
+  }
+  if (Box{256, 111, 465, 308}.OnEdge(x, y)) return kInk;
+  if (Box{256, 111, 465, 308}.Contains(x, y)) return kPaper;
+  for (int32_t i = 0; i < 8; ++i) {
+    const Box b = kNumberBoxes[i].Half();
+    if (b.OnEdge(x, y)) return kInk;
+    if (b.Contains(x, y)) return kWhite;
+    if (Box{b.left - 22, b.top + 2, b.left - 8, b.bottom - 2}.Contains(x, y)) return kNumberMarks[i % 4];
+  }
+  // The Allied half above, the Axis half below.
+  if (Box{20, 95, 240, 195}.Contains(x, y)) return kAllied;
+  if (Box{20, 208, 240, 310}.Contains(x, y)) return kAxis;
+  return kKhaki;
+}
+
+// An outcome strip of a side: the side's colour, then five cells lit up to
+// the result, red for a defeat, gold for a draw, green for a victory.
+bool WriteOutcomeStrip(const InstallDir& dir, const std::string& name, Rgb side, int32_t result) {
+  const Rgb lit = result < 2 ? kRed : result == 2 ? kGold : kGreen;
+  return WriteBmp(dir, "menus/Debriefing/" + name, 400, 45, [=](int32_t x, int32_t y) {
+    if (Box{0, 0, 400, 45}.OnEdge(x, y, 2)) return kInk;
+    const int32_t cell = (x - 120) / 54;
+    if (x >= 120 && cell >= 0 && cell < 5 && (x - 120) % 54 < 46 && y >= 8 && y < 37) {
+      return cell <= result ? lit : kDarkGrey;
+    }
+    return side;
+  });
+}
+
+bool WriteDebriefing(const InstallDir& dir) {
+  bool ok = WriteBmp(dir, "menus/Debriefing/Debrief_Screen_TAVO.bmp", 512, 384, DebriefPagePixel);
+  const char* results[] = {"Major_Defeat", "Minor_Defeat", "Draw", "Minor_Victory", "Major_Victory"};
+  for (int32_t r = 0; r < 5; ++r) {
+    ok = WriteOutcomeStrip(dir, std::string("Allied_") + results[r] + ".bmp", kAllied, r) && ok;
+    ok = WriteOutcomeStrip(dir, std::string("Axis_") + results[r] + ".bmp", kAxis, r) && ok;
+  }
+  ok = Bordered(dir, "menus/Gizmos/Camp_Ops_Plate.bmp", 308, 58, kOlive) && ok;
+  // Strips of two buttons: the save button uses the left half, next battle
+  // the right one (an arrow).
+  ok = WriteBmp(dir, "menus/Gizmos/Next_Battle_DS.bmp", 308, 58,
+                [](int32_t x, int32_t y) {
+                  if (Box{154, 0, 308, 58}.OnEdge(x, y, 2) || Box{0, 0, 154, 58}.OnEdge(x, y, 2)) return kInk;
+                  if (x >= 200 && x < 262 && std::abs(y - 29) < (262 - x) / 2) return kWhite;
+                  return x < 154 ? kGrey : kGreen;
+                }) &&
+       ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Save_Game_DS.bmp", 308, 58,
+                [](int32_t x, int32_t y) {
+                  if (Box{0, 0, 154, 58}.OnEdge(x, y, 2) || Box{154, 0, 308, 58}.OnEdge(x, y, 2)) return kInk;
+                  if (Box{57, 12, 97, 46}.Contains(x, y)) return Box{65, 12, 89, 24}.Contains(x, y) ? kGrey : kWhite;
+                  return x < 154 ? kBlue : kGrey;
+                }) &&
+       ok;
+  ok = WriteBmp(dir, "menus/Gizmos/To_SD.bmp", 81, 38,
+                [](int32_t x, int32_t y) {
+                  if (Box{0, 0, 81, 38}.OnEdge(x, y, 2)) return kInk;
+                  const int32_t dx = x - 40;
+                  const int32_t dy = y - 22;
+                  if (dx * dx + dy * dy < 81) return kGold;
+                  if (Box{34, 4, 47, 14}.Contains(x, y)) return kRed;
+                  return kKhaki;
+                }) &&
+       ok;
+  ok = Bordered(dir, "menus/Gizmos/To_MS.bmp", 81, 38, kRed) && ok;
+  ok = WriteBmp(dir, "menus/Gizmos/View_Video_On.bmp", 22, 23,
+                [](int32_t x, int32_t y) {
+                  return x >= 6 && x < 18 && std::abs(y - 11) < (18 - x) / 2 + 1 ? kWhite : kInk;
+                }) &&
+       ok;
+  return ok;
+}
+
+// ---- The roster ----
+
+Rgb RosterPagePixel(int32_t x, int32_t y) {
+  if (y < 20) return kOlive;
+  // The medal's frame, the rows, the roster grid and the group's notes.
+  if (Box{14, 124, 85, 200}.OnEdge(x, y)) return kInk;
+  if (Box{105, 125, 388, 315}.OnEdge(x, y)) return kInk;
+  if (Box{399, 123, 483, 211}.OnEdge(x, y)) return kInk;
+  if (Box{399, 123, 483, 211}.Contains(x, y)) return kOlive;
+  if (Box{400, 228, 483, 308}.OnEdge(x, y)) return kInk;
+  if (Box{400, 228, 483, 308}.Contains(x, y)) return kPaper;
+  return kKhaki;
+}
+
+// The stats row: a paper strip with the bars' and counters' columns.
+Rgb StatsFieldPixel(int32_t x, int32_t y) {
+  if (Box{0, 0, 560, 29}.OnEdge(x, y)) return kInk;
+  for (int32_t bar = 0; bar < 7; ++bar) {
+    if (Box{123 + 26 * bar, 3, 145 + 26 * bar, 25}.Contains(x, y)) return kDarkGrey;
+  }
+  for (int32_t counter = 0; counter < 3; ++counter) {
+    if (Box{330 + 48 * counter, 5, 362 + 48 * counter, 25}.Contains(x, y)) return kInk;
+  }
+  if (x == 452) return kInk;
+  return kPaper;
+}
+
+// Five nations' colours, US first.
+const Rgb kNationColours[5][3] = {
+    {{60, 60, 150}, {230, 230, 230}, {180, 40, 40}}, {{30, 40, 120}, {200, 30, 40}, {230, 230, 230}},
+    {{200, 30, 40}, {230, 230, 230}, {200, 30, 40}}, {{40, 60, 160}, {230, 230, 230}, {200, 40, 40}},
+    {{40, 40, 40}, {230, 230, 230}, {170, 30, 30}},
+};
+
+bool WriteFlag(const InstallDir& dir, const std::string& name, int32_t nation) {
+  return WriteBmp(dir, "menus/Gizmos/" + name, 32, 19,
+                  [nation](int32_t, int32_t y) { return kNationColours[nation][y * 3 / 19]; });
+}
+
+// A medal: its ribbon above, the piece below, in the nation's colours and a
+// shape by kind (a star, a cross, a disc).
+bool WriteMedal(const InstallDir& dir, const std::string& name, int32_t nation, int32_t kind) {
+  const Rgb* c = kNationColours[nation];
+  return WriteBmp(dir, "menus/Medals/" + name, 137, 146, [=](int32_t x, int32_t y) {
+    if (y < 50) return x >= 48 && x < 89 ? c[(x - 48) * 3 / 41] : kBlack;
+    const int32_t dx = std::abs(x - 68);
+    const int32_t dy = std::abs(y - 96);
+    bool in = false;
+    if (kind % 3 == 0) in = dx + dy < 44 - kind * 2;
+    if (kind % 3 == 1) in = (dx < 12 && dy < 42) || (dy < 12 && dx < 42);
+    if (kind % 3 == 2) in = dx * dx + dy * dy < 40 * 40;
+    return in ? (kind == 5 ? kRed : kGold) : kBlack;
+  });
+}
+
+// A ribbon: vertical stripes of the nation's colours, as many as the kind
+// is high.
+bool WriteRibbon(const InstallDir& dir, const std::string& name, int32_t nation, int32_t kind) {
+  const Rgb* c = kNationColours[nation];
+  return WriteBmp(dir, "menus/Medals/" + name, 14, 21, [=](int32_t x, int32_t y) {
+    if (y == 0 || y == 20) return kInk;
+    return c[(x * (6 - kind) / 14 + kind) % 3];
+  });
+}
+
+// An insignia: chevrons for the men, bars for the officers.
+bool WriteInsignia(const InstallDir& dir, const std::string& name, int32_t rank, Rgb colour) {
+  return WriteBmp(dir, "menus/Ranks/" + name, 9, 18, [=](int32_t x, int32_t y) {
+    if (rank >= 5) return (y % 6 < 3 && y / 6 < rank - 4) ? kGold : kBlack;
+    const int32_t chevron = y / 4;
+    return chevron <= rank && (y % 4) == std::abs(x - 4) / 2 ? colour : kBlack;
+  });
+}
+
+// The demo group types' numbers and kinds (their icons), by side.
+struct IconSpec {
+  int32_t number;
+  int32_t kind;
+};
+const IconSpec kAlliedIcons[] = {{1000, 1},  {1001, 2},  {1002, 10}, {1003, 9}, {1004, 3},
+                                 {1005, 18}, {1006, 17}, {1100, 1},  {1202, 1}, {1303, 1}};
+const IconSpec kAxisIcons[] = {{12000, 1}, {12004, 2}, {12007, 11}, {12008, 9}, {12005, 3}, {12009, 2}};
+
+// A group icon: the side's colour, a cross for men on foot, a hull for
+// vehicle groups.
+bool WriteGroupIcon(const InstallDir& dir, const std::string& folder, const IconSpec& icon, Rgb side) {
+  const bool vehicle = icon.kind >= 8 && icon.kind != 17;
+  return WriteBmp(dir, "menus/" + folder + std::to_string(icon.number) + ".bmp", 38, 31, [=](int32_t x, int32_t y) {
+    if (Box{0, 0, 38, 31}.OnEdge(x, y, 2)) return kInk;
+    if (vehicle) return Box{8, 10, 30, 22}.OnEdge(x, y, 2) || (y == 16 && x > 30) ? kWhite : side;
+    return std::abs(x - 19) == std::abs(y - 15) * 38 / 31 && Box{6, 4, 32, 27}.Contains(x, y) ? kWhite : side;
+  });
+}
+
+// The demo weapons' picture ids (their weapon ids).
+const int32_t kWeaponPictures[] = {1000,  1001,  1002,  1003,  1004,  1005,  1006,  1014,  1017,
+                                   1020,  1030,  1032,  1033,  12000, 12001, 12002, 12005, 12014,
+                                   12027, 12028, 12029, 12040, 12041, 12042, 12050, 12065};
+
+bool WriteWeaponPicture(const InstallDir& dir, int32_t id) {
+  const int32_t length = 40 + id % 7 * 9;
+  return WriteBmp(dir, "menus/Guns/" + std::to_string(id) + ".bmp", 105, 15, [=](int32_t x, int32_t y) {
+    if (y >= 5 && y < 9 && x >= 4 && x < 4 + length) return kInk;
+    if (x >= 8 && x < 22 && y >= 9 && y < 13) return Rgb{110, 70, 40};
+    return kKhaki;
+  });
+}
+
+bool WriteRoster(const InstallDir& dir) {
+  bool ok = WriteBmp(dir, "menus/SoldierDetail/Soldier_Detail_TAVO.bmp", 512, 384, RosterPagePixel);
+  ok = WriteBmp(dir, "menus/SoldierDetail/Stats_Field.bmp", 560, 29, StatsFieldPixel) && ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Side_Selection_0.bmp", 50, 49,
+                [](int32_t x, int32_t y) {
+                  return Box{0, 0, 50, 49}.OnEdge(x, y, 2)          ? kInk
+                         : std::abs(x - 25) + std::abs(y - 24) < 14 ? kWhite
+                                                                    : kAllied;
+                }) &&
+       ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Side_Selection_1.bmp", 50, 49,
+                [](int32_t x, int32_t y) {
+                  const bool cross = (std::abs(x - 25) < 4 && std::abs(y - 24) < 14) ||
+                                     (std::abs(y - 24) < 4 && std::abs(x - 25) < 14);
+                  return Box{0, 0, 50, 49}.OnEdge(x, y, 2) ? kInk : cross ? kBlack : kAxis;
+                }) &&
+       ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Scroll_Arrow_L.bmp", 35, 28,
+                [](int32_t x, int32_t y) {
+                  return x > 8 && x < 26 && std::abs(y - 14) < (x - 8) / 2 + 1 ? kInk : kKhaki;
+                }) &&
+       ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Scroll_Arrow_R.bmp", 35, 28,
+                [](int32_t x, int32_t y) {
+                  return x > 8 && x < 26 && std::abs(y - 14) < (26 - x) / 2 + 1 ? kInk : kKhaki;
+                }) &&
+       ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Blue_Block.bmp", 22, 22, [](int32_t, int32_t) { return Rgb{50, 90, 210}; }) && ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Green_Block.bmp", 22, 22, [](int32_t, int32_t) { return Rgb{40, 170, 60}; }) && ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Red_Block.bmp", 22, 22, [](int32_t, int32_t) { return Rgb{200, 40, 30}; }) && ok;
+  ok = WriteBmp(dir, "menus/Gizmos/Surrender_Icon.bmp", 22, 22,
+                [](int32_t x, int32_t y) {
+                  if (x == 4 || x == 5) return kInk;
+                  return x > 5 && x < 19 && y > 2 && y < 12 ? kWhite : kGrey;
+                }) &&
+       ok;
+  ok = WriteBmp(dir, "menus/InGame/Selector.bmp", 38, 31,
+                [](int32_t x, int32_t y) {
+                  return Box{0, 0, 38, 31}.OnEdge(x, y, 2) ? kGold : kBlack;
+                }) &&
+       ok;
+  const char* flags[] = {"US_Flag.bmp", "British_Flag.bmp", "Canadien_Flag.bmp", "French_Flag.bmp", "German_Flag.bmp"};
+  for (int32_t n = 0; n < 5; ++n) ok = WriteFlag(dir, flags[n], n) && ok;
+  for (const IconSpec& icon : kAlliedIcons) ok = WriteGroupIcon(dir, "USGroupIcons/", icon, kAllied) && ok;
+  for (const IconSpec& icon : kAxisIcons) ok = WriteGroupIcon(dir, "GEGroupIcons/", icon, kAxis) && ok;
+  for (int32_t id : kWeaponPictures) ok = WriteWeaponPicture(dir, id) && ok;
+  return ok;
+}
+
+// The medal pictures and ribbons by nation and kind, as the roster names
+// them (a ribbon file several nations share is written once per use).
+const char* const kMedalFiles[5][6] = {
+    {"A_MOH", "A_DSC", "A_Silver_Star", "A_Bronze_Star", "A_Army_Comm", "A_Purple_Heart"},
+    {"BR_Victoria_Cross", "BR_DCM", "BR_Military_Cross", "BR_Military_Medal", "BR_FG_Star", "BR_1939_45"},
+    {"CA_Victoria_Cross", "CA_DCM", "CA_Military_Medal", "CA_1935_45", "CA_FG_Star", "CA_GRV"},
+    {"FR_Legion", "FR_Croix", "FR_Comb_Cross", "FR_Free_Vol", "FR_WW2_Com", "FR_Wound"},
+    {"G_Knights_Cross", "G_German_Cross", "G_Inf_Assault_Badge", "G_IronCross_1", "G_IronCross_2", "G_Wound_Badge"},
+};
+const char* const kRibbonFiles[5][6] = {
+    {"Mini_MOH", "Mini_DSC", "Mini_SS", "Mini_BS", "Mini_ArmyC", "Mini_PH"},
+    {"Mini_VC", "Mini_BR_DSM", "Mini_Military_Cross", "Mini_Military_Medal", "Mini_FR_GE_Star", "Mini_1939_45"},
+    {"Mini_VC", "Mini_BR_DSM", "Mini_Military_Medal", "Mini_1939_45", "Mini_FR_GE_Star", "Mini_GRV"},
+    {"Mini_Legion", "Mini_Croix", "Mini_Comb_Cross", "Mini_Free_French", "Mini_WW2_Comm", "Mini_WoundBar.bmp"},
+    {"Mini_KC", "Mini_GC", "Mini_AB", "Mini_IC1", "Mini_IC2", "Mini_WB"},
+};
+
+bool WriteMedals(const InstallDir& dir) {
+  bool ok = true;
+  for (int32_t nation = 0; nation < 5; ++nation) {
+    for (int32_t kind = 0; kind < 6; ++kind) {
+      ok = WriteMedal(dir, std::string(kMedalFiles[nation][kind]) + ".bmp", nation, kind) && ok;
+      ok = WriteRibbon(dir, std::string(kRibbonFiles[nation][kind]) + ".bmp", nation, kind) && ok;
+    }
+  }
+  const char* services[] = {"us", "br", "cn", "fr", "h", "ss", "fj"};
+  const char* ranks[] = {"pvt", "cpl", "sgt", "ssgt", "msgt", "2lt", "1lt", "cpt"};
+  for (int32_t s = 0; s < 7; ++s) {
+    const Rgb colour = s < 4 ? kGold : kWhite;
+    for (int32_t r = 0; r < 8; ++r) {
+      ok = WriteInsignia(dir, std::string(services[s]) + "_" + ranks[r] + ".bmp", r, colour) && ok;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool WriteDebriefingPictures(const InstallDir& dir) {
+  const bool debriefing = WriteDebriefing(dir);
+  const bool roster = WriteRoster(dir);
+  const bool medals = WriteMedals(dir);
+  return debriefing && roster && medals;
+}
+
+}  // namespace demodata
