@@ -6,6 +6,7 @@
 
 #include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoOperations.h"
+#include "tools/demodata/TrainingBattles.h"
 
 namespace demodata {
 
@@ -57,6 +58,7 @@ bool WriteInstall(const std::string& root) {
       WriteBattleScreenBitmaps,
       WriteEditorFiles,
       WriteJumpMapBitmaps,
+      WriteTrainingBattles,
   };
   // clang-format on
   bool ok = true;
