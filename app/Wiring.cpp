@@ -47,6 +47,7 @@
 #include "opponent/PlayerManagerHooks.h"
 #include "screens/FrontEndHooks.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
 #include "visuals/EffectControllers.h"
 #include "visuals/SelectionRectangle.h"
 #include "visuals/SoldierDataGraphicsController.h"
@@ -498,6 +499,11 @@ void ConnectSessionMessageHooks() {
   screens.onSurrender = [] { TheInGameScreen.OnSurrender(); };
   screens.onBattleEndAcknowledged = [] { TheInGameScreen.OnBattleEndAcknowledged(); };
   screens.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
+  // The session's notices in the program's one message box.
+  screens.closeMessageBox = MessageBoxScreen::CloseIfOpen;
+  screens.showMessageBox = [](int32_t textId, int32_t style, void (*onOk)(), void (*onCancel)()) {
+    MessageBoxScreen::Show(LoadResourceString(static_cast<uint32_t>(textId)), style, onOk, onCancel);
+  };
   screens.otherPlayerLeft = [] {
     if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
   };
