@@ -52,7 +52,13 @@ class ScenarioSelectionLink : public AppTest {
     port_ = next++;
   }
   void TearDown() override {
+    // The campaign, the mode and the sides chosen here are not the next test's.
     InstallCampaign(nullptr);
+    if (ThePlayerManager && ThePlayerManager->PlayerCount() >= 2) {
+      ThePlayerManager->SetupVersusComputer();
+      ThePlayerManager->SetPlayerSide(0, 0);
+      ThePlayerManager->SetPlayerSide(1, 1);
+    }
     install_.reset();
     AppTest::TearDown();
   }
