@@ -50,6 +50,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/StrategicScreen.h"
+#include "screens/MessageBoxScreen.h"
 #include "visuals/EffectControllers.h"
 #include "visuals/SelectionRectangle.h"
 #include "visuals/SoldierDataGraphicsController.h"
@@ -501,6 +502,11 @@ void ConnectSessionMessageHooks() {
   screens.onSurrender = [] { TheInGameScreen.OnSurrender(); };
   screens.onBattleEndAcknowledged = [] { TheInGameScreen.OnBattleEndAcknowledged(); };
   screens.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
+  // The session's notices in the program's one message box.
+  screens.closeMessageBox = MessageBoxScreen::CloseIfOpen;
+  screens.showMessageBox = [](int32_t textId, int32_t style, void (*onOk)(), void (*onCancel)()) {
+    MessageBoxScreen::Show(LoadResourceString(static_cast<uint32_t>(textId)), style, onOk, onCancel);
+  };
   screens.otherPlayerLeft = [] {
     if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
     if (CurrentScreenId == MapScreen::kScreenId) TheMapScreen.OnOtherPlayerLeft();

@@ -1,6 +1,7 @@
 // Battle start, the map view's load and the battle's end.
 #include "battle/BattleStart.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/BattleMessageHooks.h"
@@ -19,6 +20,7 @@
 #include "core/ErrorBox.h"
 #include "core/ParserClass.h"
 #include "core/PerformanceTimer.h"
+#include "interface/ConsoleCommands.h"
 #include "interface/InputControllerClass.h"
 #include "interface/Texture.h"
 #include "platform/win32/Debug.h"
@@ -118,6 +120,11 @@ bool LoadBattleWorldForMap() {
   TheCamera.ResetControlStates();
   TheCamera.SetFreeMode();
   return true;
+}
+
+void RunSettingsConsoleLines() {
+  const int32_t count = std::clamp(scenario_file::console_line_count, 0, scenario_file::kConsoleLines);
+  for (int32_t i = 0; i < count; ++i) ExecuteConsoleCommand(scenario_file::console_lines[i].GetNarrow());
 }
 
 void EndBattle() {

@@ -13,6 +13,10 @@ bool LoadBattleWorldForMap();
 // Ends the running battle or map view and frees its records; safe when only
 // parts of it exist.
 void EndBattle();
+// Runs every console line of the battle settings file, as read by the last
+// battle load, through the developer console: after a battle start and
+// before the map view.
+void RunSettingsConsoleLines();
 // The camera over the middle of the battle's map (the grid frame's extent),
 // as every battle and map view starts.
 void PlaceStartCamera();

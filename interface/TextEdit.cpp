@@ -99,7 +99,10 @@ void TextEdit::ComputeVisibleLines() {
   if (line <= 0 || whole < line) return;
   const int32_t n =
       static_cast<int32_t>(static_cast<float>(whole - size) / (static_cast<float>(line) * kLineSpacing) + 1.0f);
-  visibleLines = std::max(n, 0);
+  // The unscaled point size taken from the height would leave a field lower
+  // than the font's size without any line, though its scaled line fits: such
+  // a field shows one.
+  visibleLines = std::max(n, 1);
 }
 
 void TextEdit::Wrap() {

@@ -54,6 +54,8 @@ class TextEdit : public Gadget {
   void SetText(const String& newText, bool cursorToEnd);
   const String& GetText() const { return text; }
   int32_t GetLineCount() const { return static_cast<int32_t>(lines.size()); }
+  // The lines the rectangle shows at the font's scaled height: none without
+  // a font or when not even one scaled line fits, else at least one.
   int32_t GetVisibleLineCount() const { return visibleLines; }
   int32_t GetFirstLine() const { return firstLine; }
   // The scroll position; a negative value counts as 0, and drawing stops at

@@ -2,11 +2,15 @@
 
 #include "battle/BattleStart.h"
 #include "battle/scenario.h"
+#include "core/UtilityLayer.h"
 #include "gamesystem/AIOptionsC.h"
 #include "interface/Audio.h"
 #include "interface/InterfaceControllerClass.h"
 #include "opponent/CPlayerManager.h"
+#include "platform/win32/Debug.h"
+#include "screens/ChosenCampaign.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
 #include "screens/ScreenControls.h"
 #include "screens/SessionSettings.h"
 #include "screens/TaskForceScreen.h"
@@ -21,6 +25,7 @@ BasicTrainingScreen TheBasicTrainingScreen;
 namespace {
 
 constexpr int32_t kSchoolTops[BasicTrainingScreen::kSchoolCount] = {217, 308, 400, 493, 586};
+constexpr uint32_t kCorruptScenarioText = 18;
 
 }  // namespace
 
@@ -94,8 +99,39 @@ void BasicTrainingScreen::Update(float seconds) {
     AI_Options->TimeLimit = 0;
   }
   SetSessionBattleEndTime(kTrainingBattleMs);
+  if (!TakeSchoolBattle(choice)) {
+    // The school's battle cannot be played: the player stays in the menu.
+    MessageBoxScreen::Show(LoadResourceString(kCorruptScenarioText), MessageBoxScreen::kStyleOk, nullptr, nullptr);
+    choice = -1;
+    StartFade(false, 0.4f);
+    return;
+  }
   TheScreenStack->PopAll();
   TheScreenStack->Push(&TheTaskForceScreen);
+}
+
+String BasicTrainingScreen::SchoolBattleFile(int32_t school) {
+  if (school < 0 || school >= kSchoolCount) return String();
+  TQ_AI::AIOptionsC training;
+  training.GameKind = kTrainingGameKind;
+  return training.GetScenarioFolder() + TrainingSchoolNames[school] + String(".btl");
+}
+
+bool BasicTrainingScreen::TakeSchoolBattle(int32_t school) {
+  // The school's battle is the game; its groups and purchase points are the
+  // players', as the strategic map hands out a battle's forces in every
+  // other game, so that the task force has them.
+  if (!ChooseCampaignFromBattleFile(SchoolBattleFile(school)) || !ChosenCampaignIsValid()) {
+    OutputDebugStringA("BasicTrainingScreen - the school's training battle does not load\n");
+    ReleaseChosenCampaign();
+    return false;
+  }
+  if (ThePlayerManager) {
+    ThePlayerManager->ClearForceLists();
+    ThePlayerManager->AddOperationForces();
+    ThePlayerManager->AddPurchasePoints();
+  }
+  return true;
 }
 
 void BasicTrainingScreen::Render() {

@@ -24,6 +24,14 @@ class BasicTrainingScreen : public GameWindowClass {
 
   BasicTrainingScreen();
 
+  // The training battle of a school (0-4): the training kind's scenario
+  // folder + its name + ".btl"; empty for any other number.
+  static String SchoolBattleFile(int32_t school);
+  // Makes the school's battle the current campaign and hands its forces and
+  // purchase points to the players; false, with nothing chosen, when the
+  // battle does not load.
+  static bool TakeSchoolBattle(int32_t school);
+
   bool HandleInput(float seconds) override;
   void Update(float seconds) override;
   void Render() override;

@@ -14,8 +14,13 @@
 #include "interface/InputClass.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/KeyboardState.h"
+#include "net/ScenarioData.h"
+#include "net/Session.h"
+#include "net/SimpleEvents.h"
 #include "opponent/CPlayerManager.h"
+#include "platform/win32/Debug.h"
 #include "screens/ChosenCampaign.h"
+#include "screens/MPHostScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/MessageBoxScreen.h"
@@ -50,6 +55,12 @@ bool NetworkGame() { return ThePlayerManager && ThePlayerManager->IsNetworkGame(
 
 // The local player's slot: 1 on a network client, else 0.
 int32_t LocalSlot() { return ThePlayerManager && ThePlayerManager->IsNetworkClient() ? 1 : 0; }
+
+// A client whose network link is up: the link is active and this machine
+// has no server of its own.
+bool LinkedClient() {
+  return Net_Session && Net_Session->transport.isSessionActive() && !Net_Session->transport.isServer();
+}
 
 void SetLocked(TQ_UI::Gadget* control, bool locked) {
   if (!control) return;
@@ -545,11 +556,26 @@ void GameScreen::ClickNext(bool mapView) {
   }
   (mapView ? MapViewChosen : NextChosen) = true;
   StartLeaving();
+  // The host's Next sends the whole set-up, then takes the client along to
+  // this screen; the client's own Next sends nothing.
+  if (mapView || !NetworkGame() || LinkedClient() || !Net_Session) return;
+  Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
+  Net_Session->Enqueue(new TQ_Net::EventJoinToNextScreen(Net_Session->phase, Net_Session->dueTurn, -1));
 }
 
 void GameScreen::ClickBack() {
   BackChosen = true;
   StartLeaving();
+  if (NetworkGame() && Net_Session) {
+    // A client leaves the game; the host takes the client back to its lobby.
+    const int32_t local = LocalSlot();
+    if (LinkedClient()) {
+      Net_Session->Enqueue(new TQ_Net::EventPlayerQuit(0, -1, local));
+    } else {
+      Net_Session->Enqueue(new TQ_Net::EventScenarioBack(0, -1, local));
+    }
+    MPHostScreen::SetClientReady();
+  }
   ReleaseChosenCampaign();
 }
 
@@ -714,12 +740,23 @@ void GameScreen::OnOtherPlayerLeft() {
 void GameScreen::LeaveNow() {
   TheScreenStack->PopAll();
   if (BackChosen) {
+    // Stand-in until the host lobby is a screen: the host, like the client,
+    // goes back to the multiplayer set-up.
     TheScreenStack->Push(NetworkGame() ? static_cast<GameWindowClass*>(&TheMultiplayerScreen)
                                        : static_cast<GameWindowClass*>(&TheMainMenuScreen));
   } else if (NextChosen) {
     if (ThePlayerManager && AI_Options) AI_Options->PlayerSide = ThePlayerManager->LocalSide();
     TheScreenStack->Push(&TheStrategicScreen);
   } else if (MapViewChosen) {
+    // The battle's ground without its units; a world that does not load
+    // leaves nothing to view: the selection again, with the refusal.
+    if (!LoadBattleWorldForMap()) {
+      OutputDebugStringA("GameScreen - the battle's world did not load for the map view\n");
+      TheScreenStack->Push(this);
+      ShowCorruptScenarioBox();
+      return;
+    }
+    RunSettingsConsoleLines();
     TheScreenStack->Push(&TheMapScreen);
   } else if (OtherPlayerLeft) {
     OtherPlayerLeft = false;

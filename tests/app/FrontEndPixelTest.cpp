@@ -2,21 +2,24 @@
 // back end (offscreen), reached as the player reaches them: the intro's
 // splash picture, skipped with Space, the main menu, and from it the
 // options, the scenario selection, the training school and the closing
-// logo; the pop-ups are shown over the main menu. Each frame is left as a
+// logo; the pop-ups are shown over the main menu, and the outcome video as
+// the debriefing shows it. Each frame is left as a
 // PNG under the build directory for a person to look at, and a few pixels
 // are checked against the demo pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/AppTestSupport.h"
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
+#include "app/OwnInstall.h"
+#include "battle/scenario.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Campaign.h"
+#include "interface/CurrentScreenId.h"
 #include "interface/InterfaceControllerClass.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
@@ -30,6 +33,7 @@
 #include "screens/OptionsScreen.h"
 #include "screens/SavePopupScreen.h"
 #include "screens/StrategicScreen.h"
+#include "screens/VictoryVideoScreen.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
 
@@ -163,6 +167,29 @@ TEST_F(FrontEndPixels, EveryFrontEndScreenShows) {
   ClickAt(593, 610, 6);
   EXPECT_NE(TheScreenStack->TopWindow(), &TheBriefingTextScreen);
 
+  // The outcome video of an Allied major victory, as the debriefing shows
+  // it: the axis side broke.
+  current_scenario.AssignPointer(new scenario);
+  GetCurrentScenario()->defeated_side = 1;
+  CurrentScreenId = VictoryVideoScreen::kDebriefingScreenId;
+  TheScreenStack->PopAll();
+  TheScreenStack->Push(&TheVictoryVideoScreen);
+  ASSERT_TRUE(TheVictoryVideoScreen.video) << "no video for the outcome";
+  LoopSteps(12);
+  {
+    const PixelHarness& frame = Picture("front-outcome-video");
+    // The video's 160 x 120 frame in the middle of the screen: its red top
+    // half and blue bottom half.
+    EXPECT_PIXEL_NEAR(frame, 560, 340, (Rgba{200, 40, 40, 255}), 40);
+    EXPECT_PIXEL_NEAR(frame, 560, 430, (Rgba{40, 40, 200, 255}), 40);
+  }
+  current_scenario.AssignPointer(nullptr);
+  // After the video and its black the debriefing comes back (it hands over to
+  // the main menu until it is built).
+  Play("1 key 57 down\n3 key 57 up\n", 4);
+  EXPECT_FALSE(TheVictoryVideoScreen.playing);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 160));
+
   LoopSteps(20);
   ClickAt(777, 685, 6);
   ASSERT_TRUE(StepUntilTop(&TheDemoCloseScreen, 40));
@@ -178,17 +205,7 @@ class FrontEndFlow : public FrontEndPixels {
  protected:
   void SetUp() override {
     FrontEndPixels::SetUp();
-    for (const auto& entry : std::filesystem::directory_iterator(TAVO_DEMO_DIR)) {
-      const std::filesystem::path target = std::filesystem::path(install_.path()) / entry.path().filename();
-      if (entry.path().filename() == "options.sav") {
-        std::filesystem::copy_file(entry.path(), target);
-      } else {
-        std::filesystem::create_directory_symlink(entry.path(), target);
-      }
-    }
-    const char* previous = std::getenv("TAVO_INSTALL_PATH");
-    previousInstall_ = previous ? previous : "";
-    ::setenv("TAVO_INSTALL_PATH", install_.path().c_str(), 1);
+    install_ = std::make_unique<app_testing::OwnInstall>();
   }
   void TearDown() override {
     // The campaign and the sides chosen here are not the next test's.
@@ -197,7 +214,7 @@ class FrontEndFlow : public FrontEndPixels {
       ThePlayerManager->SetPlayerSide(0, 0);
       ThePlayerManager->SetPlayerSide(1, 1);
     }
-    ::setenv("TAVO_INSTALL_PATH", previousInstall_.c_str(), 1);
+    install_.reset();
     FrontEndPixels::TearDown();
   }
   // Starts the game and skips the intro with Space; whether the main menu shows.
@@ -211,8 +228,7 @@ class FrontEndFlow : public FrontEndPixels {
     return shown;
   }
 
-  testing_support::TempDir install_;
-  std::string previousInstall_;
+  std::unique_ptr<app_testing::OwnInstall> install_;
 };
 
 TEST_F(FrontEndFlow, AnOptionChangedIsSavedAndReadBackOnTheNextStart) {

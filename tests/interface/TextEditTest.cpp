@@ -193,6 +193,36 @@ TEST_F(TextEditTest, VisibleLinesFromHeightAndScale) {
   EXPECT_FLOAT_EQ(field()->fontScale, 0.01f);
 }
 
+// A field lower than the font's point size whose scaled line still fits
+// (the scenario selection's one-digit fields) shows that line: the formula
+// alone gives it none, and its text would never be drawn.
+TEST_F(TextEditTest, AFieldLowerThanTheFontSizeShowsOneLine) {
+  struct Case {
+    const char* name;
+    int32_t bottom;  // top 0
+    float scale;
+    int32_t lines;
+  };
+  const Case cases[] = {
+      {"H 16 at 0.6: h 12, (16 - 20) / 21 + 1 = 0.8", 15, 0.6f, 1},
+      {"H 12 at 0.6: exactly one scaled line", 11, 0.6f, 1},
+      {"H 11 at 0.6: lower than a scaled line", 10, 0.6f, 0},
+      {"H 19 at 1.0: lower than a line", 18, 1.0f, 0},
+      {"H 10 at 0.5: one line of 10", 9, 0.5f, 1},
+  };
+  for (const Case& c : cases) {
+    field()->SetFontScale(c.scale);
+    field()->SetRect(0, 0, 500, c.bottom);
+    EXPECT_EQ(field()->GetVisibleLineCount(), c.lines) << c.name;
+  }
+  // The shown line is drawn.
+  field()->SetFontScale(0.6f);
+  field()->SetRect(0, 0, 500, 15);
+  field()->SetText("7", true);
+  field()->Draw();
+  EXPECT_FALSE(scope_.recorder().Draws().empty());
+}
+
 TEST_F(TextEditTest, ScrollKeepsTheCursorLineShown) {
   const int32_t w = std::max({Width("aa"), Width("bb"), Width("cc"), Width("dd")});
   ASSERT_LT(w, Width("aa bb"));

@@ -13,12 +13,14 @@
 #include "interface/DirectInputClass.h"
 #include "interface/Video.h"
 #include "screens/BasicTrainingScreen.h"
+#include "screens/ChosenCampaign.h"
 #include "screens/DebriefingScreen.h"
 #include "screens/DemoCloseScreen.h"
 #include "screens/EditorScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/IntroVideoScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
 #include "screens/MultiplayerScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/TaskForceScreen.h"
@@ -215,10 +217,19 @@ TEST_F(FrontEndTest, ASchoolBecomesTheTrainingBattle) {
   options_.TimeLimit = 2;
   Click(170, 600);
   EXPECT_EQ(TheBasicTrainingScreen.choice, 4);
-  EXPECT_EQ(NextScreen(&TheBasicTrainingScreen), &TheTaskForceScreen);
+  EXPECT_EQ(BasicTrainingScreen::SchoolBattleFile(4), String("game\\Basic\\Armor School.btl"));
+  // There is no install here, so the school's battle is not found: the menu
+  // stays and says so (the program's tests go on to the task force).
+  EXPECT_EQ(NextScreen(&TheBasicTrainingScreen), &TheMessageBoxScreen);
+  EXPECT_EQ(TheMessageBoxScreen.messageText, String("The selected scenario file is corrupt and cannot be used."));
+  EXPECT_EQ(TheBasicTrainingScreen.choice, -1);
+  EXPECT_FALSE(HasChosenCampaign());
   EXPECT_EQ(options_.ScenarioName, String("Armor School"));
   EXPECT_EQ(options_.GameKind, BasicTrainingScreen::kTrainingGameKind);
   EXPECT_EQ(options_.TimeLimit, 0);
+  Click(512, 437);
+  EXPECT_FALSE(MessageBoxScreen::IsOpen());
+  EXPECT_EQ(Top(), &TheBasicTrainingScreen);
 }
 
 TEST_F(FrontEndTest, TheCableLeadsBackToTheMainMenu) {

@@ -31,30 +31,6 @@ void FillTexts(DemoBattleFileData& battle, const std::string& place) {
   }
 }
 
-DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* worldFile,
-                                std::vector<DemoForceEntry> (*force)(int32_t side)) {
-  DemoBattleFileData battle;
-  battle.path = path;
-  battle.name = name;
-  battle.worldFile = worldFile;
-  for (int32_t side = 0; side < 2; ++side) {
-    battle.groups[side] = force(side);
-    // One squad of the side's first type in reserve; without purchase
-    // points the computer buys none of it, so the battle keeps its forces.
-    battle.reserves[side] = {{battle.groups[side].front().groupType, 1}};
-    battle.control[side] = DemoDeploymentSquares(side);
-    // The artillery mission the battle run gives each side.
-    battle.support[side][0] = 1;
-  }
-  const std::vector<DemoVictoryLocation> locations = DemoVictoryLocations();
-  for (size_t i = 0; i < locations.size(); ++i) {
-    battle.locations.push_back(DemoBattleFileData::Location{DemoVictoryLocationController(static_cast<int32_t>(i)),
-                                                            locations[i].x, locations[i].z, locations[i].points});
-  }
-  FillTexts(battle, "the village");
-  return battle;
-}
-
 void PutInt32(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -87,6 +63,30 @@ std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side) {
 }
 
 int32_t DemoVictoryLocationController(int32_t location) { return location == 0 ? 0 : location == 1 ? 1 : 2; }
+
+DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* worldFile,
+                                std::vector<DemoForceEntry> (*force)(int32_t side)) {
+  DemoBattleFileData battle;
+  battle.path = path;
+  battle.name = name;
+  battle.worldFile = worldFile;
+  for (int32_t side = 0; side < 2; ++side) {
+    battle.groups[side] = force(side);
+    // One squad of the side's first type in reserve; without purchase
+    // points the computer buys none of it, so the battle keeps its forces.
+    battle.reserves[side] = {{battle.groups[side].front().groupType, 1}};
+    battle.control[side] = DemoDeploymentSquares(side);
+    // The artillery mission the battle run gives each side.
+    battle.support[side][0] = 1;
+  }
+  const std::vector<DemoVictoryLocation> locations = DemoVictoryLocations();
+  for (size_t i = 0; i < locations.size(); ++i) {
+    battle.locations.push_back(DemoBattleFileData::Location{DemoVictoryLocationController(static_cast<int32_t>(i)),
+                                                            locations[i].x, locations[i].z, locations[i].points});
+  }
+  FillTexts(battle, "the village");
+  return battle;
+}
 
 std::vector<DemoBattleFileData> DemoBattleFiles() {
   std::vector<DemoBattleFileData> battles;

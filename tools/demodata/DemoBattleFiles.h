@@ -66,6 +66,12 @@ int32_t DemoVictoryLocationController(int32_t location);
 // A game path in the "/" form the install writer takes.
 std::string InstallRelativePath(const char* gamePath);
 
+// A demo battle on `worldFile` with the forces `force` gives each side, one
+// squad of the side's first type in reserve, the deployment squares and
+// victory locations of the demo world, an artillery mission a side and the
+// texts of a battle at the village.
+DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* worldFile,
+                                std::vector<DemoForceEntry> (*force)(int32_t side));
 // The three demo battles.
 std::vector<DemoBattleFileData> DemoBattleFiles();
 // The battle file's text, in the scenario editor's layout.

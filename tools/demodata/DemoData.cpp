@@ -6,6 +6,7 @@
 
 #include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoOperations.h"
+#include "tools/demodata/TrainingBattles.h"
 
 namespace demodata {
 
@@ -60,6 +61,7 @@ bool WriteInstall(const std::string& root) {
       WriteOverlayMapBitmaps,
       WriteMapScreenPictures,
       WriteDebriefingPictures,
+      WriteTrainingBattles,
   };
   // clang-format on
   bool ok = true;
