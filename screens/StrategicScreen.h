@@ -5,6 +5,8 @@
 class StrategicScreen : public StandInScreen {
  public:
   StrategicScreen();
+
+  void Update(float seconds) override;
 };
 
 extern StrategicScreen TheStrategicScreen;
