@@ -291,7 +291,15 @@ void TaskForceScreen::OnOtherPlayerLeft() {
 void TaskForceScreen::LoadBattlefield() {
   StoreLists();
   if (Net_Session) Net_Session->pingEnabled = false;
-  if (!StartBattle()) OutputDebugStringA("TaskForceScreen - the battlefield did not load\n");
+  if (!StartBattle()) {
+    // No battle is played on a battlefield that did not load: the loading
+    // box goes and the choices stay on the screen.
+    OutputDebugStringA("TaskForceScreen - the battlefield did not load; the battle does not begin\n");
+    TheMessageBoxScreen.RequestClose();
+    dataLoaded = false;
+    if (Net_Session) Net_Session->pingEnabled = true;
+    return;
+  }
   if (Net_Session) {
     TQ_Net::Session& session = *Net_Session;
     session.Enqueue(new TQ_Net::EventDataLoaded(session.phase, session.dueTurn, LocalSlot()));

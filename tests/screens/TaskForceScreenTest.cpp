@@ -254,6 +254,23 @@ TEST_F(TaskForceTest, ARightClickShowsTheTypeWithoutBuyingAlsoOnTheOtherSide) {
   EXPECT_TRUE(screen.GetGadget(TaskForceScreen::kFlag)->hidden);
 }
 
+TEST_F(TaskForceTest, NextWithoutABattleThatLoadsStaysOnTheScreen) {
+  GivePlayer(0, ListOf({{0, 2}}), GroupList(), 0);
+  ShowScreen();
+  ASSERT_TRUE(NextEnabled());
+  // Without network both flags are set at once: the loading box, then the
+  // load, which finds no battle to load.
+  ClickControlOf(TheTaskForceScreen, TaskForceScreen::kNext);
+  Frames(3);
+  EXPECT_FALSE(TheTaskForceScreen.loadNow);
+  EXPECT_FALSE(TheTaskForceScreen.dataLoaded);
+  EXPECT_EQ(TheTaskForceScreen.choice, TaskForceScreen::kNoChoice);
+  // The choice reached the players manager all the same.
+  EXPECT_EQ(ThePlayerManager->ForceListOfPlayer(0).TotalGroups(), 2);
+  Wait(1.5f);
+  EXPECT_EQ(Top(), &TheTaskForceScreen);
+}
+
 // ---- The other machine's choice ----
 
 class TaskForceExchangeTest : public TaskForceTest {
