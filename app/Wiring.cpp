@@ -45,12 +45,14 @@
 #include "opponent/CPlayerManager.h"
 #include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
+#include "opponent/TaskForceScreenHooks.h"
 #include "screens/DebriefingScreen.h"
 #include "screens/FrontEndHooks.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
-#include "screens/StrategicScreen.h"
 #include "screens/MessageBoxScreen.h"
+#include "screens/StrategicScreen.h"
+#include "screens/TaskForceScreen.h"
 #include "visuals/EffectControllers.h"
 #include "visuals/SelectionRectangle.h"
 #include "visuals/SoldierDataGraphicsController.h"
@@ -512,9 +514,20 @@ void ConnectSessionMessageHooks() {
     if (CurrentScreenId == MapScreen::kScreenId) TheMapScreen.OnOtherPlayerLeft();
     if (CurrentScreenId == StrategicScreen::kScreenId) TheStrategicScreen.OnOtherPlayerLeft();
     if (CurrentScreenId == DebriefingScreen::kScreenId) TheDebriefingScreen.OnOtherPlayerLeft();
+    if (CurrentScreenId == TaskForceScreen::kScreenId) TheTaskForceScreen.OnOtherPlayerLeft();
   };
   screens.onBothPlayersContinue = [] { TheDebriefingScreen.OnBothPlayersContinue(); };
+  screens.onPeerDataLoaded = [] { TheTaskForceScreen.OnPeerDataLoaded(); };
   SetNetScreenHooks(screens);
+
+  // The task-force message stores the other player's choice on the
+  // task-force screen and tells it when both choices are in.
+  TaskForceScreenHooks taskForce;
+  taskForce.setPlayerTaskForce = [](const BKAI::GroupList& offered, const BKAI::GroupList& chosen, int32_t points) {
+    TheTaskForceScreen.SetPlayerTaskForce(offered, chosen, points);
+  };
+  taskForce.onPeerTaskForceReceived = [] { TheTaskForceScreen.OnPeerTaskForceReceived(); };
+  SetTaskForceScreenHooks(taskForce);
 }
 
 // What the lock-step session asks of the players manager and the options,

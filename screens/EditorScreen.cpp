@@ -190,19 +190,13 @@ void EditorScreen::Unload() {
 }
 
 int32_t EditorScreen::RowAt(int32_t mouseY, int32_t top, int32_t rows, int32_t firstRow, int32_t count) {
-  const int32_t r = (mouseY - top) / kRowHeight;
-  if (r < 0 || r >= rows) return -1;
-  const int32_t i = firstRow + r;
-  return i < count ? i : -1;
+  return front_end::ListRowAt(mouseY, top, kRowHeight, rows, firstRow, count);
 }
 
-void EditorScreen::PageUp(int32_t& firstRow, int32_t rows) {
-  if (firstRow > 0) firstRow = std::max(firstRow - (rows - 1), 0);
-}
+void EditorScreen::PageUp(int32_t& firstRow, int32_t rows) { front_end::ListPageUp(firstRow, rows); }
 
 void EditorScreen::PageDown(int32_t& firstRow, int32_t rows, int32_t count) {
-  const int32_t last = count - rows;
-  if (firstRow < last) firstRow = std::min(firstRow + rows - 1, last);
+  front_end::ListPageDown(firstRow, rows, count);
 }
 
 void EditorScreen::SetPointsText() {

@@ -1,5 +1,7 @@
 #include "screens/ScreenControls.h"
 
+#include <algorithm>
+
 #include "core/UtilityLayer.h"
 #include "gamesystem/AIOptionsC.h"
 #include "interface/Audio.h"
@@ -72,6 +74,23 @@ TQ_UI::TextEdit* MakeTextField(const RECT& rect, const String& text, const TextF
 bool Clicked(const GameWindowClass& window, int32_t index) {
   const TQ_UI::Gadget* control = window.GetGadget(index);
   return control && control->clicked;
+}
+
+int32_t ListRowAt(int32_t mouseY, int32_t top, int32_t rowHeight, int32_t rows, int32_t firstRow, int32_t count) {
+  if (mouseY < top || rowHeight <= 0) return -1;
+  const int32_t r = (mouseY - top) / rowHeight;
+  if (r >= rows) return -1;
+  const int32_t i = firstRow + r;
+  return i < count ? i : -1;
+}
+
+void ListPageUp(int32_t& firstRow, int32_t rows) {
+  if (firstRow > 0) firstRow = std::max(firstRow - (rows - 1), 0);
+}
+
+void ListPageDown(int32_t& firstRow, int32_t rows, int32_t count) {
+  const int32_t last = count - rows;
+  if (firstRow < last) firstRow = std::min(firstRow + rows - 1, last);
 }
 
 bool SkipKeyHeld() {

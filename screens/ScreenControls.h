@@ -83,6 +83,16 @@ T* Control(const GameWindowClass& window, int32_t index) {
 // Whether the control at `index` was clicked this frame.
 bool Clicked(const GameWindowClass& window, int32_t index);
 
+// The scrolled lists of rows: the entry under the cursor's `mouseY` in a
+// list whose first row's top is `top`, `rowHeight` apart, `rows` shown from
+// entry `firstRow` of `count`; -1 outside the rows shown or below the last
+// entry.
+int32_t ListRowAt(int32_t mouseY, int32_t top, int32_t rowHeight, int32_t rows, int32_t firstRow, int32_t count);
+// A page up or down keeps one row of the previous page: the first row moves
+// by rows - 1, no lower than 0 and no further than the last full page.
+void ListPageUp(int32_t& firstRow, int32_t rows);
+void ListPageDown(int32_t& firstRow, int32_t rows, int32_t count);
+
 // Space, Escape, Enter or the keypad Enter is held down.
 bool SkipKeyHeld();
 // The mouse button is held down (0 left, 1 right, 2 middle).

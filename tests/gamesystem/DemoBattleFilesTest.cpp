@@ -57,11 +57,13 @@ TEST_F(DemoBattleFilesTest, TheDemoBattlesLoadWithTheBattleRunsForces) {
     const char* file;
     std::vector<demodata::DemoForceEntry> (*force)(int32_t);
     const char* world;
+    int32_t alliedPoints;
   };
   const Case cases[] = {
-      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\demo.wld"},
-      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\demo.wld"},
-      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\demo2.wld"},
+      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\demo.wld",
+       demodata::kDemoAlliedPurchasePoints},
+      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\demo.wld", 0},
+      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\demo2.wld", 0},
   };
   const std::vector<demodata::DemoVictoryLocation> locations = demodata::DemoVictoryLocations();
   for (const Case& c : cases) {
@@ -73,7 +75,7 @@ TEST_F(DemoBattleFilesTest, TheDemoBattlesLoadWithTheBattleRunsForces) {
     int32_t soldiers = 0;
     for (int32_t side = 0; side < 2; ++side) {
       EXPECT_EQ(ById(battle->GetGroupList(side)), ById(c.force(side))) << c.file << " side " << side;
-      EXPECT_EQ(battle->GetPurchasePoints(side), 0);
+      EXPECT_EQ(battle->GetPurchasePoints(side), side == 0 ? c.alliedPoints : 0) << c.file << " side " << side;
       soldiers += battle->GetGroupList(side).TotalGroups();
     }
     EXPECT_GT(soldiers, 0);

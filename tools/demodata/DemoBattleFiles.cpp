@@ -92,6 +92,9 @@ std::vector<DemoBattleFileData> DemoBattleFiles() {
   std::vector<DemoBattleFileData> battles;
   battles.push_back(
       DemoBattleOn(kDemoSmallBattleFile, "Demo Scenario One", "models\\world\\demo.wld", &DemoBattleForce));
+  // The Allied player may buy the reserve squad on the task-force screen
+  // (the computer plays Axis and has no points to buy with).
+  battles.back().purchasePoints[0] = kDemoAlliedPurchasePoints;
   battles.push_back(
       DemoBattleOn(kDemoFullBattleFile, "Demo Scenario Two", "models\\world\\demo.wld", &DemoFullBattleForce));
   DemoBattleFileData third =

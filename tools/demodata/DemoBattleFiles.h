@@ -17,6 +17,9 @@ namespace demodata {
 // The battles, as game paths.
 // The small battle on the demo world: the forces of DemoBattleForce.
 inline constexpr const char* kDemoSmallBattleFile = "game\\battles\\Demo Scenario One.btl";
+// The purchase points of the small battle's Allied side (the other sides
+// and battles have none).
+inline constexpr int32_t kDemoAlliedPurchasePoints = 300;
 // The full battle of 280 soldiers on the demo world: DemoFullBattleForce.
 inline constexpr const char* kDemoFullBattleFile = "game\\battles\\Demo Scenario Two.btl";
 // The small battle's forces on the second demo world, in light fog, with

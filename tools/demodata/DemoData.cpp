@@ -62,6 +62,7 @@ bool WriteInstall(const std::string& root) {
       WriteMapScreenPictures,
       WriteDebriefingPictures,
       WriteTrainingBattles,
+      WriteTaskForceBitmaps,
   };
   // clang-format on
   bool ok = true;

@@ -112,6 +112,9 @@ bool WriteBattleScreenBitmaps(const InstallDir& dir);
 // switches, the realism meter, the time dial, the splash and closing logos,
 // and the training schools.
 bool WriteScreenPictures(const InstallDir& dir);
+// The task-force screen's pictures: its background, the Revert and disabled
+// Next buttons and a flag of each nationality.
+bool WriteTaskForceBitmaps(const InstallDir& dir);
 // The jump map of each demo world, its frame, dots, flags and camera arrow.
 bool WriteJumpMapBitmaps(const InstallDir& dir);
 // The orders menu's and the overlay map's pictures (OverlayMapBitmaps.cpp).
