@@ -12,6 +12,8 @@
 #include "gamesystem/Battle.h"
 #include "interface/Console.h"
 #include "interface/InputHooks.h"
+#include "net/Session.h"
+#include "net/SessionMessages.h"
 
 namespace {
 
@@ -81,6 +83,10 @@ void ConnectBattleUiHooks() {
   // Stand-in until the debriefing is built: the battle is taken down at
   // once, as the debriefing does when it leaves.
   exits.showDebriefing = [] { EndBattle(); };
+  // The host's outcome of every soldier, which the client takes over.
+  exits.enqueueDataSync = [] {
+    if (Net_Session) Net_Session->Enqueue(TQ_Net::DataSync::FromSoldierTable());
+  };
   SetBattleScreenExitHooks(exits);
 
   BattleScreenHooks screens;
