@@ -34,6 +34,7 @@
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
 #include "interface/InterfaceControllerClass.h"
+#include "net/Chat.h"
 #include "net/Order.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
@@ -227,6 +228,24 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   WriteFrame("battle-screen-paused");
   Play(Key(1, 25), 25);
   EXPECT_FALSE(Net_Session->paused);
+
+  // Enter opens the chat line; of 41 characters typed it keeps the first
+  // 40, and Enter sends them: the line runs on the session's next frame and
+  // enters the chat log.
+  Play(Key(1, 28), 4);
+  ASSERT_TRUE(TheChatPanel.IsTyping());
+  const std::string typed = "Moving up to the farm, cover me from there";
+  ASSERT_EQ(typed.size(), 42u);
+  const String kept(typed.substr(0, 40).c_str());
+  Play("1 text " + typed.substr(0, 41) + "\n", 4);
+  ASSERT_NE(TheChatPanel.ChatLine(), nullptr);
+  EXPECT_EQ(TheChatPanel.ChatLine()->GetText(), kept);
+  WriteFrame("battle-screen-chat-line");
+  Play(Key(1, 28), 25);
+  EXPECT_FALSE(TheChatPanel.IsTyping());
+  ASSERT_GE(GetChatLogCount(), 1);
+  EXPECT_EQ(GetChatLogEntry(GetChatLogCount() - 1)->GetText(), kept);
+  WriteFrame("battle-screen-chat-sent");
 
   // Esc: the surrender pop-up; its Esc cancels; Esc again and the
   // surrender button.
