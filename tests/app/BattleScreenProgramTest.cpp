@@ -236,15 +236,15 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   ASSERT_TRUE(TheChatPanel.IsTyping());
   const std::string typed = "Moving up to the farm, cover me from there";
   ASSERT_EQ(typed.size(), 42u);
-  const String kept(typed.substr(0, 40).c_str());
+  const std::string kept = typed.substr(0, 40);
   Play("1 text " + typed.substr(0, 41) + "\n", 4);
   ASSERT_NE(TheChatPanel.ChatLine(), nullptr);
-  EXPECT_EQ(TheChatPanel.ChatLine()->GetText(), kept);
+  EXPECT_EQ(std::string(TheChatPanel.ChatLine()->GetText().GetNarrow()), kept);
   WriteFrame("battle-screen-chat-line");
   Play(Key(1, 28), 25);
   EXPECT_FALSE(TheChatPanel.IsTyping());
   ASSERT_GE(GetChatLogCount(), 1);
-  EXPECT_EQ(GetChatLogEntry(GetChatLogCount() - 1)->GetText(), kept);
+  EXPECT_EQ(std::string(GetChatLogEntry(GetChatLogCount() - 1)->GetText().GetNarrow()), kept);
   WriteFrame("battle-screen-chat-sent");
 
   // Esc: the surrender pop-up; its Esc cancels; Esc again and the

@@ -26,6 +26,7 @@
 #include "app/ClassRegistration.h"
 #include "app/CurrentBattle.h"
 #include "app/Wiring.h"
+#include "battle/BattleRecordsSupport.h"
 #include "battle/GameDatabase.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
@@ -45,6 +46,8 @@
 #include "support/TempDir.h"
 
 namespace {
+
+using battle_testing::PlaceSoldier;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -125,16 +128,6 @@ void MakeInstall(const std::string& dir, bool host) {
   fs::create_directories(dir + "/game/battles");
   const std::string battle = FileBytes(std::string(TAVO_DEMO_DIR) + "/" + kClientBattle);
   std::ofstream(dir + "/" + kClientBattle, std::ios::binary) << battle << "# the client's own copy\n";
-}
-
-soldier* PlaceSoldier(int32_t index, int32_t side, int32_t condition) {
-  auto* man = new soldier;
-  man->AddRef();
-  man->index = index;
-  man->side = side;
-  man->condition = condition;
-  soldier_table[index] = man;
-  return man;
 }
 
 class LinkedScenario : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "battle/BattleRecordsSupport.h"
 #include "battle/PlayerHooks.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
@@ -34,6 +35,8 @@
 #include "support/TempDir.h"
 
 namespace {
+
+using battle_testing::PlaceSoldier;
 
 using Clock = std::chrono::steady_clock;
 
@@ -124,16 +127,6 @@ int32_t SystemLines() {
   int32_t n = 0;
   for (int32_t i = 0; i < GetChatLogCount(); ++i) n += GetChatLogEntry(i)->sender_slot == TQ_Net::kSystemSender;
   return n;
-}
-
-soldier* PlaceSoldier(int32_t index, int32_t side, int32_t condition) {
-  auto* man = new soldier;
-  man->AddRef();
-  man->index = index;
-  man->side = side;
-  man->condition = condition;
-  soldier_table[index] = man;
-  return man;
 }
 
 void ClearSoldiers() {
