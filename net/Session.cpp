@@ -301,10 +301,12 @@ void Session::ReceiveFromPeer() {
 
 void Session::Update() {
   EnsureFrames();
-  // What the peer sent is taken before the transport's news of the link (a
-  // player gone, the link lost): the last frame of a peer that ends the
-  // game, by a data mismatch or a quit, is what says why.
-  const bool received = !frameReady && connected;
+  // On a client, what the host sent is taken before the transport's news
+  // of the link (the host gone, the link lost): the last frame of a host
+  // that ends the game, by a data mismatch or a quit, is what says why. The
+  // host hears of a client that left first, so that it tells its player so
+  // rather than failing to send to him.
+  const bool received = !frameReady && connected && ConnectedClient();
   if (received) ReceiveFromPeer();
   transport.poll();
   EnsureFrames();
