@@ -34,6 +34,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Campaign.h"
 #include "net/Chat.h"
+#include "net/LoopbackSessions.h"
 #include "net/NetHooks.h"
 #include "net/ScenarioData.h"
 #include "net/Session.h"
@@ -177,12 +178,7 @@ class LinkedScenario : public ::testing::Test {
     if (hostPid == 0) {
       g_machine.role = "host";
       StartMachine(hostDir_.path(), "Hosting Hans");
-      bool hosting = false;
-      for (int32_t attempt = 0; attempt < 20 && !hosting; ++attempt) {
-        Net_Session->connectionSettings.port = testing_support::FreeLoopbackPort();
-        hosting = Net_Session->connectionSettings.port != 0 && Net_Session->Host();
-      }
-      portPipe.Tell(hosting ? static_cast<uint16_t>(Net_Session->connectionSettings.port) : 0);
+      const bool hosting = session_testing::HostOnFreePort(*Net_Session, portPipe);
       int32_t result = hosting ? 0 : 100;
       // Both machines in the lobby: the join's first frames are behind them.
       if (!result && !TickUntil([] { return Net_Session->connected && Net_Session->phase == TQ_Net::kPhaseLobby; })) {
@@ -197,14 +193,7 @@ class LinkedScenario : public ::testing::Test {
     if (clientPid == 0) {
       g_machine.role = "client";
       StartMachine(clientDir_.path(), "Joining Jim");
-      const uint16_t port = portPipe.Await(60);
-      Net_Session->connectionSettings.port = port;
-      bool joined = false;
-      const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-      while (port != 0 && !joined && Clock::now() < end) {
-        joined = Net_Session->Join("127.0.0.1");
-        if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      const bool joined = session_testing::JoinOnToldPort(*Net_Session, portPipe);
       int32_t result = joined ? 0 : 100;
       if (!result && !TickUntil([] { return Net_Session->phase == TQ_Net::kPhaseLobby; })) result = 101;
       if (!result) result = client();

@@ -21,6 +21,7 @@
 #include "core/DataFileChecksums.h"
 #include "core/ObjectRef.h"
 #include "net/Chat.h"
+#include "net/LoopbackSessions.h"
 #include "net/NetClasses.h"
 #include "net/NetHooks.h"
 #include "net/ScenarioData.h"
@@ -193,26 +194,13 @@ class MessageLink : public ::testing::Test {
     if (child == 0) {
       StartMachine(clientDir_.path());
       clientBeforeJoin();
-      const uint16_t port = portPipe.Await(60);
-      Net_Session->connectionSettings.port = port;
-      bool joined = false;
-      const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-      while (port != 0 && !joined && Clock::now() < end) {
-        joined = Net_Session->Join("127.0.0.1");
-        if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      const bool joined = session_testing::JoinOnToldPort(*Net_Session, portPipe);
       const int32_t result = joined ? client() : 100;
       StopMachine();
       std::_Exit(result);
     }
     StartMachine(hostDir_.path());
-    bool hosting = false;
-    for (int32_t attempt = 0; attempt < 20 && !hosting; ++attempt) {
-      Net_Session->connectionSettings.port = testing_support::FreeLoopbackPort();
-      hosting = Net_Session->connectionSettings.port != 0 && Net_Session->Host();
-    }
-    EXPECT_TRUE(hosting);
-    portPipe.Tell(hosting ? static_cast<uint16_t>(Net_Session->connectionSettings.port) : 0);
+    EXPECT_TRUE(session_testing::HostOnFreePort(*Net_Session, portPipe));
     EXPECT_TRUE(TickUntil([] { return Net_Session->connected; })) << "no client joined";
     host();
     // The host goes on until the client has left.
