@@ -12,8 +12,10 @@
 #include "gamesystem/Battle.h"
 #include "interface/Console.h"
 #include "interface/InputHooks.h"
-#include "visuals/MarkerElement.h"
+#include "net/Session.h"
+#include "net/SessionMessages.h"
 #include "screens/DebriefingScreen.h"
+#include "visuals/MarkerElement.h"
 
 namespace {
 
@@ -84,6 +86,10 @@ void ConnectBattleUiHooks() {
   BattleScreenExitHooks exits;
   exits.unloadBattleWorld = [] { UnloadBattleWorld(); };
   exits.showDebriefing = [] { DebriefingScreen::ShowAfterBattle(); };
+  // The host's outcome of every soldier, which the client takes over.
+  exits.enqueueDataSync = [] {
+    if (Net_Session) Net_Session->Enqueue(TQ_Net::DataSync::FromSoldierTable());
+  };
   SetBattleScreenExitHooks(exits);
 
   BattleScreenHooks screens;

@@ -6,12 +6,13 @@
 #include "gamesystem/Campaign.h"
 #include "platform/win32/Debug.h"
 
-bool SelectBattleFile(const char* path) {
-  BK_GameSystem::Campaign* campaign =
-      BK_GameSystem::Campaign::CreateFromBattleFile(String(path ? path : ""), BK_GameSystem::kSingleBattle);
+bool SelectBattleFile(const char* path) { return SelectScenarioFile(path, BK_GameSystem::kSingleBattle); }
+
+bool SelectScenarioFile(const char* path, int32_t gameKind) {
+  BK_GameSystem::Campaign* campaign = BK_GameSystem::Campaign::CreateForKind(String(path ? path : ""), gameKind);
   if (!campaign) {
-    OutputDebugStringA(("SelectBattleFile - " + std::string(path ? path : "") +
-                        " is not a battle that can be played; the chosen battle stays\n")
+    OutputDebugStringA(("SelectScenarioFile - " + std::string(path ? path : "") + " (game kind " +
+                        std::to_string(gameKind) + ") cannot be played; the chosen scenario stays\n")
                            .c_str());
     return false;
   }

@@ -1,5 +1,7 @@
 #include "app/Wiring.h"
 
+#include <algorithm>
+
 #include "app/BattleUiWiring.h"
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
@@ -420,10 +422,9 @@ void ConnectInterfaceHooks() {
 }
 
 // What the session's messages ask of the players manager, the options
-// object and the chosen scenario. Until the campaign is built the chosen
-// battle stands for the current campaign, and only battles have files to
-// check; the battle screen and the task-force screen keep their stand-ins
-// until they are built.
+// object and the current campaign: a single battle, an operation or a
+// campaign, checked, loaded and sent with all its files. The task-force
+// screen keeps its stand-ins until it is built.
 void ConnectSessionMessageHooks() {
   SessionMessageHooks messages;
   messages.setLocalPlayer = [](const String& name, int32_t side) { ThePlayerManager->SetLocalPlayer(name, side); };
@@ -474,24 +475,32 @@ void ConnectSessionMessageHooks() {
     o.SetNavalSupportDelay(s.navalDelay);
   };
   messages.currentScenario = [](String* fileName, uint8_t* checksum) {
-    const BK_GameSystem::Battle* battle = CurrentBattle();
-    if (!battle) return false;
-    *fileName = battle->GetFileName();
-    *checksum = battle->GetChecksum();
+    const BK_GameSystem::Campaign* campaign = CurrentCampaign();
+    if (!campaign) return false;
+    *fileName = campaign->GetFileName();
+    *checksum = campaign->GetChecksum();
     return true;
   };
   messages.scenarioChecksum = [](int32_t gameKind, const String& fileName) {
-    if (gameKind != BK_GameSystem::kSingleBattle) return uint8_t{0};
-    ObjectRef battle(BK_GameSystem::Battle::Load(fileName, gameKind));
-    const auto* loaded = static_cast<const BK_GameSystem::Battle*>(battle.Get());
-    return loaded ? loaded->GetChecksum() : uint8_t{0};
+    if (gameKind == BK_GameSystem::kCampaign) return ChecksumCampaignFile(fileName);
+    if (gameKind == BK_GameSystem::kOperation) return ChecksumOperationFile(fileName);
+    if (gameKind == BK_GameSystem::kSingleBattle) return ChecksumBattleFile(fileName);
+    return uint8_t{0};
   };
   messages.loadScenario = [](int32_t gameKind, const String& fileName) {
-    return gameKind == BK_GameSystem::kSingleBattle && SelectBattleFile(fileName.GetNarrow());
+    return gameKind >= BK_GameSystem::kSingleBattle && gameKind <= BK_GameSystem::kCampaign &&
+           SelectScenarioFile(fileName.GetNarrow(), gameKind);
   };
+  // The campaign lists a file once for every use (a wrapped battle three
+  // times); each goes over the link once.
   messages.scenarioFiles = [] {
-    const BK_GameSystem::Battle* battle = CurrentBattle();
-    return battle ? std::vector<String>{battle->GetFileName()} : std::vector<String>{};
+    std::vector<String> files;
+    if (const BK_GameSystem::Campaign* campaign = CurrentCampaign()) {
+      for (const String& file : campaign->GetFileNames()) {
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+      }
+    }
+    return files;
   };
   SetSessionMessageHooks(messages);
 

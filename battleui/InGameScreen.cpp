@@ -433,6 +433,11 @@ void InGameScreen::Update(float seconds) {
 void InGameScreen::RunEndHandshake(float seconds, bool firstFrame) {
   if (!Net_Session) return;
   if (!endSent) {
+    // The outcome is settled here: the fight stops on both machines at the
+    // frame the end was found, so the soldiers the host sends are the ones
+    // it keeps, not a picture taken while they still fight on until the
+    // handshake completes.
+    if (scenario* battle = GetCurrentScenario()) battle->end_battle();
     if (Net_Session->IsNetworkGame() && Net_Session->LocalSlot() == 0) g_exitHooks.enqueueDataSync();
     Net_Session->Enqueue(new TQ_Net::EventEndBattle(Net_Session->phase, Net_Session->dueTurn, battleui::LocalSlot()));
     endSent = true;

@@ -287,20 +287,33 @@ void Session::Receive() {
   }
 }
 
+void Session::ReceiveFromPeer() {
+  // The client's first frame after a join goes out at once when the
+  // client waits for a host frame: the host waits for it.
+  if (sendFirstClientFrame && ConnectedClient() && CurrentClientFrame()) {
+    sendFirstClientFrame = false;
+    MergeQueuedEvents(*CurrentClientFrame());
+    SendFrame(CurrentClientFrame());
+  }
+  Receive();
+  EnsureFrames();
+}
+
 void Session::Update() {
+  EnsureFrames();
+  // On a client, what the host sent is taken before the transport's news
+  // of the link (the host gone, the link lost): the last frame of a host
+  // that ends the game, by a data mismatch or a quit, is what says why. The
+  // host hears of a client that left first, so that it tells its player so
+  // rather than failing to send to him.
+  const bool received = !frameReady && connected && ConnectedClient();
+  if (received) ReceiveFromPeer();
   transport.poll();
   EnsureFrames();
   if (!frameReady) {
     if (connected) {
-      // The client's first frame after a join goes out at once when the
-      // client waits for a host frame: the host waits for it.
-      if (sendFirstClientFrame && ConnectedClient() && CurrentClientFrame()) {
-        sendFirstClientFrame = false;
-        MergeQueuedEvents(*CurrentClientFrame());
-        SendFrame(CurrentClientFrame());
-      }
-      Receive();
-      EnsureFrames();
+      // A link that came up just now.
+      if (!received) ReceiveFromPeer();
     } else if (Frame* host = CurrentHostFrame()) {
       MergeQueuedEvents(*host);
       frameReady = true;

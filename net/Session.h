@@ -138,6 +138,8 @@ class Session final : public BattleClockSource {
   bool ConnectedClient() const;
   void EnsureFrames();
   void Receive();
+  // The client's first frame when it is due, then what the peer sent.
+  void ReceiveFromPeer();
   void HostMerge();
   bool ClientFrameAllowed(const Frame& frame, const char** why) const;
   void KeepAliveStep();

@@ -1,9 +1,11 @@
 // The host side of the transport: hosting, the player table, sends to every
 // client and their completions.
+#include <chrono>
 #include <cstring>
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "net/Transport.h"
 #include "net/TransportQueues.h"
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr int32_t kPlayerTableSize = 8;
+// The longest a closing host waits for its last sends to go out.
+constexpr int32_t kShutdownSendWaitMs = 1000;
 
 struct ServerState {
   DirectPlay8Server server;
@@ -152,7 +156,28 @@ void ServerPoll() {
   }
 }
 
+// Guaranteed sends already handed over reach their clients before the host
+// closes (within a bound): the last frame of a game that ends here, by a
+// data mismatch or a quit, is what tells the other machine why. A client
+// that is gone has nothing more coming.
+void AwaitPendingSends() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownSendWaitMs);
+  while (!state->pendingSends.empty() && std::chrono::steady_clock::now() < end) {
+    for (const Notification& notification : state->queues.TakeNotifications()) {
+      if (notification.id == DPN_MSGID_SEND_COMPLETE) {
+        const auto* record = static_cast<const PendingSend*>(notification.As<DPNMSG_SEND_COMPLETE>().pvUserContext);
+        state->pendingSends.remove_if([record](const PendingSend& listed) { return &listed == record; });
+      } else if (notification.id == DPN_MSGID_DESTROY_PLAYER) {
+        const auto player = static_cast<int32_t>(notification.As<DPNMSG_DESTROY_PLAYER>().dpnidPlayer);
+        state->pendingSends.remove_if([player](const PendingSend& listed) { return listed.playerId == player; });
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void ServerShutdown() {
+  AwaitPendingSends();
   for (int32_t i = 1; i < state->count; ++i) state->server.DestroyClient(static_cast<DPNID>(state->players[i].id));
   state->count = 0;
   state->server.Close(0);

@@ -43,6 +43,7 @@
 #include "interface/CurrentScreenId.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/TextEdit.h"
+#include "net/Chat.h"
 #include "net/Order.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
@@ -253,6 +254,24 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   WriteFrame("battle-screen-paused");
   Play(Key(1, 25), 25);
   EXPECT_FALSE(Net_Session->paused);
+
+  // Enter opens the chat line; of 41 characters typed it keeps the first
+  // 40, and Enter sends them: the line runs on the session's next frame and
+  // enters the chat log.
+  Play(Key(1, 28), 4);
+  ASSERT_TRUE(TheChatPanel.IsTyping());
+  const std::string typed = "Moving up to the farm, cover me from there";
+  ASSERT_EQ(typed.size(), 42u);
+  const std::string kept = typed.substr(0, 40);
+  Play("1 text " + typed.substr(0, 41) + "\n", 4);
+  ASSERT_NE(TheChatPanel.ChatLine(), nullptr);
+  EXPECT_EQ(std::string(TheChatPanel.ChatLine()->GetText().GetNarrow()), kept);
+  WriteFrame("battle-screen-chat-line");
+  Play(Key(1, 28), 25);
+  EXPECT_FALSE(TheChatPanel.IsTyping());
+  ASSERT_GE(GetChatLogCount(), 1);
+  EXPECT_EQ(std::string(GetChatLogEntry(GetChatLogCount() - 1)->GetText().GetNarrow()), kept);
+  WriteFrame("battle-screen-chat-sent");
 
   // Esc: the surrender pop-up; its Esc cancels; Esc again and the
   // surrender button.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackLink.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -69,8 +70,9 @@ std::string ReadText(const std::string& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A port of this test process's own, so parallel suites do not meet.
-int32_t PortFor(int32_t offset) { return 20000 + static_cast<int32_t>(::getpid() % 9000) * 4 + offset; }
+// A port the kernel has just handed out, so parallel suites do not meet on
+// one port (a port made from the process id can be any other suite's too).
+int32_t FreePort() { return testing_support::FreeLoopbackPort(); }
 
 constexpr int32_t kTurns = 600;
 
@@ -101,7 +103,7 @@ struct LinkedRun {
 
 TEST(LinkedBattleRunTest, HostAndClientAgreeAtEveryStep) {
   LinkedRun run;
-  run.Play(PortFor(0), 0);
+  run.Play(FreePort(), 0);
   ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
   ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
   ASSERT_GT(run.hostHashes.size(), 100u);  // the battle may end early: a side broken
@@ -110,7 +112,7 @@ TEST(LinkedBattleRunTest, HostAndClientAgreeAtEveryStep) {
 
 TEST(LinkedBattleRunTest, SlowMessagesChangeNothing) {
   LinkedRun run;
-  run.Play(PortFor(1), 200);
+  run.Play(FreePort(), 200);
   ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
   ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
   ASSERT_GT(run.hostHashes.size(), 100u);  // the battle may end early: a side broken
@@ -120,7 +122,7 @@ TEST(LinkedBattleRunTest, SlowMessagesChangeNothing) {
 TEST(LinkedBattleRunTest, AKilledClientIsSeenLostAndTheHostLeavesCleanly) {
   testing_support::TempDir hostDir;
   testing_support::TempDir clientDir;
-  const int32_t port = PortFor(2);
+  const int32_t port = FreePort();
   const pid_t hostPid = Spawn(hostDir.path(), {"--steps", "100000", "--host", std::to_string(port)});
   const pid_t clientPid = Spawn(clientDir.path(), {"--steps", "100000", "--join", "127.0.0.1:" + std::to_string(port)});
   // Until the battle runs on the client.

@@ -34,6 +34,18 @@ inline uint8_t XorOf(const std::vector<uint8_t>& bytes) {
   return sum;
 }
 
+// A soldier of `side` in `condition` in the soldier table's slot `index`;
+// the table holds it until the slot is cleared.
+inline soldier* PlaceSoldier(int32_t index, int32_t side, int32_t condition) {
+  auto* man = new soldier;
+  man->AddRef();
+  man->index = index;
+  man->side = side;
+  man->condition = condition;
+  soldier_table[index] = man;
+  return man;
+}
+
 // A battle of groups whose members are listed in their group: the scenario
 // is current and the records sit in the tables until the fixture ends.
 class BattleFixture : public ::testing::Test {

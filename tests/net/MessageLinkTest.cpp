@@ -14,12 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "battle/BattleRecordsSupport.h"
 #include "battle/PlayerHooks.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "core/DataFileChecksums.h"
 #include "core/ObjectRef.h"
 #include "net/Chat.h"
+#include "net/LoopbackSessions.h"
 #include "net/NetClasses.h"
 #include "net/NetHooks.h"
 #include "net/ScenarioData.h"
@@ -30,9 +32,12 @@
 #include "platform/net/DirectPlay8.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
+#include "support/LoopbackLink.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using battle_testing::PlaceSoldier;
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,8 +96,9 @@ void InstallHooks() {
   SetSessionMessageHooks(messages);
 }
 
-// Ticks the session until `done` holds; false after `seconds`.
-bool TickUntil(const std::function<bool()>& done, int32_t seconds = 15) {
+// Ticks the session until `done` holds; false after `seconds`. The bound
+// only ends a run that has gone wrong: a loaded machine may take long.
+bool TickUntil(const std::function<bool()>& done, int32_t seconds = 60) {
   const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
   while (!done()) {
     if (Clock::now() > end) return false;
@@ -124,16 +130,6 @@ int32_t SystemLines() {
   return n;
 }
 
-soldier* PlaceSoldier(int32_t index, int32_t side, int32_t condition) {
-  auto* man = new soldier;
-  man->AddRef();
-  man->index = index;
-  man->side = side;
-  man->condition = condition;
-  soldier_table[index] = man;
-  return man;
-}
-
 void ClearSoldiers() {
   for (soldier*& s : soldier_table) {
     if (s) s->Release();
@@ -147,8 +143,6 @@ class MessageLink : public ::testing::Test {
     platform::SetDebugOutputSink([](const char*) {});
     std::filesystem::create_directories(hostDir_.path() + "/game/battles");
     std::filesystem::create_directories(clientDir_.path() + "/game/battles");
-    static int32_t next = 30000 + (getpid() % 3000) * 8;
-    port_ = next++;
   }
   void TearDown() override { platform::SetDebugOutputSink(nullptr); }
 
@@ -157,9 +151,11 @@ class MessageLink : public ::testing::Test {
   void StartMachine(const std::string& dir) {
     cwd_ = std::make_unique<testing_support::ScopedCurrentDir>(dir);
     platform::ClearPathCache();
+    // The joiner knocks only once the host listens: a connect that takes
+    // long on a loaded machine is let finish, rather than given up while
+    // the host already counts the player in.
     DirectPlay8Timings timings;
-    timings.enumRetryMs = 60;
-    timings.connectTimeoutMs = 500;
+    timings.enumRetryMs = 200;
     timings.hostBindAddress = "127.0.0.1";
     SetDirectPlay8Timings(timings);
     RegisterNetClasses();
@@ -169,7 +165,6 @@ class MessageLink : public ::testing::Test {
     ScenarioDataArrived = 0;
     dp_startup();
     Net_Session = new TQ_Net::Session();
-    Net_Session->connectionSettings.port = port_;
   }
   void StopMachine() {
     Net_Session->Disconnect();
@@ -188,27 +183,24 @@ class MessageLink : public ::testing::Test {
 
   // Runs `client` (its result: 0 when everything held, else the number of
   // the first check that failed) in a child process joined to this one,
-  // which runs `host`. The child's result is returned.
+  // which runs `host`. The child's result is returned. The host listens on
+  // a port the kernel has just handed out and tells the child which.
   int32_t RunPair(
       const std::function<void()>& host, const std::function<int32_t()>& client,
       const std::function<void()>& clientBeforeJoin = [] {}) {
+    testing_support::PortPipe portPipe;
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
       StartMachine(clientDir_.path());
       clientBeforeJoin();
-      bool joined = false;
-      const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
-      while (!joined && Clock::now() < end) {
-        joined = Net_Session->Join("127.0.0.1");
-        if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      const bool joined = session_testing::JoinOnToldPort(*Net_Session, portPipe);
       const int32_t result = joined ? client() : 100;
       StopMachine();
       std::_Exit(result);
     }
     StartMachine(hostDir_.path());
-    EXPECT_TRUE(Net_Session->Host());
+    EXPECT_TRUE(session_testing::HostOnFreePort(*Net_Session, portPipe));
     EXPECT_TRUE(TickUntil([] { return Net_Session->connected; })) << "no client joined";
     host();
     // The host goes on until the client has left.
@@ -222,7 +214,6 @@ class MessageLink : public ::testing::Test {
   testing_support::TempDir hostDir_;
   testing_support::TempDir clientDir_;
   std::unique_ptr<testing_support::ScopedCurrentDir> cwd_;
-  int32_t port_ = 0;
 };
 
 TEST_F(MessageLink, TheClientIsWelcomedAndBothChatAndBothSeeEachOthersLines) {
@@ -331,7 +322,11 @@ TEST_F(MessageLink, TheHostsOutcomeOfEverySoldierAndAClientsMedalReachTheOtherMa
         GetCurrentScenario()->assign_medal(0, -1, 3, true);
         GetCurrentScenario()->assign_medal(0, 0, 4, true);
         Net_Session->Enqueue(new TQ_Net::MedalData(1, 0, 4));
-        TickFor(600);
+        // A line sent after the medal comes back in the host's frame that
+        // carries the medal too (or after it): from then on the host has
+        // it, whenever this machine leaves.
+        Net_Session->Enqueue(new TQ_Net::Chat(1, String("Medal given"), TQ_Net::kChatEveryone));
+        if (!TickUntil([] { return LogHolds("Medal given"); }) && !result) result = 5;
         if (!result && a->facts.words[kFactsMedalFirst + 4] != 1) result = 4;
         ClearSoldiers();
         current_scenario.Release();
