@@ -193,6 +193,7 @@ void InGameScreen::Load() {
   TheChatPanel.Load();
   TheGameMessagePanel.Load();
   TheInGameBriefingScreen.Load();
+  TheInGamePanel.Load();
   TheJumpMapScreen.Load();
   TakeElapsedMs();
   // Black until the start-of-battle fade-in.
@@ -224,6 +225,7 @@ void InGameScreen::Unload() {
   TheChatPanel.Unload();
   TheGameMessagePanel.Unload();
   TheInGameBriefingScreen.Unload();
+  TheInGamePanel.Unload();
   TheJumpMapScreen.Unload();
 }
 
@@ -404,6 +406,7 @@ void InGameScreen::Update(float seconds) {
       JumpMapScreen::ApplyRotation();
       TheScreenStack->Push(&TheJumpMapScreen);
     }
+    TheScreenStack->Push(&TheInGamePanel);
     TheScreenStack->Push(&TheChatPanel);
     TheScreenStack->Push(&TheGameMessagePanel);
     TheScreenStack->Push(&TheInGameBriefingScreen);

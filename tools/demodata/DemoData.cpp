@@ -57,6 +57,7 @@ bool WriteInstall(const std::string& root) {
       WriteBattleScreenBitmaps,
       WriteEditorFiles,
       WriteJumpMapBitmaps,
+      WritePanelBitmaps,
   };
   // clang-format on
   bool ok = true;

@@ -114,6 +114,10 @@ bool WriteBattleScreenBitmaps(const InstallDir& dir);
 bool WriteScreenPictures(const InstallDir& dir);
 // The jump map of each demo world, its frame, dots, flags and camera arrow.
 bool WriteJumpMapBitmaps(const InstallDir& dir);
+// The battle panel: the bar, its buttons, the group and soldier monitors
+// with their lights, bars and icons, the group icons, the rank insignia and
+// the weapon pictures.
+bool WritePanelBitmaps(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);
