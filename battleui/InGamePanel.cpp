@@ -144,8 +144,8 @@ void InGamePanel::Load() {
 void InGamePanel::BuildControls() {
   for (int32_t i = 0; i < kFirstMonitorControl; ++i) {
     const ControlSpec& spec = kControls[i];
-    TQ_UI::Gadget* control = spec.isSwitch ? static_cast<TQ_UI::Gadget*>(new TQ_UI::Switch)
-                                           : static_cast<TQ_UI::Gadget*>(new TQ_UI::Button);
+    TQ_UI::Gadget* control =
+        spec.isSwitch ? static_cast<TQ_UI::Gadget*>(new TQ_UI::Switch) : static_cast<TQ_UI::Gadget*>(new TQ_UI::Button);
     for (int32_t slot : spec.slots) {
       if (slot >= 0) control->SetImage(slot, String(spec.file), 0);
     }

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <map>
 
+#include "battleui/UnitMonitors.h"
 #include "core/ObjectRef.h"
 #include "core/String.h"
 #include "interface/GameWindowClass.h"
-#include "battleui/UnitMonitors.h"
 
 namespace TQ_AI {
 class SelectList;

@@ -128,16 +128,15 @@ namespace {
 
 constexpr const char* kIndicatorFiles[4] = {"Gizmos\\green_ind.bmp", "Gizmos\\orange_ind.bmp", "Gizmos\\red_ind.bmp",
                                             "Gizmos\\black_ind.bmp"};
-constexpr const char* kOrderIconFiles[8] = {"Gizmos\\assault_icon.bmp", "Gizmos\\march_icon.bmp",
-                                            "Gizmos\\caution_icon.bmp", "Gizmos\\defend_icon.bmp",
-                                            "Gizmos\\ambush_icon.bmp",  "Gizmos\\hide_icon.bmp",
-                                            "Gizmos\\fire_icon.bmp",    "Gizmos\\smoke_icon.bmp"};
+constexpr const char* kOrderIconFiles[8] = {
+    "Gizmos\\assault_icon.bmp", "Gizmos\\march_icon.bmp", "Gizmos\\caution_icon.bmp", "Gizmos\\defend_icon.bmp",
+    "Gizmos\\ambush_icon.bmp",  "Gizmos\\hide_icon.bmp",  "Gizmos\\fire_icon.bmp",    "Gizmos\\smoke_icon.bmp"};
 constexpr const char* kStatusLightFiles[6] = {"Gizmos\\status_light_g.bmp", "Gizmos\\status_light_y.bmp",
                                               "Gizmos\\status_light_b.bmp", "Gizmos\\status_light_r.bmp",
                                               "Gizmos\\status_light_w.bmp", "Gizmos\\status_light_b.bmp"};
-constexpr const char* kMoraleBarFiles[8] = {"Gizmos\\D-blue_M.bmp",   "Gizmos\\L-blue_M.bmp", "Gizmos\\D-green_M.bmp",
-                                            "Gizmos\\L-green_M.bmp",  "Gizmos\\yellow_M.bmp", "Gizmos\\orange_M.bmp",
-                                            "Gizmos\\red_M.bmp",      "Gizmos\\red_M.bmp"};
+constexpr const char* kMoraleBarFiles[8] = {"Gizmos\\D-blue_M.bmp",  "Gizmos\\L-blue_M.bmp", "Gizmos\\D-green_M.bmp",
+                                            "Gizmos\\L-green_M.bmp", "Gizmos\\yellow_M.bmp", "Gizmos\\orange_M.bmp",
+                                            "Gizmos\\red_M.bmp",     "Gizmos\\red_M.bmp"};
 constexpr const char* kHealthBarFiles[4] = {"Gizmos\\green_health.bmp", "Gizmos\\orange_health.bmp",
                                             "Gizmos\\red_health.bmp", "Gizmos\\black_health.bmp"};
 constexpr const char* kAmmoTypeFiles[5] = {"Gizmos\\AP.bmp", "Gizmos\\HE.bmp", "Gizmos\\HT.bmp", "Gizmos\\SK.bmp",
@@ -148,7 +147,8 @@ constexpr int32_t kGrenadeSlot = 3;
 // A part at `origin` + (dx, dy) of size w x h whose images 1.. are `files`
 // (image 0 empty), showing image 0.
 template <size_t N>
-TQ_UI::Gadget* NewPart(const POINT& origin, int32_t dx, int32_t dy, int32_t w, int32_t h, const char* const (&files)[N]) {
+TQ_UI::Gadget* NewPart(const POINT& origin, int32_t dx, int32_t dy, int32_t w, int32_t h,
+                       const char* const (&files)[N]) {
   auto* part = new TQ_UI::Gadget;
   part->SetImageCount(static_cast<int32_t>(N) + 1);
   part->SetRect(RECT{origin.x + dx, origin.y + dy, origin.x + dx + w, origin.y + dy + h});
@@ -285,8 +285,7 @@ void InGamePanel::BuildGroupMonitors() {
   for (int32_t slot = 0; slot < filled; ++slot) {
     const POINT origin = GroupSlotOrigin(slot);
     auto* selector = NewSinglePart(origin, 0, 0, 38, kGroupMonitorHeight, "InGame\\Selector.bmp", 0, kColourKey);
-    auto* highlighter =
-        NewSinglePart(origin, 0, 0, 38, kGroupMonitorHeight, "InGame\\Highlighter.bmp", 0, kColourKey);
+    auto* highlighter = NewSinglePart(origin, 0, 0, 38, kGroupMonitorHeight, "InGame\\Highlighter.bmp", 0, kColourKey);
     for (TQ_UI::Gadget* frame : {selector, highlighter}) {
       frame->Disable();
       frame->Hide();
@@ -444,8 +443,8 @@ void InGamePanel::UpdateGroupMonitors() {
 void InGamePanel::UpdateSoldierMonitors() {
   for (SoldierSlot& s : soldierSlots_) {
     if (s.soldierIndex < 0) {
-      for (ObjectRef* part : {&s.moraleBar, &s.healthBar, &s.grenade, &s.smokeGrenade, &s.panzerfaust,
-                              &s.weaponPicture, &s.ammoType}) {
+      for (ObjectRef* part :
+           {&s.moraleBar, &s.healthBar, &s.grenade, &s.smokeGrenade, &s.panzerfaust, &s.weaponPicture, &s.ammoType}) {
         ShowImage(*part, 0);
       }
       continue;

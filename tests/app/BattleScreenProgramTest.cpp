@@ -312,7 +312,7 @@ TEST_F(BattleScreenProgram, TheBattlePanelSelectsGroupsAndSoldiersByTheirMonitor
     ++shown;
   }
   EXPECT_GT(shown, 1);
-  EXPECT_EQ(TheInGamePanel.groupTypeName.GetNarrow(), group->get_type_name().GetNarrow());
+  EXPECT_EQ(TheInGamePanel.groupTypeName, group->get_type_name());
 
   const POINT soldierMonitor = unitmonitors::SoldierSlotOrigin(1);
   Play(Click(1, soldierMonitor.x + 50, soldierMonitor.y + 25), 6);

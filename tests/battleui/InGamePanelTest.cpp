@@ -54,8 +54,8 @@ TEST(UnitMonitorPictures, StatusLightsByStrengthMoraleAndState) {
 TEST(UnitMonitorPictures, ConditionAndMoraleBars) {
   // condition, morale level -> indicator, health bar, morale bar
   const int32_t cases[][5] = {
-      {1, 0, 1, 1, 1}, {2, 3, 2, 2, 4}, {3, 6, 3, 3, 7}, {4, 2, 4, 4, 8}, {0, 2, 0, 0, 3}, {1, 7, 1, 1, 0},
-      {1, -1, 1, 1, 0}, {5, 0, 0, 0, 1},
+      {1, 0, 1, 1, 1}, {2, 3, 2, 2, 4}, {3, 6, 3, 3, 7},  {4, 2, 4, 4, 8},
+      {0, 2, 0, 0, 3}, {1, 7, 1, 1, 0}, {1, -1, 1, 1, 0}, {5, 0, 0, 0, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IndicatorImage(c[0]), c[2]) << "condition " << c[0];
@@ -70,10 +70,10 @@ TEST(UnitMonitorPictures, RankInsigniaByServiceAndRank) {
     const char* file;
   };
   const Case cases[] = {
-      {0, 0, "Ranks\\us_pvt.bmp"},   {0, 3, "Ranks\\us_sgt.bmp"},   {0, 2, "Ranks\\us_sgt.bmp"},
-      {1, 3, "Ranks\\br_sgt.bmp"},   {3, 3, "Ranks\\fr_sgt.bmp"},   {4, 3, "Ranks\\h_ssgt.bmp"},
-      {5, 7, "Ranks\\ss_cpt.bmp"},   {6, 0, "Ranks\\fj_pvt.bmp"},   {7, 7, "Ranks\\fj_cpt.bmp"},
-      {2, 5, "Ranks\\cn_2lt.bmp"},   {7, 3, "Ranks\\fj_ssgt.bmp"},
+      {0, 0, "Ranks\\us_pvt.bmp"}, {0, 3, "Ranks\\us_sgt.bmp"},  {0, 2, "Ranks\\us_sgt.bmp"},
+      {1, 3, "Ranks\\br_sgt.bmp"}, {3, 3, "Ranks\\fr_sgt.bmp"},  {4, 3, "Ranks\\h_ssgt.bmp"},
+      {5, 7, "Ranks\\ss_cpt.bmp"}, {6, 0, "Ranks\\fj_pvt.bmp"},  {7, 7, "Ranks\\fj_cpt.bmp"},
+      {2, 5, "Ranks\\cn_2lt.bmp"}, {7, 3, "Ranks\\fj_ssgt.bmp"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RankFile(RankImage(c.service, c.rank)).GetNarrow() + std::string(), c.file) << c.service << "/" << c.rank;
@@ -199,7 +199,9 @@ TEST_F(PanelSelection, TheLocalGroupsGetMonitorsAndTheFirstIsSelected) {
   int32_t k = 0;
   for (const soldier* m = squads_[0]->first_member; m; m = m->next_in_group, ++k) {
     EXPECT_EQ(TheInGamePanel.SoldierOfSlot(k), m->index) << k;
-    EXPECT_EQ(TheInGamePanel.SoldierMonitor(k).name.GetNarrow() + std::string(), m->get_name().ToUpper().GetNarrow() + std::string()) << k;
+    EXPECT_EQ(TheInGamePanel.SoldierMonitor(k).name.GetNarrow() + std::string(),
+              m->get_name().ToUpper().GetNarrow() + std::string())
+        << k;
     EXPECT_EQ(PartOf(TheInGamePanel.SoldierMonitor(k).back)->imageIndex, 1) << k;
   }
   EXPECT_EQ(k, 8);
@@ -217,7 +219,8 @@ TEST_F(PanelSelection, TheLocalGroupsGetMonitorsAndTheFirstIsSelected) {
 
 TEST_F(PanelSelection, MoreLocalGroupsThanSlotsStopAtTwenty) {
   Build(21);
-  for (int32_t slot = 0; slot < kGroupSlots; ++slot) EXPECT_EQ(TheInGamePanel.GroupOfSlot(slot), squads_[slot]->own_index);
+  for (int32_t slot = 0; slot < kGroupSlots; ++slot)
+    EXPECT_EQ(TheInGamePanel.GroupOfSlot(slot), squads_[slot]->own_index);
   EXPECT_EQ(Slot(squads_[20]), -1);
   EXPECT_EQ(Slot(tank_), -1);
   EXPECT_EQ(TheInGamePanel.GroupOfSlot(20), -1);
@@ -249,7 +252,8 @@ TEST_F(PanelSelection, AClickOnAnotherMonitorReplacesTheSelectionAndCtrlAddsOrRe
   InGamePanel::ClickGroupMonitor(1);
   EXPECT_EQ(Selected(), std::set<int32_t>{b});
   EXPECT_EQ(PlayerSelection.GetCurrentGroupIndex(), b);
-  EXPECT_EQ(TheInGamePanel.groupSecondName.GetNarrow() + std::string(), squads_[1]->get_second_name().GetNarrow() + std::string());
+  EXPECT_EQ(TheInGamePanel.groupSecondName.GetNarrow() + std::string(),
+            squads_[1]->get_second_name().GetNarrow() + std::string());
   EXPECT_EQ(TheInGamePanel.SoldierOfSlot(0), squads_[1]->first_member->index);
   EXPECT_FALSE(Shown(TheInGamePanel.GroupMonitor(0).selector));
   EXPECT_TRUE(Shown(TheInGamePanel.GroupMonitor(1).selector));

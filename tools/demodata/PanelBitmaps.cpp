@@ -112,7 +112,7 @@ bool WriteLights(const InstallDir& dir) {
   const struct {
     const char* name;
     Rgb colour;
-  } orders[8] = {{"assault", {220, 60, 40}}, {"march", {60, 160, 60}},  {"caution", {200, 190, 60}},
+  } orders[8] = {{"assault", {220, 60, 40}}, {"march", {60, 160, 60}},   {"caution", {200, 190, 60}},
                  {"defend", {60, 90, 200}},  {"ambush", {140, 60, 160}}, {"hide", {90, 120, 90}},
                  {"fire", {240, 120, 30}},   {"smoke", {180, 180, 180}}};
   for (const auto& o : orders) {
@@ -123,8 +123,8 @@ bool WriteLights(const InstallDir& dir) {
   const struct {
     const char* suffix;
     Rgb colour;
-  } status[5] = {{"g", {60, 210, 60}}, {"y", {240, 220, 40}}, {"b", {50, 80, 210}}, {"r", {230, 40, 30}},
-                 {"w", {245, 245, 245}}};
+  } status[5] = {
+      {"g", {60, 210, 60}}, {"y", {240, 220, 40}}, {"b", {50, 80, 210}}, {"r", {230, 40, 30}}, {"w", {245, 245, 245}}};
   for (const auto& s : status) {
     ok = WriteRimmed(dir, std::string("menus/Gizmos/status_light_") + s.suffix + ".bmp", 45, 10, s.colour) && ok;
   }
@@ -134,7 +134,7 @@ bool WriteLights(const InstallDir& dir) {
   const struct {
     const char* name;
     Rgb colour;
-  } morale[7] = {{"D-blue", {20, 40, 140}},  {"L-blue", {80, 140, 230}}, {"D-green", {20, 110, 40}},
+  } morale[7] = {{"D-blue", {20, 40, 140}},   {"L-blue", {80, 140, 230}}, {"D-green", {20, 110, 40}},
                  {"L-green", {110, 200, 80}}, {"yellow", {240, 220, 40}}, {"orange", {240, 140, 30}},
                  {"red", {220, 30, 30}}};
   for (const auto& m : morale) {
@@ -157,9 +157,13 @@ bool WriteSoldierIcons(const InstallDir& dir) {
   const struct {
     const char* name;
     Rgb colour;
-  } ammo[5] = {{"AP", {200, 200, 60}}, {"HE", {220, 60, 40}}, {"HT", {230, 130, 40}}, {"SK", {160, 160, 160}},
+  } ammo[5] = {{"AP", {200, 200, 60}},
+               {"HE", {220, 60, 40}},
+               {"HT", {230, 130, 40}},
+               {"SK", {160, 160, 160}},
                {"SC", {80, 160, 220}}};
-  for (const auto& a : ammo) ok = WriteRimmed(dir, std::string("menus/Gizmos/") + a.name + ".bmp", 14, 9, a.colour) && ok;
+  for (const auto& a : ammo)
+    ok = WriteRimmed(dir, std::string("menus/Gizmos/") + a.name + ".bmp", 14, 9, a.colour) && ok;
   return ok;
 }
 
@@ -167,7 +171,7 @@ bool WriteSoldierIcons(const InstallDir& dir) {
 // wear one bar each step up, the officers a gold bar and pips.
 bool WriteRanks(const InstallDir& dir) {
   const char* const blocks[7] = {"us", "br", "cn", "fr", "h", "ss", "fj"};
-  const Rgb colours[7] = {{70, 90, 50},  {110, 90, 60}, {90, 80, 50}, {60, 70, 110},
+  const Rgb colours[7] = {{70, 90, 50},  {110, 90, 60}, {90, 80, 50},  {60, 70, 110},
                           {90, 100, 90}, {40, 40, 40},  {80, 100, 130}};
   const char* const ranks[8] = {"pvt", "cpl", "sgt", "ssgt", "msgt", "2lt", "1lt", "cpt"};
   bool ok = true;
@@ -200,29 +204,31 @@ bool WriteGroupIcons(const InstallDir& dir) {
     for (int32_t number : {1, 2, 3, 9, 10, 11, 17, 18}) {
       const std::string path =
           std::string(side == 0 ? "menus/USGroupIcons/" : "menus/GEGroupIcons/") + std::to_string(number) + ".bmp";
-      ok = WriteBmp(dir, path, 38, 31, [=](int32_t x, int32_t y) {
-        if (x < 2 || y < 2 || x >= 36 || y >= 29) return ink;
-        const int32_t cx = x - 19;
-        const int32_t cy = y - 15;
-        const bool cross = std::abs(cx * 13 - cy * 17) < 20 || std::abs(cx * 13 + cy * 17) < 20;
-        const bool oval = std::abs(cx * cx * 36 + cy * cy * 100 - 3600) < 700;
-        switch (number) {
-          case 1:
-            return cross ? ink : field;
-          case 2:
-            return cross || (cx * cx + (cy + 9) * (cy + 9) < 6) ? ink : field;
-          case 3:
-            return cross || (y >= 24 && y < 26) ? ink : field;
-          case 9:
-            return (cy > -8 && cy < 8 && std::abs(cx) < (cy + 8)) ? ink : field;
-          case 17:
-            return (x >= 10 && x < 12) || (x >= 12 && x < 26 && y >= 6 && y < 14) ? ink : field;
-          case 18:
-            return oval || cross ? ink : field;
-          default:
-            return oval ? ink : field;
-        }
-      }) && ok;
+      ok = WriteBmp(dir, path, 38, 31,
+                    [=](int32_t x, int32_t y) {
+                      if (x < 2 || y < 2 || x >= 36 || y >= 29) return ink;
+                      const int32_t cx = x - 19;
+                      const int32_t cy = y - 15;
+                      const bool cross = std::abs(cx * 13 - cy * 17) < 20 || std::abs(cx * 13 + cy * 17) < 20;
+                      const bool oval = std::abs(cx * cx * 36 + cy * cy * 100 - 3600) < 700;
+                      switch (number) {
+                        case 1:
+                          return cross ? ink : field;
+                        case 2:
+                          return cross || (cx * cx + (cy + 9) * (cy + 9) < 6) ? ink : field;
+                        case 3:
+                          return cross || (y >= 24 && y < 26) ? ink : field;
+                        case 9:
+                          return (cy > -8 && cy < 8 && std::abs(cx) < (cy + 8)) ? ink : field;
+                        case 17:
+                          return (x >= 10 && x < 12) || (x >= 12 && x < 26 && y >= 6 && y < 14) ? ink : field;
+                        case 18:
+                          return oval || cross ? ink : field;
+                        default:
+                          return oval ? ink : field;
+                      }
+                    }) &&
+           ok;
     }
   }
   return ok;
@@ -231,10 +237,9 @@ bool WriteGroupIcons(const InstallDir& dir) {
 // The weapon pictures, 105 x 15, named by picture id (the weapon id): a
 // barrel and a stock whose lengths vary with the weapon.
 bool WriteWeaponPictures(const InstallDir& dir) {
-  const int32_t ids[] = {1000,  1001,  1002,  1003,  1004,  1005,  1006,  1014,  1017,  1020,  1030,  1032,
-                         1033,  1038,  1039,  1040,  1041,  1042,  1043,  1044,  12000, 12001, 12002, 12005,
-                         12014, 12027, 12028, 12029, 12040, 12041, 12042, 12050, 12065, 12066, 12075, 12076,
-                         12077, 12078, 12079};
+  const int32_t ids[] = {1000,  1001,  1002,  1003,  1004,  1005,  1006,  1014,  1017,  1020,  1030,  1032,  1033,
+                         1038,  1039,  1040,  1041,  1042,  1043,  1044,  12000, 12001, 12002, 12005, 12014, 12027,
+                         12028, 12029, 12040, 12041, 12042, 12050, 12065, 12066, 12075, 12076, 12077, 12078, 12079};
   bool ok = true;
   for (int32_t id : ids) {
     const int32_t barrel = 40 + (id * 7) % 50;
