@@ -321,6 +321,14 @@ TEST_F(BattleScreenProgram, TheBattlePanelSelectsGroupsAndSoldiersByTheirMonitor
   EXPECT_TRUE(TheInGamePanel.SoldierFrameShown(&frame));
   EXPECT_EQ(frame.left, soldierMonitor.x - 2);
   WriteFrame("battle-screen-panel-soldier");
+  // Surrender: the battle screen leaves and lets go of the panel's pictures
+  // before the game shuts down.
+  Play(Key(1, 1), 4);
+  ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
+  Play(Click(1, 567, 362), 4);
+  LoopSteps(45);
+  EXPECT_FALSE(TheInGameScreen.onStack);
+  EXPECT_FALSE(TheInGamePanel.loaded);
 }
 
 }  // namespace
