@@ -393,7 +393,7 @@ void ConnectInterfaceHooks() {
     scenario* battle = GetCurrentScenario();
     TQ_AI::SelectList groups;
     if (battle && battle->select_groups_in_box(first, second, groups, true) && groups.GetCount() > 0) {
-      PlayerSelection = groups;
+      InGamePanel::SelectClickedUnit(groups);
     }
   };
   selection.soldierOfCollisionBody = [](const void* object) { return SoldierOfHit(object); };
@@ -402,6 +402,10 @@ void ConnectInterfaceHooks() {
     if (unit) InGamePanel::SelectSoldier(unit->index);
   };
   SetUnitSelectionHooks(selection);
+
+  SoldierMonitorHooks monitors;
+  monitors.refreshSoldierMonitors = [](int32_t group) { InGamePanel::HighlightGroup(group); };
+  SetSoldierMonitorHooks(monitors);
 
   ConsoleBattleFileHooks battleFiles;
   battleFiles.saveScenario = [](const char* name) { scenario_file::save_scn(name); };

@@ -23,6 +23,7 @@ inline constexpr int32_t kGroupQuality = 16;
 inline constexpr int32_t kGroupTypeCode = 17;
 inline constexpr int32_t kGroupTeamValue = 20;
 inline constexpr int32_t kGroupTypeClass = 21;
+inline constexpr int32_t kGroupIconNumber = 22;  // the pictures "USGroupIcons\\<n>.bmp", "GEGroupIcons\\<n>.bmp"
 inline constexpr int32_t kGroupVehicle = 23;      // vehicle id; its row once linked (0 stays 0)
 inline constexpr int32_t kGroupUnitSlots = 24;    // words 24-35; unit rows once linked
 inline constexpr int32_t kGroupDescription = 40;  // words 40-164: up to 499 characters + 0

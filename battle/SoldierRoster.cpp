@@ -64,6 +64,20 @@ int32_t soldier::get_weapon_picture_id(int32_t slot) const {
   return WeaponRowAt(row)->words[kWeaponPictureId];
 }
 
+bool soldier::has_panzerfaust() const {
+  constexpr int32_t kLauncherRound = 2;
+  for (int32_t slot = 1; slot <= 2; ++slot) {
+    const weapon_facts* row = WeaponRowAt(weapon_index(slot));
+    if (!row) continue;
+    const int32_t id = row->words[kWeaponId];
+    if (id < 12027 || id > 12029) continue;
+    const weapon_instance* instance =
+        IsWeaponInstanceIndex(weapon_slot[slot]) ? weapon_instance_table[weapon_slot[slot]] : nullptr;
+    if (magazines[slot][kLauncherRound] > 0 || (instance && (instance->flags & kWeaponLoaded))) return true;
+  }
+  return false;
+}
+
 int32_t soldier::count_rounds(int32_t slot, int32_t type) const {
   if (slot == kCloseCombatSlot) return 1;
   if (type < 0 || type >= kSoldierAmmoTypes) return 0;

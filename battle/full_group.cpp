@@ -160,6 +160,7 @@ full_group* GroupInAction(int32_t index) {
 }
 
 String full_group::get_type_name() const { return GetGroupTypeName(name_record.id); }
+String full_group::get_second_name() const { return GetGroupSecondName(name_record.id); }
 
 soldier* full_group::first_able_member() const {
   for (soldier* member = first_member; member; member = member->next_in_group) {

@@ -284,6 +284,8 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   bool hand_down_standing_order();
   // The name of the group's type.
   String get_type_name() const;
+  // The second name of the group's type.
+  String get_second_name() const;
   // The first member that is fit or wounded; null when none.
   soldier* first_able_member() const;
   // The same, not counting a vehicle's representative.

@@ -190,6 +190,9 @@ class soldier : public TQ_Util::Object {
   int32_t get_active_weapon_slot() const;
   // The picture id of the slot's weapon; -1 none.
   int32_t get_weapon_picture_id(int32_t slot) const;
+  // A shoulder launcher (weapon 12027, 12028 or 12029) in slot 1 or 2 that
+  // still has a round: spare rounds of type 2, or one loaded.
+  bool has_panzerfaust() const;
 
   // ---- Orders of its own list ----
   void queue_relative_move(bool relative, int32_t kind, int32_t turn, const RwV3d& offset);

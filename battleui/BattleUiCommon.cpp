@@ -49,4 +49,10 @@ full_group* BattleGroup(int32_t index) {
   return group_table[index];
 }
 
+soldier* BattleSoldier(int32_t index) {
+  const scenario* battle = GetCurrentScenario();
+  if (!battle || index < 0 || index >= battle->num_soldiers || !IsUnitIndex(index)) return nullptr;
+  return soldier_table[index];
+}
+
 }  // namespace battleui

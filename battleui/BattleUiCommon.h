@@ -8,6 +8,7 @@
 #include "interface/GameWindowClass.h"
 
 class full_group;
+class soldier;
 
 namespace battleui {
 
@@ -40,5 +41,7 @@ int32_t LocalSlot();
 // The battle's group of that index; null outside the battle's groups or for
 // an empty slot.
 full_group* BattleGroup(int32_t index);
+// The same for the battle's soldiers.
+soldier* BattleSoldier(int32_t index);
 
 }  // namespace battleui

@@ -193,6 +193,7 @@ void InGameScreen::Load() {
   TheChatPanel.Load();
   TheGameMessagePanel.Load();
   TheInGameBriefingScreen.Load();
+  TheInGamePanel.Load();
   TheJumpMapScreen.Load();
   TheOverlayMapScreen.Load();
   TheOrdersMenu.Load();
@@ -226,6 +227,7 @@ void InGameScreen::Unload() {
   TheChatPanel.Unload();
   TheGameMessagePanel.Unload();
   TheInGameBriefingScreen.Unload();
+  TheInGamePanel.Unload();
   TheJumpMapScreen.Unload();
   TheOverlayMapScreen.Unload();
   TheOrdersMenu.Unload();
@@ -408,6 +410,7 @@ void InGameScreen::Update(float seconds) {
       JumpMapScreen::ApplyRotation();
       TheScreenStack->Push(&TheJumpMapScreen);
     }
+    TheScreenStack->Push(&TheInGamePanel);
     TheScreenStack->Push(&TheChatPanel);
     TheScreenStack->Push(&TheGameMessagePanel);
     TheScreenStack->Push(&TheInGameBriefingScreen);

@@ -34,9 +34,6 @@ constexpr const char* kSelectorFile = "InGame\\Selector.bmp";
 constexpr int32_t kMapControl = 1;
 constexpr int32_t kMajorPoints = 4;
 constexpr int32_t kMinorPoints = 2;
-// A group type's icon number: word 22 of its row (column 11 of the group
-// files), shared with the panel's group monitors.
-constexpr int32_t kGroupIconNumber = 22;
 
 TQ_Util::Bitmap* PictureOf(const ObjectRef& ref) { return static_cast<TQ_Util::Bitmap*>(ref.Get()); }
 TQ_UI::Gadget* GadgetOf(const ObjectRef& ref) { return static_cast<TQ_UI::Gadget*>(ref.Get()); }

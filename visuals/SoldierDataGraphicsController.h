@@ -23,10 +23,11 @@ struct MarkOptionHooks {
 void SetMarkOptionHooks(const MarkOptionHooks& hooks);
 const MarkOptionHooks& GetMarkOptionHooks();
 
-// The battle panel's soldier monitors, which live in the in-battle interface.
+// The battle panel's group monitors, which live in the in-battle interface:
+// the marks ask it each frame to highlight the monitor of the group under
+// the mouse (-1 first, to clear the highlight). The program fills it with
+// InGamePanel::HighlightGroup; without a panel nothing is highlighted.
 struct SoldierMonitorHooks {
-  // Stand-in until the battle panel is built: InGamePanel::RefreshSoldierMonitors
-  // (-1, or the group under the mouse) has no monitors to refresh.
   void (*refreshSoldierMonitors)(int32_t group) = [](int32_t) {};
 };
 void SetSoldierMonitorHooks(const SoldierMonitorHooks& hooks);

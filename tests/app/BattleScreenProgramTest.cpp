@@ -127,9 +127,9 @@ class BattleScreenProgram : public AppTest {
     return false;
   }
 
-  // A pixel over the ground 20 to 150 units from `from`.
+  // A pixel over the ground 20 to 150 units from `from`, above the panel.
   static bool FindGroundPixel(const RwV3d& from, int32_t* x, int32_t* y, RwV3d* point) {
-    for (int32_t py = 200; py < 760; py += 10) {
+    for (int32_t py = 200; py < InGamePanel::kTop; py += 10) {
       for (int32_t px = 100; px < 1000; px += 10) {
         if (!PickGroundPointByRay(point, px, py)) continue;
         const float d = GroundDistance(*point, from);
@@ -501,6 +501,52 @@ TEST_F(BattleScreenProgram, AfterTheSurrenderTheDebriefingTheVideoTheRosterAndTh
   Play(Click(1, 749, 685), 25);
   EXPECT_TRUE(TheMainMenuScreen.onStack);
   EXPECT_EQ(GetCurrentScenario(), nullptr) << "the battle is taken down on leaving";
+}
+
+// The battle panel along the bottom: a click on a group monitor selects that
+// group and fills the soldier monitors with its men; a click on a soldier
+// monitor makes him the current soldier.
+TEST_F(BattleScreenProgram, TheBattlePanelSelectsGroupsAndSoldiersByTheirMonitors) {
+  if (!StartBattle()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  CloseBriefing();
+  ASSERT_TRUE(TheInGamePanel.onStack);
+  const int32_t first = TheInGamePanel.GroupOfSlot(0);
+  const int32_t second = TheInGamePanel.GroupOfSlot(1);
+  ASSERT_GE(second, 0) << "the demo battle gives the player at least two groups";
+  EXPECT_EQ(PlayerSelection.GetCurrentGroupIndex(), first);
+  LoopSteps(2);
+  WriteFrame("battle-screen-panel");
+
+  const POINT monitor = unitmonitors::GroupSlotOrigin(1);
+  Play(Click(1, monitor.x + 60, monitor.y + 5), 6);
+  EXPECT_EQ(PlayerSelection.GetCount(), 1);
+  EXPECT_EQ(PlayerSelection.GetCurrentGroupIndex(), second);
+  const full_group* group = group_table[second];
+  ASSERT_NE(group, nullptr);
+  int32_t shown = 0;
+  for (const soldier* m = group->first_member; m; m = m->next_in_group) {
+    if (m->is_vehicle_unit()) continue;
+    EXPECT_EQ(TheInGamePanel.SoldierOfSlot(shown), m->index) << shown;
+    ++shown;
+  }
+  EXPECT_GT(shown, 1);
+  EXPECT_EQ(TheInGamePanel.groupTypeName, group->get_type_name());
+
+  const POINT soldierMonitor = unitmonitors::SoldierSlotOrigin(1);
+  Play(Click(1, soldierMonitor.x + 50, soldierMonitor.y + 25), 6);
+  EXPECT_EQ(PlayerSelection.GetCurrentSoldierIndex(), TheInGamePanel.SoldierOfSlot(1));
+  RECT frame{};
+  EXPECT_TRUE(TheInGamePanel.SoldierFrameShown(&frame));
+  EXPECT_EQ(frame.left, soldierMonitor.x - 2);
+  WriteFrame("battle-screen-panel-soldier");
+  // Surrender: the battle screen leaves and lets go of the panel's pictures
+  // before the game shuts down.
+  Play(Key(1, 1), 4);
+  ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
+  Play(Click(1, 567, 362), 4);
+  LoopSteps(45);
+  EXPECT_FALSE(TheInGameScreen.onStack);
+  EXPECT_FALSE(TheInGamePanel.loaded);
 }
 
 }  // namespace

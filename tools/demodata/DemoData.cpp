@@ -63,6 +63,7 @@ bool WriteInstall(const std::string& root) {
       WriteDebriefingPictures,
       WriteTrainingBattles,
       WriteTaskForceBitmaps,
+      WritePanelBitmaps,
   };
   // clang-format on
   bool ok = true;

@@ -119,6 +119,10 @@ bool WriteTaskForceBitmaps(const InstallDir& dir);
 bool WriteJumpMapBitmaps(const InstallDir& dir);
 // The orders menu's and the overlay map's pictures (OverlayMapBitmaps.cpp).
 bool WriteOverlayMapBitmaps(const InstallDir& dir);
+// The battle panel: the bar, its buttons, the group and soldier monitors
+// with their lights, bars and icons, the group icons, the rank insignia and
+// the weapon pictures.
+bool WritePanelBitmaps(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
 // videos (AM/GE + MDefeat, Defeat, Draw, Victory, MVictory).
 bool WriteVideos(const InstallDir& dir);

@@ -422,7 +422,8 @@ struct GroupSpec {
 Row GroupRow(const GroupSpec& g) {
   Row r;
   r.Text(g.name).Text(g.second_name).Int(g.class_code).Int(g.id).Int(g.strength).Int(g.quality).Int(g.type_code);
-  r.Ints({1, 0}).Int(g.quality > 3 ? 3 : g.quality).Int(g.type_class).Int(0).Int(g.vehicle);
+  // The icon number (column 11): the demo's group icons are drawn per type class.
+  r.Ints({1, 0}).Int(g.quality > 3 ? 3 : g.quality).Int(g.type_class).Int(g.type_class).Int(g.vehicle);
   for (size_t s = 0; s < 12; ++s) r.Int(s < g.slots.size() ? g.slots[s] : 0);  // 0 ends the list
   r.Ints({0, 1, 0, 0}).Text(g.description);
   return r;
