@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "app/AppGlobals.h"
 #include "app/BattleUiWiring.h"
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
@@ -33,6 +34,7 @@
 #include "interface/ConsoleCommands.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/InputHooks.h"
+#include "interface/InterfaceControllerClass.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
 #include "net/NetHooks.h"
@@ -46,7 +48,12 @@
 #include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
 #include "screens/FrontEndHooks.h"
+#include "screens/LobbyScreen.h"
+#include "screens/MPHostScreen.h"
+#include "screens/MPJoinScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/MultiplayerScreen.h"
 #include "visuals/EffectControllers.h"
 #include "visuals/SelectionRectangle.h"
 #include "visuals/SoldierDataGraphicsController.h"
@@ -498,9 +505,18 @@ void ConnectSessionMessageHooks() {
   screens.onSurrender = [] { TheInGameScreen.OnSurrender(); };
   screens.onBattleEndAcknowledged = [] { TheInGameScreen.OnBattleEndAcknowledged(); };
   screens.startInGameFade = [] { TheInGameScreen.StartBattleFade(); };
-  screens.otherPlayerLeft = [] {
-    if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
+  screens.closeMessageBox = MessageBoxScreen::CloseIfOpen;
+  screens.showMessageBox = [](int32_t textId, int32_t style, void (*onOk)(), void (*onCancel)()) {
+    multiplayer::ShowText("Session", static_cast<uint32_t>(textId), style, onOk, onCancel);
   };
+  screens.otherPlayerLeft = HandleOtherPlayerLeft;
+  screens.onJoinToNextScreen = [] { TheMPJoinScreen.OnJoinToNextScreen(); };
+  screens.returnToClientLobby = [] {
+    if (!TheScreenStack || TheScreenStack->TopWindow() == &TheMPJoinScreen) return;
+    TheScreenStack->PopAll();
+    TheScreenStack->Push(&TheMPJoinScreen);
+  };
+  screens.setClientReady = [] { TheMPHostScreen.SetClientReady(); };
   SetNetScreenHooks(screens);
 }
 
@@ -554,11 +570,23 @@ void ConnectSessionHooks() {
   SetConsoleReplayHooks(replays);
 }
 
-// The screen after the intro. The command line's lobbies are not screens
-// yet, so every choice of App_InitialScreen opens the main menu.
+// The screen after the intro: the lobby the command line asked for, which
+// makes its session by itself; the set-up screen when the command line's
+// name or address was refused; else the main menu.
 void ConnectFrontEndHooks() {
   FrontEndHooks frontEnd;
-  frontEnd.initialScreen = []() -> GameWindowClass* { return &TheMainMenuScreen; };
+  frontEnd.initialScreen = []() -> GameWindowClass* {
+    switch (App_InitialScreen) {
+      case InitialScreen::kHostLobby:
+        return TheMPHostScreen.CommandLinePending ? static_cast<GameWindowClass*>(&TheMPHostScreen)
+                                                  : static_cast<GameWindowClass*>(&TheMultiplayerScreen);
+      case InitialScreen::kJoinScreen:
+        return TheMPJoinScreen.CommandLinePending ? static_cast<GameWindowClass*>(&TheMPJoinScreen)
+                                                  : static_cast<GameWindowClass*>(&TheMultiplayerScreen);
+      default:
+        return &TheMainMenuScreen;
+    }
+  };
   SetFrontEndHooks(frontEnd);
 }
 

@@ -16,6 +16,7 @@
 #include "interface/KeyboardState.h"
 #include "opponent/CPlayerManager.h"
 #include "screens/ChosenCampaign.h"
+#include "screens/MPHostScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/MessageBoxScreen.h"
@@ -714,8 +715,16 @@ void GameScreen::OnOtherPlayerLeft() {
 void GameScreen::LeaveNow() {
   TheScreenStack->PopAll();
   if (BackChosen) {
-    TheScreenStack->Push(NetworkGame() ? static_cast<GameWindowClass*>(&TheMultiplayerScreen)
-                                       : static_cast<GameWindowClass*>(&TheMainMenuScreen));
+    // In a two-player game the host returns to its lobby, ready to move on
+    // again; the client starts over on the set-up screen.
+    GameWindowClass* back = &TheMainMenuScreen;
+    if (NetworkGame() && IsClient) {
+      back = &TheMultiplayerScreen;
+    } else if (NetworkGame()) {
+      TheMPHostScreen.SetClientReady();
+      back = &TheMPHostScreen;
+    }
+    TheScreenStack->Push(back);
   } else if (NextChosen) {
     if (ThePlayerManager && AI_Options) AI_Options->PlayerSide = ThePlayerManager->LocalSide();
     TheScreenStack->Push(&TheStrategicScreen);

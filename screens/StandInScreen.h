@@ -11,6 +11,9 @@ class StandInScreen : public GameWindowClass {
 
   void Load() override;
   void Update(float seconds) override;
+  // Stand-in until the screen is built: it is never shown long enough to
+  // be taken down, so the other player's departure needs nothing of it.
+  void OnOtherPlayerLeft() {}
 
   const char* name;
 };

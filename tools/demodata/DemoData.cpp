@@ -47,6 +47,7 @@ bool WriteInstall(const std::string& root) {
       WriteSounds,
       WriteInterfaceBitmaps,
       WriteScreenPictures,
+      WriteMultiplayerBitmaps,
       WriteVideos,
       WriteModels,
       WriteDemoWorlds,

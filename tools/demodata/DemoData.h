@@ -112,6 +112,8 @@ bool WriteBattleScreenBitmaps(const InstallDir& dir);
 // switches, the realism meter, the time dial, the splash and closing logos,
 // and the training schools.
 bool WriteScreenPictures(const InstallDir& dir);
+// The multiplayer set-up screen's and the two lobbies' pictures.
+bool WriteMultiplayerBitmaps(const InstallDir& dir);
 // The jump map of each demo world, its frame, dots, flags and camera arrow.
 bool WriteJumpMapBitmaps(const InstallDir& dir);
 // The videos in Videos\: the intro video Video0.avi and the ten outcome
