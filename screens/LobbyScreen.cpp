@@ -30,27 +30,10 @@ bool ShowText(const char* who, uint32_t textId, int32_t boxStyle, void (*ok)(), 
   return ShowText(who, LoadResourceString(textId), boxStyle, ok, cancel);
 }
 
-void PendingBox::Request(const char* who, uint32_t textId, int32_t boxStyle, void (*ok)()) {
-  Request(who, LoadResourceString(textId), boxStyle, ok);
-}
-
-void PendingBox::Request(const char* who, const String& text, int32_t boxStyle, void (*ok)()) {
-  who_ = who;
-  text_ = text;
-  boxStyle_ = boxStyle;
-  ok_ = ok;
-  waiting_ = true;
-  Step();
-}
-
-void PendingBox::Step() {
-  if (waiting_ && ShowText(who_, text_, boxStyle_, ok_)) waiting_ = false;
-}
-
-bool CheckDataFiles(const char* who, PendingBox& box) {
+bool CheckDataFiles(const char* who) {
   if (DataFileChecksums::Computed || DataFileChecksums::Compute()) return true;
   MessageBoxScreen::CloseIfOpen();
-  box.Request(who, MakeMissingDataFileMessage(), MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
+  ShowText(who, MakeMissingDataFileMessage(), MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
   return false;
 }
 
@@ -119,7 +102,6 @@ void LobbyScreen::LoadLobby(int32_t chatIndex) {
   SetChatLogLimit(kChatLogLines);
   lastLogged_.Release();
   ShowWaitMessage = true;
-  pendingBox_.Clear();
   StartFade(false, kFadeSeconds);
 }
 
@@ -175,7 +157,6 @@ bool LobbyScreen::UpdatePreamble(float seconds) {
   GameWindowClass::Update(seconds);
   update_music();
   LogNewChatLines();
-  pendingBox_.Step();
   if (IsFading() && !fadingOut) return false;
   if (!firstAfterPush) LeaveDelay -= seconds;
   return true;
@@ -184,7 +165,7 @@ bool LobbyScreen::UpdatePreamble(float seconds) {
 bool LobbyScreen::StartCommandLineSession(bool host) {
   if (Net_Session && Net_Session->transport.isSessionActive()) Net_Session->Disconnect();
   dp_startup();
-  if (!multiplayer::CheckDataFiles(name_, pendingBox_)) return false;
+  if (!multiplayer::CheckDataFiles(name_)) return false;
   const String name =
       CommandLineName.empty() ? (AI_Options ? AI_Options->PlayerName : String()) : String(CommandLineName.c_str());
   if (AI_Options) AI_Options->PlayerName = name;

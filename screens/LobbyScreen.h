@@ -8,9 +8,7 @@
 // and returns to the set-up screen.
 //
 // Also the message boxes of the multiplayer screens: each is written to
-// the diagnostics as it is shown, and one asked for while another box is
-// still going down waits for it (a box closed during the screens' walk
-// goes only at its next update, and a box shown before would be dropped).
+// the diagnostics as it is shown.
 #include <cstdint>
 #include <string>
 
@@ -26,29 +24,11 @@ namespace multiplayer {
 bool ShowText(const char* who, uint32_t textId, int32_t boxStyle, void (*ok)(), void (*cancel)() = nullptr);
 bool ShowText(const char* who, const String& text, int32_t boxStyle, void (*ok)(), void (*cancel)() = nullptr);
 
-// A box to show as soon as no other box is open.
-class PendingBox {
- public:
-  void Request(const char* who, uint32_t textId, int32_t boxStyle, void (*ok)());
-  void Request(const char* who, const String& text, int32_t boxStyle, void (*ok)());
-  // Shows the waiting box when the way is clear.
-  void Step();
-  bool Waiting() const { return waiting_; }
-  void Clear() { waiting_ = false; }
-
- private:
-  const char* who_ = "";
-  String text_;
-  int32_t boxStyle_ = 0;
-  void (*ok_)() = nullptr;
-  bool waiting_ = false;
-};
-
 // The data files' checksums, computed once: when they cannot be, the box
 // naming the missing file goes up with the peer-left handler as its OK
-// callback (the player returns to the set-up screen), through `box` after
-// any box open now has gone. False then.
-bool CheckDataFiles(const char* who, PendingBox& box);
+// callback (the player returns to the set-up screen), in place of any box
+// open now. False then.
+bool CheckDataFiles(const char* who);
 
 }  // namespace multiplayer
 
@@ -116,7 +96,6 @@ class LobbyScreen : public GameWindowClass {
   int32_t screenId_;
   const char* background_;
   uint32_t systemText_;
-  multiplayer::PendingBox pendingBox_;
 
  private:
   void LogNewChatLines();

@@ -69,7 +69,7 @@ bool MPHostScreen::HandleInput(float seconds) {
 void MPHostScreen::CreateCommandLineSession() {
   if (!StartCommandLineSession(true)) return;
   if (Net_Session && Net_Session->Host()) return;
-  pendingBox_.Request(kName, kFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
+  multiplayer::ShowText(kName, kFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
 }
 
 void MPHostScreen::Update(float seconds) {

@@ -59,7 +59,7 @@ void MPJoinScreen::JoinFromCommandLine() {
   for (int32_t attempt = 0; attempt < kJoinAttempts; ++attempt) {
     if (Net_Session && Net_Session->Join(CommandLineAddress.c_str())) return;
   }
-  pendingBox_.Request(kName, kFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
+  multiplayer::ShowText(kName, kFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
 }
 
 void MPJoinScreen::Update(float seconds) {

@@ -36,9 +36,6 @@ constexpr uint32_t kInvalidAddressText = 69;
 constexpr float kLeaveSeconds = 0.5f;
 constexpr float kFadeSeconds = 0.4f;
 
-// The set-up screen's message boxes wait for a box still going down.
-multiplayer::PendingBox g_box;
-
 TQ_UI::TextEdit* Field(const MultiplayerScreen& screen, int32_t index) {
   return front_end::Control<TQ_UI::TextEdit>(screen, index);
 }
@@ -85,7 +82,6 @@ void MultiplayerScreen::Load() {
   HostSelected = true;
   Choice = -1;
   LeaveDelay = 1.0f;
-  g_box.Clear();
 
   SetBitmap(0, "Multiplayer\\Multiplayer_TAVO.bmp", 0);
   if (TQ_Util::Bitmap* background = GetBitmap(0)) background->SetPositionRect(front_end::kFullScreen);
@@ -100,7 +96,7 @@ void MultiplayerScreen::Load() {
   look.enabled = false;
   SetGadget(kAddressField, front_end::MakeTextField(kAddressRect, GetLocalIpAddress(), look));
 
-  multiplayer::CheckDataFiles(kName, g_box);
+  multiplayer::CheckDataFiles(kName);
   StartFade(false, kFadeSeconds);
   loaded = 1;
 }
@@ -140,11 +136,11 @@ void MultiplayerScreen::ClickNext() {
   // The host's field shows this machine's address, which the player cannot
   // change: only a joining player's address is checked.
   if (!HostSelected && HostAddress.GetLength() == 0) {
-    g_box.Request(kName, kNoAddressText, MessageBoxScreen::kStyleOk, nullptr);
+    multiplayer::ShowText(kName, kNoAddressText, MessageBoxScreen::kStyleOk, nullptr);
   } else if (!HostSelected && !IsValidIpAddress(HostAddress)) {
-    g_box.Request(kName, kInvalidAddressText, MessageBoxScreen::kStyleOk, nullptr);
+    multiplayer::ShowText(kName, kInvalidAddressText, MessageBoxScreen::kStyleOk, nullptr);
   } else if (FieldText(*this, kNameField).GetLength() == 0) {
-    g_box.Request(kName, kNoNameText, MessageBoxScreen::kStyleOk, nullptr);
+    multiplayer::ShowText(kName, kNoNameText, MessageBoxScreen::kStyleOk, nullptr);
   } else {
     StoreEntries();
     ConnectRequested = true;
@@ -187,14 +183,13 @@ void MultiplayerScreen::Connect() {
   if (!HostSelected) {
     text = session && session->lastTransportError == kSessionFullCode ? kSessionFullText : kJoinFailedText;
   }
-  g_box.Request(kName, text, MessageBoxScreen::kStyleOk, nullptr);
+  multiplayer::ShowText(kName, text, MessageBoxScreen::kStyleOk, nullptr);
 }
 
 void MultiplayerScreen::Update(float seconds) {
   const bool firstAfterPush = firstFrame != 0;
   GameWindowClass::Update(seconds);
   update_music();
-  g_box.Step();
   if (IsFading() && !fadingOut) return;
   if (ConnectRequested) {
     // The box is drawn before the blocking call of the next update.
