@@ -142,11 +142,15 @@ TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatAndComeBackWhenOneLea
   EXPECT_EQ(Count(clientRun.output, "Session: The host has entered the game scenario screen.  Please wait."), 1)
       << clientRun.output;
   EXPECT_GE(Count(hostRun.output, "Session: The client has left the game."), 1) << hostRun.output;
-  // The host was sent back to the set-up screen; the client's link ended
-  // with the game.
+  // The host was sent back to the set-up screen. The client ran its own
+  // cancel too, or its link ended first: the host leaves the link as soon
+  // as it has run the cancel.
   EXPECT_EQ(Count(hostRun.output, "The other player has left: back to the multiplayer set-up screen."), 1)
       << hostRun.output;
-  EXPECT_NE(clientRun.output.find("link to the host lost"), std::string::npos) << clientRun.output;
+  EXPECT_TRUE(clientRun.output.find("The other player has left: back to the multiplayer set-up screen.") !=
+                  std::string::npos ||
+              clientRun.output.find("link to the host lost") != std::string::npos)
+      << clientRun.output;
   for (const ProgramRun* run : {&hostRun, &clientRun}) {
     EXPECT_NE(run->output.find("GameShutdown() - the game has shut down."), std::string::npos) << run->output;
   }
