@@ -20,8 +20,8 @@ struct CommandLineChoice {
   InitialScreen screen = InitialScreen::kMainMenu;
   char name[kCommandLineNameSize] = {};        // empty when the line has no '-'
   char address[kCommandLineAddressSize] = {};  // the host's (client) or our own (host)
-  // Client mode found a host address to join; without one the join screen
-  // opens without joining by itself.
+  // Client mode found a host address to join; without one the set-up
+  // screen follows the intro, where the player types it.
   bool hasAddress = false;
 };
 

@@ -1,12 +1,14 @@
 #include "app/GameStartup.h"
 
+#include <cstdlib>
+
 #include "app/AppGlobals.h"
-#include "app/TestBattle.h"
 #include "app/CommandLine.h"
 #include "app/GameData.h"
 #include "app/MessageLoop.h"
 #include "app/RenderingKitStartup.h"
 #include "app/StepLog.h"
+#include "app/TestBattle.h"
 #include "app/Wiring.h"
 #include "battle/BattleStart.h"
 #include "core/AppBattleState.h"
@@ -25,6 +27,7 @@
 #include "interface/MouseCursorClass.h"
 #include "interface/Video.h"
 #include "net/NetSystem.h"
+#include "net/Session.h"
 #include "platform/crt/Random.h"
 #include "platform/kit/Random.h"
 #include "platform/win32/Com.h"
@@ -218,7 +221,18 @@ bool InitUtilityLayer() {
   return true;
 }
 
-bool InitNetSystemStep() { return InitNetSystem(); }
+// Test hook: TAVO_GAME_PORT=n hosts and joins on port n in place of the
+// game's own, so that programs of parallel tests do not meet.
+bool InitNetSystemStep() {
+  if (!InitNetSystem()) return false;
+  const char* text = std::getenv("TAVO_GAME_PORT");
+  if (Net_Session && text && *text) {
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    if (*end == '\0' && port > 0 && port <= 65535) Net_Session->connectionSettings.port = static_cast<int32_t>(port);
+  }
+  return true;
+}
 
 bool LoadMiniDataStep() {
   LoadMiniData();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppGlobals.h"
 #include "app/BattleUiWiring.h"
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
@@ -35,6 +36,7 @@
 #include "interface/ConsoleCommands.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/InputHooks.h"
+#include "interface/InterfaceControllerClass.h"
 #include "interface/SoundPlayer.h"
 #include "interface/Texture.h"
 #include "net/NetHooks.h"
@@ -50,9 +52,13 @@
 #include "opponent/TaskForceScreenHooks.h"
 #include "screens/DebriefingScreen.h"
 #include "screens/FrontEndHooks.h"
+#include "screens/LobbyScreen.h"
+#include "screens/MPHostScreen.h"
+#include "screens/MPJoinScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/MessageBoxScreen.h"
+#include "screens/MultiplayerScreen.h"
 #include "screens/StrategicScreen.h"
 #include "screens/TaskForceScreen.h"
 #include "visuals/EffectControllers.h"
@@ -520,15 +526,16 @@ void ConnectSessionMessageHooks() {
   // The session's notices in the program's one message box.
   screens.closeMessageBox = MessageBoxScreen::CloseIfOpen;
   screens.showMessageBox = [](int32_t textId, int32_t style, void (*onOk)(), void (*onCancel)()) {
-    MessageBoxScreen::Show(LoadResourceString(static_cast<uint32_t>(textId)), style, onOk, onCancel);
+    multiplayer::ShowText("Session", static_cast<uint32_t>(textId), style, onOk, onCancel);
   };
-  screens.otherPlayerLeft = [] {
-    if (CurrentScreenId == kBattleScreenId) TheInGameScreen.OnOtherPlayerLeft();
-    if (CurrentScreenId == MapScreen::kScreenId) TheMapScreen.OnOtherPlayerLeft();
-    if (CurrentScreenId == StrategicScreen::kScreenId) TheStrategicScreen.OnOtherPlayerLeft();
-    if (CurrentScreenId == DebriefingScreen::kScreenId) TheDebriefingScreen.OnOtherPlayerLeft();
-    if (CurrentScreenId == TaskForceScreen::kScreenId) TheTaskForceScreen.OnOtherPlayerLeft();
+  screens.otherPlayerLeft = HandleOtherPlayerLeft;
+  screens.onJoinToNextScreen = [] { TheMPJoinScreen.OnJoinToNextScreen(); };
+  screens.returnToClientLobby = [] {
+    if (!TheScreenStack || TheScreenStack->TopWindow() == &TheMPJoinScreen) return;
+    TheScreenStack->PopAll();
+    TheScreenStack->Push(&TheMPJoinScreen);
   };
+  screens.setClientReady = [] { TheMPHostScreen.SetClientReady(); };
   screens.onBothPlayersContinue = [] { TheDebriefingScreen.OnBothPlayersContinue(); };
   screens.onPeerDataLoaded = [] { TheTaskForceScreen.OnPeerDataLoaded(); };
   SetNetScreenHooks(screens);
@@ -593,11 +600,23 @@ void ConnectSessionHooks() {
   SetConsoleReplayHooks(replays);
 }
 
-// The screen after the intro. The command line's lobbies are not screens
-// yet, so every choice of App_InitialScreen opens the main menu.
+// The screen after the intro: the lobby the command line asked for, which
+// makes its session by itself; the set-up screen when the command line's
+// name or address was refused; else the main menu.
 void ConnectFrontEndHooks() {
   FrontEndHooks frontEnd;
-  frontEnd.initialScreen = []() -> GameWindowClass* { return &TheMainMenuScreen; };
+  frontEnd.initialScreen = []() -> GameWindowClass* {
+    switch (App_InitialScreen) {
+      case InitialScreen::kHostLobby:
+        return TheMPHostScreen.CommandLinePending ? static_cast<GameWindowClass*>(&TheMPHostScreen)
+                                                  : static_cast<GameWindowClass*>(&TheMultiplayerScreen);
+      case InitialScreen::kJoinScreen:
+        return TheMPJoinScreen.CommandLinePending ? static_cast<GameWindowClass*>(&TheMPJoinScreen)
+                                                  : static_cast<GameWindowClass*>(&TheMultiplayerScreen);
+      default:
+        return &TheMainMenuScreen;
+    }
+  };
   SetFrontEndHooks(frontEnd);
 }
 

@@ -574,7 +574,6 @@ void GameScreen::ClickBack() {
     } else {
       Net_Session->Enqueue(new TQ_Net::EventScenarioBack(0, -1, local));
     }
-    MPHostScreen::SetClientReady();
   }
   ReleaseChosenCampaign();
 }
@@ -740,10 +739,16 @@ void GameScreen::OnOtherPlayerLeft() {
 void GameScreen::LeaveNow() {
   TheScreenStack->PopAll();
   if (BackChosen) {
-    // Stand-in until the host lobby is a screen: the host, like the client,
-    // goes back to the multiplayer set-up.
-    TheScreenStack->Push(NetworkGame() ? static_cast<GameWindowClass*>(&TheMultiplayerScreen)
-                                       : static_cast<GameWindowClass*>(&TheMainMenuScreen));
+    // In a two-player game the host returns to its lobby, ready to move on
+    // again; the client starts over on the set-up screen.
+    GameWindowClass* back = &TheMainMenuScreen;
+    if (NetworkGame() && IsClient) {
+      back = &TheMultiplayerScreen;
+    } else if (NetworkGame()) {
+      TheMPHostScreen.SetClientReady();
+      back = &TheMPHostScreen;
+    }
+    TheScreenStack->Push(back);
   } else if (NextChosen) {
     if (ThePlayerManager && AI_Options) AI_Options->PlayerSide = ThePlayerManager->LocalSide();
     TheScreenStack->Push(&TheStrategicScreen);

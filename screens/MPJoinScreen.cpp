@@ -1,4 +1,95 @@
 #include "screens/MPJoinScreen.h"
 
-// Stand-in until the lobby screens are built.
-void MPJoinScreen::SetCommandLineJoin(const char*, const char*) {}
+#include "interface/InterfaceControllerClass.h"
+#include "net/ScenarioData.h"
+#include "net/Session.h"
+#include "screens/GameScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/MultiplayerScreen.h"
+#include "screens/ScreenControls.h"
+
+MPJoinScreen TheMPJoinScreen;
+
+namespace {
+
+constexpr const char* kName = "MPJoinScreen";
+constexpr uint32_t kSystemText = 48;
+constexpr uint32_t kWaitText = 49;
+constexpr uint32_t kFailedText = 50;
+constexpr RECT kBackRect{269, 665, 351, 708};
+constexpr float kLeaveSeconds = 0.5f;
+constexpr float kFadeSeconds = 0.4f;
+
+bool TransportActive() { return Net_Session && Net_Session->transport.isSessionActive(); }
+
+}  // namespace
+
+MPJoinScreen::MPJoinScreen() : LobbyScreen(kName, kScreenId, "Multiplayer\\Multiplayer_Join_TAVO.bmp", kSystemText) {}
+
+void MPJoinScreen::SetCommandLineJoin(const char* name, const char* address) {
+  TheMPJoinScreen.TakeCommandLine(name, address);
+}
+
+void MPJoinScreen::Load() {
+  if (loaded) return;
+  GameWindowClass::Load();
+  SetGadget(kBackButton, front_end::MakeButton(kBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
+  LoadLobby(kChatEntryIndex);
+  HostMovedOn = false;
+  MoveOnFadeStarted = false;
+  JoinPending = false;
+  loaded = 1;
+}
+
+bool MPJoinScreen::HandleInput(float seconds) {
+  if (IsFading() || Choice >= 0 || HostMovedOn) return false;
+  const bool result = GameWindowClass::HandleInput(seconds);
+  HandleChatKeys(kChatEntryIndex);
+  // No word to the host: it learns of the departure from the link.
+  if (front_end::Clicked(*this, kBackButton)) {
+    Choice = 0;
+    LeaveDelay = kLeaveSeconds;
+    StartFade(true, kFadeSeconds);
+  }
+  return result;
+}
+
+void MPJoinScreen::JoinFromCommandLine() {
+  if (!StartCommandLineSession(false)) return;
+  for (int32_t attempt = 0; attempt < kJoinAttempts; ++attempt) {
+    if (Net_Session && Net_Session->Join(CommandLineAddress.c_str())) return;
+  }
+  multiplayer::ShowText(kName, kFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
+}
+
+void MPJoinScreen::Update(float seconds) {
+  if (!UpdatePreamble(seconds)) return;
+  if (!TransportActive() && CommandLinePending) {
+    if (ShowWaitMessage) {
+      multiplayer::ShowText(kName, kWaitText, MessageBoxScreen::kStyleNone, nullptr);
+      ShowWaitMessage = false;
+      JoinPending = true;
+    } else if (JoinPending) {
+      JoinFromCommandLine();
+      JoinPending = false;
+    }
+  }
+  const bool setUpArrived = HostMovedOn && ScenarioDataArrived != 0;
+  if (setUpArrived && !MoveOnFadeStarted) {
+    LeaveDelay = kLeaveSeconds;
+    StartFade(true, kFadeSeconds);
+    MoveOnFadeStarted = true;
+    return;
+  }
+  if (LeaveDelay > 0.0f) return;
+  if (setUpArrived) {
+    MessageBoxScreen::CloseIfOpen();
+    HostMovedOn = false;
+    SwitchTo(&TheGameScreen);
+  } else if (ReturnRequested) {
+    ReturnRequested = false;
+    SwitchTo(&TheMultiplayerScreen);
+  } else if (Choice >= 0) {
+    SwitchTo(&TheMultiplayerScreen);
+  }
+}

@@ -9,6 +9,7 @@
 
 #include "ScreenFlowSupport.h"
 #include "core/AppWindow.h"
+#include "core/DataFileChecksums.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/DirectInputClass.h"
 #include "interface/Video.h"
@@ -119,6 +120,10 @@ TEST_F(FrontEndTest, EachMainMenuButtonLeadsToItsScreen) {
       {MainMenuScreen::kEditorButton, &TheEditorScreen},  {MainMenuScreen::kOptionsButton, &TheOptionsScreen},
       {MainMenuScreen::kExitButton, &TheDemoCloseScreen}, {MainMenuScreen::kTrainingButton, &TheBasicTrainingScreen},
   };
+  // The multiplayer set-up checks the data files, which this test does not
+  // have: they count as checked.
+  const bool checked = DataFileChecksums::Computed;
+  DataFileChecksums::Computed = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Show(&TheMainMenuScreen);
@@ -131,6 +136,7 @@ TEST_F(FrontEndTest, EachMainMenuButtonLeadsToItsScreen) {
     Frames(2);
     EXPECT_EQ(Top(), c.screen);
   }
+  DataFileChecksums::Computed = checked;
 }
 
 TEST_F(FrontEndTest, AClickDuringTheMenusFadeInIsIgnored) {

@@ -48,6 +48,7 @@ bool WriteInstall(const std::string& root) {
       WriteSounds,
       WriteInterfaceBitmaps,
       WriteScreenPictures,
+      WriteMultiplayerBitmaps,
       WriteVideos,
       WriteModels,
       WriteDemoWorlds,

@@ -115,6 +115,8 @@ bool WriteScreenPictures(const InstallDir& dir);
 // The task-force screen's pictures: its background, the Revert and disabled
 // Next buttons and a flag of each nationality.
 bool WriteTaskForceBitmaps(const InstallDir& dir);
+// The multiplayer set-up screen's and the two lobbies' pictures.
+bool WriteMultiplayerBitmaps(const InstallDir& dir);
 // The jump map of each demo world, its frame, dots, flags and camera arrow.
 bool WriteJumpMapBitmaps(const InstallDir& dir);
 // The orders menu's and the overlay map's pictures (OverlayMapBitmaps.cpp).

@@ -1,0 +1,142 @@
+// The multiplayer set-up screen and the two lobbies in the game started in
+// this process on the OpenGL back end (offscreen), as the player sees them:
+// the set-up screen reached from the main menu with a name typed, hosting
+// and then joining with an address typed; the host lobby and the client
+// lobby with a few chat lines. Each frame is left as a PNG under the build
+// directory for a person to look at, and a few pixels are checked against
+// the demo pictures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/AppTestSupport.h"
+#include "app/GameStartup.h"
+#include "app/MessageLoop.h"
+#include "core/ObjectRef.h"
+#include "interface/InterfaceControllerClass.h"
+#include "net/Chat.h"
+#include "opponent/CPlayerManager.h"
+#include "platform/input/SyntheticInput.h"
+#include "screens/IntroVideoScreen.h"
+#include "screens/MPHostScreen.h"
+#include "screens/MPJoinScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MessageBoxScreen.h"
+#include "screens/MultiplayerScreen.h"
+#include "support/PixelHarness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using pixel_testing::PixelHarness;
+using pixel_testing::Rgba;
+
+class MultiplayerPixels : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    UseGlOnTheDemoInstall();
+  }
+  int Play(const std::string& lines, int steps) {
+    const std::string path = scripts_.path() + "/input" + std::to_string(++scriptCount_) + ".txt";
+    std::ofstream(path) << lines;
+    EXPECT_TRUE(platform::input::LoadInputScript(path));
+    return LoopSteps(steps);
+  }
+  int ClickAt(int32_t x, int32_t y, int steps) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return Play("1 cursor " + at + "\n2 button 0 down\n4 button 0 up\n", steps);
+  }
+  bool StepUntilTop(GameWindowClass* window, int limit) {
+    for (int i = 0; i < limit && TheScreenStack->TopWindow() != window; ++i) LoopStep();
+    return TheScreenStack->TopWindow() == window;
+  }
+  const PixelHarness& Picture(const char* name) {
+    EXPECT_TRUE(frame_.ReadBack());
+    const std::string png = frame_.WritePng(name);
+    EXPECT_FALSE(png.empty());
+    std::printf("frame written to %s\n", png.c_str());
+    return frame_;
+  }
+  // A chat line as executing it on this machine enters it in the log.
+  static void Say(int32_t sender, const char* text) {
+    ObjectRef line(new TQ_Net::Chat(sender, String(text), TQ_Net::kChatEveryone));
+    static_cast<TQ_Net::Chat*>(line.Get())->Execute();
+  }
+
+  PixelHarness frame_;
+  testing_support::TempDir scripts_;
+  int scriptCount_ = 0;
+};
+
+TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
+  if (GameInit() != 1) {
+    GTEST_SKIP() << "the game could not start on the GL back end here ("
+                 << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
+  }
+  SetClockMs(1000);
+  RunLoopPass();
+  Play("1 key 57 down\n6 key 57 up\n", 8);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 400));
+  LoopSteps(15);
+  // The main menu's blue button.
+  ClickAt(376, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheMultiplayerScreen, 40));
+  LoopSteps(20);
+  ASSERT_FALSE(MessageBoxScreen::IsOpen()) << TheMessageBoxScreen.messageText.GetNarrow();
+  // The name typed over the options' one.
+  ClickAt(489, 257, 6);
+  std::string backspaces;
+  for (int i = 0; i < 10; ++i)
+    backspaces += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
+  Play(backspaces + "24 text Hank\n", 28);
+  {
+    const PixelHarness& frame = Picture("multiplayer-set-up-host");
+    // Hosting: the background's switch shows through.
+    EXPECT_PIXEL_NEAR(frame, 425, 366, (Rgba{48, 110, 60, 255}), 12);
+    EXPECT_PIXEL_NEAR(frame, 300, 20, (Rgba{86, 92, 60, 255}), 12);
+  }
+  ClickAt(485, 400, 6);
+  EXPECT_FALSE(TheMultiplayerScreen.HostSelected);
+  ClickAt(500, 525, 6);
+  std::string clear;
+  for (int i = 0; i < 16; ++i)
+    clear += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
+  Play(clear + "36 text 192.168.0.1\n", 40);
+  {
+    const PixelHarness& frame = Picture("multiplayer-set-up-join");
+    // Joining: the switch's own picture.
+    EXPECT_PIXEL_NEAR(frame, 425, 366, (Rgba{44, 78, 160, 255}), 12);
+  }
+
+  ThePlayerManager->SetPlayerName(0, String("Hank"));
+  ThePlayerManager->SetPlayerName(1, String("Cleo"));
+  TheScreenStack->PopAll();
+  TheScreenStack->Push(&TheMPHostScreen);
+  LoopSteps(20);
+  Say(TQ_Net::kSystemSender, "Cleo has joined the game.");
+  Say(1, "hello from Cleo");
+  Say(0, "hello from Hank, shall we play the first battle at the crossroads this afternoon?");
+  Play("1 text ready when you are\n", 6);
+  {
+    const PixelHarness& frame = Picture("multiplayer-host-lobby");
+    EXPECT_PIXEL_NEAR(frame, 780, 560, (Rgba{232, 226, 204, 255}), 12);
+    EXPECT_PIXEL_NEAR(frame, 150, 500, (Rgba{150, 140, 104, 255}), 12);
+  }
+
+  TheScreenStack->PopAll();
+  TheScreenStack->Push(&TheMPJoinScreen);
+  LoopSteps(20);
+  Say(TQ_Net::kSystemSender, "Cleo has joined the game.");
+  Say(0, "hello from Hank");
+  Say(1, "hello from Cleo");
+  {
+    const PixelHarness& frame = Picture("multiplayer-client-lobby");
+    EXPECT_PIXEL_NEAR(frame, 780, 560, (Rgba{232, 226, 204, 255}), 12);
+  }
+  TheScreenStack->PopAll();
+  EXPECT_TRUE(GameShutdown());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The multiplayer screens' pictures: the set-up screen with the frames of
+// its name field, host-or-join switch and address field; the switch's
+// joining picture; the two lobbies with their chat area and chat entry.
+// Flat colours of our own; the backgrounds are drawn at half size and
+// stretched by the screens, their boxes given in screen coordinates.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/demodata/BmpWriter.h"
+#include "tools/demodata/DemoData.h"
+
+namespace demodata {
+
+namespace {
+
+struct Panel {
+  int32_t left, top, right, bottom;  // screen coordinates
+  Rgb fill;
+};
+
+constexpr Rgb kGround{150, 140, 104};
+constexpr Rgb kTitleBar{86, 92, 60};
+constexpr Rgb kEdge{30, 30, 30};
+constexpr Rgb kPaper{232, 226, 204};
+constexpr Rgb kHost{48, 110, 60};
+constexpr Rgb kJoin{44, 78, 160};
+constexpr Rgb kNext{48, 140, 60};
+constexpr Rgb kBack{176, 40, 32};
+
+// A half-size background: the ground, the title bar and the panels, each
+// with a dark edge.
+bool WriteBackground(const InstallDir& dir, const std::string& relative, const std::vector<Panel>& panels) {
+  return WriteBmp(dir, relative, 512, 384, [&panels](int32_t x, int32_t y) {
+    const int32_t sx = x * 2;
+    const int32_t sy = y * 2;
+    for (const Panel& p : panels) {
+      if (sx < p.left - 2 || sx >= p.right + 2 || sy < p.top - 2 || sy >= p.bottom + 2) continue;
+      const bool inside = sx >= p.left && sx < p.right && sy >= p.top && sy < p.bottom;
+      return inside ? p.fill : kEdge;
+    }
+    return sy < 80 ? kTitleBar : kGround;
+  });
+}
+
+// The Next and Back places (the buttons' pictures show over them).
+const Panel kNextPlace{669, 665, 751, 708, kNext};
+const Panel kBackPlace{269, 665, 351, 708, kBack};
+
+}  // namespace
+
+bool WriteMultiplayerBitmaps(const InstallDir& dir) {
+  bool ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_TAVO.bmp",
+                            {{414, 245, 564, 270, kPaper},
+                             {418, 360, 552, 441, kHost},
+                             {390, 513, 630, 537, kPaper},
+                             kNextPlace,
+                             kBackPlace});
+  // The switch's joining picture: the host's green turned to blue, with a
+  // light bar across it.
+  ok = WriteBmp(dir, "menus/Multiplayer/Join.bmp", 134, 81,
+                [](int32_t x, int32_t y) {
+                  if (x < 2 || y < 2 || x >= 132 || y >= 79) return kEdge;
+                  return y >= 36 && y < 45 && x >= 20 && x < 114 ? kPaper : kJoin;
+                }) &&
+       ok;
+  const std::vector<Panel> lobby = {{213, 250, 800, 579, kPaper}, {213, 595, 800, 614, kPaper}, kNextPlace, kBackPlace};
+  ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Host_TAVO.bmp", lobby) && ok;
+  ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Join_TAVO.bmp", {lobby[0], lobby[1], kBackPlace}) && ok;
+  return ok;
+}
+
+}  // namespace demodata
