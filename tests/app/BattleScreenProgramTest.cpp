@@ -540,12 +540,10 @@ TEST_F(BattleScreenProgram, TheBattlePanelSelectsGroupsAndSoldiersByTheirMonitor
   EXPECT_EQ(frame.left, soldierMonitor.x - 2);
   WriteFrame("battle-screen-panel-soldier");
   // Surrender: the battle screen leaves and lets go of the panel's pictures
-  // before the game shuts down.
-  Play(Key(1, 1), 4);
-  ASSERT_TRUE(TheSurrenderPopUpScreen.onStack);
-  Play(Click(1, 567, 362), 4);
-  LoopSteps(45);
-  EXPECT_FALSE(TheInGameScreen.onStack);
+  // before the game shuts down (Escape first closes the orders menu the
+  // selection may have opened).
+  if (TheOrdersMenu.onStack) Play(Key(1, 1), 4);
+  SurrenderAndLeave();
   EXPECT_FALSE(TheInGamePanel.loaded);
 }
 

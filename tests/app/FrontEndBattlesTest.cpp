@@ -113,7 +113,10 @@ TEST_F(FrontEndBattles, EachTrainingSchoolStartsItsBattle) {
     EXPECT_TRUE(App_WorldLoaded);
     EXPECT_EQ(GetCurrentScenario()->num_groups, school.groups[0] + school.groups[1]);
     EndBattle();
-    ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen));
+    // The task force's Back leads to the training school; on from the main
+    // menu to the next school.
+    TheScreenStack->PopAll();
+    TheScreenStack->Push(&TheMainMenuScreen);
     LoopSteps(15);
   }
   EXPECT_TRUE(GameShutdown());
@@ -137,11 +140,10 @@ TEST_F(FrontEndBattles, TheMapViewTabLoadsTheChosenBattlesGround) {
   EXPECT_EQ(GetCurrentScenario()->num_groups, 0);
   ASSERT_NE(CurrentCampaign(), nullptr);
   EXPECT_EQ(CurrentCampaign()->GetFileName().FileName(), String("Demo Scenario Three.btl"));
-  // Back at the selection the view is taken down.
-  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen));
-  LoopSteps(15);
-  ClickAt(245, 685);
-  ASSERT_TRUE(StepUntilTop(&TheGameScreen));
+  // The scenario map's Back: at the selection the view is taken down.
+  LoopSteps(20);
+  ClickAt(53, 602);
+  ASSERT_TRUE(StepUntilTop(&TheGameScreen, 40));
   EXPECT_FALSE(App_WorldLoaded);
   EXPECT_EQ(GetCurrentScenario(), nullptr);
   EXPECT_TRUE(GameShutdown());

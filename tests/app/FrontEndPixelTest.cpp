@@ -25,6 +25,7 @@
 #include "platform/input/SyntheticInput.h"
 #include "screens/BasicTrainingScreen.h"
 #include "screens/BriefingTextScreen.h"
+#include "screens/DebriefingScreen.h"
 #include "screens/DemoCloseScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/IntroVideoScreen.h"
@@ -184,11 +185,14 @@ TEST_F(FrontEndPixels, EveryFrontEndScreenShows) {
     EXPECT_PIXEL_NEAR(frame, 560, 430, (Rgba{40, 40, 200, 255}), 40);
   }
   current_scenario.AssignPointer(nullptr);
-  // After the video and its black the debriefing comes back (it hands over to
-  // the main menu until it is built).
+  // After the video and its black the debriefing comes back; its main menu
+  // button leads on.
   Play("1 key 57 down\n3 key 57 up\n", 4);
   EXPECT_FALSE(TheVictoryVideoScreen.playing);
-  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 160));
+  ASSERT_TRUE(StepUntilTop(&TheDebriefingScreen, 160));
+  LoopSteps(15);
+  ClickAt(749, 685, 25);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 60));
 
   LoopSteps(20);
   ClickAt(777, 685, 6);

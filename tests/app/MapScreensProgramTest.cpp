@@ -197,13 +197,6 @@ TEST_F(MapScreensProgram, AWonFirstBattleShowsOnTheStrategicMapWhichLeadsOnToThe
   const int32_t firstForce = ThePlayerManager->ForceListOfPlayer(0).TotalGroups();
   ASSERT_GT(firstForce, 0);
   EXPECT_EQ(ThePlayerManager->PlayerValue(0), 100);
-  // The other player leaving a network game reaches the map through the
-  // session's notice: the multiplayer screen opens.
-  GetNetScreenHooks().otherPlayerLeft();
-  EXPECT_TRUE(TheStrategicScreen.peerLeft);
-  const bool left = StepUntilTop(&TheMultiplayerScreen, 10) || Saw("multiplayer set-up screen is not built yet");
-  EXPECT_TRUE(left);
-
   // The battle at Carentan won by the Allies: the debriefing reports it and
   // saves the players (who spent 30 points) as it goes on.
   ThePlayerManager->SetPlayerValue(0, 70);
@@ -229,9 +222,17 @@ TEST_F(MapScreensProgram, AWonFirstBattleShowsOnTheStrategicMapWhichLeadsOnToThe
   }
   // Next: on to the task force for the battle at Hill 108.
   ClickAt(710, 686, 3);
-  const bool reached = StepUntilTop(&TheTaskForceScreen, 40) || Saw("task-force screen is not built yet");
-  EXPECT_TRUE(reached);
+  EXPECT_TRUE(StepUntilTop(&TheTaskForceScreen, 40));
   EXPECT_EQ(CurrentCampaign()->GetCurrentPlaceIndex(), 9);
+
+  // The other player leaving a network game reaches the map through the
+  // session's notice: the multiplayer screen opens.
+  TheScreenStack->PopAll();
+  TheScreenStack->Push(&TheStrategicScreen);
+  LoopSteps(10);
+  GetNetScreenHooks().otherPlayerLeft();
+  EXPECT_TRUE(TheStrategicScreen.peerLeft);
+  EXPECT_TRUE(StepUntilTop(&TheMultiplayerScreen, 10));
   EXPECT_TRUE(GameShutdown());
 }
 

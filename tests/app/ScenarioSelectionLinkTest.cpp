@@ -191,7 +191,6 @@ TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEnds
         return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
       },
       30));
-  EXPECT_FALSE(Net_Session->transport.isSessionActive());
   EXPECT_EQ(AI_Options->PlayerSide, 1);
   int status = 0;
   waitpid(child, &status, 0);

@@ -344,7 +344,11 @@ TEST_F(MapScreensTest, BackGoesToTheScenarioSelectionOrTellsThePeer) {
     // The switch waits for the fade-out.
     Frames(5);
     EXPECT_EQ(Top(), &TheStrategicScreen);
-    EXPECT_EQ(NextScreen(&TheStrategicScreen), c.next);
+    // (The set-up screen ends what is left of the link and may show its
+    // box over itself.)
+    NextScreen(&TheStrategicScreen);
+    EXPECT_TRUE(c.next->onStack);
+    EXPECT_FALSE(TheStrategicScreen.onStack);
   }
 }
 
@@ -352,7 +356,9 @@ TEST_F(MapScreensTest, ThePeerLeavingTheStrategicMapOpensTheMultiplayerScreen) {
   ShowStrategicMap();
   TheStrategicScreen.OnOtherPlayerLeft();
   Frame();
-  EXPECT_EQ(Top(), &TheMultiplayerScreen);
+  // (The set-up screen may show its box over itself.)
+  EXPECT_TRUE(TheMultiplayerScreen.onStack);
+  EXPECT_FALSE(TheStrategicScreen.onStack);
 }
 
 // ---- The scenario map ----
@@ -404,7 +410,8 @@ TEST_F(MapScreensTest, TheScenarioMapOfTheAxisSideShowsItsBriefingAndThePeerLeav
   TheMapScreen.OnOtherPlayerLeft();
   Frames(5);
   EXPECT_EQ(Top(), &TheMapScreen) << "the switch follows half a second on";
-  EXPECT_EQ(NextScreen(&TheMapScreen), &TheMultiplayerScreen);
+  NextScreen(&TheMapScreen);
+  EXPECT_TRUE(TheMultiplayerScreen.onStack);
   EXPECT_EQ(GetCurrentScenario(), nullptr) << "the viewed battle does not outlive its world";
 }
 
