@@ -26,6 +26,7 @@
 #include "net/NetSystem.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Backends.h"
+#include "platform/kit/Charset.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
@@ -119,6 +120,10 @@ void AppTest::TearDown() {
   App_SceneSettings = nullptr;
   App_TextureManager = nullptr;
   App_TextureDevice = nullptr;
+  // A test that starts the game without shutting it down leaves the fps
+  // line's charset; the next start-up would make another over it.
+  if (App_FpsCharset) RtCharsetDestroy(App_FpsCharset);
+  App_FpsCharset = nullptr;
   StopRenderingKit();
   ShutdownGameData();
   TQ_Util::Shutdown();
