@@ -1,11 +1,16 @@
 #include "app/AppTestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "app/AppGlobals.h"
 #include "app/FpsLine.h"
 #include "app/FrameUpdate.h"
+#include "app/GameStartup.h"
 #include "app/GameData.h"
 #include "app/MessageLoop.h"
 #include "app/RenderingKitStartup.h"
@@ -30,7 +35,9 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
+#include "screens/MainMenuScreen.h"
 #include "support/CapturedLog.h"
+#include "support/PixelHarness.h"
 #include "world/CameraControllerClass.h"
 #include "world/EnvironmentSystem.h"
 #include "world/GameKitWorld.h"
@@ -193,4 +200,47 @@ bool AppTest::Saw(const std::string& debugText) const {
     if (line.find(debugText) != std::string::npos) return true;
   }
   return false;
+}
+
+ScriptedProgramTest::ScriptedProgramTest() : frame_(std::make_unique<pixel_testing::PixelHarness>()) {}
+
+ScriptedProgramTest::~ScriptedProgramTest() = default;
+
+int ScriptedProgramTest::Play(const std::string& lines, int steps) {
+  // The process id keeps the scripts of a forked second machine apart.
+  const std::string path =
+      scripts_.path() + "/input" + std::to_string(::getpid()) + "-" + std::to_string(++scriptCount_) + ".txt";
+  std::ofstream(path) << lines;
+  EXPECT_TRUE(platform::input::LoadInputScript(path));
+  return LoopSteps(steps);
+}
+
+int ScriptedProgramTest::ClickAt(int32_t x, int32_t y, int steps, int button) {
+  const std::string b = std::to_string(button);
+  return Play("1 cursor " + std::to_string(x) + " " + std::to_string(y) + "\n2 button " + b + " down\n4 button " + b +
+                  " up\n",
+              steps);
+}
+
+bool ScriptedProgramTest::StepUntilTop(GameWindowClass* window, int limit) {
+  for (int i = 0; i < limit && TheScreenStack->TopWindow() != window; ++i) LoopStep();
+  return TheScreenStack->TopWindow() == window;
+}
+
+bool ScriptedProgramTest::StartAtTheMainMenu() {
+  if (GameInit() != 1) return false;
+  SetClockMs(1000);
+  RunLoopPass();
+  Play("1 key 57 down\n6 key 57 up\n", 8);
+  const bool shown = StepUntilTop(&TheMainMenuScreen);
+  LoopSteps(15);
+  return shown;
+}
+
+const pixel_testing::PixelHarness& ScriptedProgramTest::Picture(const char* name) {
+  EXPECT_TRUE(frame_->ReadBack());
+  const std::string png = frame_->WritePng(name);
+  EXPECT_FALSE(png.empty());
+  std::printf("frame written to %s\n", png.c_str());
+  return *frame_;
 }

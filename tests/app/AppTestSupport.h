@@ -56,3 +56,35 @@ class AppTest : public ::testing::Test {
   uint64_t clockUs_ = 0;
   std::unique_ptr<testing_support::ScopedCurrentDir> keepDir_;
 };
+
+class GameWindowClass;
+namespace pixel_testing {
+class PixelHarness;
+}
+
+// A fixture for the program driven as a player drives it: input-script
+// lines played over loop steps, clicks, waits for a screen, the start up to
+// the main menu, and frames read back as PNGs.
+class ScriptedProgramTest : public AppTest {
+ protected:
+  ScriptedProgramTest();
+  ~ScriptedProgramTest() override;
+
+  // Plays input-script lines (frames counted from now) over `steps` steps.
+  int Play(const std::string& lines, int steps);
+  // A click of mouse button `button` (0 left) at (x, y), then `steps` steps.
+  int ClickAt(int32_t x, int32_t y, int steps = 6, int button = 0);
+  // Steps until `window` is on top (at most `limit`); whether it is.
+  bool StepUntilTop(GameWindowClass* window, int limit = 40);
+  // Starts the game and skips the intro; whether the main menu shows.
+  bool StartAtTheMainMenu();
+  // The frame drawn last, read back and written as <name>.png under the
+  // build folder. The harness only reads the game's frames: it leaves the
+  // game's engine running.
+  const pixel_testing::PixelHarness& Picture(const char* name);
+
+ private:
+  std::unique_ptr<pixel_testing::PixelHarness> frame_;
+  testing_support::TempDir scripts_;
+  int scriptCount_ = 0;
+};

@@ -31,7 +31,7 @@
 
 namespace {
 
-class FrontEndBattles : public AppTest {
+class FrontEndBattles : public ScriptedProgramTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -43,33 +43,8 @@ class FrontEndBattles : public AppTest {
     AppTest::TearDown();
   }
 
-  int Play(const std::string& lines, int steps) {
-    const std::string path = scripts_.path() + "/input" + std::to_string(++scriptCount_) + ".txt";
-    std::ofstream(path) << lines;
-    EXPECT_TRUE(platform::input::LoadInputScript(path));
-    return LoopSteps(steps);
-  }
-  void ClickAt(int32_t x, int32_t y) {
-    Play("1 cursor " + std::to_string(x) + " " + std::to_string(y) + "\n2 button 0 down\n4 button 0 up\n", 6);
-  }
-  bool StepUntilTop(GameWindowClass* window, int limit = 40) {
-    for (int i = 0; i < limit && TheScreenStack->TopWindow() != window; ++i) LoopStep();
-    return TheScreenStack->TopWindow() == window;
-  }
-  // Starts the game and skips the intro; whether the main menu shows.
-  bool StartAtTheMainMenu() {
-    if (GameInit() != 1) return false;
-    SetClockMs(1000);
-    RunLoopPass();
-    Play("1 key 57 down\n6 key 57 up\n", 8);
-    const bool shown = StepUntilTop(&TheMainMenuScreen);
-    LoopSteps(15);
-    return shown;
-  }
 
   std::unique_ptr<app_testing::OwnInstall> install_;
-  testing_support::TempDir scripts_;
-  int scriptCount_ = 0;
 };
 
 TEST_F(FrontEndBattles, EachTrainingSchoolStartsItsBattle) {

@@ -43,44 +43,14 @@ namespace {
 using pixel_testing::PixelHarness;
 using pixel_testing::Rgba;
 
-class FrontEndPixels : public AppTest {
+class FrontEndPixels : public ScriptedProgramTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     UseGlOnTheDemoInstall();
   }
 
-  // Plays input-script lines (frames counted from now) over `steps` steps.
-  int Play(const std::string& lines, int steps) {
-    const std::string path = scripts_.path() + "/input" + std::to_string(++scriptCount_) + ".txt";
-    std::ofstream(path) << lines;
-    EXPECT_TRUE(platform::input::LoadInputScript(path));
-    return LoopSteps(steps);
-  }
-  // A left click at (x, y).
-  int ClickAt(int32_t x, int32_t y, int steps) {
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
-    return Play("1 cursor " + at + "\n2 button 0 down\n4 button 0 up\n", steps);
-  }
-  // Steps until `window` is on top (at most `limit`); whether it is.
-  bool StepUntilTop(GameWindowClass* window, int limit) {
-    for (int i = 0; i < limit && TheScreenStack->TopWindow() != window; ++i) LoopStep();
-    return TheScreenStack->TopWindow() == window;
-  }
-  // The frame drawn last, read into frame_ and written as <name>.png.
-  const PixelHarness& Picture(const char* name) {
-    EXPECT_TRUE(frame_.ReadBack());
-    const std::string png = frame_.WritePng(name);
-    EXPECT_FALSE(png.empty());
-    std::printf("frame written to %s\n", png.c_str());
-    return frame_;
-  }
 
-  // One harness for the whole run: it only reads the game's frames (and
-  // stops the kit when it goes, after the game has shut down).
-  PixelHarness frame_;
-  testing_support::TempDir scripts_;
-  int scriptCount_ = 0;
 };
 
 TEST_F(FrontEndPixels, EveryFrontEndScreenShows) {
@@ -220,16 +190,6 @@ class FrontEndFlow : public FrontEndPixels {
     }
     install_.reset();
     FrontEndPixels::TearDown();
-  }
-  // Starts the game and skips the intro with Space; whether the main menu shows.
-  bool StartAtTheMainMenu() {
-    if (GameInit() != 1) return false;
-    SetClockMs(1000);
-    RunLoopPass();
-    Play("1 key 57 down\n6 key 57 up\n", 8);
-    const bool shown = StepUntilTop(&TheMainMenuScreen, 40);
-    LoopSteps(15);
-    return shown;
   }
 
   std::unique_ptr<app_testing::OwnInstall> install_;

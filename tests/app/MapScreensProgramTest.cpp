@@ -52,7 +52,7 @@ using pixel_testing::Rgba;
 // files, with a campaign of two demo battles fought at Carentan and at Hill
 // 108 (their worlds the demo worlds under those names) and a save folder of
 // its own.
-class MapScreensProgram : public AppTest {
+class MapScreensProgram : public ScriptedProgramTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -114,42 +114,9 @@ class MapScreensProgram : public AppTest {
     }
   }
 
-  int Play(const std::string& lines, int steps) {
-    const std::string path = scripts_.path() + "/input" + std::to_string(++scriptCount_) + ".txt";
-    std::ofstream(path) << lines;
-    EXPECT_TRUE(platform::input::LoadInputScript(path));
-    return LoopSteps(steps);
-  }
-  int ClickAt(int32_t x, int32_t y, int steps) {
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
-    return Play("1 cursor " + at + "\n2 button 0 down\n4 button 0 up\n", steps);
-  }
-  bool StepUntilTop(GameWindowClass* window, int limit) {
-    for (int i = 0; i < limit && TheScreenStack->TopWindow() != window; ++i) LoopStep();
-    return TheScreenStack->TopWindow() == window;
-  }
-  bool StartAtTheMainMenu() {
-    if (GameInit() != 1) return false;
-    SetClockMs(1000);
-    RunLoopPass();
-    Play("1 key 57 down\n6 key 57 up\n", 8);
-    const bool shown = StepUntilTop(&TheMainMenuScreen, 40);
-    LoopSteps(15);
-    return shown;
-  }
-  const PixelHarness& Picture(const char* name) {
-    EXPECT_TRUE(frame_.ReadBack());
-    const std::string png = frame_.WritePng(name);
-    EXPECT_FALSE(png.empty());
-    std::printf("frame written to %s\n", png.c_str());
-    return frame_;
-  }
 
-  PixelHarness frame_;
   testing_support::TempDir install_;
-  testing_support::TempDir scripts_;
   std::string previousInstall_;
-  int scriptCount_ = 0;
 };
 
 TEST_F(MapScreensProgram, TheScenarioMapShowsTheBattlefieldUnderTheBriefingBar) {

@@ -32,32 +32,11 @@ namespace {
 using pixel_testing::PixelHarness;
 using pixel_testing::Rgba;
 
-class MultiplayerPixels : public AppTest {
+class MultiplayerPixels : public ScriptedProgramTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     UseGlOnTheDemoInstall();
-  }
-  int Play(const std::string& lines, int steps) {
-    const std::string path = scripts_.path() + "/input" + std::to_string(++scriptCount_) + ".txt";
-    std::ofstream(path) << lines;
-    EXPECT_TRUE(platform::input::LoadInputScript(path));
-    return LoopSteps(steps);
-  }
-  int ClickAt(int32_t x, int32_t y, int steps) {
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
-    return Play("1 cursor " + at + "\n2 button 0 down\n4 button 0 up\n", steps);
-  }
-  bool StepUntilTop(GameWindowClass* window, int limit) {
-    for (int i = 0; i < limit && TheScreenStack->TopWindow() != window; ++i) LoopStep();
-    return TheScreenStack->TopWindow() == window;
-  }
-  const PixelHarness& Picture(const char* name) {
-    EXPECT_TRUE(frame_.ReadBack());
-    const std::string png = frame_.WritePng(name);
-    EXPECT_FALSE(png.empty());
-    std::printf("frame written to %s\n", png.c_str());
-    return frame_;
   }
   // A chat line as executing it on this machine enters it in the log.
   static void Say(int32_t sender, const char* text) {
@@ -65,9 +44,6 @@ class MultiplayerPixels : public AppTest {
     static_cast<TQ_Net::Chat*>(line.Get())->Execute();
   }
 
-  PixelHarness frame_;
-  testing_support::TempDir scripts_;
-  int scriptCount_ = 0;
 };
 
 TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {

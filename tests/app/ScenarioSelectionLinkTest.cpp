@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 // The client's record of the host's call to come on to the selection.
 bool g_calledOn = false;
 
-class ScenarioSelectionLink : public AppTest {
+class ScenarioSelectionLink : public ScriptedProgramTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -84,16 +84,6 @@ class ScenarioSelectionLink : public AppTest {
     return TheScreenStack->TopWindow() == &TheMainMenuScreen;
   }
 
-  int Play(const std::string& lines, int steps) {
-    const std::string path =
-        scripts_.path() + "/input" + std::to_string(getpid()) + "-" + std::to_string(++scriptCount_) + ".txt";
-    std::ofstream(path) << lines;
-    if (!platform::input::LoadInputScript(path)) return 0;
-    return LoopSteps(steps);
-  }
-  void ClickAt(int32_t x, int32_t y) {
-    Play("1 cursor " + std::to_string(x) + " " + std::to_string(y) + "\n2 button 0 down\n4 button 0 up\n", 6);
-  }
   // Loop steps, each a little real time apart so that the other machine's
   // messages arrive, until `done` or `seconds` have passed.
   bool StepUntil(const std::function<bool()>& done, int seconds = 10) {
@@ -154,9 +144,7 @@ class ScenarioSelectionLink : public AppTest {
 
   // This process's install: each machine has its own options file.
   std::unique_ptr<app_testing::OwnInstall> install_;
-  testing_support::TempDir scripts_;
   int32_t port_ = 0;
-  int scriptCount_ = 0;
 };
 
 TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEndsTheGame) {

@@ -40,25 +40,13 @@ constexpr int32_t kForceGroups = 5;
 constexpr int32_t kPurchasePoints = 300;
 constexpr int32_t kRifleSquadCost = 120;
 
-class TaskForceProgram : public AppTest {
+class TaskForceProgram : public ScriptedProgramTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     UseGlOnTheDemoInstall();
   }
 
-  int Play(const std::string& lines, int steps) {
-    const std::string path = scripts_.path() + "/input" + std::to_string(++scriptCount_) + ".txt";
-    std::ofstream(path) << lines;
-    EXPECT_TRUE(platform::input::LoadInputScript(path));
-    return LoopSteps(steps);
-  }
-  int ClickAt(int32_t x, int32_t y, int steps, int button = 0) {
-    const std::string b = std::to_string(button);
-    return Play("1 cursor " + std::to_string(x) + " " + std::to_string(y) + "\n2 button " + b + " down\n4 button " + b +
-                    " up\n",
-                steps);
-  }
   // Steps until `window` is on top and has faded in (at most `limit`).
   bool StepUntilShown(GameWindowClass* window, int limit) {
     for (int i = 0; i < limit && (TheScreenStack->TopWindow() != window || window->IsFading()); ++i) LoopStep();
@@ -78,13 +66,6 @@ class TaskForceProgram : public AppTest {
     }
     return TheScreenStack->TopWindow() == &TheTaskForceScreen;
   }
-  const PixelHarness& Picture(const char* name) {
-    EXPECT_TRUE(frame_.ReadBack());
-    const std::string png = frame_.WritePng(name);
-    EXPECT_FALSE(png.empty());
-    std::printf("frame written to %s\n", png.c_str());
-    return frame_;
-  }
   // The battle's groups of the side.
   static int32_t GroupsOfSide(int32_t side) {
     const scenario* battle = GetCurrentScenario();
@@ -95,9 +76,6 @@ class TaskForceProgram : public AppTest {
     return n;
   }
 
-  PixelHarness frame_;
-  testing_support::TempDir scripts_;
-  int scriptCount_ = 0;
 };
 
 TEST_F(TaskForceProgram, ASquadBoughtOnTheTaskForceScreenGoesIntoTheBattle) {
