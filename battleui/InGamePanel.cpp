@@ -75,7 +75,6 @@ void LeaveOrderMode() {
   if (TheOrderEntryController && TheOrderEntryController->IsModeActive()) TheOrderEntryController->ClearMode();
 }
 
-
 TQ_Util::Font2* PanelFont() {
   auto* font = static_cast<TQ_Util::Font2*>(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontSmallBold));
   if (font) font->colour = kBlack;
@@ -142,13 +141,13 @@ void InGamePanel::Load() {
 
 void InGamePanel::BuildControls() {
   for (int32_t i = 0; i < kFirstMonitorControl; ++i) {
-    const ControlSpec& spec = kControls[i];
+    const ControlSpec& look = kControls[i];
     TQ_UI::Gadget* control =
-        spec.isSwitch ? static_cast<TQ_UI::Gadget*>(new TQ_UI::Switch) : static_cast<TQ_UI::Gadget*>(new TQ_UI::Button);
-    for (int32_t slot : spec.slots) {
-      if (slot >= 0) control->SetImage(slot, String(spec.file), 0);
+        look.isSwitch ? static_cast<TQ_UI::Gadget*>(new TQ_UI::Switch) : static_cast<TQ_UI::Gadget*>(new TQ_UI::Button);
+    for (int32_t slot : look.slots) {
+      if (slot >= 0) control->SetImage(slot, String(look.file), 0);
     }
-    control->SetRect(spec.rect);
+    control->SetRect(look.rect);
     control->SetClickSound(String("ClickD.wav"));
     SetGadget(i, control);
   }

@@ -18,6 +18,8 @@
 #include "net/Transport.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "screens/MPHostScreen.h"
+#include "screens/MPJoinScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MessageBoxScreen.h"
 #include "screens/MultiplayerScreen.h"
@@ -341,9 +343,9 @@ void DebriefingScreen::LeaveToMainMenu() {
   } else {
     ThePlayerManager->SetupClient();
   }
-  // Stand-in until the lobbies are screens of their own (the host's and the
-  // client's lobby): both players meet again through the multiplayer set-up.
-  TheScreenStack->Push(&TheMultiplayerScreen);
+  // Both players meet again in their lobbies, the link kept.
+  TheScreenStack->Push(host ? static_cast<GameWindowClass*>(&TheMPHostScreen)
+                            : static_cast<GameWindowClass*>(&TheMPJoinScreen));
   if (Net_Session) Net_Session->Enqueue(new TQ_Net::EventPlayerReadyAgain(TQ_Net::kPhaseLobby, -1, local));
   ThePlayerManager->SetPlayerName(local, localName);
   ThePlayerManager->SetPlayerName(1 - local, otherName);

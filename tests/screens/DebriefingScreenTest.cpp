@@ -17,6 +17,7 @@
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "screens/DebriefingScreen.h"
+#include "screens/MPHostScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MessageBoxScreen.h"
 #include "screens/MultiplayerScreen.h"
@@ -231,6 +232,17 @@ TEST_F(DebriefingTest, TheOtherPlayerLeavingWhileNextBattleWaitsLeadsToTheMultip
   Frame();
   EXPECT_FALSE(MessageBoxScreen::IsOpen());
   EXPECT_EQ(NextScreen(&TheDebriefingScreen), &TheMultiplayerScreen);
+}
+
+// The main menu button of a two-player game: the host meets the other
+// player again in its lobby, the link kept.
+TEST_F(DebriefingTest, TheMainMenuButtonOfATwoPlayerGameLeadsTheHostBackToItsLobby) {
+  GetCurrentScenario()->defeated_side = 1;
+  ThePlayerManager->SetupHost();
+  ShowAfterBattle();
+  Wait(1.0f);
+  ClickControlOf(TheDebriefingScreen, DebriefingScreen::kMainMenu);
+  EXPECT_EQ(NextScreen(&TheDebriefingScreen), &TheMPHostScreen);
 }
 
 }  // namespace
