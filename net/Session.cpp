@@ -339,10 +339,14 @@ void Session::ProtocolError(const char* why) {
 }
 
 void Session::OnConnectionLost() {
+  // Asked before the link ends: ending it sets the players up against the
+  // computer. A single battle is as much a two-player game as an operation:
+  // its player is told too, rather than left on a screen whose peer is gone.
+  const bool networkGame = IsNetworkGame();
   GetNetScreenHooks().closeMessageBox();
   if (transport.isSessionActive()) Disconnect();
   connected = false;
-  if (phase != kPhaseDebriefing && GetNetOptionsHooks().gameKind() != 0) {
+  if (phase != kPhaseDebriefing && networkGame) {
     GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextConnectionLost), kBoxOk,
                                        GetNetScreenHooks().otherPlayerLeft, nullptr);
   }
@@ -415,6 +419,9 @@ void OnHostSessionMessage(int32_t kind, void* data) {
         GetNetScreenHooks().closeMessageBox();
         GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextClientLeft), kBoxOk,
                                            GetNetScreenHooks().otherPlayerLeft, nullptr);
+        // The game is over: the host ends its side of the link as when it
+        // runs the client's leaving, whichever of the two comes first.
+        if (session->transport.isSessionActive()) session->Disconnect();
       }
       return;
     }

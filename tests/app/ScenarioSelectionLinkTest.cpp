@@ -28,13 +28,16 @@
 #include "net/NetHooks.h"
 #include "net/ScenarioData.h"
 #include "net/Session.h"
+#include "net/SimpleEvents.h"
 #include "net/Transport.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/net/DirectPlay8.h"
 #include "screens/GameScreen.h"
+#include "screens/MPJoinScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MessageBoxScreen.h"
+#include "screens/MultiplayerScreen.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -142,6 +145,41 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     return 0;
   }
 
+  // The client of the cancel: in its lobby it answers the host's notice
+  // with Cancel, and then stands still until the host has run the cancel
+  // and ended the link, before it reaches the turn on which it runs the
+  // cancel itself. 0 when every check held, else the first that failed.
+  int32_t RunCancellingClient() {
+    if (!StartMachine()) return 1;
+    if (!StepUntil([] { return Net_Session->Join("127.0.0.1"); })) return 2;
+    TheScreenStack->PopAll();
+    TheScreenStack->Push(&TheMPJoinScreen);
+    LoopSteps(20);
+    if (!StepUntil(
+            [] {
+              return MessageBoxScreen::IsOpen() &&
+                     TheMessageBoxScreen.messageText ==
+                         String("The host has entered the game scenario screen.  Please wait.");
+            },
+            20)) {
+      return 3;
+    }
+    ClickAt(512, 440);
+    // The cancel leaves with the client's next frame.
+    if (!StepUntil([] {
+          return Net_Session->Queue(TQ_Net::kPhaseAny).Front() == nullptr &&
+                 Net_Session->Queue(TQ_Net::kPhaseLobby).Front() == nullptr;
+        })) {
+      return 4;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The host's last frame holds the cancel: the client runs it too, and
+    // goes back to the set-up screen with its link ended.
+    if (!StepUntil([] { return TheScreenStack->TopWindow() == &TheMultiplayerScreen; })) return 5;
+    if (Net_Session->transport.isSessionActive()) return 6;
+    return 0;
+  }
+
   // This process's install: each machine has its own options file.
   std::unique_ptr<app_testing::OwnInstall> install_;
   int32_t port_ = 0;
@@ -179,7 +217,39 @@ TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEnds
         return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
       },
       30));
+  EXPECT_FALSE(Net_Session->transport.isSessionActive());
   EXPECT_EQ(AI_Options->PlayerSide, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the client's first failed check";
+  EXPECT_TRUE(GameShutdown());
+}
+
+TEST_F(ScenarioSelectionLink, TheClientsCancelInItsLobbyEndsTheGameOnBothMachines) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    install_ = std::make_unique<app_testing::OwnInstall>();
+    const int32_t result = RunCancellingClient();
+    install_.reset();
+    std::fflush(nullptr);
+    std::_Exit(result);
+  }
+  install_ = std::make_unique<app_testing::OwnInstall>();
+  ASSERT_TRUE(StartMachine());
+  ThePlayerManager->SetupHost();
+  ASSERT_TRUE(Net_Session->Host());
+  ASSERT_TRUE(StepUntil([] { return Net_Session->connected; })) << "no client joined";
+  ShowSelection();
+  // As the host lobby's Next: the client is told that the host has moved on.
+  Net_Session->Enqueue(new TQ_Net::EventHostToScenario(Net_Session->phase, Net_Session->dueTurn, 0));
+  EXPECT_TRUE(StepUntil(
+      [] {
+        return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
+      },
+      30));
+  EXPECT_FALSE(Net_Session->transport.isSessionActive());
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));

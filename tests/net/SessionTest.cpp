@@ -314,6 +314,59 @@ TEST_F(LinkedTest, ForbiddenClientEventEndsTheLink) {
   EXPECT_EQ(platform::Rand(), before);
 }
 
+// The scenario selection makes single battles (game kind 0): a client whose
+// link to the host is lost there is told, as in an operation, and OK takes
+// it back to the multiplayer set-up; it is not left on a screen whose host
+// has gone.
+TEST_F(LinkedTest, ALostLinkInASingleBattleIsToldToThePlayer) {
+  static int32_t shown = 0;
+  static void (*onOk)() = nullptr;
+  shown = 0;
+  onOk = nullptr;
+  NetScreenHooks screens;
+  screens.showMessageBox = [](int32_t text, int32_t, void (*ok)(), void (*)()) {
+    shown = text;
+    onOk = ok;
+  };
+  screens.otherPlayerLeft = [] {};
+  SetNetScreenHooks(screens);
+  NetOptionsHooks options;
+  options.gameKind = [] { return int32_t{0}; };
+  SetNetOptionsHooks(options);
+  Both(40);
+  session_testing::Enter(client);
+  client.session.OnConnectionLost();
+  EXPECT_EQ(shown, 65);
+  EXPECT_EQ(onOk, GetNetScreenHooks().otherPlayerLeft);
+  EXPECT_FALSE(client.active);
+  EXPECT_FALSE(client.session.connected);
+  // At the debriefing the game is over already: no box.
+  shown = 0;
+  session_testing::Enter(host);
+  host.session.phase = TQ_Net::kPhaseDebriefing;
+  host.session.OnConnectionLost();
+  EXPECT_EQ(shown, 0);
+}
+
+// A client that leaves without a word (its program went back to the set-up
+// screen before its leaving went out): the host is told and ends its side
+// of the link at once, as when it runs the client's leaving.
+TEST_F(LinkedTest, AClientThatLeftEndsTheHostsLinkToo) {
+  static int32_t shown = 0;
+  shown = 0;
+  NetScreenHooks screens;
+  screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
+  SetNetScreenHooks(screens);
+  Both(40);
+  session_testing::Enter(client);
+  client.session.Disconnect();
+  host.notifications.push_back(kLinkPlayerLeft);
+  Both(2);
+  EXPECT_EQ(shown, 63);
+  EXPECT_FALSE(host.session.connected);
+  EXPECT_FALSE(host.active);
+}
+
 TEST_F(LinkedTest, ClientOrderForHostSlotEndsTheLink) {
   Both(40);
   session_testing::Enter(client);
