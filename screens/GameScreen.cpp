@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "battle/BattleStart.h"
 #include "battle/scenario.h"
@@ -335,6 +336,11 @@ void GameScreen::Load() {
   UpdateNextButtons();
   // A client plays the campaign the host sent: its own list only shows it.
   if (!IsClient) LoadSelectedScenario();
+  if (IsClient) {
+    const std::string chosen = HasChosenCampaign() ? ChosenCampaignFileName().FileName().GetNarrow() : "none";
+    const std::string shown = EntryCount > 0 ? Entries[SelectedRow].GetNarrow() : "none";
+    OutputDebugStringA(("GameScreen: the host's battle \"" + chosen + "\", shown as \"" + shown + "\"\n").c_str());
+  }
   RefreshControls();
   SetSessionBattleEndTime(BattleEndTimeOfLimit(o.TimeLimit));
   SetSessionTurnLength(TurnLengthOfSpeed(o.GameSpeed));

@@ -65,7 +65,12 @@ void MPJoinScreen::JoinFromCommandLine() {
 void MPJoinScreen::Update(float seconds) {
   if (!UpdatePreamble(seconds)) return;
   if (!TransportActive() && CommandLinePending) {
-    if (ShowWaitMessage) {
+    // The command line's join starts only on a lobby that stays: not on one
+    // the player is leaving, nor under a notice that the game has ended (a
+    // lobby shown again within a game would otherwise join again, for
+    // seconds on end, as soon as that game's link is gone).
+    const bool staying = !ReturnRequested && Choice < 0 && !MessageBoxScreen::IsOpen();
+    if (ShowWaitMessage && staying) {
       multiplayer::ShowText(kName, kWaitText, MessageBoxScreen::kStyleNone, nullptr);
       ShowWaitMessage = false;
       JoinPending = true;

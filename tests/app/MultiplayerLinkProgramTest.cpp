@@ -5,9 +5,12 @@
 // -127.0.0.1 -Cleo") and joins by itself, trying again until the host is
 // there. Each types a chat line, which shows in both lobbies; the host's
 // Next takes it on to the scenario selection and puts the "please wait" box
-// up on the client, whose Cancel ends the game: the host is told that the
-// client has left and comes back to the multiplayer set-up screen. The
-// last frame of each is left as a PNG under the build directory.
+// up on the client. There the host chooses the second battle and goes on
+// with Next: the client follows on to the scenario selection with the
+// host's battle. The host's Back on the strategic map takes the client
+// back to its lobby under the "please wait" box, whose Cancel ends the
+// game: both come back to the multiplayer set-up screen. The last frame of
+// each is left as a PNG under the build directory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,8 +60,8 @@ std::string ChatAt(int frame, const std::string& line) {
 }
 
 constexpr const char* kSkipIntro = "3 key 57 down\n12 key 57 up\n";
-constexpr int kHostSteps = 820;
-constexpr int kClientSteps = 640;
+constexpr int kHostSteps = 900;
+constexpr int kClientSteps = 760;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -66,7 +69,7 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatAndComeBackWhenOneLeaves) {
+TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatChooseABattleAndComeBackWhenOneLeaves) {
   testing_support::TempDir hostDir;
   testing_support::TempDir clientDir;
   const std::string hostInstall = InstallView(hostDir);
@@ -75,20 +78,25 @@ TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatAndComeBackWhenOneLea
   const std::string port = std::to_string(21000 + static_cast<int>(::getpid() % 8000));
 
   // The host: main menu, multiplayer, the name typed over the options' one,
-  // Next; chat; Next once the client is there; OK on the notice that the
-  // client has left, clicked again until it is there (the same place is
-  // plain background on the set-up screen).
+  // Next; chat; Next once the client is there; on the scenario selection
+  // the second battle and Next; Back on the strategic map; OK on the notice
+  // that the client has left, clicked again until it is there (the same
+  // place is in the battle list of the selection, then plain background on
+  // the set-up screen).
   std::string host = std::string(kSkipIntro) + ClickAt(70, 376, 685) + ClickAt(120, 489, 257);
   for (int i = 0; i < 10; ++i) {
     host += std::to_string(128 + 2 * i) + " key 14 down\n" + std::to_string(129 + 2 * i) + " key 14 up\n";
   }
   host += "150 text Hank\n" + ClickAt(156, 710, 686) + ChatAt(400, "hello from Hank") + ClickAt(480, 712, 684);
-  for (int frame = 600; frame <= kHostSteps - 100; frame += 30) host += ClickAt(frame, 512, 445);
-  // The client: its lobby after the intro; chat; Cancel on the notice that
-  // the host has moved on, clicked again until it is there (the chat area,
-  // then plain background on the set-up screen).
+  host += ClickAt(560, 400, 278) + ClickAt(600, 710, 686) + ClickAt(700, 310, 686);
+  for (int frame = 760; frame <= kHostSteps - 40; frame += 20) host += ClickAt(frame, 512, 445);
+  // The client: its lobby after the intro; chat; nothing while the host
+  // chooses (its frames run about 150 behind the host's, which it waited
+  // for in its joins); then Cancel on the notice that the host has gone
+  // back, clicked again until it is there (the locked battle list of the
+  // selection, the box, then plain background on the set-up screen).
   std::string client = std::string(kSkipIntro) + ChatAt(80, "hello from Cleo");
-  for (int frame = 200; frame <= kClientSteps - 100; frame += 30) client += ClickAt(frame, 512, 445);
+  for (int frame = 530; frame <= kClientSteps - 40; frame += 20) client += ClickAt(frame, 512, 445);
 
   const fs::path pictures = fs::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests";
   fs::create_directories(pictures);
@@ -138,18 +146,24 @@ TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatAndComeBackWhenOneLea
     EXPECT_EQ(Count(*output, lobby + " chat: Hank: hello from Hank"), 1) << *output;
     EXPECT_EQ(Count(*output, lobby + " chat: Cleo: hello from Cleo"), 1) << *output;
   }
-  // The host moved on; the client was told and cancelled.
-  EXPECT_EQ(Count(clientRun.output, "Session: The host has entered the game scenario screen.  Please wait."), 1)
+  // The host moved on and the client was told; the host's battle came
+  // with the host's set-up and the client followed it on to the scenario
+  // selection, which shows it; the host went back and the client was told
+  // again, and cancelled.
+  EXPECT_EQ(Count(clientRun.output, "Session: The host has entered the game scenario screen.  Please wait."), 2)
+      << clientRun.output;
+  EXPECT_EQ(Count(clientRun.output,
+                  "GameScreen: the host's battle \"Demo Scenario Two.btl\", shown as \"Demo "
+                  "Scenario Two\""),
+            1)
       << clientRun.output;
   EXPECT_GE(Count(hostRun.output, "Session: The client has left the game."), 1) << hostRun.output;
-  // The host was sent back to the set-up screen. The client ran its own
-  // cancel too, or its link ended first: the host leaves the link as soon
-  // as it has run the cancel.
+  // Both were sent back to the set-up screen: the client by its own cancel,
+  // or, when its link ended before it ran it, by OK on the notice that the
+  // link is lost; it is never left in a lobby whose host has gone.
   EXPECT_EQ(Count(hostRun.output, "The other player has left: back to the multiplayer set-up screen."), 1)
       << hostRun.output;
-  EXPECT_TRUE(clientRun.output.find("The other player has left: back to the multiplayer set-up screen.") !=
-                  std::string::npos ||
-              clientRun.output.find("link to the host lost") != std::string::npos)
+  EXPECT_EQ(Count(clientRun.output, "The other player has left: back to the multiplayer set-up screen."), 1)
       << clientRun.output;
   for (const ProgramRun* run : {&hostRun, &clientRun}) {
     EXPECT_NE(run->output.find("GameShutdown() - the game has shut down."), std::string::npos) << run->output;
