@@ -1,17 +1,17 @@
 #include "app/AppTestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "app/AppGlobals.h"
 #include "app/FpsLine.h"
 #include "app/FrameUpdate.h"
-#include "app/GameStartup.h"
 #include "app/GameData.h"
+#include "app/GameStartup.h"
 #include "app/MessageLoop.h"
 #include "app/RenderingKitStartup.h"
 #include "app/StepLog.h"
@@ -28,6 +28,7 @@
 #include "interface/InputHooks.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/MouseCursorClass.h"
+#include "interface/TextEdit.h"
 #include "net/NetSystem.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Backends.h"
@@ -202,6 +203,36 @@ bool AppTest::Saw(const std::string& debugText) const {
   return false;
 }
 
+int32_t AppTest::PixelsOfText(TQ_UI::TextEdit& field) {
+  const RECT r = field.rect;
+  std::vector<pixel_testing::Rgba> shown;
+  {
+    pixel_testing::PixelHarness frame;
+    if (!frame.ReadBack()) return 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y) {
+      for (int32_t x = r.left; x <= r.right; ++x) shown.push_back(frame.Pixel(x, y));
+    }
+  }
+  const String text = field.GetText();
+  field.SetText(String(), true);
+  LoopStep();
+  int32_t changed = 0;
+  {
+    pixel_testing::PixelHarness frame;
+    if (frame.ReadBack()) {
+      size_t i = 0;
+      for (int32_t y = r.top; y <= r.bottom; ++y) {
+        for (int32_t x = r.left; x <= r.right; ++x, ++i) {
+          if (!pixel_testing::Near(frame.Pixel(x, y), shown[i], 24)) ++changed;
+        }
+      }
+    }
+  }
+  field.SetText(text, true);
+  LoopStep();
+  return changed;
+}
+
 ScriptedProgramTest::ScriptedProgramTest() : frame_(std::make_unique<pixel_testing::PixelHarness>()) {}
 
 ScriptedProgramTest::~ScriptedProgramTest() = default;
@@ -217,9 +248,9 @@ int ScriptedProgramTest::Play(const std::string& lines, int steps) {
 
 int ScriptedProgramTest::ClickAt(int32_t x, int32_t y, int steps, int button) {
   const std::string b = std::to_string(button);
-  return Play("1 cursor " + std::to_string(x) + " " + std::to_string(y) + "\n2 button " + b + " down\n4 button " + b +
-                  " up\n",
-              steps);
+  return Play(
+      "1 cursor " + std::to_string(x) + " " + std::to_string(y) + "\n2 button " + b + " down\n4 button " + b + " up\n",
+      steps);
 }
 
 bool ScriptedProgramTest::StepUntilTop(GameWindowClass* window, int limit) {

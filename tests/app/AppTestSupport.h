@@ -15,6 +15,10 @@
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
+namespace TQ_UI {
+class TextEdit;
+}
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -48,6 +52,11 @@ class AppTest : public ::testing::Test {
   static void LeaveFrontEnd();
 
   bool Saw(const std::string& debugText) const;
+  // How many pixels of the text field's rectangle its text changes in the
+  // game's frame: the frame is read back as it is and again one step after
+  // the field was emptied; then the text is put back. 0 when the field
+  // draws nothing of its text (or a frame could not be read).
+  int32_t PixelsOfText(TQ_UI::TextEdit& field);
 
   kit::NullBackend* backend_ = nullptr;
   std::vector<platform::MessageBoxRecord> boxes_;

@@ -38,9 +38,9 @@
 #include "battleui/OverlayMap.h"
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
-#include "interface/Gadget.h"
 #include "gamesystem/Campaign.h"
 #include "interface/CurrentScreenId.h"
+#include "interface/Gadget.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/TextEdit.h"
 #include "net/Chat.h"
@@ -479,6 +479,14 @@ TEST_F(BattleScreenProgram, AfterTheSurrenderTheDebriefingTheVideoTheRosterAndTh
   LoopSteps(12);
   EXPECT_EQ(TheSoldierDetailScreen.ShownSide(), 0);
   EXPECT_GT(TheSoldierDetailScreen.MemberCount, 0);
+  // The selected group's type name and size show in their low fields.
+  for (int32_t control : {SoldierDetailScreen::kTypeName, SoldierDetailScreen::kTypeSize}) {
+    auto* field = static_cast<TQ_UI::TextEdit*>(TheSoldierDetailScreen.GetGadget(control));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->GetText().IsEmpty()) << "control " << control;
+    EXPECT_EQ(field->GetVisibleLineCount(), 1) << "control " << control;
+    EXPECT_GT(PixelsOfText(*field), 0) << "control " << control;
+  }
   // A medal of a kind the quota still holds, to the first man.
   int32_t kind = -1;
   for (int32_t k = 0; k < 5 && kind < 0; ++k) {

@@ -20,6 +20,7 @@
 #include "battle/scenario.h"
 #include "battleui/InGameScreen.h"
 #include "interface/InterfaceControllerClass.h"
+#include "interface/TextEdit.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
@@ -75,7 +76,6 @@ class TaskForceProgram : public ScriptedProgramTest {
     }
     return n;
   }
-
 };
 
 TEST_F(TaskForceProgram, ASquadBoughtOnTheTaskForceScreenGoesIntoTheBattle) {
@@ -114,6 +114,14 @@ TEST_F(TaskForceProgram, ASquadBoughtOnTheTaskForceScreenGoesIntoTheBattle) {
     EXPECT_PIXEL_NEAR(frame, 300, 650, (Rgba{190, 178, 138, 255}), 12);
     EXPECT_PIXEL_NEAR(frame, 212, 459, (Rgba{44, 78, 160, 255}), 16);
     EXPECT_PIXEL_NEAR(frame, 920, 600, (Rgba{222, 214, 186, 255}), 12);
+  }
+  // The panel's second name and number show in their low fields.
+  for (int32_t control : {TaskForceScreen::kSecondName, TaskForceScreen::kNumber}) {
+    auto* field = static_cast<TQ_UI::TextEdit*>(screen.GetGadget(control));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->GetText().IsEmpty()) << "control " << control;
+    EXPECT_EQ(field->GetVisibleLineCount(), 1) << "control " << control;
+    EXPECT_GT(PixelsOfText(*field), 0) << "control " << control;
   }
 
   // Next: the choice goes to the players manager, the battlefield loads and
