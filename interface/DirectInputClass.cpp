@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/AppBattleState.h"
 #include "interface/Console.h"
 #include "interface/InputClass.h"
 #include "interface/InputHooks.h"
@@ -249,6 +250,11 @@ void DirectInputClass::HandleHotKeys(float seconds) {
   } else if (spaceLatch_) {
     spaceLatch_ = false;
     ShowAllOrderMarkers = 0;
+  }
+
+  // F12 shows every unit (a developer's switch), or stops showing them.
+  if (KeyboardState* keys = Keys(); keys && keys->WasPressed(DIK_F12) && !GetBattleScreenHooks().chatLineOpen()) {
+    App_RevealAll = !App_RevealAll;
   }
 
   if (held(DIK_L)) {

@@ -25,6 +25,9 @@ bool WriteFramePng(const char* path, int32_t width, int32_t height);
 // the back buffer's pixels in a rectangle as RGBA rows from the top (false
 // without a context).
 std::string GlBackendOpenError();
+// The OpenGL renderer and version the context draws with ("llvmpipe ... /
+// 2.1 Mesa ..."), empty without a context.
+std::string GlBackendRenderer();
 IDirect3DDevice7* GlBackendDevice();
 bool ReadGlBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>* rgba);
 // Waits until OpenGL has finished what it was given (for timings).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "InputTestSupport.h"
+#include "core/AppBattleState.h"
 #include "interface/DirectInputClass.h"
 #include "platform/input/DikCodes.h"
 
@@ -216,6 +217,7 @@ class HotKeys : public InputObjects {
     InputObjects::SetUp();
     CurrentScreenId = 13;
     typing_ = false;
+    App_RevealAll = false;
     gammaCalls_.clear();
     BattleScreenHooks screens;
     screens.chatLineOpen = [] { return typing_; };
@@ -261,6 +263,32 @@ TEST_F(HotKeys, LActsOnlyOnTheBattleScreenAndNotWhileTyping) {
   typing_ = true;
   Tap(DIK_L);
   EXPECT_FLOAT_EQ(ElementViewDistanceSq, 225.0f);
+}
+
+TEST_F(HotKeys, F12SwitchesEveryUnitShownOncePerPress) {
+  InjectKey(DIK_F12, true);
+  Frame();
+  EXPECT_TRUE(App_RevealAll);
+  Frame();  // still held: no second switch
+  EXPECT_TRUE(App_RevealAll);
+  InjectKey(DIK_F12, false);
+  Frame();
+  Tap(DIK_F12);
+  EXPECT_FALSE(App_RevealAll);
+}
+
+TEST_F(HotKeys, F12ActsOnlyOnTheBattleScreenWithTheChatLineClosed) {
+  CurrentScreenId = 8;
+  Tap(DIK_F12);
+  EXPECT_FALSE(App_RevealAll);
+  CurrentScreenId = 13;
+  typing_ = true;
+  Tap(DIK_F12);
+  EXPECT_FALSE(App_RevealAll);
+  typing_ = false;
+  Tap(DIK_F12);
+  EXPECT_TRUE(App_RevealAll);
+  App_RevealAll = false;
 }
 
 TEST_F(HotKeys, SpaceShowsEveryMarkerWhileHeld) {

@@ -39,6 +39,11 @@ std::string GlBackendOpenError() {
   return backend ? backend->openError() : std::string();
 }
 
+std::string GlBackendRenderer() {
+  GlBackend* backend = CurrentGlBackend();
+  return backend && backend->context() ? backend->context()->renderer() : std::string();
+}
+
 IDirect3DDevice7* GlBackendDevice() {
   GlBackend* backend = CurrentGlBackend();
   return backend ? backend->device() : nullptr;
