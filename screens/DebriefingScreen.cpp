@@ -196,6 +196,8 @@ void DebriefingScreen::ReportResults() const {
     line += sides[side];
     line += result >= 0 && result < 5 ? kResultNames[result] : "none";
   }
+  line += "; the page's numbers, top to bottom:";
+  for (const NumberField& field : kNumberFields) line += " " + std::to_string(CountOf(field));
   OutputDebugStringA((line + "\n").c_str());
 }
 
