@@ -371,6 +371,10 @@ bool Session::Join(const char* address) {
     lastTransportError = transport.clientLastError();
     return false;
   }
+  // What was queued before the link (the set-up screen's phase request) was
+  // made under the slot of a game without a peer: sent now, the host would
+  // take it for the client speaking as the host.
+  for (EventQueue& queue : queues_) queue.Clear();
   GetNetPlayerHooks().setupClient();
   connected = true;
   RequestPhase(kPhaseLobby);

@@ -7,6 +7,7 @@
 #include "net/JoinMessages.h"
 #include "net/NetHooks.h"
 #include "net/Session.h"
+#include "platform/win32/Debug.h"
 
 namespace TQ_Net {
 
@@ -66,6 +67,7 @@ void OnEventStartGame(const Event& event) {
     return;
   }
   GetNetScreenHooks().closeMessageBox();
+  OutputDebugStringA("Session: the battle begins\n");
   if (Session* session = TheSession()) session->RequestPhase(kPhaseBattle);
   GetNetPlayerHooks().startComputerPlayers();
   if (scenario* battle = GetCurrentScenario()) battle->begin_battle();

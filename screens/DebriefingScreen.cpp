@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "battle/BattleStart.h"
 #include "battle/scenario.h"
@@ -18,6 +19,7 @@
 #include "net/Transport.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "platform/win32/Debug.h"
 #include "screens/MPHostScreen.h"
 #include "screens/MPJoinScreen.h"
 #include "screens/MainMenuScreen.h"
@@ -170,6 +172,7 @@ void DebriefingScreen::Evaluate() {
     const int32_t player = ThePlayerManager ? ThePlayerManager->PlayerOfSide(side) : -1;
     BattleResults[side] = player >= 0 ? ThePlayerManager->BattleResult(player) : -1;
   }
+  ReportResults();
   outcomeText = String();
   const int32_t local = ThePlayerManager ? ThePlayerManager->LocalSide() : -1;
   if (local != 0 && local != 1) return;
@@ -182,6 +185,20 @@ void DebriefingScreen::Evaluate() {
   }
   outcomeText = campaign->GetVictoryText(local, level);
   campaign->ReportResult(level);
+}
+
+void DebriefingScreen::ReportResults() const {
+  static const char* const kResultNames[5] = {"major defeat", "minor defeat", "draw", "minor victory", "major victory"};
+  std::string line = "DebriefingScreen - the battle's results:";
+  const char* const sides[2] = {" Allies ", ", Axis "};
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t result = BattleResults[side];
+    line += sides[side];
+    line += result >= 0 && result < 5 ? kResultNames[result] : "none";
+  }
+  line += "; the page's numbers, top to bottom:";
+  for (const NumberField& field : kNumberFields) line += " " + std::to_string(CountOf(field));
+  OutputDebugStringA((line + "\n").c_str());
 }
 
 void DebriefingScreen::BuildPage() {

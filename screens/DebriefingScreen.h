@@ -89,6 +89,8 @@ class DebriefingScreen : public GameWindowClass {
 
  private:
   void Evaluate();
+  // Writes both sides' results to the diagnostics, as the page shows them.
+  void ReportResults() const;
   void BuildPage();
   void CarryOutChoice();
   bool RunContinueHandshake();

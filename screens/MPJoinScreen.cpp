@@ -3,6 +3,7 @@
 #include "interface/InterfaceControllerClass.h"
 #include "net/ScenarioData.h"
 #include "net/Session.h"
+#include "platform/win32/Debug.h"
 #include "screens/GameScreen.h"
 #include "screens/MessageBoxScreen.h"
 #include "screens/MultiplayerScreen.h"
@@ -88,6 +89,7 @@ void MPJoinScreen::Update(float seconds) {
   }
   if (LeaveDelay > 0.0f) return;
   if (setUpArrived) {
+    OutputDebugStringA("MPJoinScreen - the host's set-up has arrived: on to the scenario selection\n");
     MessageBoxScreen::CloseIfOpen();
     HostMovedOn = false;
     SwitchTo(&TheGameScreen);

@@ -312,6 +312,7 @@ void TaskForceScreen::Update(float seconds) {
   GameWindowClass::Update(seconds);
   update_music();
   if (nextPressed && bothTaskForcesIn) {
+    OutputDebugStringA("TaskForceScreen - the task forces are chosen; the battlefield loads\n");
     MessageBoxScreen::CloseIfOpen();
     MessageBoxScreen::Show(LoadResourceString(kLoadingText), MessageBoxScreen::kStyleNone, nullptr, nullptr);
     nextPressed = false;

@@ -407,6 +407,31 @@ TEST_F(SessionTest, JoinAfterABattleStillExchangesFrames) {
   EXPECT_GT(host.sent, 2);
 }
 
+// The multiplayer set-up screen asks for its phase before there is a link,
+// under the slot of a game without a peer (the host's). The client that
+// joins next must not send that request over the new link: the host would
+// take it for the client speaking as the host and end the link.
+TEST_F(SessionTest, APhaseAskedForBeforeTheJoinDoesNotGoToTheHost) {
+  Machine host;
+  Machine client;
+  session_testing::InstallFakes(host);
+  session_testing::InstallFakes(client);
+  host.peer = &client;
+  client.peer = &host;
+  session_testing::Enter(client);
+  client.session.RequestPhase(TQ_Net::kPhaseSetUp);
+  session_testing::Enter(host);
+  host.session.RequestPhase(TQ_Net::kPhaseSetUp);
+  ASSERT_TRUE(host.session.Host());
+  session_testing::Enter(client);
+  ASSERT_TRUE(client.session.Join("127.0.0.1"));
+  session_testing::TickBoth(host, client, 60);
+  EXPECT_TRUE(host.session.connected);
+  EXPECT_TRUE(client.session.connected);
+  EXPECT_EQ(host.session.phase, TQ_Net::kPhaseLobby);
+  EXPECT_EQ(client.session.phase, TQ_Net::kPhaseLobby);
+}
+
 // ---- Keep-alive ----
 
 uint32_t g_now = 0;
