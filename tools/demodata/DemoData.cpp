@@ -6,6 +6,7 @@
 
 #include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoOperations.h"
+#include "tools/demodata/DemoSkirmishCampaign.h"
 #include "tools/demodata/TrainingBattles.h"
 
 namespace demodata {
@@ -65,6 +66,7 @@ bool WriteInstall(const std::string& root) {
       WriteTrainingBattles,
       WriteTaskForceBitmaps,
       WritePanelBitmaps,
+      WriteDemoSkirmishCampaign,
   };
   // clang-format on
   bool ok = true;
