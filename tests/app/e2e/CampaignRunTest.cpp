@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <string>
@@ -58,8 +59,7 @@ std::string ReadBytes(const fs::path& path) {
 // The script of one process: the shared way to the save, then its ending.
 std::string WholeScript(const e2e::Install& install, const std::string& ending) {
   const std::string path = install.path() + "/" + ending;
-  std::ofstream(path) << ReadBytes(e2e::ScriptPath("campaign-first-battle.txt"))
-                      << ReadBytes(e2e::ScriptPath(ending));
+  std::ofstream(path) << ReadBytes(e2e::ScriptPath("campaign-first-battle.txt")) << ReadBytes(e2e::ScriptPath(ending));
   return path;
 }
 
@@ -154,9 +154,15 @@ void ExpectCleanRun(const CampaignRun& r) {
 }  // namespace
 
 TEST(EndToEnd, CampaignCarriesOnFromItsSave) {
-  // The player who goes on after the save.
+  // The player who goes on after the save and the one who quits after it,
+  // each in a process of its own, side by side.
   CampaignRun on;
-  Play(on, "campaign-plays-on.txt", "campaign");
+  CampaignRun off;
+  auto playingOn = std::async(std::launch::async, [&on] { Play(on, "campaign-plays-on.txt", "campaign"); });
+  auto quitting = std::async(std::launch::async, [&off] { Play(off, "campaign-quits.txt", "campaign-quit"); });
+  playingOn.get();
+  quitting.get();
+
   ExpectCleanRun(on);
   EXPECT_EQ(e2e::Count(on.run.output, "Input script: saw"), 6) << on.run.output;
   const std::vector<std::string> screens = ScreensOf("campaign");
@@ -175,9 +181,6 @@ TEST(EndToEnd, CampaignCarriesOnFromItsSave) {
   EXPECT_EQ(GroupMonitorsShown(e2e::PictureDir() + "/e2e-campaign.png"),
             kNextBattleAlliedGroups + kSkirmishAlliedGroups);
 
-  // The player who quits after the save.
-  CampaignRun off;
-  Play(off, "campaign-quits.txt", "campaign-quit");
   ExpectCleanRun(off);
   EXPECT_EQ(e2e::Count(off.run.output, "Input script: saw"), 5) << off.run.output;
   EXPECT_EQ(ScreensOf("campaign-quit"), screens);
