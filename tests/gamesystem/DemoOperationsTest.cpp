@@ -12,6 +12,7 @@
 #include "gamesystem/ScenarioFiles.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoOperations.h"
+#include "tools/demodata/DemoSkirmishCampaign.h"
 
 namespace {
 
@@ -61,10 +62,33 @@ TEST_F(DemoOperationsTest, TheDemoCampaignPlaysTheTwoOperations) {
   EXPECT_EQ(campaign->GetFileNames().size(), 1u + 4u + 2u);
   EXPECT_EQ(ChecksumCampaignFile(String(demodata::kDemoCampaignFile)), campaign->GetChecksum());
   // The file lists of the scenario selection find them.
-  ASSERT_EQ(BK_GameSystem::ListOperationFiles().size(), 2u);
+  ASSERT_EQ(BK_GameSystem::ListOperationFiles().size(), 3u);
   EXPECT_EQ(BK_GameSystem::ListOperationFiles()[0].name, String("Demo Operation A"));
-  ASSERT_EQ(BK_GameSystem::ListCampaignFiles().size(), 1u);
+  ASSERT_EQ(BK_GameSystem::ListCampaignFiles().size(), 2u);
   EXPECT_EQ(BK_GameSystem::ListCampaignFiles()[0].path, String(demodata::kDemoCampaignFile));
+}
+
+// The short campaign: one operation whose skirmish, won, leads on to the
+// small battle; it stands second in the scenario selection's campaigns.
+TEST_F(DemoOperationsTest, TheSkirmishCampaignLeadsFromAWonSkirmishToTheSmallBattle) {
+  ObjectRef hold(Campaign::CreateFromCampaignFile(String(demodata::kDemoSkirmishCampaignFile), 2));
+  const auto* campaign = static_cast<const Campaign*>(hold.Get());
+  ASSERT_NE(campaign, nullptr);
+  ASSERT_EQ(campaign->OperationCount(), 1);
+  const BK_GameSystem::Operation& op = *campaign->GetOperation(0);
+  EXPECT_EQ(op.GetFileName(), String(demodata::kDemoSkirmishOperationFile));
+  ASSERT_EQ(op.EntryCount(), 2);
+  EXPECT_EQ(op.GetBattle(0)->GetFileName(), String(demodata::kDemoSkirmishBattleFile));
+  EXPECT_EQ(op.GetBattle(1)->GetFileName(), String(demodata::kDemoSmallBattleFile));
+  // Either victory goes on; a draw or a defeat ends the operation.
+  const int32_t links[5] = {1, 1, -1, -1, -1};
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(op.GetLink(0, k), links[k]) << k;
+  // Two Allied rifle squads against one German squad.
+  const BK_GameSystem::Battle& skirmish = *op.GetBattle(0);
+  EXPECT_EQ(skirmish.GetGroupList(0).TotalGroups(), 2);
+  EXPECT_EQ(skirmish.GetGroupList(1).TotalGroups(), 1);
+  ASSERT_EQ(BK_GameSystem::ListCampaignFiles().size(), 2u);
+  EXPECT_EQ(BK_GameSystem::ListCampaignFiles()[1].name, String("Demo Skirmish Campaign"));
 }
 
 }  // namespace

@@ -21,6 +21,37 @@ TEST(DemoData, WritesTheFolderLayout) {
   ASSERT_TRUE(demodata::WriteInstall(dir.path()));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/Data/Base"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/Data/Music"));
+  // The game takes one of two names that differ only by letter case, and
+  // would miss every file of the other: no folder of the install holds two.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (!entry.is_directory()) continue;
+    std::set<std::string> lowered;
+    for (const auto& inside : std::filesystem::directory_iterator(entry.path())) {
+      std::string name = inside.path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      EXPECT_TRUE(lowered.insert(name).second) << entry.path() << " holds two spellings of " << name;
+    }
+  }
+}
+
+// A folder or file written under another letter case goes where the first
+// spelling put it.
+TEST(DemoData, AFolderSpelledInAnotherCaseIsTheSameFolder) {
+  testing_support::TempDir dir;
+  const demodata::InstallDir install(dir.path());
+  ASSERT_TRUE(install.WriteText("menus/common/a.txt", "a"));
+  ASSERT_TRUE(install.WriteText("menus/Common/b.txt", "b"));
+  ASSERT_TRUE(install.WriteText("Menus/COMMON/A.TXT", "c"));
+  EXPECT_TRUE(install.MakeFolder("MENUS/Common/Inner"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/menus/common")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Inner", "a.txt", "b.txt"}));
+  std::ifstream rewritten(dir.path() + "/menus/common/a.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), std::istreambuf_iterator<char>()), "c");
+  EXPECT_EQ(install.PathOf("MENUS/COMMON/new.bmp"), dir.path() + "/menus/common/new.bmp");
 }
 
 }  // namespace

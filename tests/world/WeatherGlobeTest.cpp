@@ -27,7 +27,7 @@ class WeatherGlobe : public world_testing::WorldTest {
     WorldTest::SetUp();
     texture_testing::ResetManager();
     ASSERT_TRUE(StartEnvironment(false));
-    ASSERT_TRUE(Copy("models/World/weather_globe_rain_0.dff", "models/World/weather_globe_rain_0.dff"));
+    ASSERT_TRUE(Copy("models/world/weather_globe_rain_0.dff", "models/World/weather_globe_rain_0.dff"));
     for (const char* kind : {"rain", "snow"}) {
       for (int32_t n = 0; n < 3; ++n) CopyFrame(kind, n, n);
     }

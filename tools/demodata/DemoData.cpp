@@ -6,13 +6,48 @@
 
 #include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoOperations.h"
+#include "tools/demodata/DemoSkirmishCampaign.h"
 #include "tools/demodata/TrainingBattles.h"
 
 namespace demodata {
 
 namespace fs = std::filesystem;
 
-std::string InstallDir::PathOf(const std::string& relative) const { return (fs::path(root_) / relative).string(); }
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The name in `folder` that `name` means, as the game picks it: the entry
+// spelled exactly so, else one of that name in another letter case (the
+// byte-wise smallest of several), else `name`.
+std::string ExistingSpelling(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(folder / name, ec)) return name;
+  std::string found;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (SameIgnoringCase(entry, name) && (found.empty() || entry < found)) found = entry;
+  }
+  return found.empty() ? name : found;
+}
+
+}  // namespace
+
+std::string InstallDir::PathOf(const std::string& relative) const {
+  fs::path path(root_);
+  for (const fs::path& part : fs::path(relative)) {
+    const std::string name = part.string();
+    path /= (name.empty() || name == "." || name == "..") ? name : ExistingSpelling(path, name);
+  }
+  return path.string();
+}
 
 bool InstallDir::MakeFolder(const std::string& relative) const {
   std::error_code ec;
@@ -65,6 +100,7 @@ bool WriteInstall(const std::string& root) {
       WriteTrainingBattles,
       WriteTaskForceBitmaps,
       WritePanelBitmaps,
+      WriteDemoSkirmishCampaign,
   };
   // clang-format on
   bool ok = true;

@@ -11,6 +11,13 @@ class TerrainCellGrid;
 namespace demodata {
 
 // Where the writers put their files; paths are given with "/" separators.
+// The game matches its paths against the install without regard to letter
+// case, and takes one folder of those that differ only by case: a folder or
+// file that exists already under another case is written in place, so that
+// two writers' spellings of one folder ("Common", "common") make one folder
+// the game finds every file in. Where several exist already (an install
+// written before), the game's choice is followed: the exact spelling, else
+// the byte-wise smallest name.
 class InstallDir {
  public:
   explicit InstallDir(std::string root) : root_(std::move(root)) {}

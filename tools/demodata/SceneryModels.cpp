@@ -240,7 +240,7 @@ std::vector<ModelFileImage> SceneryModelFiles() {
     files.push_back({stem + ".dff", WriteAndDestroy(BuildDebris(i))});
     files.push_back({stem + ".anm", WriteAndDestroy(BuildDebrisClip(i))});
   }
-  files.push_back({"models/World/weather_globe_rain_0.dff", WriteAndDestroy(BuildWeatherGlobe())});
+  files.push_back({"models/world/weather_globe_rain_0.dff", WriteAndDestroy(BuildWeatherGlobe())});
   return files;
 }
 

@@ -1,0 +1,42 @@
+#include "tools/demodata/DemoSkirmishCampaign.h"
+
+#include <string>
+
+#include "tools/demodata/DemoBattle.h"
+
+namespace demodata {
+
+DemoBattleFileData DemoSkirmishBattle() {
+  DemoBattleFileData battle =
+      DemoBattleOn(kDemoSkirmishBattleFile, "Demo Skirmish", "models\\world\\demo.wld", &DemoBattleForce);
+  for (int32_t side = 0; side < 2; ++side) {
+    // The side's rifle squads: two Allied, one German.
+    const DemoForceEntry rifles = DemoBattleForce(side).front();
+    battle.groups[side] = {{rifles.groupType, side == 0 ? 2 : 1}};
+    battle.reserves[side] = {{rifles.groupType, 1}};
+    battle.briefings[side] = "A patrol meets the enemy across the fields south of the village: drive it off.";
+  }
+  return battle;
+}
+
+DemoOperationData DemoSkirmishOperation() {
+  DemoOperationData operation;
+  operation.path = kDemoSkirmishOperationFile;
+  // A victory leads on to the small battle; any other outcome ends it.
+  operation.entries = {
+      {kDemoSkirmishBattleFile, {1, 1, -1, -1, -1}},
+      {kDemoSmallBattleFile, {-1, -1, -1, -1, -1}},
+  };
+  return operation;
+}
+
+bool WriteDemoSkirmishCampaign(const InstallDir& dir) {
+  const DemoBattleFileData battle = DemoSkirmishBattle();
+  const DemoOperationData operation = DemoSkirmishOperation();
+  bool ok = dir.WriteText(InstallRelativePath(battle.path.c_str()), BattleFileText(battle));
+  ok = dir.WriteText(InstallRelativePath(operation.path.c_str()), OperationFileText(operation)) && ok;
+  ok = dir.WriteText(InstallRelativePath(kDemoSkirmishCampaignFile), CampaignFileText({operation.path})) && ok;
+  return ok;
+}
+
+}  // namespace demodata
