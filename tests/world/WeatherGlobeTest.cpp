@@ -27,7 +27,7 @@ class WeatherGlobe : public world_testing::WorldTest {
     WorldTest::SetUp();
     texture_testing::ResetManager();
     ASSERT_TRUE(StartEnvironment(false));
-    ASSERT_TRUE(Copy("models/World/weather_globe_rain_0.dff", "models/World/weather_globe_rain_0.dff"));
+    ASSERT_TRUE(Copy("models/world/weather_globe_rain_0.dff", "models/World/weather_globe_rain_0.dff"));
     for (const char* kind : {"rain", "snow"}) {
       for (int32_t n = 0; n < 3; ++n) CopyFrame(kind, n, n);
     }
@@ -50,9 +50,11 @@ class WeatherGlobe : public world_testing::WorldTest {
   }
   // Frame `to` of a kind, copied from the demo's frame `from` with its mask.
   void CopyFrame(const std::string& kind, int32_t from, int32_t to) {
+    // The demo's own folder, and the game's spelling of it in the copy.
+    const std::string demo = "textures/weatherGlobe/globe_" + kind + "_";
     const std::string stem = "Textures/weatherGlobe/globe_" + kind + "_";
-    ASSERT_TRUE(Copy(stem + std::to_string(from) + ".bmp", stem + std::to_string(to) + ".bmp"));
-    ASSERT_TRUE(Copy(stem + std::to_string(from) + "MASK.bmp", stem + std::to_string(to) + "MASK.bmp"));
+    ASSERT_TRUE(Copy(demo + std::to_string(from) + ".bmp", stem + std::to_string(to) + ".bmp"));
+    ASSERT_TRUE(Copy(demo + std::to_string(from) + "MASK.bmp", stem + std::to_string(to) + "MASK.bmp"));
   }
   WeatherGlobeClass& Make(int32_t weather) {
     g_weather = weather;

@@ -1,7 +1,5 @@
 #include "tools/demodata/DemoData.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,39 +12,7 @@ namespace demodata {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
-
-// The game finds its files whatever their letter case, as on the file
-// systems it was made for, where "Common" and "common" are one folder. So a
-// component that exists already in another case is written into, never
-// beside: two folders differing by case would hide each other's files.
-std::string InstallDir::PathOf(const std::string& relative) const {
-  fs::path path(root_);
-  for (const fs::path& part : fs::path(relative)) {
-    const std::string name = part.string();
-    std::string spelled = name;
-    std::error_code ec;
-    if (!fs::exists(path / name, ec) && fs::is_directory(path, ec)) {
-      for (const fs::directory_entry& entry : fs::directory_iterator(path, ec)) {
-        const std::string existing = entry.path().filename().string();
-        if (SameIgnoringCase(existing, name)) {
-          spelled = existing;
-          break;
-        }
-      }
-    }
-    path /= spelled;
-  }
-  return path.string();
-}
+std::string InstallDir::PathOf(const std::string& relative) const { return (fs::path(root_) / relative).string(); }
 
 bool InstallDir::MakeFolder(const std::string& relative) const {
   std::error_code ec;
