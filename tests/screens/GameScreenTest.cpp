@@ -315,10 +315,11 @@ TEST_F(GameScreenTest, TheSavedBattlesSwitchListsTheBattlesTheEditorSaved) {
   EXPECT_EQ(TheGameScreen.SelectedRow, 1);
   EXPECT_EQ(ChosenCampaignFileName(), String("game\\save\\custombattles\\Ridge.btl"));
 
-  // Off again: the shipped battles.
+  // Off again: the shipped battles (the screen made its controls afresh).
+  EXPECT_EQ(Control(GameScreen::kSavedGameFlag)->imageIndex, TQ_UI::Switch::kOn);
   ClickControl(GameScreen::kSavedGameFlag);
   EXPECT_FALSE(options_.SavedGame);
-  EXPECT_EQ(saved->imageIndex, TQ_UI::Switch::kOff);
+  EXPECT_EQ(Control(GameScreen::kSavedGameFlag)->imageIndex, TQ_UI::Switch::kOff);
   EXPECT_EQ(TheGameScreen.EntryCount, 3);
   EXPECT_EQ(ChosenCampaignFileName(), String("game\\battles\\Demo Scenario One.btl"));
 }
