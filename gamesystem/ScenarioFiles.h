@@ -27,6 +27,9 @@ struct ScenarioFile {
 // fail (Campaign::CreateForKind).
 std::vector<ScenarioFile> ListScenarioFiles(int32_t kind);
 std::vector<ScenarioFile> ListOperationFiles();
+// The battles the scenario editor saved (the editor's kCustomBattleFolder), sorted
+// like the others.
+std::vector<ScenarioFile> ListCustomBattleFiles();
 std::vector<ScenarioFile> ListCampaignFiles();
 
 }  // namespace BK_GameSystem

@@ -62,6 +62,22 @@ constexpr const char* kOutcomePictures[2][5] = {
 
 constexpr RECT kPictureRects[2] = {{55, 199, 454, 244}, {55, 424, 454, 469}};
 
+// The battle's outcome for each side, in the diagnostics: what a maintainer
+// looks for first when a battle, a campaign or a replay went otherwise than
+// expected.
+const char* const kResultNames[5] = {"major defeat", "minor defeat", "draw", "minor victory", "major victory"};
+
+const char* ResultName(int32_t result) { return result >= 0 && result < 5 ? kResultNames[result] : "none"; }
+
+void LogBattleResults(const int32_t (&results)[2]) {
+  std::string line = "DebriefingScreen - the battle is over:";
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t result = results[side];
+    line += std::string(side == 0 ? " side 0 " : ", side 1 ") + ResultName(result);
+  }
+  OutputDebugStringA((line + "\n").c_str());
+}
+
 // A number field: which side, what it counts, where.
 struct NumberField {
   int32_t control;
@@ -172,6 +188,7 @@ void DebriefingScreen::Evaluate() {
     const int32_t player = ThePlayerManager ? ThePlayerManager->PlayerOfSide(side) : -1;
     BattleResults[side] = player >= 0 ? ThePlayerManager->BattleResult(player) : -1;
   }
+  LogBattleResults(BattleResults);
   ReportResults();
   outcomeText = String();
   const int32_t local = ThePlayerManager ? ThePlayerManager->LocalSide() : -1;
@@ -188,13 +205,11 @@ void DebriefingScreen::Evaluate() {
 }
 
 void DebriefingScreen::ReportResults() const {
-  static const char* const kResultNames[5] = {"major defeat", "minor defeat", "draw", "minor victory", "major victory"};
   std::string line = "DebriefingScreen - the battle's results:";
   const char* const sides[2] = {" Allies ", ", Axis "};
   for (int32_t side = 0; side < 2; ++side) {
-    const int32_t result = BattleResults[side];
     line += sides[side];
-    line += result >= 0 && result < 5 ? kResultNames[result] : "none";
+    line += ResultName(BattleResults[side]);
   }
   line += "; the page's numbers, top to bottom:";
   for (const NumberField& field : kNumberFields) line += " " + std::to_string(CountOf(field));

@@ -268,7 +268,10 @@ void GameScreen::CreateControls() {
   if (IsClient) mission->Disable();
   mission->SetClickSound(String(front_end::kClickSound));
   SetGadget(kMissionType, mission);
+  // Beside it, the switch between the shipped battles and those the
+  // scenario editor saved (single battles only; RefreshControls enables it).
   TQ_UI::Switch* saved = front_end::MakeSwitch({630, 191, 701, 244}, {1}, "Gizmos\\Save_1.bmp", o.SavedGame);
+  saved->SetClickSound(String(front_end::kClickSound));
   saved->Disable();
   SetGadget(kSavedGameFlag, saved);
 }
@@ -280,6 +283,15 @@ void GameScreen::FillScenarioList() {
     // Operations and campaigns: the files their folder holds.
     EntryCount = 0;
     for (const BK_GameSystem::ScenarioFile& file : BK_GameSystem::ListScenarioFiles(kind)) {
+      if (EntryCount == kMaxEntries) break;
+      Entries[EntryCount++] = file.name;
+    }
+    return;
+  }
+  if (Options().SavedGame) {
+    // The battles the scenario editor saved.
+    EntryCount = 0;
+    for (const BK_GameSystem::ScenarioFile& file : BK_GameSystem::ListCustomBattleFiles()) {
       if (EntryCount == kMaxEntries) break;
       Entries[EntryCount++] = file.name;
     }
@@ -380,7 +392,21 @@ void GameScreen::LoadSelectedScenario() {
 void GameScreen::ClickMissionType() {
   TQ_AI::AIOptionsC& o = Options();
   o.GameKind = (o.GameKind + 1) % 3;
+  // Only single battles come from the editor's folder; an operation or a
+  // campaign with the flag set would be taken for a saved one and locked.
+  o.SavedGame = false;
+  GetGadget(kSavedGameFlag)->SetImageIndex(TQ_UI::Switch::kOff);
   GetGadget(kMissionType)->SetImageIndex(o.GameKind);
+  SelectedRow = FirstRow = 0;
+  FillScenarioList();
+  UpdateNextButtons();
+  LoadSelectedScenario();
+  RefreshControls();
+}
+
+void GameScreen::ClickSavedBattles(bool wasOn) {
+  TQ_AI::AIOptionsC& o = Options();
+  o.SavedGame = !wasOn;
   SelectedRow = FirstRow = 0;
   FillScenarioList();
   UpdateNextButtons();
@@ -458,6 +484,8 @@ void GameScreen::RefreshControls() {
   TQ_UI::Gadget* dial = GetGadget(kTimeDial);
   dial->SetImageIndex(o.TimeLimit);
   SetLocked(dial, lock);
+  // The switch shows the flag by itself: it toggles its own picture on a click.
+  SetEnabled(GetGadget(kSavedGameFlag), !lock && o.GameKind == 0);
 
   TQ_UI::Gadget* jumpMap = GetGadget(kJumpMap);
   if (HasChosenCampaign()) {
@@ -674,6 +702,9 @@ bool GameScreen::HandleInput(float seconds) {
         break;
       case kMissionType:
         if (!Locked()) ClickMissionType();
+        break;
+      case kSavedGameFlag:
+        if (!Locked() && o.GameKind == 0) ClickSavedBattles(wasOn);
         break;
       default:
         break;

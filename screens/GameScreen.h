@@ -117,6 +117,7 @@ class GameScreen : public GameWindowClass {
   void PageDown();
   void ClickDial();
   void ClickMissionType();
+  void ClickSavedBattles(bool wasOn);
   void ReadTypedDelays();
   void StartLeaving();
   void ClickNext(bool mapView);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ScreenFlowSupport.h"
@@ -88,14 +90,24 @@ class GameScreenTest : public ScreenFlowTest {
   void ClickItem(int32_t radio, int32_t item) { ClickItemOf(TheGameScreen, radio, item); }
 
   // A directory that sees the demo install's folders, so that the options
-  // file the screen writes stays out of the demo install.
+  // file the screen writes stays out of the demo install; its custom
+  // battles folder is its own and starts empty.
   static std::string DemoView(const testing_support::TempDir& dir) {
-    for (const char* folder : {"game", "models", "menus", "Data", "textures", "textureslr"}) {
-      std::error_code ignored;
-      std::filesystem::create_directory_symlink(std::filesystem::path(TAVO_DEMO_DIR) / folder,
-                                                dir.path() + "/" + folder, ignored);
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    for (const char* folder : {"models", "menus", "Data", "textures", "textureslr"}) {
+      fs::create_directory_symlink(fs::path(TAVO_DEMO_DIR) / folder, dir.path() + "/" + folder, ignored);
+    }
+    fs::create_directories(dir.path() + "/game/save/custombattles");
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TAVO_DEMO_DIR) / "game")) {
+      if (entry.path().filename() == "save") continue;
+      fs::create_directory_symlink(entry.path(), dir.path() + "/game/" + entry.path().filename().string(), ignored);
     }
     return dir.path();
+  }
+  // A battle file in the view's custom battles folder.
+  void WriteCustomBattle(const std::string& name, const std::string& text) {
+    dir_.Write("game/save/custombattles/" + name + ".btl", text);
   }
 
   testing_support::TempDir dir_;
@@ -234,9 +246,11 @@ TEST_F(GameScreenTest, NextTakesTheChosenBattleOnAndBackReleasesIt) {
 }
 
 TEST_F(GameScreenTest, ABattleThatDoesNotLoadIsRefusedWithTheMessageBox) {
-  // A saved custom battle is looked for in a folder the demo has not got.
+  // A custom battle whose file names no world.
+  WriteCustomBattle("Broken", "[GROUPS_0]\nNUM_GROUPS = 0\n");
   options_.SavedGame = true;
   Show();
+  ASSERT_EQ(TheGameScreen.EntryCount, 1);
   EXPECT_FALSE(HasChosenCampaign());
   EXPECT_TRUE(Control(GameScreen::kJumpMap)->hidden);
   ClickControl(GameScreen::kNextButton);
@@ -268,6 +282,64 @@ TEST_F(GameScreenTest, TheMissionStripListsOperationsAndCampaigns) {
   EXPECT_EQ(options_.GameKind, 0);
   EXPECT_EQ(TheGameScreen.EntryCount, 3);
   EXPECT_EQ(ChosenCampaignFileName().FileName(), String("Demo Scenario One.btl"));
+}
+
+TEST_F(GameScreenTest, TheSavedBattlesSwitchListsTheBattlesTheEditorSaved) {
+  const std::string demo = (std::filesystem::path(TAVO_DEMO_DIR) / "game/battles/Demo Scenario One.btl").string();
+  std::ifstream in(demo);
+  std::stringstream battle;
+  battle << in.rdbuf();
+  WriteCustomBattle("Ridge", battle.str());
+  WriteCustomBattle("Crossing", battle.str());
+  Show();
+  ASSERT_EQ(TheGameScreen.EntryCount, 3);
+  TQ_UI::Gadget* saved = Control(GameScreen::kSavedGameFlag);
+  EXPECT_TRUE(saved->enabled);
+  EXPECT_EQ(saved->imageIndex, TQ_UI::Switch::kOff);
+
+  ClickControl(GameScreen::kSavedGameFlag);
+  EXPECT_TRUE(options_.SavedGame);
+  EXPECT_EQ(saved->imageIndex, TQ_UI::Switch::kOn);
+  ASSERT_EQ(TheGameScreen.EntryCount, 2);
+  EXPECT_EQ(TheGameScreen.Entries[0], String("Crossing"));
+  EXPECT_EQ(TheGameScreen.Entries[1], String("Ridge"));
+  ASSERT_TRUE(ChosenCampaignIsValid());
+  EXPECT_EQ(ChosenCampaignFileName(), String("game\\save\\custombattles\\Crossing.btl"));
+
+  // Shown again, the screen keeps to the editor's battles and the one chosen.
+  Click(GameScreen::kListRect.left + 20, GameScreen::kListRect.top + 30);
+  ASSERT_EQ(TheGameScreen.SelectedRow, 1);
+  stack_.PopAll();
+  Show();
+  EXPECT_EQ(TheGameScreen.EntryCount, 2);
+  EXPECT_EQ(TheGameScreen.SelectedRow, 1);
+  EXPECT_EQ(ChosenCampaignFileName(), String("game\\save\\custombattles\\Ridge.btl"));
+
+  // Off again: the shipped battles (the screen made its controls afresh).
+  EXPECT_EQ(Control(GameScreen::kSavedGameFlag)->imageIndex, TQ_UI::Switch::kOn);
+  ClickControl(GameScreen::kSavedGameFlag);
+  EXPECT_FALSE(options_.SavedGame);
+  EXPECT_EQ(Control(GameScreen::kSavedGameFlag)->imageIndex, TQ_UI::Switch::kOff);
+  EXPECT_EQ(TheGameScreen.EntryCount, 3);
+  EXPECT_EQ(ChosenCampaignFileName(), String("game\\battles\\Demo Scenario One.btl"));
+}
+
+TEST_F(GameScreenTest, OperationsAndCampaignsAreNeverTakenFromTheEditorsFolder) {
+  Show();
+  ClickControl(GameScreen::kSavedGameFlag);
+  ASSERT_TRUE(options_.SavedGame);
+  EXPECT_EQ(TheGameScreen.EntryCount, 0);
+  EXPECT_FALSE(Control(GameScreen::kNextButton)->enabled);
+  ClickControl(GameScreen::kMissionType);
+  EXPECT_EQ(options_.GameKind, 1);
+  EXPECT_FALSE(options_.SavedGame);
+  EXPECT_EQ(Control(GameScreen::kSavedGameFlag)->imageIndex, TQ_UI::Switch::kOffDisabled);
+  EXPECT_FALSE(Control(GameScreen::kSavedGameFlag)->enabled);
+  // The settings stay open: an operation is not taken for a saved one.
+  EXPECT_TRUE(Control(GameScreen::kAlliedScore)->enabled);
+  EXPECT_EQ(TheGameScreen.EntryCount, 2);
+  ClickControl(GameScreen::kSavedGameFlag);
+  EXPECT_FALSE(options_.SavedGame);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,27 @@ TEST(DemoData, AFolderSpelledInAnotherCaseIsTheSameFolder) {
   std::ifstream rewritten(dir.path() + "/menus/common/a.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), std::istreambuf_iterator<char>()), "c");
   EXPECT_EQ(install.PathOf("MENUS/COMMON/new.bmp"), dir.path() + "/menus/common/new.bmp");
+}
+
+// The game takes paths in any letter case: a folder written twice in two
+// cases ("Common" and "common") would leave the files of one unseen.
+TEST(DemoData, NoTwoEntriesDifferOnlyByCase) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(demodata::WriteInstall(dir.path()));
+  std::set<std::string> seen;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    std::string folded = entry.path().string();
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_TRUE(seen.insert(folded).second) << entry.path();
+  }
+  // The message box's frame and the battle's briefing frame share one folder.
+  std::string common;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/menus")) {
+    if (entry.path().filename() == "common" || entry.path().filename() == "Common") common = entry.path().string();
+  }
+  EXPECT_TRUE(std::filesystem::exists(common + "/OK_Window_TAVO.bmp")) << common;
+  EXPECT_TRUE(std::filesystem::exists(common + "/Briefing_InGame_TAVO.bmp")) << common;
 }
 
 }  // namespace

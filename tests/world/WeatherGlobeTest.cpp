@@ -50,9 +50,11 @@ class WeatherGlobe : public world_testing::WorldTest {
   }
   // Frame `to` of a kind, copied from the demo's frame `from` with its mask.
   void CopyFrame(const std::string& kind, int32_t from, int32_t to) {
+    // The demo's own folder, and the game's spelling of it in the copy.
+    const std::string demo = "textures/weatherGlobe/globe_" + kind + "_";
     const std::string stem = "Textures/weatherGlobe/globe_" + kind + "_";
-    ASSERT_TRUE(Copy(stem + std::to_string(from) + ".bmp", stem + std::to_string(to) + ".bmp"));
-    ASSERT_TRUE(Copy(stem + std::to_string(from) + "MASK.bmp", stem + std::to_string(to) + "MASK.bmp"));
+    ASSERT_TRUE(Copy(demo + std::to_string(from) + ".bmp", stem + std::to_string(to) + ".bmp"));
+    ASSERT_TRUE(Copy(demo + std::to_string(from) + "MASK.bmp", stem + std::to_string(to) + "MASK.bmp"));
   }
   WeatherGlobeClass& Make(int32_t weather) {
     g_weather = weather;

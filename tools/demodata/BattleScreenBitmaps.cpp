@@ -39,8 +39,8 @@ bool WriteBattleScreenBitmaps(const InstallDir& dir) {
                                       "menus/Gizmos/Messaging_Off.bmp", "menus/Gizmos/Toolbar_Off.bmp"};
   for (const char* path : offPictures) ok = WriteBox(dir, path, 20, 20, Rgb{80, 80, 80}, Rgb{30, 35, 20}) && ok;
   ok = WriteBox(dir, "menus/InGame/Message_Window.bmp", 314, 118, parchment, olive) && ok;
-  ok = WriteBox(dir, "menus/Common/Briefing_InGame_TAVO.bmp", 522, 250, parchment, olive) && ok;
-  ok = WriteBox(dir, "menus/Common/Surrender_Box_TAVO.bmp", 200, 100, parchment, olive) && ok;
+  ok = WriteBox(dir, "menus/common/Briefing_InGame_TAVO.bmp", 522, 250, parchment, olive) && ok;
+  ok = WriteBox(dir, "menus/common/Surrender_Box_TAVO.bmp", 200, 100, parchment, olive) && ok;
   ok = WriteBox(dir, "menus/Gizmos/Editor_But_2.bmp", 18, 19, Rgb{150, 40, 30}, Rgb{40, 20, 10}) && ok;
   return ok;
 }

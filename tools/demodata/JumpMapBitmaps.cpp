@@ -57,7 +57,7 @@ bool WriteJumpMapBitmaps(const InstallDir& dir) {
   bool ok = WriteJumpMap(dir, "menus/JumpMaps/demo_jump.bmp");
   ok = WriteJumpMap(dir, "menus/JumpMaps/demo2_jump.bmp") && ok;
   // The frame: 200 x 200 around the 180 x 180 map, dark olive.
-  ok = WriteBmp(dir, "menus/Common/jmapframe.bmp", 200, 200,
+  ok = WriteBmp(dir, "menus/common/jmapframe.bmp", 200, 200,
                 [](int32_t x, int32_t y) {
                   const bool edge = x < 3 || y < 3 || x >= 197 || y >= 197;
                   return edge ? Rgb{20, 25, 10} : Rgb{70, 80, 40};

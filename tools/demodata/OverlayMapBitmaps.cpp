@@ -81,7 +81,7 @@ bool WriteOverlayMapBitmaps(const InstallDir& dir) {
   // The overlay's frame: 550 x 550 around the 533 x 533 map.
   Canvas frame(550, 550, Rgb{70, 80, 40});
   frame.Frame(0, 0, 550, 550, Rgb{20, 25, 10}, 3);
-  ok = frame.Write(dir, "menus/Common/mapframe.bmp") && ok;
+  ok = frame.Write(dir, "menus/common/mapframe.bmp") && ok;
   // The demo groups' types all show icon 0.
   ok = WriteGroupIcon(dir, "menus/USGroupIcons/0.bmp", Rgb{50, 90, 200}, "US") && ok;
   ok = WriteGroupIcon(dir, "menus/GEGroupIcons/0.bmp", Rgb{120, 120, 110}, "GE") && ok;

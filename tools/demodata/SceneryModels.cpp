@@ -280,7 +280,7 @@ bool WriteSceneryPictures(const InstallDir& dir) {
   // Weather globe frames with their alpha masks: streaks of rain, flakes of snow.
   for (int32_t frame = 0; frame < 4; ++frame) {
     for (const char* kind : {"rain", "snow"}) {
-      const std::string stem = std::string("Textures/weatherGlobe/globe_") + kind + "_" + std::to_string(frame);
+      const std::string stem = std::string("textures/weatherGlobe/globe_") + kind + "_" + std::to_string(frame);
       const bool rain = kind[0] == 'r';
       ok = WritePicture(dir, stem + ".bmp", 64, [](int32_t, int32_t) { return Rgba{220, 220, 235, 255}; }) && ok;
       ok = WritePicture(dir, stem + "MASK.bmp", 64,
