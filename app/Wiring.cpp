@@ -592,7 +592,7 @@ void ConnectSessionHooks() {
   replays.loadReplay = [](const char* file) { return TQ_Net::Replay::Load(String(file)); };
   replays.saveReplay = [](const char* file) { return TQ_Net::Replay::Save(String(file)); };
   replays.copyReplayToQueue = [](int32_t phase) {
-    return Net_Session && TQ_Net::Replay::CopyToQueue(Net_Session->Queue(phase));
+    return Net_Session && TQ_Net::Replay::CopyToQueue(Net_Session->Queue(phase), phase);
   };
   replays.resetReplayClock = [] {
     if (Net_Session) Net_Session->ResetTurnCounter();

@@ -2,7 +2,8 @@
 // The replay list: every order issued on this machine, in the order issued,
 // kept in the session. The developer console saves it to a replay file,
 // loads one into it and runs it: running puts every recorded order back
-// into the deployment and battle queues and starts the turn counter again.
+// into the queue of its own phase (deployment or battle) and starts the turn
+// counter again.
 //
 // A replay file is the object-list file (int32 1, int32 80, the records). It
 // is outside input: only the five order classes are taken from it, so a
@@ -23,8 +24,12 @@ class Replay {
   // Replaces the list with the orders of the file. False (list unchanged)
   // when the file is missing, too short or has the wrong version bytes.
   static bool Load(const String& fileName);
-  // Clears the queue, then pushes every listed order in list order.
-  static bool CopyToQueue(EventQueue& queue);
+  // Clears the queue, then pushes every listed order of phase tag
+  // `phaseTag` in list order. An order given during the deployment for the
+  // battle is recorded twice, once for each phase (its deployment copy acts
+  // before the battle starts); each copy runs again only in its own phase,
+  // as it did when it was recorded, and not once more in the other.
+  static bool CopyToQueue(EventQueue& queue, int32_t phaseTag);
   // Whether an object may stand in a replay: one of the five orders.
   static bool IsReplayable(const TQ_Util::Object* object);
 };

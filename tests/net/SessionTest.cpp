@@ -452,10 +452,35 @@ TEST_F(AloneTest, ReplayKeepsOnlyOrders) {
   EXPECT_EQ(machine.session.ReplayList().GetCount(), 2);
   TQ_Net::EventQueue queue;
   queue.Push(new Marker());
-  TQ_Net::Replay::CopyToQueue(queue);
+  TQ_Net::Replay::CopyToQueue(queue, TQ_Net::kPhaseBattle);
   EXPECT_EQ(queue.Count(), 2);
   std::remove("replay_test.rpl");
   std::remove("replay_hostile.rpl");
+}
+
+// A march given during the deployment is recorded twice: the battle order
+// and its deployment copy. Run again, each runs in its own phase only, as
+// when it was given, not twice in each.
+TEST_F(AloneTest, ARunReplayPutsEachOrderIntoTheQueueOfItsOwnPhase) {
+  auto* march = new TQ_Net::OrderMove(0, TQ_AI::SelectList(2), 1, false, RwV3d{5.0f, 0.0f, 5.0f});
+  ASSERT_EQ(march->phase_tag, TQ_Net::kPhaseBattle);
+  auto* copy = new TQ_Net::OrderMove(*march);
+  copy->phase_tag = TQ_Net::kPhaseDeployment;
+  auto* placement = new TQ_Net::OrderMove(1, TQ_AI::SelectList(3), 3, false, RwV3d{});
+  ASSERT_EQ(placement->phase_tag, TQ_Net::kPhaseDeployment);
+  ASSERT_TRUE(TQ_Net::Replay::Add(placement));
+  ASSERT_TRUE(TQ_Net::Replay::Add(march));
+  ASSERT_TRUE(TQ_Net::Replay::Add(copy));
+  TQ_Net::EventQueue deployment;
+  TQ_Net::EventQueue battle;
+  battle.Push(new Marker());
+  EXPECT_TRUE(TQ_Net::Replay::CopyToQueue(deployment, TQ_Net::kPhaseDeployment));
+  EXPECT_TRUE(TQ_Net::Replay::CopyToQueue(battle, TQ_Net::kPhaseBattle));
+  ASSERT_EQ(deployment.Count(), 2);
+  EXPECT_EQ(deployment.At(0), placement);
+  EXPECT_EQ(deployment.At(1), copy);
+  ASSERT_EQ(battle.Count(), 1);
+  EXPECT_EQ(battle.At(0), march);
 }
 
 // ---- Handshakes ----
