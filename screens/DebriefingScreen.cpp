@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "battle/BattleStart.h"
 #include "battle/scenario.h"
@@ -18,6 +19,7 @@
 #include "net/Transport.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "platform/win32/Debug.h"
 #include "screens/MPHostScreen.h"
 #include "screens/MPJoinScreen.h"
 #include "screens/MainMenuScreen.h"
@@ -59,6 +61,19 @@ constexpr const char* kOutcomePictures[2][5] = {
 };
 
 constexpr RECT kPictureRects[2] = {{55, 199, 454, 244}, {55, 424, 454, 469}};
+
+// The battle's outcome for each side, in the diagnostics: what a maintainer
+// looks for first when a battle, a campaign or a replay went otherwise than
+// expected.
+void LogBattleResults(const int32_t (&results)[2]) {
+  static const char* const kNames[5] = {"major defeat", "minor defeat", "draw", "minor victory", "major victory"};
+  std::string line = "DebriefingScreen - the battle is over:";
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t result = results[side];
+    line += std::string(side == 0 ? " side 0 " : ", side 1 ") + (result >= 0 && result < 5 ? kNames[result] : "none");
+  }
+  OutputDebugStringA((line + "\n").c_str());
+}
 
 // A number field: which side, what it counts, where.
 struct NumberField {
@@ -170,6 +185,7 @@ void DebriefingScreen::Evaluate() {
     const int32_t player = ThePlayerManager ? ThePlayerManager->PlayerOfSide(side) : -1;
     BattleResults[side] = player >= 0 ? ThePlayerManager->BattleResult(player) : -1;
   }
+  LogBattleResults(BattleResults);
   outcomeText = String();
   const int32_t local = ThePlayerManager ? ThePlayerManager->LocalSide() : -1;
   if (local != 0 && local != 1) return;

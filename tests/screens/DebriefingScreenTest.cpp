@@ -24,6 +24,7 @@
 #include "screens/RosterScreen.h"
 #include "screens/SavePopupScreen.h"
 #include "screens/StrategicScreen.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -106,10 +107,13 @@ TEST_F(DebriefingTest, ASurrenderIsReportedOnceAndTheRosterComesBackToTheSamePag
   GetCurrentScenario()->defeated_side = 0;
   const String victoryText = Campaign().GetVictoryText(0, 4);
   const int32_t place = Campaign().GetCurrentPlaceIndex();
+  testing_support::CapturedLog log;
   ShowAfterBattle();
   EXPECT_EQ(CurrentScreenId, DebriefingScreen::kScreenId);
   EXPECT_EQ(DebriefingScreen::BattleResults[0], 0);
   EXPECT_EQ(DebriefingScreen::BattleResults[1], 4);
+  EXPECT_TRUE(log.Saw("DebriefingScreen - the battle is over: side 0 major defeat, side 1 major victory\n"))
+      << log.text();
   EXPECT_EQ(PictureOf(DebriefingScreen::kSide0Picture), String("Debriefing\\Allied_Major_Defeat.bmp"));
   EXPECT_EQ(PictureOf(DebriefingScreen::kSide1Picture), String("Debriefing\\Axis_Major_Victory.bmp"));
   EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kOutcomeText), victoryText);
@@ -135,8 +139,10 @@ TEST_F(DebriefingTest, ASurrenderIsReportedOnceAndTheRosterComesBackToTheSamePag
 TEST_F(DebriefingTest, WithoutAResultADrawIsReportedWithoutPicturesOrText) {
   // Nobody defeated and nobody scored.
   const int32_t place = Campaign().GetCurrentPlaceIndex();
+  testing_support::CapturedLog log;
   ShowAfterBattle();
   EXPECT_EQ(DebriefingScreen::BattleResults[0], -1);
+  EXPECT_TRUE(log.Saw("the battle is over: side 0 none, side 1 none\n")) << log.text();
   EXPECT_EQ(Campaign().GetPlaceResult(place), 2);
   EXPECT_TRUE(PictureOf(DebriefingScreen::kSide0Picture).IsEmpty());
   EXPECT_TRUE(PictureOf(DebriefingScreen::kSide1Picture).IsEmpty());
