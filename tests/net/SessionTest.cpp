@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "SessionTestSupport.h"
+#include "battle/scenario.h"
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 #include "net/Frame.h"
 #include "net/Order.h"
 #include "net/Replay.h"
+#include "net/SimpleEvents.h"
 #include "platform/crt/Random.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -211,6 +214,25 @@ TEST_F(AloneTest, PhaseChangeResetsTheTurnAndOrdersStampTheDueTurn) {
   TQ_Net::OrderMove deploy(0, TQ_AI::SelectList(1), 3, false, RwV3d{});
   EXPECT_EQ(battle.turn, s.dueTurn);
   EXPECT_EQ(deploy.turn, 0);
+}
+
+// The phase changes and the pauses are written to the diagnostics, a pause
+// and its end with the battle clock they stopped and went on at.
+TEST_F(AloneTest, PhaseChangesAndPausesAreWrittenToTheDiagnostics) {
+  TQ_Net::Session& s = machine.session;
+  testing_support::CapturedLog log;
+  s.RequestPhase(TQ_Net::kPhaseBattle);
+  while (s.phase != TQ_Net::kPhaseBattle) session_testing::Tick(machine);
+  EXPECT_TRUE(log.Saw("Session: phase 4 begins\n")) << log.text();
+  current_scenario.AssignPointer(new scenario);
+  s.battleTime = 1234;
+  TQ_Net::EventPauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+  EXPECT_TRUE(s.paused);
+  EXPECT_TRUE(log.Saw("Session: paused at battle time 1234 ms\n")) << log.text();
+  TQ_Net::EventUnpauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+  EXPECT_FALSE(s.paused);
+  EXPECT_TRUE(log.Saw("Session: going on at battle time 1234 ms\n")) << log.text();
+  current_scenario.Release();
 }
 
 // ---- Two machines ----
