@@ -11,6 +11,7 @@
 #include "core/String.h"
 #include "net/Event.h"
 #include "net/EventQueue.h"
+#include "net/Order.h"
 
 namespace TQ_Net {
 
@@ -29,7 +30,10 @@ class Replay {
   // battle is recorded twice, once for each phase (its deployment copy acts
   // before the battle starts); each copy runs again only in its own phase,
   // as it did when it was recorded, and not once more in the other.
-  static bool CopyToQueue(EventQueue& queue, int32_t phaseTag);
+  // `skip`, when given, leaves out the orders it answers true for (the
+  // program leaves out those of the computer player, which gives them again
+  // as it plays the replayed battle).
+  static bool CopyToQueue(EventQueue& queue, int32_t phaseTag, bool (*skip)(const Order& order) = nullptr);
   // Whether an object may stand in a replay: one of the five orders.
   static bool IsReplayable(const TQ_Util::Object* object);
 };

@@ -503,6 +503,11 @@ TEST_F(AloneTest, ARunReplayPutsEachOrderIntoTheQueueOfItsOwnPhase) {
   EXPECT_EQ(deployment.At(1), copy);
   ASSERT_EQ(battle.Count(), 1);
   EXPECT_EQ(battle.At(0), march);
+  // The orders a filter names (here the other slot's placement) stay out.
+  EXPECT_TRUE(TQ_Net::Replay::CopyToQueue(deployment, TQ_Net::kPhaseDeployment,
+                                          [](const TQ_Net::Order& order) { return order.sender_slot == 1; }));
+  ASSERT_EQ(deployment.Count(), 1);
+  EXPECT_EQ(deployment.At(0), copy);
 }
 
 // ---- Handshakes ----
