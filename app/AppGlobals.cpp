@@ -7,7 +7,7 @@ InitialScreen App_InitialScreen = InitialScreen::kMainMenu;
 std::string App_CommandLine;
 int64_t App_QuitAfterSteps = 0;
 std::string App_LastFramePath;
-bool App_CaptureFrame = false;
+std::string App_CapturePath;
 
 bool App_WindowActive = true;
 bool App_Minimised = false;

@@ -30,10 +30,10 @@ extern std::string App_CommandLine;
 extern int64_t App_QuitAfterSteps;
 // Test hook: when not empty, the frame drawn as the game is about to end (the
 // quit flag set, or the step limit's last step) is written there as a PNG
-// (environment variable TAVO_LAST_FRAME_PNG, read by main). The loop sets
-// App_CaptureFrame for that frame's Render.
+// (environment variable TAVO_LAST_FRAME_PNG, read by main).
 extern std::string App_LastFramePath;
-extern bool App_CaptureFrame;
+// The file the loop wants the next Render's frame written to; empty none.
+extern std::string App_CapturePath;
 
 // ---- Message loop and window activation ----
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/AppGlobals.h"
+#include "app/RunRecords.h"
 #include "app/StepLog.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/UnitTable.h"
@@ -126,6 +127,7 @@ int UpdateFrame(int32_t stepMs) {
   App_StepMs = stepMs;
   App_StepSeconds = static_cast<float>(stepMs) * 0.001f;
 
+  if (!App_BattleActive) RestartBattleStepCount();
   const bool stalled = SessionStalled();
   const bool paused = SessionPaused();
   if (!stalled && !paused) {
@@ -135,7 +137,10 @@ int UpdateFrame(int32_t stepMs) {
     if (!(GetCurrentScenario() && GetCurrentScenario()->ended)) {
       UpdateRoundsInFlight();
       if (TheDangerMap) TheDangerMap->Decay();
-      if (App_BattleActive && App_WorldLoaded) UpdateBattle();
+      if (App_BattleActive && App_WorldLoaded) {
+        UpdateBattle();
+        RecordBattleStep();
+      }
     }
   }
 
@@ -179,9 +184,9 @@ bool Render() {
     TheCamera.DrawStatistics();
     TheCamera.EndUpdate();
   }
-  if (App_CaptureFrame) {
+  if (!App_CapturePath.empty()) {
     RwRaster* raster = TheCamera.GetRwCamera() ? RwCameraGetRaster(TheCamera.GetRwCamera()) : nullptr;
-    if (raster) kit::WriteFramePng(App_LastFramePath.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
+    if (raster) kit::WriteFramePng(App_CapturePath.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
   }
   return TheCamera.ShowRaster(App_hWnd, 0);
 }

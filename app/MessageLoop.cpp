@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/FrameUpdate.h"
 #include "app/RenderingKitStartup.h"
+#include "app/RunRecords.h"
 #include "app/StepLog.h"
 #include "core/AppStep.h"
 #include "core/AppWindow.h"
@@ -132,10 +133,12 @@ bool RunLoopPass() {
   App_StepAccumulatorMs = 0;
   app::LogStep("UpdateNetSystem");
   UpdateNetSystem();
-  App_CaptureFrame =
+  const bool lastFrame =
       !App_LastFramePath.empty() && (App_QuitFlag || (App_QuitAfterSteps > 0 && g_stepsRun + 1 == App_QuitAfterSteps));
+  const std::string screenShot = ScreenShotPathForThisFrame();
+  App_CapturePath = lastFrame ? App_LastFramePath : screenShot;
   Render();
-  App_CaptureFrame = false;
+  App_CapturePath.clear();
 
   ++g_stepsRun;
   if (App_QuitAfterSteps > 0 && g_stepsRun == App_QuitAfterSteps) {

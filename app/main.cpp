@@ -8,7 +8,9 @@
 #include "app/AppGlobals.h"
 #include "app/ClassRegistration.h"
 #include "app/GameStartup.h"
+#include "app/RunRecords.h"
 #include "platform/kit/Backends.h"
+#include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -48,6 +50,13 @@ int main(int argc, char** argv) {
   App_QuitAfterSteps = QuitAfterStepsFromEnvironment();
   // Test hook: the last frame as a PNG (see App_LastFramePath).
   if (const char* framePath = std::getenv("TAVO_LAST_FRAME_PNG")) App_LastFramePath = framePath;
+  // Test hooks of the end-to-end runs (see RunRecords.h and platform's
+  // UseSteppedClock).
+  if (const char* hashPath = std::getenv("TAVO_STATE_HASHES")) App_StateHashPath = hashPath;
+  if (const char* shotDir = std::getenv("TAVO_SCREEN_SHOTS")) App_ScreenShotDir = shotDir;
+  if (const char* stepped = std::getenv("TAVO_STEPPED_CLOCK"); stepped && std::strcmp(stepped, "1") == 0) {
+    platform::UseSteppedClock();
+  }
   ChooseDrawingBackend();
 
   // Only the instance's identity matters: it names the window class's owner.

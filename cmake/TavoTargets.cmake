@@ -14,6 +14,8 @@ set(TAVO_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O1> $<$<CXX_COMPILER_I
 function(tavo_tests folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  # The end-to-end runs are a suite of their own (tests/CMakeLists.txt).
+  list(FILTER srcs EXCLUDE REGEX "/e2e/")
   if(NOT srcs)
     return()
   endif()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -28,7 +29,7 @@ constexpr long long kMaxFrame = 1000000000LL;
 constexpr long long kMaxCoordinate = 1000000LL;
 
 struct ScriptEvent {
-  enum class Action { kDevice, kCursor, kText };
+  enum class Action { kDevice, kCursor, kText, kWait };
   int64_t frame = 0;
   Action action = Action::kDevice;
   RawInputEvent raw;
@@ -37,14 +38,49 @@ struct ScriptEvent {
   std::string text;
 };
 
+// A `wait` line and the part of the script after it (up to the next wait),
+// held until the awaited diagnostic is written.
+struct ScriptWait {
+  int64_t frame = 0;  // relative to the part before it; absolute once armed
+  std::string text;
+  std::vector<ScriptEvent> events;  // frames relative to the frame the text is seen
+};
+
 struct Script {
   std::deque<ScriptEvent> events;  // by frame, file order within a frame
   int64_t framesRead = 0;          // keyboard buffer reads so far
+  std::deque<ScriptWait> waits;    // the front one is armed
 };
 
 Script& TheScript() {
   static Script* script = new Script;
   return *script;
+}
+
+// What the diagnostics observer needs of the front wait, under its own mutex:
+// the observer runs on any thread that writes a diagnostic and must not take
+// the hub's mutex.
+struct WaitWatch {
+  std::mutex mutex;
+  bool armed = false;
+  int64_t fromFrame = 0;
+  std::string text;
+  int64_t seenFrame = -1;  // -1 not yet
+  int64_t currentFrame = 1;
+};
+
+WaitWatch& Watch() {
+  static WaitWatch* watch = new WaitWatch;
+  return *watch;
+}
+
+void ObserveDiagnostic(const char* line) {
+  // The script's own lines name the text they wait for.
+  if (std::strncmp(line, "Input script", 12) == 0) return;
+  WaitWatch& w = Watch();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  if (!w.armed || w.seenFrame >= 0 || w.currentFrame < w.fromFrame) return;
+  if (std::strstr(line, w.text.c_str())) w.seenFrame = w.currentFrame;
 }
 
 // A whole token read as an integer in [low, high] (decimal, or hex with 0x).
@@ -90,14 +126,14 @@ bool ParseLine(std::string line, ScriptEvent* event, bool* skip, std::string* wh
   }
   event->frame = frame;
   std::string a, b, c;
-  if (verb == "text") {
+  if (verb == "text" || verb == "wait") {
     // The rest of the line after the one blank that ends the verb.
     const std::streampos pos = in.tellg();
     const size_t end = pos == std::streampos(-1) ? line.size() : static_cast<size_t>(pos);
-    event->action = ScriptEvent::Action::kText;
+    event->action = verb == "text" ? ScriptEvent::Action::kText : ScriptEvent::Action::kWait;
     event->text = end + 1 < line.size() ? line.substr(end + 1) : std::string();
     if (event->text.empty()) {
-      *why = "no text";
+      *why = verb == "text" ? "no text" : "nothing to wait for";
       return false;
     }
     return true;
@@ -208,6 +244,8 @@ void Perform(const ScriptEvent& e) {
       SetCursorPos(p.x, p.y);
       return;
     }
+    case ScriptEvent::Action::kWait:
+      return;
     case ScriptEvent::Action::kText: {
       HWND window = platform::internal::GetMainWindow();
       if (!window) return;
@@ -216,6 +254,52 @@ void Perform(const ScriptEvent& e) {
       typed.text = e.text;
       PushWindowEvent(window, typed);
       return;
+    }
+  }
+}
+
+// Hub mutex held: the front wait starts watching the diagnostics. Written
+// with no lock of the watch held (the observer sees this line too).
+void ArmFrontWaitLocked(Script& s) {
+  if (s.waits.empty()) return;
+  const ScriptWait& wait = s.waits.front();
+  {
+    WaitWatch& w = Watch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.armed = true;
+    w.fromFrame = wait.frame;
+    w.text = wait.text;
+    w.seenFrame = -1;
+  }
+  static std::once_flag observing;
+  std::call_once(observing, [] { platform::SetDebugOutputObserver(ObserveDiagnostic); });
+  OutputDebugStringA(("Input script: waiting for \"" + wait.text + "\"\n").c_str());
+}
+
+// Hub mutex held: when the front wait's text has been seen, its part of the
+// script joins the events, counted from that frame, and the next wait arms.
+void ReleaseSeenWaitsLocked(Script& s) {
+  while (!s.waits.empty()) {
+    int64_t seen = -1;
+    {
+      WaitWatch& w = Watch();
+      std::lock_guard<std::mutex> lock(w.mutex);
+      seen = w.seenFrame;
+      if (seen >= 0) w.armed = false;
+    }
+    if (seen < 0) return;
+    ScriptWait wait = std::move(s.waits.front());
+    s.waits.pop_front();
+    OutputDebugStringA(("Input script: saw \"" + wait.text + "\" at frame " + std::to_string(seen) + "\n").c_str());
+    for (ScriptEvent& e : wait.events) {
+      e.frame += seen;
+      s.events.push_back(std::move(e));
+    }
+    std::stable_sort(s.events.begin(), s.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    if (!s.waits.empty()) {
+      s.waits.front().frame += seen;
+      ArmFrontWaitLocked(s);
     }
   }
 }
@@ -251,29 +335,59 @@ bool LoadInputScript(const std::string& path) {
     }
     parsed.push_back(std::move(event));
   }
-  std::stable_sort(parsed.begin(), parsed.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  // The lines before the first wait, then one part per wait.
+  std::vector<ScriptEvent> first;
+  std::vector<ScriptWait> waits;
+  for (ScriptEvent& e : parsed) {
+    if (e.action == ScriptEvent::Action::kWait) {
+      ScriptWait wait;
+      wait.frame = e.frame;
+      wait.text = std::move(e.text);
+      waits.push_back(std::move(wait));
+    } else {
+      (waits.empty() ? first : waits.back().events).push_back(std::move(e));
+    }
+  }
+  auto byFrame = [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; };
+  std::stable_sort(first.begin(), first.end(), byFrame);
+  for (ScriptWait& wait : waits) std::stable_sort(wait.events.begin(), wait.events.end(), byFrame);
   std::lock_guard<std::mutex> lock(internal::HubMutex());
   Script& s = TheScript();
-  for (ScriptEvent& e : parsed) {
+  for (ScriptEvent& e : first) {
     e.frame += s.framesRead;
     s.events.push_back(std::move(e));
   }
-  std::stable_sort(s.events.begin(), s.events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(s.events.begin(), s.events.end(), byFrame);
+  if (!waits.empty()) {
+    const bool arm = s.waits.empty();
+    if (arm) waits.front().frame += s.framesRead;
+    for (ScriptWait& wait : waits) s.waits.push_back(std::move(wait));
+    if (arm) ArmFrontWaitLocked(s);
+  }
   return true;
 }
 
 int32_t PendingScriptEvents() {
   std::lock_guard<std::mutex> lock(internal::HubMutex());
-  return static_cast<int32_t>(TheScript().events.size());
+  const Script& s = TheScript();
+  int32_t count = static_cast<int32_t>(s.events.size());
+  for (const ScriptWait& wait : s.waits) count += 1 + static_cast<int32_t>(wait.events.size());
+  return count;
 }
 
 void ResetSyntheticInput() {
   std::lock_guard<std::mutex> lock(internal::HubMutex());
   Script& s = TheScript();
   s.events.clear();
+  s.waits.clear();
   s.framesRead = 0;
+  {
+    WaitWatch& w = Watch();
+    std::lock_guard<std::mutex> watchLock(w.mutex);
+    w.armed = false;
+    w.seenFrame = -1;
+    w.currentFrame = 1;
+  }
   internal::ResetHubLocked();
 }
 
@@ -303,6 +417,7 @@ void MirrorToWindow(const RawInputEvent& event) {
 
 void PumpScriptLocked() {
   Script& s = TheScript();
+  ReleaseSeenWaitsLocked(s);
   while (!s.events.empty() && s.events.front().frame <= s.framesRead + 1) {
     ScriptEvent e = std::move(s.events.front());
     s.events.pop_front();
@@ -310,7 +425,12 @@ void PumpScriptLocked() {
   }
 }
 
-void EndKeyboardFrameLocked() { ++TheScript().framesRead; }
+void EndKeyboardFrameLocked() {
+  const int64_t read = ++TheScript().framesRead;
+  WaitWatch& w = Watch();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  w.currentFrame = read + 1;
+}
 
 void LoadScriptFromEnvironmentOnce() {
   static std::once_flag once;

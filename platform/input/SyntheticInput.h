@@ -17,6 +17,12 @@
 //   <frame> text <characters>          typed text (UTF-8, the rest of the
 //                                      line): WM_CHAR messages to the main window
 //   <frame> focus on|off               the application gains or loses the focus
+//   <frame> wait <text>                holds the rest of the script until a
+//                                      diagnostic containing <text> (the rest
+//                                      of the line) is written at or after
+//                                      that frame; the lines after it count
+//                                      their frames from the frame it was
+//                                      seen, up to the next wait
 // Frame n is the n-th frame that reads the keyboard's buffer (1 the first);
 // an event of frame n reaches the devices before the first device read of
 // that frame. A line that does not parse is dropped with a diagnostic.

@@ -355,8 +355,11 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD 
   auto pending = [&s] { return !s.queue.empty() || s.quitPosted; };
   if (pending()) return WAIT_OBJECT_0;
   // A test's clock does not move while the thread sleeps: waiting for it
-  // would never end.
-  if (milliseconds == 0 || platform::TestClockInUse()) return WAIT_TIMEOUT;
+  // would never end. The stepped clock jumps by the wait instead.
+  if (milliseconds == 0 || platform::TestClockInUse()) {
+    if (milliseconds != INFINITE) platform::AdvanceSteppedClock(milliseconds);
+    return WAIT_TIMEOUT;
+  }
   bool displayed = false;
   for (auto& [id, w] : s.windows) displayed = displayed || (w->sdl && !w->destroying);
   if (!s.videoStarted || !displayed) {

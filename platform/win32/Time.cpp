@@ -1,5 +1,6 @@
 #include "platform/win32/Time.h"
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,16 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* counter) {
 
 namespace platform {
 
+namespace {
+// Ten seconds in, as if the machine had been up a while; atomic, since a
+// reading may come from any thread.
+constexpr uint64_t kSteppedClockStartUs = 10000000;
+std::atomic<uint64_t> g_steppedClockUs{kSteppedClockStartUs};
+std::atomic<bool> g_steppedClockInUse{false};
+}  // namespace
+
 void SetTestClock(std::function<uint64_t()> microseconds) {
+  g_steppedClockInUse = false;
   std::lock_guard<std::mutex> lock(ClockMutex());
   if (microseconds) {
     TestClock() = std::make_shared<std::function<uint64_t()>>(std::move(microseconds));
@@ -65,6 +75,16 @@ void ResetTestClock() { SetTestClock(nullptr); }
 bool TestClockInUse() {
   std::lock_guard<std::mutex> lock(ClockMutex());
   return TestClock() != nullptr;
+}
+
+void UseSteppedClock() {
+  g_steppedClockUs = kSteppedClockStartUs;
+  SetTestClock([] { return g_steppedClockUs.fetch_add(1) + 1; });
+  g_steppedClockInUse = true;
+}
+
+void AdvanceSteppedClock(uint32_t milliseconds) {
+  if (g_steppedClockInUse) g_steppedClockUs += static_cast<uint64_t>(milliseconds) * 1000u;
 }
 
 }  // namespace platform

@@ -40,4 +40,13 @@ void ResetTestClock();
 // Whether a test clock is set.
 bool TestClockInUse();
 
+// A test clock for a whole run of the program: it starts at the same reading
+// in every process and stands still except while the program waits for its
+// next step (AdvanceSteppedClock, from the message wait), so a run takes the
+// same steps of clock whatever the machine's speed. Every reading moves it on
+// by one microsecond, so that a loop that polls the clock still sees it move.
+void UseSteppedClock();
+// Moves the stepped clock on by `milliseconds`; nothing when it is not in use.
+void AdvanceSteppedClock(uint32_t milliseconds);
+
 }  // namespace platform

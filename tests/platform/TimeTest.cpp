@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Time.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
@@ -50,6 +51,26 @@ TEST(Clock, TheRealClockNeverGoesBack) {
   QueryPerformanceCounter(&b);
   EXPECT_GE(b.QuadPart, a.QuadPart);
   EXPECT_GT(a.QuadPart, 0);
+}
+
+TEST(SteppedClock, StandsStillButForTheProgramsWaitsAndStartsAlikeEveryTime) {
+  for (int run = 0; run < 2; ++run) {
+    platform::UseSteppedClock();
+    const DWORD start = timeGetTime();
+    EXPECT_EQ(start, 10000u) << run;
+    // Readings move it by a microsecond each: a polling loop sees time pass,
+    // but a few readings stay in the same millisecond.
+    EXPECT_EQ(timeGetTime(), start);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 35, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(timeGetTime(), start + 35);
+    platform::ResetTestClock();
+  }
+  // Another test clock does not step.
+  uint64_t now = 5000;
+  platform::SetTestClock([&now] { return now; });
+  platform::AdvanceSteppedClock(1000);
+  EXPECT_EQ(timeGetTime(), 5u);
+  platform::ResetTestClock();
 }
 
 }  // namespace

@@ -255,4 +255,39 @@ TEST_F(InputScript, FramesCountFromTheLoad) {
   EXPECT_EQ(next.keys[DIK_1], 0x80);
 }
 
+TEST_F(InputScript, AWaitHoldsTheRestUntilItsTextIsWrittenFromItsFrameOn) {
+  // "ready" written before frame 4 does not count; written in frame 5 it
+  // releases the key two frames later. (The first frame's events come before
+  // the keyboard is acquired.)
+  ASSERT_TRUE(platform::input::LoadInputScript(WriteScript("2 key 2 down\n"
+                                                           "4 wait ready\n"
+                                                           "2 key 3 down\n"
+                                                           "1 wait go on\n"
+                                                           "1 key 4 down\n")));
+  EXPECT_EQ(platform::input::PendingScriptEvents(), 5);
+  RunFrame();
+  EXPECT_EQ(RunFrame().keys[DIK_1], 0x80);
+  OutputDebugStringA("ready too early\n");  // frame 3
+  for (int frame = 3; frame <= 4; ++frame) EXPECT_EQ(RunFrame().keys[DIK_2], 0) << frame;
+  OutputDebugStringA("now ready\n");  // frame 5
+  EXPECT_EQ(RunFrame().keys[DIK_2], 0);
+  EXPECT_EQ(RunFrame().keys[DIK_2], 0);
+  EXPECT_EQ(RunFrame().keys[DIK_2], 0x80);  // frame 7
+  EXPECT_NE(capture_.text().find("Input script: saw \"ready\" at frame 5"), std::string::npos) << capture_.text();
+  // The next wait arms at once and is not satisfied by its own announcement.
+  EXPECT_NE(capture_.text().find("Input script: waiting for \"go on\""), std::string::npos);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(RunFrame().keys[DIK_3], 0);
+  OutputDebugStringA("go on\n");
+  RunFrame();
+  EXPECT_EQ(RunFrame().keys[DIK_3], 0x80);
+  EXPECT_EQ(platform::input::PendingScriptEvents(), 0);
+}
+
+TEST_F(InputScript, AWaitWithNothingToWaitForIsDropped) {
+  ASSERT_TRUE(platform::input::LoadInputScript(WriteScript("1 wait\n2 key 2 down\n")));
+  EXPECT_NE(capture_.text().find("line 1: nothing to wait for"), std::string::npos) << capture_.text();
+  RunFrame();
+  EXPECT_EQ(RunFrame().keys[DIK_1], 0x80);
+}
+
 }  // namespace

@@ -40,7 +40,7 @@
 #include "platform/win32/Window.h"
 #include "support/DemoScenery.h"
 #include "support/TestBattleClock.h"
-#include "support/battlerun/BattleStateHash.h"
+#include "app/BattleStateHash.h"
 #include "world/CameraControllerClass.h"
 #include "world/VictoryFlags.h"
 
@@ -195,7 +195,7 @@ bool BattleRun::Start(std::string* whyNot) {
   App_StepMs = kTurnMs;
   App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
   started_ = true;
-  if (settings_.hashes) hashes_.push_back(BattleStateHash());
+  if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   return true;
 }
 
@@ -373,7 +373,7 @@ void BattleRun::SimulateTurn() {
   }
   if (clock_) clock_->now += kTurnMs;
   ++turn_;
-  if (settings_.hashes) hashes_.push_back(BattleStateHash());
+  if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   const scenario* battle = GetCurrentScenario();
   const bool result = battle && (battle->defeat_decided || battle->ended);
   if (!battle || (result && settings_.stopAtResult) || turn_ >= settings_.stepLimit) over_ = true;

@@ -9,9 +9,9 @@
 // machines of a game differ there by design.
 #include <cstdint>
 
-namespace battle_run {
+namespace app {
 
 // The hash of the current scenario as it stands; 0 without one.
 uint64_t BattleStateHash();
 
-}  // namespace battle_run
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "support/battlerun/BattleStateHash.h"
+#include "app/BattleStateHash.h"
 
 #include <bit>
 
@@ -11,7 +11,7 @@
 #include "platform/crt/Random.h"
 #include "platform/kit/Random.h"
 
-namespace battle_run {
+namespace app {
 
 namespace {
 
@@ -159,4 +159,4 @@ uint64_t BattleStateHash() {
   return h.Get();
 }
 
-}  // namespace battle_run
+}  // namespace app

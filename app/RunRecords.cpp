@@ -1,0 +1,80 @@
+#include "app/RunRecords.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <typeinfo>
+
+#include "app/BattleStateHash.h"
+#include "interface/CurrentScreenId.h"
+#include "interface/GameWindowClass.h"
+#include "interface/InterfaceControllerClass.h"
+#include "platform/win32/Debug.h"
+
+std::string App_StateHashPath;
+std::string App_ScreenShotDir;
+
+namespace {
+
+// A screen is shown for this many steps before its picture is taken, so that
+// its fade-in is over and its controls are drawn.
+constexpr int32_t kSettleSteps = 15;
+
+int64_t g_battleStep = 0;
+FILE* g_hashFile = nullptr;
+bool g_hashFileFailed = false;
+
+std::string g_lastScreen;
+int32_t g_stepsOnTop = 0;
+std::set<std::string> g_shotScreens;
+
+// The screen's class name as the program knows it; "Battlefield" when the
+// stack is empty over a battle, "World" otherwise.
+std::string ScreenName() {
+  GameWindowClass* top = TheScreenStack ? TheScreenStack->TopWindow() : nullptr;
+  if (!top) return CurrentScreenId == kBattleScreenId ? "Battlefield" : "World";
+  const char* mangled = typeid(*top).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && plain ? plain.get() : mangled;
+}
+
+}  // namespace
+
+void RecordBattleStep() {
+  if (App_StateHashPath.empty() || g_hashFileFailed) return;
+  if (!g_hashFile) {
+    g_hashFile = std::fopen(App_StateHashPath.c_str(), "w");
+    if (!g_hashFile) {
+      g_hashFileFailed = true;
+      OutputDebugStringA(("State hashes: cannot write " + App_StateHashPath + "\n").c_str());
+      return;
+    }
+  }
+  ++g_battleStep;
+  std::fprintf(g_hashFile, "%lld %016llx\n", static_cast<long long>(g_battleStep),
+               static_cast<unsigned long long>(app::BattleStateHash()));
+  std::fflush(g_hashFile);
+}
+
+void RestartBattleStepCount() { g_battleStep = 0; }
+
+std::string ScreenShotPathForThisFrame() {
+  if (App_ScreenShotDir.empty()) return "";
+  const std::string screen = ScreenName();
+  if (screen != g_lastScreen) {
+    g_lastScreen = screen;
+    g_stepsOnTop = 0;
+  }
+  if (++g_stepsOnTop != kSettleSteps || g_shotScreens.count(screen)) return "";
+  g_shotScreens.insert(screen);
+  std::error_code error;
+  std::filesystem::create_directories(App_ScreenShotDir, error);
+  char number[16];
+  std::snprintf(number, sizeof(number), "%02zu-", g_shotScreens.size());
+  return App_ScreenShotDir + "/" + number + screen + ".png";
+}

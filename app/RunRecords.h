@@ -1,0 +1,22 @@
+#pragma once
+// Records of a run for the end-to-end checks, each switched on by its own
+// environment variable (read by main): the battle's state hash after every
+// simulation step, and a picture of every screen the run comes to.
+#include <string>
+
+// Test hook: when not empty, every simulation step of a battle appends
+// "<step> <hash>" to this file: the step counted from 1 in each battle and
+// app::BattleStateHash() in 16 hex digits (TAVO_STATE_HASHES).
+extern std::string App_StateHashPath;
+// Test hook: when not empty, each screen that comes to the top is written
+// once per run, after it has settled, as "<dir>/<nn>-<screen>.png"
+// (TAVO_SCREEN_SHOTS).
+extern std::string App_ScreenShotDir;
+
+// After a simulation step of the battle: its hash, when recorded.
+void RecordBattleStep();
+// A battle ends or a new one is loaded: the step count starts again.
+void RestartBattleStepCount();
+// Once per loop step, before the frame is drawn: the file the frame is to be
+// written to for a screen shot, or empty.
+std::string ScreenShotPathForThisFrame();

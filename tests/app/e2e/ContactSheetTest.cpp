@@ -1,0 +1,141 @@
+// The contact sheet: the first picture of every screen the end-to-end runs
+// came to, shrunk and laid side by side on one page
+// (build/pixel-tests/screens.png) for a person to look over. CTest runs it
+// after the runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/e2e/EndToEnd.h"
+#include "platform/kit/Image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kShrink = 4;
+constexpr int32_t kGap = 8;
+constexpr int32_t kColumns = 6;
+
+// "07-MainMenuScreen.png" → "MainMenuScreen".
+std::string ScreenOf(const fs::path& file) {
+  const std::string stem = file.stem().string();
+  const size_t dash = stem.find('-');
+  return dash == std::string::npos ? stem : stem.substr(dash + 1);
+}
+
+// The picture shrunk by kShrink, each pixel the mean of its square.
+std::vector<uint8_t> Shrunk(const RwImage* image, int32_t* width, int32_t* height) {
+  *width = RwImageGetWidth(image) / kShrink;
+  *height = RwImageGetHeight(image) / kShrink;
+  std::vector<uint8_t> out(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
+  const RwUInt8* pixels = RwImageGetPixels(image);
+  const int32_t stride = RwImageGetStride(image);
+  for (int32_t y = 0; y < *height; ++y) {
+    for (int32_t x = 0; x < *width; ++x) {
+      for (int32_t c = 0; c < 4; ++c) {
+        uint32_t sum = 0;
+        for (int32_t dy = 0; dy < kShrink; ++dy) {
+          for (int32_t dx = 0; dx < kShrink; ++dx) {
+            sum += pixels[static_cast<size_t>(y * kShrink + dy) * static_cast<size_t>(stride) +
+                          static_cast<size_t>(x * kShrink + dx) * 4 + static_cast<size_t>(c)];
+          }
+        }
+        out[(static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)) * 4 +
+            static_cast<size_t>(c)] = static_cast<uint8_t>(sum / (kShrink * kShrink));
+      }
+    }
+  }
+  return out;
+}
+
+// The screens every build of the game must show in its end-to-end runs.
+const char* const kScreensRequired[] = {
+    "IntroVideoScreen",
+    "MainMenuScreen",
+};
+
+TEST(EndToEnd, ContactSheetOfEveryScreen) {
+  const fs::path shots = fs::path(e2e::PictureDir()) / "screens";
+  ASSERT_TRUE(fs::is_directory(shots)) << "no end-to-end run has written its screens under " << shots;
+  // The first picture of each screen, runs in name order.
+  std::vector<fs::path> runs;
+  for (const fs::directory_entry& run : fs::directory_iterator(shots)) {
+    if (run.is_directory()) runs.push_back(run.path());
+  }
+  std::sort(runs.begin(), runs.end());
+  std::map<std::string, fs::path> firstOfScreen;
+  std::vector<std::string> order;
+  for (const fs::path& run : runs) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& file : fs::directory_iterator(run)) {
+      if (file.path().extension() == ".png") files.push_back(file.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      if (firstOfScreen.emplace(ScreenOf(file), file).second) order.push_back(ScreenOf(file));
+    }
+  }
+  for (const char* screen : kScreensRequired) {
+    EXPECT_TRUE(firstOfScreen.count(screen)) << screen << " was not seen by any run";
+  }
+  ASSERT_FALSE(order.empty());
+
+  // The page: thumbnails of one size, in rows.
+  struct Thumb {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+  };
+  std::vector<Thumb> thumbs;
+  for (const std::string& screen : order) {
+    RwImage* image = RtPNGImageRead(firstOfScreen[screen].string().c_str());
+    ASSERT_NE(image, nullptr) << firstOfScreen[screen];
+    ASSERT_EQ(RwImageGetDepth(image), 32) << firstOfScreen[screen];
+    Thumb thumb;
+    thumb.pixels = Shrunk(image, &thumb.width, &thumb.height);
+    RwImageDestroy(image);
+    thumbs.push_back(std::move(thumb));
+    std::printf("%2zu %s (%s)\n", thumbs.size(), screen.c_str(), firstOfScreen[screen].string().c_str());
+  }
+  int32_t cellWidth = 0, cellHeight = 0;
+  for (const Thumb& t : thumbs) {
+    cellWidth = std::max(cellWidth, t.width);
+    cellHeight = std::max(cellHeight, t.height);
+  }
+  const int32_t columns = std::min<int32_t>(kColumns, static_cast<int32_t>(thumbs.size()));
+  const int32_t rows = (static_cast<int32_t>(thumbs.size()) + columns - 1) / columns;
+  RwImage* page = RwImageCreate(kGap + columns * (cellWidth + kGap), kGap + rows * (cellHeight + kGap), 32);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(RwImageAllocatePixels(page), nullptr);
+  RwUInt8* out = RwImageGetPixels(page);
+  const int32_t stride = RwImageGetStride(page);
+  for (int32_t y = 0; y < RwImageGetHeight(page); ++y) {
+    for (int32_t x = 0; x < RwImageGetWidth(page); ++x) {
+      RwUInt8* p = out + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4;
+      p[0] = p[1] = p[2] = 64;
+      p[3] = 255;
+    }
+  }
+  for (size_t i = 0; i < thumbs.size(); ++i) {
+    const int32_t left = kGap + static_cast<int32_t>(i) % columns * (cellWidth + kGap);
+    const int32_t top = kGap + static_cast<int32_t>(i) / columns * (cellHeight + kGap);
+    const Thumb& t = thumbs[i];
+    for (int32_t y = 0; y < t.height; ++y) {
+      std::copy_n(&t.pixels[static_cast<size_t>(y) * static_cast<size_t>(t.width) * 4],
+                  static_cast<size_t>(t.width) * 4,
+                  out + static_cast<size_t>(top + y) * static_cast<size_t>(stride) + static_cast<size_t>(left) * 4);
+    }
+  }
+  const std::string sheet = e2e::PictureDir() + "/screens.png";
+  EXPECT_NE(RtPNGImageWrite(page, sheet.c_str()), nullptr);
+  RwImageDestroy(page);
+  std::printf("contact sheet of %zu screens written to %s\n", thumbs.size(), sheet.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "app/e2e/EndToEnd.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+Install::Install() {
+  for (const fs::directory_entry& entry : fs::directory_iterator(TAVO_DEMO_DIR)) {
+    const std::string name = entry.path().filename().string();
+    const fs::path target = fs::path(dir_.path()) / name;
+    if (name == "dp_log.txt") continue;
+    if (name == "options.sav") {
+      fs::copy_file(entry.path(), target);
+    } else if (name == "game") {
+      // The game folder holds the saves: its own copy, so a run's saves and
+      // battles stay in its install.
+      fs::copy(entry.path(), target, fs::copy_options::recursive);
+    } else {
+      fs::create_directory_symlink(entry.path(), target);
+    }
+  }
+}
+
+std::string ScriptPath(const std::string& name) { return std::string(TAVO_E2E_SCRIPT_DIR) + "/" + name; }
+
+std::string PictureDir() { return (fs::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests").string(); }
+
+testing_support::ProgramRun RunTavo(const Install& install, const std::string& scriptFile, const std::string& runName,
+                                    const RunOptions& options) {
+  const std::string shots = PictureDir() + "/screens/" + runName;
+  std::error_code error;
+  fs::remove_all(shots, error);
+  fs::create_directories(shots);
+  const std::string lastFrame = PictureDir() + "/e2e-" + runName + ".png";
+  fs::remove(lastFrame, error);
+  std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen",
+                                          "SDL_AUDIODRIVER=dummy",
+                                          "TAVO_HEADLESS=1",
+                                          "TAVO_INSTALL_PATH=" + install.path(),
+                                          "TAVO_INPUT_SCRIPT=" + scriptFile,
+                                          "TAVO_QUIT_AFTER_STEPS=" + std::to_string(options.steps),
+                                          "TAVO_LAST_FRAME_PNG=" + lastFrame,
+                                          "TAVO_SCREEN_SHOTS=" + shots,
+                                          "TAVO_STATE_HASHES=" + install.HashFile(),
+                                          std::string("TAVO_STEPPED_CLOCK=") + (options.steppedClock ? "1" : "0")};
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  return testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds);
+}
+
+std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file) {
+  std::vector<std::pair<int64_t, uint64_t>> hashes;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    int64_t step = 0;
+    std::string hex;
+    if (!(words >> step >> hex)) continue;
+    hashes.emplace_back(step, std::stoull(hex, nullptr, 16));
+  }
+  return hashes;
+}
+
+int32_t Count(const std::string& text, const std::string& what) {
+  int32_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace e2e

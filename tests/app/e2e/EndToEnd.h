@@ -1,0 +1,55 @@
+#pragma once
+// The end-to-end runs: the real program in a process of its own, on an
+// install folder of its own, played by an input script as a player plays it.
+// Each run leaves its last frame, a picture of every screen it came to and
+// the battle's state hash after every simulation step.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace e2e {
+
+// An install folder of its own that sees the demo install's folders, so that
+// the options, saves and logs a run writes stay apart. The save folders are
+// copies: a run writes its saves there.
+class Install {
+ public:
+  Install();
+  const std::string& path() const { return dir_.path(); }
+  // The file of the run's state hashes.
+  std::string HashFile() const { return path() + "/hashes.txt"; }
+
+ private:
+  testing_support::TempDir dir_;
+};
+
+struct RunOptions {
+  std::vector<std::string> arguments;    // the program's command line
+  std::vector<std::string> environment;  // NAME=value, over the run's own
+  int32_t steps = 20000;                 // the step limit: only bounds a run that would not end
+  bool steppedClock = true;              // off for linked processes (wall-time time-outs)
+  int seconds = 600;                     // the wall-time limit of the process
+};
+
+// Runs the program on `install` with the script. `runName` names the last
+// frame (build/pixel-tests/e2e-<runName>.png) and the screen shots' folder
+// (build/pixel-tests/screens/<runName>/, emptied first).
+testing_support::ProgramRun RunTavo(const Install& install, const std::string& scriptFile, const std::string& runName,
+                                    const RunOptions& options = {});
+
+// tests/app/e2e/<name>.
+std::string ScriptPath(const std::string& name);
+// build/pixel-tests.
+std::string PictureDir();
+
+// The lines of a state-hash file: (step, hash) in file order.
+std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file);
+
+// How many times `what` stands in `text`.
+int32_t Count(const std::string& text, const std::string& what);
+
+}  // namespace e2e
