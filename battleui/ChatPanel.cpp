@@ -1,6 +1,7 @@
 #include "battleui/ChatPanel.h"
 
 #include "battleui/BattleUiCommon.h"
+#include "interface/Console.h"
 #include "net/Chat.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
@@ -36,7 +37,9 @@ void ChatPanel::ResetForShow() {
 
 bool ChatPanel::HandleText(float seconds) {
   GameWindowClass::HandleText(seconds);
-  HandleChatKeys();
+  // The console's Enter runs its own line: it opens no chat line behind it,
+  // which would then keep the battle screen's keys once the console closes.
+  if (!ConsoleHasKeyboard()) HandleChatKeys();
   return false;
 }
 

@@ -63,7 +63,8 @@ struct ConsoleReplayHooks {
   // TQ_Net::Replay::Load / Save (file). Given a bare file name only.
   bool (*loadReplay)(const char* file) = nullptr;
   bool (*saveReplay)(const char* file) = nullptr;
-  // TQ_Net::Replay::CopyToQueue(the session's event queue of phase 3 or 4).
+  // TQ_Net::Replay::CopyToQueue(the session's event queue of phase 3 or 4,
+  // the orders of that phase).
   bool (*copyReplayToQueue)(int32_t phase) = nullptr;
   // The session's turn counter and clocks back to their start ("runreplay").
   void (*resetReplayClock)() = nullptr;

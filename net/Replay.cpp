@@ -43,13 +43,15 @@ bool Replay::Load(const String& fileName) {
   return true;
 }
 
-bool Replay::CopyToQueue(EventQueue& queue) {
+bool Replay::CopyToQueue(EventQueue& queue, int32_t phaseTag, bool (*skip)(const Order& order)) {
   if (!queue.Empty()) queue.Clear();
   if (!Net_Session) return true;
   ObjectStream& list = Net_Session->ReplayList();
   for (int32_t i = 0; i < list.GetCount(); ++i) {
     TQ_Util::Object* object = list.GetAt(static_cast<uint32_t>(i));
-    if (IsReplayable(object)) queue.Push(static_cast<Event*>(object));
+    if (!IsReplayable(object)) continue;
+    auto* order = static_cast<Order*>(object);
+    if (order->phase_tag == phaseTag && !(skip && skip(*order))) queue.Push(order);
   }
   return true;
 }

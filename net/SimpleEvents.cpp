@@ -1,5 +1,7 @@
 #include "net/SimpleEvents.h"
 
+#include <string>
+
 #include "battle/scenario.h"
 #include "core/String.h"
 #include "interface/Audio.h"
@@ -47,6 +49,13 @@ void ShowBox(uint32_t text, int32_t style, void (*ok)(), void (*cancel)()) {
 
 void LeaveHandler() { GetNetScreenHooks().otherPlayerLeft(); }
 
+// The session's turning points, as they run: a game that hangs or a replay
+// that went its own way shows here where it stood.
+void LogSession(const std::string& text) { OutputDebugStringA(("Session: " + text + "\n").c_str()); }
+std::string AtBattleTime(const Session& session) {
+  return " at battle time " + std::to_string(session.battleTime) + " ms";
+}
+
 // Step 1 of a handshake; true when the action is due now.
 bool HandshakeComplete(uint8_t (&pair)[2], const Event& event) {
   if (NetworkGame()) {
@@ -79,7 +88,10 @@ void OnEventPauseGame(const Event&) {
   // A peer's pause outside a battle changes nothing.
   scenario* battle = GetCurrentScenario();
   if (!battle) return;
-  if (Session* session = TheSession()) session->paused = true;
+  if (Session* session = TheSession()) {
+    session->paused = true;
+    LogSession("paused" + AtBattleTime(*session));
+  }
   battle->pause_battle();
   stop_music();
   clear_sound_segments();
@@ -90,6 +102,7 @@ void OnEventUnpauseGame(const Event&) {
   scenario* battle = GetCurrentScenario();
   if (!session || !session->paused || !battle) return;
   session->paused = false;
+  LogSession("going on" + AtBattleTime(*session));
   battle->resume_battle();
   stop_music();
   if (!is_music_playing()) {
@@ -157,6 +170,7 @@ void OnEventPhaseChange(const Event& event) {
   if (Session* session = TheSession()) {
     session->phase = session->pendingPhase;
     session->ResetTurnCounter();
+    LogSession("phase " + std::to_string(session->phase) + " begins");
   }
 }
 

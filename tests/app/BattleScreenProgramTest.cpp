@@ -39,6 +39,7 @@
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
 #include "gamesystem/Campaign.h"
+#include "interface/Console.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/Gadget.h"
 #include "interface/InterfaceControllerClass.h"
@@ -272,6 +273,17 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   ASSERT_GE(GetChatLogCount(), 1);
   EXPECT_EQ(std::string(GetChatLogEntry(GetChatLogCount() - 1)->GetText().GetNarrow()), kept);
   WriteFrame("battle-screen-chat-sent");
+
+  // F2, a console line and its Enter: the console runs the line, and no
+  // chat line opens behind it to keep the battle screen's keys afterwards.
+  Play(Key(1, 0x3C), 4);
+  ASSERT_TRUE(ConsoleHasKeyboard());
+  Play("1 text fps\n", 4);
+  Play(Key(1, 28), 4);
+  EXPECT_FALSE(TheChatPanel.IsTyping());
+  Play(Key(1, 0x3C), 4);
+  EXPECT_FALSE(ConsoleHasKeyboard());
+  EXPECT_FALSE(TheChatPanel.IsTyping());
 
   // Esc: the surrender pop-up; its Esc cancels; Esc again and the
   // surrender button.

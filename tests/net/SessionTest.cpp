@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "SessionTestSupport.h"
+#include "battle/scenario.h"
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 #include "net/Frame.h"
 #include "net/Order.h"
 #include "net/Replay.h"
+#include "net/SimpleEvents.h"
 #include "platform/crt/Random.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -211,6 +214,25 @@ TEST_F(AloneTest, PhaseChangeResetsTheTurnAndOrdersStampTheDueTurn) {
   TQ_Net::OrderMove deploy(0, TQ_AI::SelectList(1), 3, false, RwV3d{});
   EXPECT_EQ(battle.turn, s.dueTurn);
   EXPECT_EQ(deploy.turn, 0);
+}
+
+// The phase changes and the pauses are written to the diagnostics, a pause
+// and its end with the battle clock they stopped and went on at.
+TEST_F(AloneTest, PhaseChangesAndPausesAreWrittenToTheDiagnostics) {
+  TQ_Net::Session& s = machine.session;
+  testing_support::CapturedLog log;
+  s.RequestPhase(TQ_Net::kPhaseBattle);
+  while (s.phase != TQ_Net::kPhaseBattle) session_testing::Tick(machine);
+  EXPECT_TRUE(log.Saw("Session: phase 4 begins\n")) << log.text();
+  current_scenario.AssignPointer(new scenario);
+  s.battleTime = 1234;
+  TQ_Net::EventPauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+  EXPECT_TRUE(s.paused);
+  EXPECT_TRUE(log.Saw("Session: paused at battle time 1234 ms\n")) << log.text();
+  TQ_Net::EventUnpauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+  EXPECT_FALSE(s.paused);
+  EXPECT_TRUE(log.Saw("Session: going on at battle time 1234 ms\n")) << log.text();
+  current_scenario.Release();
 }
 
 // ---- Two machines ----
@@ -530,10 +552,40 @@ TEST_F(AloneTest, ReplayKeepsOnlyOrders) {
   EXPECT_EQ(machine.session.ReplayList().GetCount(), 2);
   TQ_Net::EventQueue queue;
   queue.Push(new Marker());
-  TQ_Net::Replay::CopyToQueue(queue);
+  TQ_Net::Replay::CopyToQueue(queue, TQ_Net::kPhaseBattle);
   EXPECT_EQ(queue.Count(), 2);
   std::remove("replay_test.rpl");
   std::remove("replay_hostile.rpl");
+}
+
+// A march given during the deployment is recorded twice: the battle order
+// and its deployment copy. Run again, each runs in its own phase only, as
+// when it was given, not twice in each.
+TEST_F(AloneTest, ARunReplayPutsEachOrderIntoTheQueueOfItsOwnPhase) {
+  auto* march = new TQ_Net::OrderMove(0, TQ_AI::SelectList(2), 1, false, RwV3d{5.0f, 0.0f, 5.0f});
+  ASSERT_EQ(march->phase_tag, TQ_Net::kPhaseBattle);
+  auto* copy = new TQ_Net::OrderMove(*march);
+  copy->phase_tag = TQ_Net::kPhaseDeployment;
+  auto* placement = new TQ_Net::OrderMove(1, TQ_AI::SelectList(3), 3, false, RwV3d{});
+  ASSERT_EQ(placement->phase_tag, TQ_Net::kPhaseDeployment);
+  ASSERT_TRUE(TQ_Net::Replay::Add(placement));
+  ASSERT_TRUE(TQ_Net::Replay::Add(march));
+  ASSERT_TRUE(TQ_Net::Replay::Add(copy));
+  TQ_Net::EventQueue deployment;
+  TQ_Net::EventQueue battle;
+  battle.Push(new Marker());
+  EXPECT_TRUE(TQ_Net::Replay::CopyToQueue(deployment, TQ_Net::kPhaseDeployment));
+  EXPECT_TRUE(TQ_Net::Replay::CopyToQueue(battle, TQ_Net::kPhaseBattle));
+  ASSERT_EQ(deployment.Count(), 2);
+  EXPECT_EQ(deployment.At(0), placement);
+  EXPECT_EQ(deployment.At(1), copy);
+  ASSERT_EQ(battle.Count(), 1);
+  EXPECT_EQ(battle.At(0), march);
+  // The orders a filter names (here the other slot's placement) stay out.
+  EXPECT_TRUE(TQ_Net::Replay::CopyToQueue(deployment, TQ_Net::kPhaseDeployment,
+                                          [](const TQ_Net::Order& order) { return order.sender_slot == 1; }));
+  ASSERT_EQ(deployment.Count(), 1);
+  EXPECT_EQ(deployment.At(0), copy);
 }
 
 // ---- Handshakes ----
