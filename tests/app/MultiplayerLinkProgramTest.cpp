@@ -59,13 +59,26 @@ std::string ChatAt(int frame, const std::string& line) {
          std::to_string(frame + 6) + " key 28 up\n";
 }
 
-constexpr const char* kSkipIntro = "3 key 57 down\n12 key 57 up\n";
-constexpr int kHostSteps = 900;
-constexpr int kClientSteps = 760;
+// The console's quit from `frame` on: F2, "quit", Enter.
+std::string QuitAt(int frame) {
+  return std::to_string(frame) + " key 60 down\n" + std::to_string(frame + 1) + " key 60 up\n" +
+         std::to_string(frame + 4) + " text quit\n" + std::to_string(frame + 6) + " key 28 down\n" +
+         std::to_string(frame + 7) + " key 28 up\n";
+}
 
+constexpr const char* kSkipIntro = "3 key 57 down\n12 key 57 up\n";
+// Bounds only: each ends by its console's quit.
+constexpr int kHostSteps = 3000;
+constexpr int kClientSteps = 3000;
+
+// How many of the program's own lines hold `what` (the input script's lines
+// that name what it waits for are not the program's).
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    const size_t lineStart = text.rfind('\n', at);
+    if (text.compare(lineStart == std::string::npos ? 0 : lineStart + 1, 12, "Input script") != 0) ++n;
+  }
   return n;
 }
 
@@ -78,25 +91,33 @@ TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatChooseABattleAndComeB
   const std::string port = std::to_string(21000 + static_cast<int>(::getpid() % 8000));
 
   // The host: main menu, multiplayer, the name typed over the options' one,
-  // Next; chat; Next once the client is there; on the scenario selection
-  // the second battle and Next; Back on the strategic map; OK on the notice
-  // that the client has left, clicked again until it is there (the same
-  // place is in the battle list of the selection, then plain background on
-  // the set-up screen).
+  // Next; once the client has joined, chat; once the client's line is in,
+  // Next; on the scenario selection the second battle and Next; Back on the
+  // strategic map; once the client has left, OK on the notice, clicked
+  // again until it is there (the same place is plain background on the
+  // set-up screen); then the console's quit.
   std::string host = std::string(kSkipIntro) + ClickAt(70, 376, 685) + ClickAt(120, 489, 257);
   for (int i = 0; i < 10; ++i) {
     host += std::to_string(128 + 2 * i) + " key 14 down\n" + std::to_string(129 + 2 * i) + " key 14 up\n";
   }
-  host += "150 text Hank\n" + ClickAt(156, 710, 686) + ChatAt(400, "hello from Hank") + ClickAt(480, 712, 684);
-  host += ClickAt(560, 400, 278) + ClickAt(600, 710, 686) + ClickAt(700, 310, 686);
-  for (int frame = 760; frame <= kHostSteps - 40; frame += 20) host += ClickAt(frame, 512, 445);
-  // The client: its lobby after the intro; chat; nothing while the host
-  // chooses (its frames run about 150 behind the host's, which it waited
-  // for in its joins); then Cancel on the notice that the host has gone
-  // back, clicked again until it is there (the locked battle list of the
-  // selection, the box, then plain background on the set-up screen).
-  std::string client = std::string(kSkipIntro) + ChatAt(80, "hello from Cleo");
-  for (int frame = 530; frame <= kClientSteps - 40; frame += 20) client += ClickAt(frame, 512, 445);
+  host += "150 text Hank\n" + ClickAt(156, 710, 686);
+  host += "1 wait MPHostScreen chat: System: Cleo has joined the game.\n" + ChatAt(10, "hello from Hank");
+  host += "1 wait MPHostScreen chat: Cleo: hello from Cleo\n" + ClickAt(20, 712, 684) + ClickAt(100, 400, 278) +
+          ClickAt(140, 710, 686) + ClickAt(240, 310, 686);
+  host += "1 wait Session: The client has left the game.\n";
+  for (int frame = 20; frame <= 160; frame += 20) host += ClickAt(frame, 512, 445);
+  host += QuitAt(200);
+  // The client: its lobby after the intro; once the host's line is in,
+  // chat; once it has followed the host's battle on to the scenario
+  // selection and the host has gone back, Cancel on the notice, clicked
+  // again until it is there (the box, then plain background on the set-up
+  // screen); once it is back on the set-up screen, the console's quit.
+  std::string client = std::string(kSkipIntro);
+  client += "1 wait MPJoinScreen chat: Hank: hello from Hank\n" + ChatAt(10, "hello from Cleo");
+  client += "1 wait GameScreen: the host's battle\n";
+  client += "1 wait Session: The host has entered the game scenario screen.  Please wait.\n";
+  for (int frame = 20; frame <= 160; frame += 20) client += ClickAt(frame, 512, 445);
+  client += "1 wait The other player has left: back to the multiplayer set-up screen.\n" + QuitAt(20);
 
   const fs::path pictures = fs::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests";
   fs::create_directories(pictures);
@@ -167,6 +188,7 @@ TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatChooseABattleAndComeB
       << clientRun.output;
   for (const ProgramRun* run : {&hostRun, &clientRun}) {
     EXPECT_NE(run->output.find("GameShutdown() - the game has shut down."), std::string::npos) << run->output;
+    EXPECT_EQ(run->output.find("Step limit"), std::string::npos) << run->output;
   }
   EXPECT_TRUE(fs::exists(hostPng));
   EXPECT_TRUE(fs::exists(clientPng));
