@@ -21,8 +21,10 @@ std::string App_ScreenShotDir;
 namespace {
 
 // A screen is shown for this many steps before its picture is taken, so that
-// its fade-in is over and its controls are drawn.
+// its fade-in is over and its controls are drawn; the battlefield fades in
+// from black once its world is loaded, which takes longer.
 constexpr int32_t kSettleSteps = 15;
+constexpr int32_t kBattlefieldSettleSteps = 120;
 
 int64_t g_battleStep = 0;
 FILE* g_hashFile = nullptr;
@@ -32,15 +34,19 @@ std::string g_lastScreen;
 int32_t g_stepsOnTop = 0;
 std::set<std::string> g_shotScreens;
 
-// The screen's class name as the program knows it; "Battlefield" when the
-// stack is empty over a battle, "World" otherwise.
+// The screen's class name as the program knows it. Over a battle the field
+// itself is "Battlefield" (the chat line or the in-game screen on top of
+// it is part of it); with nothing on top elsewhere, "World".
 std::string ScreenName() {
   GameWindowClass* top = TheScreenStack ? TheScreenStack->TopWindow() : nullptr;
-  if (!top) return CurrentScreenId == kBattleScreenId ? "Battlefield" : "World";
+  const bool battle = CurrentScreenId == kBattleScreenId;
+  if (!top) return battle ? "Battlefield" : "World";
   const char* mangled = typeid(*top).name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  return status == 0 && plain ? plain.get() : mangled;
+  const std::string name = status == 0 && plain ? plain.get() : mangled;
+  if (battle && (name == "ChatPanel" || name == "InGameScreen")) return "Battlefield";
+  return name;
 }
 
 }  // namespace
@@ -70,7 +76,8 @@ std::string ScreenShotPathForThisFrame() {
     g_lastScreen = screen;
     g_stepsOnTop = 0;
   }
-  if (++g_stepsOnTop != kSettleSteps || g_shotScreens.count(screen)) return "";
+  const int32_t settle = screen == "Battlefield" ? kBattlefieldSettleSteps : kSettleSteps;
+  if (++g_stepsOnTop != settle || g_shotScreens.count(screen)) return "";
   g_shotScreens.insert(screen);
   std::error_code error;
   std::filesystem::create_directories(App_ScreenShotDir, error);

@@ -79,6 +79,9 @@ TEST_F(OwnershipPixels, TheAreasAndFrontiersAreDrawnOverTheField) {
   std::string why;
   ASSERT_TRUE(run.Start(&why)) << why;
   ASSERT_NE(GameLines, nullptr);
+  // The intro's screens leave, as on the way into a battle: their fade
+  // would cover the field.
+  LeaveFrontEnd();
   // The battle has begun and taken the outlines down: shown again, as
   // during deployment; then a few turns for the scenery to settle and the
   // line pool to take the lines, as the battle's pictures do.

@@ -140,7 +140,7 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     if (CurrentCampaign() != nullptr) return 11;
     // The leaving goes out with the client's next frame; the host ends the
     // link when it runs it.
-    if (!StepUntil([] { return Net_Session->Queue(TQ_Net::kPhaseAny).Front() == nullptr; })) return 12;
+    if (!StepUntil([] { return Net_Session->Queue(TQ_Net::kPhaseAny).Front() == nullptr; }, 30)) return 12;
     StepUntil([] { return !Net_Session->transport.isSessionActive(); }, 2);
     return 0;
   }

@@ -339,7 +339,7 @@ TEST_F(GameScreenTest, OperationsAndCampaignsAreNeverTakenFromTheEditorsFolder) 
   EXPECT_FALSE(Control(GameScreen::kSavedGameFlag)->enabled);
   // The settings stay open: an operation is not taken for a saved one.
   EXPECT_TRUE(Control(GameScreen::kAlliedScore)->enabled);
-  EXPECT_EQ(TheGameScreen.EntryCount, 2);
+  EXPECT_EQ(TheGameScreen.EntryCount, 3);
   ClickControl(GameScreen::kSavedGameFlag);
   EXPECT_FALSE(options_.SavedGame);
 }

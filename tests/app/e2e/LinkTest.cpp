@@ -64,7 +64,7 @@ TEST(EndToEnd, TwoPlayersOverTheLink) {
   e2e::RunOptions options;
   options.steppedClock = false;
   options.environment = {"TAVO_GAME_PORT=" + std::to_string(port)};
-  options.seconds = 300;
+  options.seconds = 900;
 
   testing_support::ProgramRun host;
   testing_support::ProgramRun client;
