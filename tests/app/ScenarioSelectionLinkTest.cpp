@@ -180,21 +180,28 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     return 0;
   }
 
+  // The client machine in a child process of its own, on its own install;
+  // it exits with `client`'s result (0 when every check held).
+  pid_t ForkClient(const std::function<int32_t()>& client) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      install_ = std::make_unique<app_testing::OwnInstall>();
+      const int32_t result = client();
+      install_.reset();
+      std::fflush(nullptr);
+      std::_Exit(result);
+    }
+    return child;
+  }
+
   // This process's install: each machine has its own options file.
   std::unique_ptr<app_testing::OwnInstall> install_;
   int32_t port_ = 0;
 };
 
 TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEndsTheGame) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    install_ = std::make_unique<app_testing::OwnInstall>();
-    const int32_t result = RunClient();
-    install_.reset();
-    std::fflush(nullptr);
-    std::_Exit(result);
-  }
+  const pid_t child = ForkClient([this] { return RunClient(); });
   install_ = std::make_unique<app_testing::OwnInstall>();
   ASSERT_TRUE(StartMachine());
   ThePlayerManager->SetupHost();
@@ -227,15 +234,7 @@ TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEnds
 }
 
 TEST_F(ScenarioSelectionLink, TheClientsCancelInItsLobbyEndsTheGameOnBothMachines) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    install_ = std::make_unique<app_testing::OwnInstall>();
-    const int32_t result = RunCancellingClient();
-    install_.reset();
-    std::fflush(nullptr);
-    std::_Exit(result);
-  }
+  const pid_t child = ForkClient([this] { return RunCancellingClient(); });
   install_ = std::make_unique<app_testing::OwnInstall>();
   ASSERT_TRUE(StartMachine());
   ThePlayerManager->SetupHost();

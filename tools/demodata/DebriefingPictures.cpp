@@ -32,15 +32,7 @@ constexpr Rgb kGold{214, 180, 40};
 constexpr Rgb kAllied{70, 100, 150};
 constexpr Rgb kAxis{96, 96, 88};
 
-struct Box {
-  int32_t left, top, right, bottom;
-  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool OnEdge(int32_t x, int32_t y, int32_t width = 1) const {
-    return Contains(x, y) && (x < left + width || y < top + width || x >= right - width || y >= bottom - width);
-  }
-  // The box of screen coordinates on a half-size page.
-  Box Half() const { return Box{left / 2, top / 2, right / 2, bottom / 2}; }
-};
+using Box = PixelBox;
 
 bool Bordered(const InstallDir& dir, const std::string& relative, int32_t w, int32_t h, Rgb fill) {
   return WriteBmp(dir, relative, w, h, [=](int32_t x, int32_t y) {

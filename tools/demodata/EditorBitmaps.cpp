@@ -15,13 +15,7 @@ namespace demodata {
 
 namespace {
 
-struct Box {
-  int32_t left, top, right, bottom;
-  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool OnEdge(int32_t x, int32_t y) const {
-    return Contains(x, y) && (x == left || y == top || x == right - 1 || y == bottom - 1);
-  }
-};
+using Box = PixelBox;
 
 // The editor screen's frames: lists and fields light, buttons outlined.
 const Box kPanels[] = {

@@ -17,13 +17,7 @@ namespace demodata {
 
 namespace {
 
-struct Area {
-  int32_t left, top, right, bottom;
-  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool OnEdge(int32_t x, int32_t y, int32_t width) const {
-    return Contains(x, y) && (x < left + width || y < top + width || x >= right - width || y >= bottom - width);
-  }
-};
+using Area = PixelBox;
 
 constexpr Rgb kInk{30, 30, 25};
 constexpr Rgb kPaper{226, 218, 190};

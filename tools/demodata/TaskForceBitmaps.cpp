@@ -12,13 +12,7 @@ namespace demodata {
 
 namespace {
 
-struct Box {
-  int32_t left, top, right, bottom;
-  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool OnEdge(int32_t x, int32_t y, int32_t width) const {
-    return Contains(x, y) && (x < left + width || y < top + width || x >= right - width || y >= bottom - width);
-  }
-};
+using Box = PixelBox;
 
 constexpr Rgb kInk{30, 30, 30};
 constexpr Rgb kOlive{86, 92, 60};
