@@ -47,6 +47,8 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* wh
   if (major < 2 || (major == 2 && minor < 1)) return fail("OpenGL 2.1 needed, the display gives " + c->renderer_);
   c->bgraColours_ = major > 3 || (major == 3 && minor >= 2) ||
                     (extensions && std::strstr(extensions, "GL_ARB_vertex_array_bgra") != nullptr);
+  c->gl_.fences = c->gl_.fences && (major > 3 || (major == 3 && minor >= 2) ||
+                                    (extensions && std::strstr(extensions, "GL_ARB_sync") != nullptr));
   // No vertical sync: the game paces itself, and offscreen drawing must not wait.
   SDL_GL_SetSwapInterval(0);
   c->epoch_ = g_nextEpoch++;
@@ -57,6 +59,7 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* wh
 
 GlContext::~GlContext() {
   if (g_current == this) g_current = nullptr;
+  if (frameFence_) gl_.DeleteSync(frameFence_);
   if (context_) SDL_GL_DeleteContext(context_);
 }
 
@@ -84,7 +87,24 @@ bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vect
   return gl_.GetError() == GL_NO_ERROR;
 }
 
-void GlContext::Present() { SDL_GL_SwapWindow(window_); }
+void GlContext::Present() {
+  SDL_GL_SwapWindow(window_);
+  // Nothing else holds the program back from handing the rasteriser frames
+  // faster than it draws them (no vertical sync; the offscreen driver's swap
+  // does not wait): each frame waits until the one before it is drawn, so at
+  // most the frame just presented is in hand while the next is being built,
+  // and the drawing's memory stays that of two frames.
+  if (!gl_.fences) {
+    gl_.Finish();
+    return;
+  }
+  if (frameFence_) {
+    constexpr GLuint64 kWaitNs = 5'000'000'000;  // a driver that never signals does not stop the program
+    gl_.ClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNs);
+    gl_.DeleteSync(frameFence_);
+  }
+  frameFence_ = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 void ReleaseTextureName(GlTextureName* name) {
   if (!name) return;

@@ -38,6 +38,7 @@ class GlContext {
   // Reads the back buffer (what has been drawn since the last present) over
   // the rectangle (x, y from the top-left) as RGBA rows from the top.
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const;
+  // Shows the back buffer, once the frame presented before it is drawn.
   void Present();
   // Takes the size again (after a video mode change).
   void RefreshSize();
@@ -52,6 +53,7 @@ class GlContext {
   int32_t height_ = 0;
   bool bgraColours_ = false;
   std::string renderer_;
+  GLsync frameFence_ = nullptr;  // the last presented frame, until it is waited for
 };
 
 // The live context, or null.

@@ -19,6 +19,12 @@ bool GlFunctions::Load(const char** missing) {
   if (!name) bufferObjects = false;
   KITGL_BUFFER_FUNCTIONS(KITGL_LOAD_OPTIONAL)
 #undef KITGL_LOAD_OPTIONAL
+  fences = true;
+#define KITGL_LOAD_FENCE(ret, name, args)                                  \
+  name = reinterpret_cast<ret(*) args>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!name) fences = false;
+  KITGL_SYNC_FUNCTIONS(KITGL_LOAD_FENCE)
+#undef KITGL_LOAD_FENCE
   return true;
 }
 

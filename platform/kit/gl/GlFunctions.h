@@ -78,16 +78,28 @@ namespace kitgl {
   X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage)) \
   X(void, DrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices))
 
+// Fences (core since GL 3.2, else GL_ARB_sync): the presented frame is
+// waited for through them. Optional as well; `fences` says whether the
+// context has them.
+#define KITGL_SYNC_FUNCTIONS(X)                                                \
+  X(GLsync, FenceSync, (GLenum condition, GLbitfield flags))                   \
+  X(GLenum, ClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout)) \
+  X(void, DeleteSync, (GLsync sync))
+
 struct GlFunctions {
 #define KITGL_DECLARE(ret, name, args) ret(*name) args = nullptr;
   KITGL_FUNCTIONS(KITGL_DECLARE)
   KITGL_BUFFER_FUNCTIONS(KITGL_DECLARE)
+  KITGL_SYNC_FUNCTIONS(KITGL_DECLARE)
 #undef KITGL_DECLARE
   // Fills the table from the current context; false (with the missing name in
   // *missing) when an entry point is absent. The buffer-object entry points
-  // are optional: `bufferObjects` says whether all of them were found.
+  // are optional: `bufferObjects` says whether all of them were found. The
+  // fence entry points are fetched too; whether the context really has fences
+  // is the context's to say (an address is no proof of that).
   bool Load(const char** missing);
   bool bufferObjects = false;
+  bool fences = false;
 };
 
 }  // namespace kitgl
