@@ -16,10 +16,14 @@
 namespace {
 
 // The kit draws through OpenGL on the game's window; only a video driver that
-// has no drawing at all ("dummy") leaves the kit drawing nothing.
+// has no drawing at all ("dummy") leaves the kit drawing nothing, keeping no
+// record of it either.
 void ChooseDrawingBackend() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && std::strcmp(driver, "dummy") == 0) return;
+  if (driver && std::strcmp(driver, "dummy") == 0) {
+    kit::UseUnrecordedDrawing();
+    return;
+  }
   kit::UseGlBackend();
 }
 

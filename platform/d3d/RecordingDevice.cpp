@@ -6,11 +6,12 @@ namespace d3d {
 
 bool RecordingRenderer::SetGammaRamp(const DDGAMMARAMP& ramp) {
   if (!gammaSupported) return false;
-  ramps.push_back(ramp);
+  if (keepRecord) ramps.push_back(ramp);
   return true;
 }
 
 void RecordingRenderer::Draw(const IDirect3DDevice7& device, const DrawCall& call) {
+  if (!keepRecord) return;
   RecordedCall r;
   r.kind = RecordedCall::Kind::kDraw;
   r.primitive = call.primitive;
@@ -33,6 +34,7 @@ void RecordingRenderer::Draw(const IDirect3DDevice7& device, const DrawCall& cal
 }
 
 void RecordingRenderer::StateChanged(const IDirect3DDevice7&, StateKind kind, int32_t a, int32_t b, DWORD value) {
+  if (!keepRecord) return;
   RecordedCall r;
   r.kind = RecordedCall::Kind::kState;
   r.state = kind;

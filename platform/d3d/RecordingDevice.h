@@ -41,6 +41,8 @@ class RecordingRenderer : public DeviceRenderer {
   bool gammaSupported = false;
   std::vector<DDGAMMARAMP> ramps;  // every ramp set
   std::vector<RecordedCall> calls;
+  // Off: neither ramps nor calls are kept (nobody reads them).
+  bool keepRecord = true;
 
   int32_t Width() const override { return width; }
   int32_t Height() const override { return height; }

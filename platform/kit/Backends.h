@@ -14,6 +14,12 @@ namespace kit {
 // already (the back end cannot change then).
 bool UseGlBackend();
 
+// Draws nothing and keeps no record of what it was asked to draw, neither
+// in the kit nor on the Direct3D device the game draws with beside it: a
+// program run with no display at all, where nobody reads the record. False
+// when the kit is open already.
+bool UseUnrecordedDrawing();
+
 // Writes what has been drawn since the last present (the top-left width x
 // height pixels of the OpenGL back buffer) to a PNG file. False, with a
 // diagnostic, without the OpenGL back end or when the file cannot be written.

@@ -1,5 +1,9 @@
 #include "platform/kit/NullBackend.h"
 
+#include "platform/d3d/KitDevice.h"
+#include "platform/d3d/RecordingDevice.h"
+#include "platform/kit/Backends.h"
+
 namespace kit {
 
 NullBackend::NullBackend() {
@@ -23,6 +27,11 @@ std::vector<NullBackendCall::Kind> NullBackend::Kinds() const {
 }
 
 NullBackendCall& NullBackend::Add(NullBackendCall::Kind kind) {
+  if (!keepRecord) {
+    unkept_ = NullBackendCall{};
+    unkept_.kind = kind;
+    return unkept_;
+  }
   calls.push_back(NullBackendCall{});
   calls.back().kind = kind;
   return calls.back();
@@ -105,6 +114,7 @@ void NullBackend::DrawAtomic(RpAtomic* atomic) { Add(NullBackendCall::Kind::kAto
 
 void NullBackend::Im2DDraw(int32_t primType, const RwIm2DVertex* vertices, int32_t numVertices, const uint16_t* indices,
                            int32_t numIndices) {
+  if (!keepRecord) return;
   NullBackendCall& c = Add(NullBackendCall::Kind::kIm2D);
   c.value = primType;
   c.vertices2d.assign(vertices, vertices + numVertices);
@@ -113,6 +123,7 @@ void NullBackend::Im2DDraw(int32_t primType, const RwIm2DVertex* vertices, int32
 
 void NullBackend::Im3DDraw(int32_t primType, const RwIm3DVertex* vertices, int32_t numVertices, const RwMatrix* ltm,
                            uint32_t flags, const uint16_t* indices, int32_t numIndices) {
+  if (!keepRecord) return;
   NullBackendCall& c = Add(NullBackendCall::Kind::kIm3D);
   c.value = primType;
   c.vertices3d.assign(vertices, vertices + numVertices);
@@ -123,10 +134,19 @@ void NullBackend::Im3DDraw(int32_t primType, const RwIm3DVertex* vertices, int32
 
 void NullBackend::Im3DEnd() { Add(NullBackendCall::Kind::kIm3DEnd); }
 
+bool UseUnrecordedDrawing() {
+  auto backend = std::make_unique<NullBackend>();
+  backend->keepRecord = false;
+  if (!SetBackend(std::move(backend))) return false;
+  d3d::KitRecordingDevice().recorder().keepRecord = false;
+  return true;
+}
+
 NullBackend* UseNullBackend() {
   auto backend = std::make_unique<NullBackend>();
   NullBackend* raw = backend.get();
   if (!SetBackend(std::move(backend))) return nullptr;
+  d3d::KitRecordingDevice().recorder().keepRecord = true;
   return raw;
 }
 

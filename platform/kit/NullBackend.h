@@ -52,6 +52,9 @@ class NullBackend : public RenderBackend {
   NullBackend();
 
   std::vector<NullBackendCall> calls;
+  // Off: nothing is kept in `calls` (a run without a display, where nobody
+  // reads the record and a long battle would otherwise fill the memory).
+  bool keepRecord = true;
   std::vector<RwVideoMode> modes;
   int32_t currentMode = 0;
   // Answers the calls that can fail give, for tests of the failure paths.
@@ -87,9 +90,12 @@ class NullBackend : public RenderBackend {
 
  private:
   NullBackendCall& Add(NullBackendCall::Kind kind);
+
+  NullBackendCall unkept_;  // what Add fills while no record is kept
 };
 
-// Selects a fresh null back end and returns it (owned by the kit).
+// Selects a fresh null back end and returns it (owned by the kit); it and
+// the Direct3D device the kit hands out beside it record again.
 NullBackend* UseNullBackend();
 
 }  // namespace kit

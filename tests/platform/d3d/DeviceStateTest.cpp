@@ -11,8 +11,12 @@
 #include "platform/d3d/GlDeviceRenderer.h"
 #include "platform/d3d/KitDevice.h"
 #include "platform/d3d/RecordingDevice.h"
+#include "platform/kit/Backends.h"
 #include "platform/kit/Camera.h"
+#include "platform/kit/Immediate.h"
 #include "platform/kit/Raster.h"
+#include "platform/kit/RenderBackend.h"
+#include "platform/kit/RenderState.h"
 #include "tests/platform/kit/KitEngineSupport.h"
 
 namespace {
@@ -360,6 +364,52 @@ TEST_F(DeviceState, KitDeviceExistsOnlyInsideACameraUpdate) {
   EXPECT_EQ(device, d3d::KitRecordingDevice().device());
   RwCameraEndUpdate(camera);
   EXPECT_EQ(GetKitD3DDevice(), nullptr);
+  RwCameraDestroy(camera);
+  RwFrameDestroy(frame);
+  RwRasterDestroy(raster);
+}
+
+// A run with no display draws nothing and keeps no record of a frame, in the
+// kit or on the device the game draws with beside it: nobody reads it, and a
+// long battle would otherwise hold every frame it ever drew. A recording back
+// end chosen afterwards records both again.
+TEST_F(DeviceState, UnrecordedDrawingKeepsNothingOfAFrame) {
+  kit_testing::ShutEngine();
+  ASSERT_TRUE(kit::UseUnrecordedDrawing());
+  auto* backend = dynamic_cast<kit::NullBackend*>(&kit::Backend());
+  ASSERT_NE(backend, nullptr);
+  d3d::RecordingRenderer& recorder = d3d::KitRecordingDevice().recorder();
+  recorder.calls.clear();
+  RwCamera* camera = RwCameraCreate();
+  RwFrame* frame = RwFrameCreate();
+  RwRaster* raster = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
+  RwCameraSetFrame(camera, frame);
+  RwCameraSetRaster(camera, raster);
+  float triangle[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  auto drawFrame = [&] {
+    RwRGBA black{0, 0, 0, 255};
+    EXPECT_NE(RwCameraClear(camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ), nullptr);
+    ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+    RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(1));
+    RwIm2DVertex quad[4] = {};
+    EXPECT_TRUE(RwIm2DRenderPrimitive(rwPRIMTYPETRIFAN, quad, 4));
+    IDirect3DDevice7* device = GetKitD3DDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ, triangle, 3, 0), D3D_OK);
+    RwCameraEndUpdate(camera);
+    EXPECT_NE(RwCameraShowRaster(camera, nullptr, 0), nullptr);
+  };
+  drawFrame();
+  EXPECT_TRUE(backend->calls.empty());
+  EXPECT_TRUE(recorder.calls.empty());
+
+  backend = kit_testing::FreshNullBackend();
+  ASSERT_NE(backend, nullptr);
+  drawFrame();
+  EXPECT_FALSE(backend->calls.empty());
+  EXPECT_EQ(recorder.Draws().size(), 1u);
+  recorder.calls.clear();
   RwCameraDestroy(camera);
   RwFrameDestroy(frame);
   RwRasterDestroy(raster);
