@@ -3,8 +3,8 @@
 #include "app/FrameUpdate.h"
 #include "battle/BattleStart.h"
 #include "battle/SelectList.h"
-#include "battleui/BattleMessageLog.h"
 #include "battle/scenario.h"
+#include "battleui/BattleMessageLog.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/LineOfSight.h"
@@ -110,11 +110,12 @@ void LoadBattleWorld(const char* path) {
 }
 
 bool UnloadBattleWorld() {
-  // The picked unit and a drag in progress point into the battle that goes
-  // with the world.
+  // The picked unit, the soldier under the mouse and a drag in progress
+  // point into the battle that goes with the world.
   if (TheInputController) {
     TheInputController->FinishBoxSelect();
     TheInputController->SetPickedUnit(nullptr);
+    TheInputController->SetSoldierUnderMouse(nullptr);
   }
   DeleteAndClear(GameWaterAnim);
   FreeRoundsInFlight();
