@@ -110,11 +110,12 @@ void LoadBattleWorld(const char* path) {
 }
 
 bool UnloadBattleWorld() {
-  // The picked unit and a drag in progress point into the battle that goes
-  // with the world.
+  // The picked unit, the soldier under the mouse and a drag in progress
+  // point into the battle that goes with the world.
   if (TheInputController) {
     TheInputController->FinishBoxSelect();
     TheInputController->SetPickedUnit(nullptr);
+    TheInputController->SetSoldierUnderMouse(nullptr);
   }
   DeleteAndClear(GameWaterAnim);
   FreeRoundsInFlight();

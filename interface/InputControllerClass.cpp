@@ -43,15 +43,22 @@ void InputControllerClass::Update(float seconds) {
       keys->ClearTypedText();
     }
   }
-  if ((TheScreenStack && TheScreenStack->DispatchInput(seconds))) return;
-  if (GetBattleScreenHooks().overlayMapShown()) return;
+  // The windows see the soldier under the mouse as the last frame left it
+  // (the fire line reads him while an order is placed); a frame in which
+  // the battlefield does not get the mouse leaves nobody under it.
+  const bool windowTookInput = TheScreenStack && TheScreenStack->DispatchInput(seconds);
   const int32_t screen = CurrentScreenId;
-  if (screen != kBattleScreenId && screen != kScenarioMapScreenId) return;
-  if (GetPauseHooks().sessionPaused() && !GetPauseHooks().pauseControl()) return;
+  if (windowTookInput || GetBattleScreenHooks().overlayMapShown() ||
+      (screen != kBattleScreenId && screen != kScenarioMapScreenId) ||
+      (GetPauseHooks().sessionPaused() && !GetPauseHooks().pauseControl())) {
+    soldierUnderMouse_ = nullptr;
+    return;
+  }
   PickInWorld(seconds);
 }
 
 void InputControllerClass::PickInWorld(float seconds) {
+  soldierUnderMouse_ = nullptr;
   if (!TheDirectInput) return;
   const bool leftDown = TheDirectInput->IsMouseButtonDown(0);
   const bool leftPressed = TheDirectInput->CountButtonPresses(0) > 0;
@@ -75,9 +82,22 @@ void InputControllerClass::PickInWorld(float seconds) {
     }
   }
 
+  // Units: the hit nearest to the far end of the segment is the soldier
+  // under the mouse, and the one a click picks.
+  std::vector<PickHit> hits;
+  PickHit unitHit;
+  bool unitFound = false;
+  if (segment && GetWorldPickHooks().findAgainstLineAll(start, end, kUnitMask, hits)) {
+    const PickHit* unit = Nearest(hits, end);
+    if (unit && unit->type == kUnitType) {
+      unitHit = *unit;
+      unitFound = true;
+      soldierUnderMouse_ = GetUnitSelectionHooks().soldierOfCollisionBody(unit->object);
+    }
+  }
+
   if (!leftDown && !dragging_ && !leftPressed) return;
 
-  std::vector<PickHit> hits;
   // The ground: a press starts a drag; while dragging the box follows.
   const bool followGround = leftPressed || (dragging_ && GetUnitSelectionHooks().orderEntryControllerExists() &&
                                             !GetUnitSelectionHooks().orderModeActive());
@@ -105,11 +125,7 @@ void InputControllerClass::PickInWorld(float seconds) {
     dragging_ = false;
   }
 
-  // Units: the hit nearest to the far end of the segment.
-  if (segment && GetWorldPickHooks().findAgainstLineAll(start, end, kUnitMask, hits)) {
-    const PickHit* unit = Nearest(hits, end);
-    if (unit && unit->type == kUnitType) ClickUnit(unit->object, seconds, unit->point);
-  }
+  if (unitFound) ClickUnit(unitHit.object, seconds, unitHit.point);
 }
 
 void InputControllerClass::ClickUnit(const void* object, float /*seconds*/, const RwV3d& /*point*/) {
@@ -124,6 +140,8 @@ void InputControllerClass::ClickUnit(const void* object, float /*seconds*/, cons
 }
 
 void InputControllerClass::SetPickedUnit(soldier* unit) { pickedUnit_ = unit; }
+
+void InputControllerClass::SetSoldierUnderMouse(soldier* unit) { soldierUnderMouse_ = unit; }
 
 void InputControllerClass::FinishBoxSelect() {
   if (!dragging_) return;

@@ -5,9 +5,11 @@
 // window down); when no window takes it, on the battle screen or the
 // scenario map screen, it picks on the battlefield: a left click on one of
 // the player's own units picks it, and a left drag over the ground drags a
-// selection box whose groups become the selection. It owns the picked unit
-// (a plain pointer into the battle's soldier records), the drag state and
-// the time since the last unit click. The one instance is TheInputController.
+// selection box whose groups become the selection. Each frame it picks there
+// it also notes the soldier under the mouse. It owns the picked unit and the
+// soldier under the mouse (plain pointers into the battle's soldier
+// records), the drag state and the time since the last unit click. The one
+// instance is TheInputController.
 #include <cstdint>
 
 #include "core/Updateable.h"
@@ -37,15 +39,22 @@ class InputControllerClass : public Updateable {
   // Null forgets the picked unit; the battle-world unload must do so, since
   // the soldier records go with the battle.
   void SetPickedUnit(soldier* unit);
+  // The soldier whose model the cursor ray hits, as the last routing found
+  // it: null when a window took the mouse, off the battlefield's screens,
+  // while picking waits for a pause, or over anything but a soldier. The
+  // battle-world unload sets null, like the picked unit.
+  void SetSoldierUnderMouse(soldier* unit);
   // Ends a drag without selecting (an order mode starts, or the world goes).
   void FinishBoxSelect();
 
   soldier* GetPickedUnit() const { return pickedUnit_; }
+  soldier* GetSoldierUnderMouse() const { return soldierUnderMouse_; }
   bool IsDragging() const { return dragging_; }
   float GetTimeSinceUnitClick() const { return timeSinceUnitClick_; }
 
  private:
   soldier* pickedUnit_ = nullptr;
+  soldier* soldierUnderMouse_ = nullptr;
   bool dragging_ = false;
   float timeSinceUnitClick_ = 0.0f;
   // The selection rectangle's corners as set on it during the drag.

@@ -34,9 +34,7 @@ bool AreaFireMode(const weapon_facts* row) {
 
 soldier* MarkerCurrentSoldier() { return TheInputController ? TheInputController->GetPickedUnit() : nullptr; }
 
-// Stand-in until the input controller picks the soldier under the mouse:
-// nobody is.
-soldier* MarkerSoldierUnderMouse() { return nullptr; }
+soldier* MarkerSoldierUnderMouse() { return TheInputController ? TheInputController->GetSoldierUnderMouse() : nullptr; }
 
 bool FireLineSightWalk(const RwV3d& from, const RwV3d& to, int32_t fromStance, int32_t toStance, float* d1, float* d2,
                        float* d3, float* d4) {
@@ -47,7 +45,10 @@ bool FireLineSightWalk(const RwV3d& from, const RwV3d& to, int32_t fromStance, i
 FireLineShooter FireLineShooterOf(const soldier& s) {
   FireLineShooter out;
   out.ownStance = s.anim.stance;
-  out.targetStance = kStanding;
+  // Aimed at an enemy under the cursor, the walk looks for him as he stands,
+  // crouches or lies; anywhere else for a standing man.
+  const soldier* target = MarkerSoldierUnderMouse();
+  out.targetStance = target && target->side != s.side ? target->anim.stance : kStanding;
   const team* own = IsUnitIndex(s.team) ? team_table[s.team] : nullptr;
   if (s.unit_kind >= 1 && s.unit_kind <= 3) {
     out.infantry = false;

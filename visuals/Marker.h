@@ -197,5 +197,6 @@ soldier* MarkerSoldierUnderMouse();
 // The walk the fire line uses (LineOfSight with 200, 500, 750, 1000).
 bool FireLineSightWalk(const RwV3d& from, const RwV3d& to, int32_t fromStance, int32_t toStance, float* d1, float* d2,
                        float* d3, float* d4);
-// The shooter's ranges and mode from its weapons (infantry or vehicle).
+// The shooter's ranges and mode from its weapons (infantry or vehicle), his
+// stance, and the target's: that of an enemy under the mouse, else standing.
 FireLineShooter FireLineShooterOf(const soldier& shooter);

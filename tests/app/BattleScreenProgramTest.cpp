@@ -10,11 +10,13 @@
 // frame the back end cannot read back is left out, with a note).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/GameStartup.h"
@@ -42,6 +44,7 @@
 #include "interface/Console.h"
 #include "interface/CurrentScreenId.h"
 #include "interface/Gadget.h"
+#include "interface/InputControllerClass.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/TextEdit.h"
 #include "net/Chat.h"
@@ -57,6 +60,7 @@
 #include "screens/VictoryVideoScreen.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
+#include "visuals/Marker.h"
 #include "visuals/MarkerElement.h"
 #include "world/CameraControllerClass.h"
 #include "world/GridFrame.h"
@@ -112,12 +116,13 @@ class BattleScreenProgram : public AppTest {
            std::to_string(code) + " up\n";
   }
 
-  // A pixel over a soldier of the side (a grid search of the screen).
-  static bool FindGroupPixel(int32_t side, int32_t* x, int32_t* y, const full_group** found) {
+  // A pixel over a soldier of the side (a grid search of the screen), of a
+  // group other than `notGroup` when one is given.
+  static bool FindGroupPixel(int32_t side, int32_t* x, int32_t* y, const full_group** found, int32_t notGroup = -1) {
     for (int32_t py = 40; py < 600; py += 6) {
       for (int32_t px = 100; px < 1000; px += 6) {
         const full_group* group = PickGroupByRay(px, py);
-        if (group && group->side == side) {
+        if (group && group->side == side && group->own_index != notGroup) {
           *x = px;
           *y = py;
           *found = group;
@@ -142,6 +147,48 @@ class BattleScreenProgram : public AppTest {
       }
     }
     return false;
+  }
+
+  // A pixel over the ground with no soldier on it, above the panel.
+  static bool FindBareGroundPixel(int32_t* x, int32_t* y) {
+    RwV3d point{};
+    for (int32_t py = 200; py < InGamePanel::kTop; py += 10) {
+      for (int32_t px = 100; px < 1000; px += 10) {
+        if (PickGroundPointByRay(&point, px, py) && !PickGroupByRay(px, py)) {
+          *x = px;
+          *y = py;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // The group monitors whose highlighter shows.
+  static std::vector<int32_t> HighlightedGroups() {
+    std::vector<int32_t> groups;
+    for (int32_t slot = 0; slot < unitmonitors::kGroupSlots; ++slot) {
+      const TQ_UI::Gadget* highlighter = unitmonitors::PartOf(TheInGamePanel.GroupMonitor(slot).highlighter);
+      if (highlighter && !highlighter->hidden) groups.push_back(TheInGamePanel.GroupOfSlot(slot));
+    }
+    return groups;
+  }
+
+  // Pixels above (x, y), where a soldier's pointer floats, that the second
+  // frame has made bluer (redder) than the first: the pointer's added light.
+  static int32_t PointerPixels(const pixel_testing::PixelHarness& first, const pixel_testing::PixelHarness& second,
+                               int32_t x, int32_t y, bool blue) {
+    int32_t count = 0;
+    for (int32_t py = std::max(y - 160, 0); py < y - 6; ++py) {
+      for (int32_t px = std::max(x - 70, 0); px < std::min(x + 70, pixel_testing::kWidth); ++px) {
+        const pixel_testing::Rgba a = first.Pixel(px, py);
+        const pixel_testing::Rgba b = second.Pixel(px, py);
+        const int32_t gained = blue ? b.b - a.b : b.r - a.r;
+        const int32_t other = std::max(b.g - a.g, blue ? b.r - a.r : b.b - a.b);
+        if (gained > 60 && gained > other + 40) ++count;
+      }
+    }
+    return count;
   }
 
   void WriteFrame(const char* name) {
@@ -565,6 +612,97 @@ TEST_F(BattleScreenProgram, TheBattlePanelSelectsGroupsAndSoldiersByTheirMonitor
   if (TheOrdersMenu.onStack) Play(Key(1, 1), 4);
   SurrenderAndLeave();
   EXPECT_FALSE(TheInGamePanel.loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse over a soldier of the player's side in a group not selected: he
+// is the soldier under the mouse, a blue pointer floats above him and his
+// group's monitor is highlighted; over bare ground and over the panel nobody
+// is. Over an enemy the fire line looks for him as he stands or lies.
+TEST_F(BattleScreenProgram, TheSoldierUnderTheMouseIsPointedAtAndHisGroupHighlighted) {
+  if (!StartBattle()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  CloseBriefing();
+  const int32_t side = ThePlayerManager->LocalSide();
+  int32_t sx = 0;
+  int32_t sy = 0;
+  const full_group* group = nullptr;
+  ASSERT_TRUE(FindGroupPixel(side, &sx, &sy, &group)) << "a group of the player's in view";
+  // Another group's monitor selects that group in its place.
+  if (PlayerSelection.Contains(group->own_index)) {
+    const POINT monitor = unitmonitors::GroupSlotOrigin(TheInGamePanel.SlotOfGroup(group->own_index) == 0 ? 1 : 0);
+    Play(Click(1, monitor.x + 60, monitor.y + 5), 6);
+    if (TheOrdersMenu.onStack) Play(Key(1, 1), 4);
+  }
+  ASSERT_FALSE(PlayerSelection.Contains(group->own_index));
+  const int32_t selected = PlayerSelection.GetCurrentGroupIndex();
+  int32_t gx = 0;
+  int32_t gy = 0;
+  ASSERT_TRUE(FindBareGroundPixel(&gx, &gy));
+
+  // Over bare ground: nobody, no highlight.
+  Play("1 cursor " + std::to_string(gx) + " " + std::to_string(gy) + "\n", 3);
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), nullptr);
+  EXPECT_TRUE(HighlightedGroups().empty());
+  pixel_testing::PixelHarness before;
+  ASSERT_TRUE(before.ReadBack());
+
+  // Over the soldier.
+  Play("1 cursor " + std::to_string(sx) + " " + std::to_string(sy) + "\n", 3);
+  const soldier* hovered = TheInputController->GetSoldierUnderMouse();
+  ASSERT_NE(hovered, nullptr);
+  EXPECT_EQ(hovered->side, side);
+  EXPECT_EQ(hovered->group, group->own_index);
+  EXPECT_EQ(HighlightedGroups(), std::vector<int32_t>{hovered->group});
+  EXPECT_EQ(PlayerSelection.GetCurrentGroupIndex(), selected) << "hovering selects nothing";
+  pixel_testing::PixelHarness over;
+  ASSERT_TRUE(over.ReadBack());
+  const std::string png = over.WritePng("battle-screen-soldier-under-mouse");
+  std::printf("frame written to %s\n", png.c_str());
+  EXPECT_GE(PointerPixels(before, over, sx, sy, true), 40) << "the blue pointer above him";
+  EXPECT_LT(PointerPixels(over, before, sx, sy, true), 10) << "nothing blue went";
+
+  // Over the panel, which takes the mouse: nobody, no highlight.
+  Play("1 cursor " + std::to_string(sx) + " " + std::to_string(InGamePanel::kTop + 40) + "\n", 3);
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), nullptr);
+  EXPECT_TRUE(HighlightedGroups().empty());
+
+  // Over an enemy, the camera placed once behind his group: the fire line
+  // takes his stance, and once he is seen a red pointer floats above him.
+  int32_t enemyGroup = -1;
+  for (int32_t g = 0; g < kUnitTableSize && enemyGroup < 0; ++g) {
+    if (group_table[g] && group_table[g]->side != side && group_table[g]->first_member) enemyGroup = g;
+  }
+  ASSERT_GE(enemyGroup, 0);
+  TheCamera.FollowGroup(enemyGroup, false);
+  LoopSteps(4);
+  int32_t ex = 0;
+  int32_t ey = 0;
+  const full_group* enemy = nullptr;
+  ASSERT_TRUE(FindGroupPixel(1 - side, &ex, &ey, &enemy)) << "an enemy group in view";
+  ASSERT_TRUE(FindBareGroundPixel(&gx, &gy));
+  Play("1 cursor " + std::to_string(gx) + " " + std::to_string(gy) + "\n", 3);
+  pixel_testing::PixelHarness unseen;
+  ASSERT_TRUE(unseen.ReadBack());
+  Play("1 cursor " + std::to_string(ex) + " " + std::to_string(ey) + "\n", 3);
+  const soldier* target = TheInputController->GetSoldierUnderMouse();
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->side, 1 - side);
+  const soldier* shooter = TheInputController->GetPickedUnit();
+  ASSERT_NE(shooter, nullptr);
+  EXPECT_EQ(FireLineShooterOf(*shooter).targetStance, target->anim.stance);
+  pixel_testing::PixelHarness pointed;
+  ASSERT_TRUE(pointed.ReadBack());
+  std::printf("frame written to %s\n", pointed.WritePng("battle-screen-enemy-under-mouse").c_str());
+  if (target->shown) {
+    EXPECT_GE(PointerPixels(unseen, pointed, ex, ey, false), 40) << "the red pointer above him";
+  } else {
+    std::printf("the enemy under the mouse is not seen: no pointer is looked for\n");
+  }
+  SurrenderAndLeave();
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class TestWindow : public GameWindowClass {
     std::string note = name_;
     if (keys->WasPressed(DIK_RETURN)) note += " enter";
     if (!keys->GetTypedText().IsEmpty()) note += std::string(" typed ") + keys->GetTypedText().GetNarrow();
+    if (TheInputController && TheInputController->GetSoldierUnderMouse()) note += " over a soldier";
     seen_->push_back(note);
     return takesInput;
   }
@@ -86,6 +87,7 @@ class Routing : public InputObjects {
     pick.battleCamera = [] { return self_->camera_; };
     pick.findAgainstLineAll = [](const RwV3d& start, const RwV3d& end, int32_t mask, std::vector<PickHit>& hits) {
       self_->segments_.push_back({start, end});
+      self_->masks_.push_back(mask);
       hits = mask == 1 ? self_->ground_ : self_->units_;
       return !hits.empty();
     };
@@ -144,6 +146,7 @@ class Routing : public InputObjects {
   TestWindow bottom_{"bottom", &seen_};
   std::vector<std::string> calls_;
   std::vector<RwLine> segments_;
+  std::vector<int32_t> masks_;  // of each query, in order
   std::vector<PickHit> ground_;
   std::vector<PickHit> units_;
   bool overlay_ = false;
@@ -245,10 +248,12 @@ TEST_F(Routing, ThePickSegmentIsTheCursorRayAThousandUnitsLong) {
   EXPECT_NEAR(d.z, -1000.0f, 1.0f);  // straight ahead through the centre pixel
 }
 
-TEST_F(Routing, NothingHappensWithoutTheLeftButton) {
+TEST_F(Routing, WithoutTheLeftButtonOnlyTheUnitsUnderTheMouseAreLookedFor) {
+  ground_ = {{nullptr, 1, {5, 0, 5}}};
   Frame();
-  EXPECT_TRUE(segments_.empty());
+  EXPECT_EQ(masks_, std::vector<int32_t>{8});
   EXPECT_TRUE(calls_.empty());
+  EXPECT_FALSE(TheInputController->IsDragging());
 }
 
 TEST_F(Routing, ADragSelectsTheGroupsInItsBox) {
@@ -358,6 +363,93 @@ TEST_F(Routing, HitsThatAreNoUnitsAndTheMapScreenPickNothing) {
   Frame();
   EXPECT_EQ(TheInputController->GetPickedUnit(), nullptr);
   EXPECT_TRUE(TheInputController->IsDragging());  // a ground drag works there
+}
+
+// ---- The soldier under the mouse ----
+
+TEST_F(Routing, TheSoldierUnderTheMouseIsTheUnitAClickWouldTakeWithoutClicking) {
+  units_ = {{&kOwnBody, 8, {0, 0, -50}}, {&kEnemyBody, 8, {0, 0, -30}}};  // the far one, as a click
+  Frame(0.5f);
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), kOwnSoldier);
+  EXPECT_EQ(TheInputController->GetPickedUnit(), nullptr);  // nothing clicked
+  EXPECT_FLOAT_EQ(TheInputController->GetTimeSinceUnitClick(), 0.5f);
+  EXPECT_TRUE(calls_.empty());
+
+  units_ = {{&kEnemyBody, 8, {0, 0, -30}}};  // an enemy is under it too
+  Frame();
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), kEnemySoldier);
+
+  // Held down and dragging, the soldier under the mouse still follows.
+  ground_ = {{nullptr, 1, {10, 0, 20}}};
+  InjectMouseButton(0, true);
+  Frame();
+  EXPECT_TRUE(TheInputController->IsDragging());
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), kEnemySoldier);
+}
+
+TEST_F(Routing, NobodyIsUnderTheMouseOverTheGroundOrAModelThatIsNoSoldier) {
+  const int stranger = 3;  // a body no soldier wears
+  struct Case {
+    const char* what;
+    std::vector<PickHit> units;
+  };
+  const Case cases[] = {
+      {"bare ground", {}},
+      {"a placed model", {{&kOwnBody, 1, {0, 0, -50}}}},
+      {"a body nobody wears", {{&stranger, 8, {0, 0, -50}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    units_ = {{&kOwnBody, 8, {0, 0, -50}}};
+    Frame();
+    ASSERT_EQ(TheInputController->GetSoldierUnderMouse(), kOwnSoldier);
+    units_ = c.units;
+    Frame();
+    EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), nullptr);
+  }
+}
+
+TEST_F(Routing, NobodyIsUnderTheMouseWhileTheBattlefieldDoesNotGetIt) {
+  units_ = {{&kOwnBody, 8, {0, 0, -50}}};
+  // Each way the routing stops before the battlefield, then back to it.
+  bool* const stops[] = {&top_.takesInput, &overlay_, &paused_, nullptr};
+  for (bool* stop : stops) {
+    SCOPED_TRACE(stop ? "a window, the overlay map or a pause" : "another screen");
+    Frame();
+    ASSERT_EQ(TheInputController->GetSoldierUnderMouse(), kOwnSoldier);
+    if (stop) *stop = true;
+    CurrentScreenId = stop ? 13 : 8;
+    Frame();
+    EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), nullptr);
+    if (stop) *stop = false;
+    CurrentScreenId = 13;
+  }
+  // Paused with control kept, and on the scenario map, he is found.
+  paused_ = true;
+  pauseControl_ = true;
+  Frame();
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), kOwnSoldier);
+  paused_ = false;
+  CurrentScreenId = 10;
+  Frame();
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), kOwnSoldier);
+  // Without a camera there is no ray.
+  SetWorldPickHooks({});
+  Frame();
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), nullptr);
+}
+
+// The windows walk before the battlefield is picked: they see the soldier
+// the last frame found.
+TEST_F(Routing, TheWindowsSeeTheSoldierTheLastFrameFound) {
+  units_ = {{&kOwnBody, 8, {0, 0, -50}}};
+  Frame();
+  EXPECT_EQ(seen_, (std::vector<std::string>{"top", "bottom"}));
+  seen_.clear();
+  units_.clear();
+  Frame();
+  EXPECT_EQ(seen_, (std::vector<std::string>{"top over a soldier", "bottom over a soldier"}));
+  EXPECT_EQ(TheInputController->GetSoldierUnderMouse(), nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // the rectangle's edges, and which mark each soldier is given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "battle/DemoBattleSupport.h"
 #include "battle/SelectList.h"
@@ -356,6 +358,78 @@ TEST_F(OrderDisplay, TheCurrentSoldierGetsTheYellowPointerAboveHim) {
   TheCamera.SetFreeMode();
 }
 
+// The soldier under the mouse: a blue pointer above one of the viewer's side,
+// a red one above an enemy; the current soldier keeps his yellow one, and
+// the show-all key shows none.
+TEST_F(OrderDisplay, TheSoldierUnderTheMouseGetsABlueOrRedPointer) {
+  PlayerSelection.Add(own_->own_index);
+  soldier* current = PlayerSelection.GetCurrentSoldier();
+  ASSERT_NE(current, nullptr);
+  struct Case {
+    const char* what;
+    soldier* hovered;
+    int32_t pointer;
+  };
+  const Case cases[] = {
+      {"one of the viewer's side", other_->first_member, 44},
+      {"an enemy", enemy_->first_member, 47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    soldier& s = *c.hovered;
+    input_.SetSoldierUnderMouse(&s);
+    s.mark_frame = 0;
+    const SoldierMarkLayout mark = SoldierDataGraphicsController::ChooseSoldierMark(s, 17, 0.0f);
+    EXPECT_EQ(mark.texture, c.pointer + 1);  // frame 1
+    EXPECT_FLOAT_EQ(mark.lift, 3.0f + 1.5f);
+    EXPECT_FLOAT_EQ(mark.scale.y, 1.1f);
+    EXPECT_TRUE(mark.upright);
+    EXPECT_EQ(SoldierDataGraphicsController::ChooseSoldierMark(s, 18, 0.0f).texture, c.pointer + 2);
+    EXPECT_EQ(SoldierDataGraphicsController::ChooseSoldierMark(s, 16, 0.0f).texture, c.pointer + 0);
+    ShowAllOrderMarkers = 1;
+    EXPECT_LT(SoldierDataGraphicsController::ChooseSoldierMark(s, 17, 0.0f).texture, 41);
+    ShowAllOrderMarkers = 0;
+  }
+  // A soldier not under the mouse keeps his nation mark.
+  soldier& other = *other_->first_member;
+  input_.SetSoldierUnderMouse(enemy_->first_member);
+  EXPECT_LT(SoldierDataGraphicsController::ChooseSoldierMark(other, 18, 0.0f).texture, 41);
+  // The current soldier under the mouse stays yellow.
+  input_.SetSoldierUnderMouse(current);
+  current->mark_frame = 0;
+  EXPECT_EQ(SoldierDataGraphicsController::ChooseSoldierMark(*current, 16, 0.0f).texture, 42);
+  input_.SetSoldierUnderMouse(nullptr);
+}
+
+int32_t g_highlights[4];
+int32_t g_highlightCount = 0;
+
+// Each frame the marks clear the group monitors' highlight, then highlight
+// the group under the mouse unless it is selected.
+TEST_F(OrderDisplay, TheMarksHighlightTheUnselectedGroupUnderTheMouse) {
+  SoldierMonitorHooks monitors;
+  monitors.refreshSoldierMonitors = [](int32_t group) {
+    if (g_highlightCount < 4) g_highlights[g_highlightCount] = group;
+    ++g_highlightCount;
+  };
+  SetSoldierMonitorHooks(monitors);
+  Battle().build_sorted_visible_list();
+  const auto frame = [this](soldier* hovered) {
+    input_.SetSoldierUnderMouse(hovered);
+    g_highlightCount = 0;
+    marks_->DrawMarks();
+    return std::vector<int32_t>(g_highlights, g_highlights + std::min(g_highlightCount, 4));
+  };
+  // Nothing selected counts as not selected.
+  EXPECT_EQ(frame(other_->first_member), (std::vector<int32_t>{-1, other_->own_index}));
+  EXPECT_EQ(frame(enemy_->first_member), (std::vector<int32_t>{-1, enemy_->own_index}));
+  EXPECT_EQ(frame(nullptr), std::vector<int32_t>{-1});
+  PlayerSelection.Add(other_->own_index);
+  EXPECT_EQ(frame(other_->first_member), std::vector<int32_t>{-1});
+  EXPECT_EQ(frame(own_->first_member), (std::vector<int32_t>{-1, own_->own_index}));
+  SetSoldierMonitorHooks({});
+}
+
 TEST_F(OrderDisplay, ASurrenderedGroupShowsNoMarkWhileStanding) {
   soldier& s = *other_->first_member;
   other_->state = kGroupSurrendered;
@@ -442,6 +516,27 @@ TEST_F(OrderDisplay, TheFireLineAsksTheTeamsIndirectRangesFirst) {
   EXPECT_FLOAT_EQ(fromOwn.maxRange, 90.0f);
   mortar = keptMortar;
   launcher = keptLauncher;
+}
+
+// Aimed at an enemy under the mouse, the fire line walks to his eye height;
+// at anyone else, or nobody, to a standing man's.
+TEST_F(OrderDisplay, TheFireLineTakesTheStanceOfAnEnemyUnderTheMouse) {
+  soldier& shooter = *own_->first_member;
+  soldier& enemy = *enemy_->first_member;
+  soldier& friendly = *other_->first_member;
+  shooter.anim.stance = 1;
+  for (int32_t stance : {0, 1, 2}) {
+    SCOPED_TRACE(stance);
+    enemy.anim.stance = stance;
+    friendly.anim.stance = stance == 2 ? 0 : stance;
+    input_.SetSoldierUnderMouse(&enemy);
+    EXPECT_EQ(FireLineShooterOf(shooter).targetStance, stance);
+    EXPECT_EQ(FireLineShooterOf(shooter).ownStance, 1);
+    input_.SetSoldierUnderMouse(&friendly);
+    EXPECT_EQ(FireLineShooterOf(shooter).targetStance, 2);
+    input_.SetSoldierUnderMouse(nullptr);
+    EXPECT_EQ(FireLineShooterOf(shooter).targetStance, 2);
+  }
 }
 
 }  // namespace
