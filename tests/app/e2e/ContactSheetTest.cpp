@@ -60,7 +60,7 @@ const char* const kScreensRequired[] = {
     "IntroVideoScreen",   "MainMenuScreen",     "MultiplayerScreen", "MPHostScreen",       "MPJoinScreen",
     "GameScreen",         "MapScreen",          "StrategicScreen",   "TaskForceScreen",    "Battlefield",
     "DebriefingScreen",   "VictoryVideoScreen", "SavePopupScreen",   "EditorScreen",       "BriefingTextScreen",
-    "MessageBoxScreen",   "DemoCloseScreen",
+    "MessageBoxScreen",   "DemoCloseScreen",    "BasicTrainingScreen",
 };
 
 TEST(EndToEnd, ContactSheetOfEveryScreen) {
