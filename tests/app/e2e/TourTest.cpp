@@ -22,23 +22,6 @@ namespace fs = std::filesystem;
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-// The screen shots of a run in the order they were taken.
-std::vector<fs::path> ShotsOf(const std::string& runName) {
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(e2e::PictureDir() + "/screens/" + runName)) {
-    if (entry.path().extension() == ".png") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// "03-TaskForceScreen.png" → "TaskForceScreen".
-std::string ScreenOf(const fs::path& file) {
-  const std::string stem = file.stem().string();
-  const size_t dash = stem.find('-');
-  return dash == std::string::npos ? stem : stem.substr(dash + 1);
-}
-
 // The share of a picture's pixels that have its commonest colour: 1 for a
 // blank picture, 0 for one that could not be read.
 double CommonestColourShare(const std::string& file) {
@@ -78,14 +61,14 @@ TEST(EndToEnd, TourOfTheScreens) {
   const std::vector<std::string> expected = {"MainMenuScreen",   "BasicTrainingScreen", "TaskForceScreen",
                                              "GameScreen",       "StrategicScreen",     "Battlefield",
                                              "DebriefingScreen", "DemoCloseScreen"};
-  const std::vector<fs::path> shots = ShotsOf("tour");
+  const std::vector<std::string> shots = e2e::ScreenShotsOf("tour");
   std::vector<std::string> screens;
-  for (const fs::path& shot : shots) screens.push_back(ScreenOf(shot));
+  for (const std::string& shot : shots) screens.push_back(e2e::ScreenOfShot(shot));
   EXPECT_EQ(screens, expected);
   // Each picture shows something: no colour covers (nearly) all of it. The
   // demo's closing picture is the plainest, a logo on black.
-  for (const fs::path& shot : shots) {
-    const double share = CommonestColourShare(shot.string());
+  for (const std::string& shot : shots) {
+    const double share = CommonestColourShare(shot);
     EXPECT_GT(share, 0.0) << shot << " cannot be read";
     EXPECT_LT(share, 0.99) << shot << " is blank";
   }
