@@ -10,12 +10,17 @@
 #include "battle/scenario.h"
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
+#include "interface/Audio.h"
 #include "net/Frame.h"
+#include "net/NetHooks.h"
 #include "net/Order.h"
 #include "net/Replay.h"
 #include "net/SimpleEvents.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/WaveBytes.h"
 #include "platform/crt/Random.h"
 #include "support/CapturedLog.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -233,6 +238,47 @@ TEST_F(AloneTest, PhaseChangesAndPausesAreWrittenToTheDiagnostics) {
   EXPECT_FALSE(s.paused);
   EXPECT_TRUE(log.Saw("Session: going on at battle time 1234 ms\n")) << log.text();
   current_scenario.Release();
+}
+
+// The end of a pause starts the battle's ambience loop of the options again,
+// a file of the music folder.
+TEST_F(AloneTest, TheAmbienceLoopPlaysAgainAfterAPause) {
+  testing_support::TempDir dir;
+  const testing_support::ScopedCurrentDir cd(dir.path());
+  dir.Write("Data/Music/music0.wav", audio_test::AsString(audio_test::Wave(100)));
+  dir.Write("Data/Music/birds.wav", audio_test::AsString(audio_test::Wave(100)));
+  dir.Write("Data/Music/amb_gunshotsnobirds(lower).wav", audio_test::AsString(audio_test::Wave(100)));
+  audio::NullAudioBackend* backend = audio::UseNullAudioBackend();
+  ASSERT_NE(backend, nullptr);
+  ASSERT_EQ(open_audio(nullptr, 24, "Data\\Music", "Data\\Effects", nullptr, 1), 1);
+  const NetOptionsHooks before = GetNetOptionsHooks();
+  current_scenario.AssignPointer(new scenario);
+  struct Case {
+    int32_t ambience;
+    const char* music;  // null: none plays
+  } cases[] = {{0, "Data\\Music\\birds.wav"}, {1, "Data\\Music\\amb_gunshotsnobirds(lower).wav"}, {2, nullptr}};
+  for (const Case& c : cases) {
+    static int32_t ambience;
+    ambience = c.ambience;
+    NetOptionsHooks hooks = before;
+    hooks.ambience = [] { return ambience; };
+    SetNetOptionsHooks(hooks);
+    testing_support::CapturedLog log;
+    const size_t voices = backend->voices().size();
+    TQ_Net::EventPauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+    TQ_Net::EventUnpauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+    EXPECT_EQ(log.text().find("failed"), std::string::npos) << c.ambience << ": " << log.text();
+    if (!c.music) {
+      EXPECT_EQ(backend->voices().size(), voices) << c.ambience;
+      continue;
+    }
+    ASSERT_EQ(backend->voices().size(), voices + 1) << c.ambience << ": " << log.text();
+    EXPECT_EQ(backend->Last()->source, c.music);
+  }
+  SetNetOptionsHooks(before);
+  current_scenario.Release();
+  close_audio();
+  audio::SetBackend(nullptr);
 }
 
 // ---- Two machines ----

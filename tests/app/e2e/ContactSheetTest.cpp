@@ -23,13 +23,6 @@ constexpr int32_t kShrink = 4;
 constexpr int32_t kGap = 8;
 constexpr int32_t kColumns = 6;
 
-// "07-MainMenuScreen.png" → "MainMenuScreen".
-std::string ScreenOf(const fs::path& file) {
-  const std::string stem = file.stem().string();
-  const size_t dash = stem.find('-');
-  return dash == std::string::npos ? stem : stem.substr(dash + 1);
-}
-
 // The picture shrunk by kShrink, each pixel the mean of its square.
 std::vector<uint8_t> Shrunk(const RwImage* image, int32_t* width, int32_t* height) {
   *width = RwImageGetWidth(image) / kShrink;
@@ -57,10 +50,10 @@ std::vector<uint8_t> Shrunk(const RwImage* image, int32_t* width, int32_t* heigh
 
 // The screens every build of the game must show in its end-to-end runs.
 const char* const kScreensRequired[] = {
-    "IntroVideoScreen",   "MainMenuScreen",     "MultiplayerScreen", "MPHostScreen",       "MPJoinScreen",
-    "GameScreen",         "MapScreen",          "StrategicScreen",   "TaskForceScreen",    "Battlefield",
-    "DebriefingScreen",   "VictoryVideoScreen", "SavePopupScreen",   "EditorScreen",       "BriefingTextScreen",
-    "MessageBoxScreen",   "DemoCloseScreen",
+    "IntroVideoScreen", "MainMenuScreen",     "MultiplayerScreen",   "MPHostScreen",    "MPJoinScreen",
+    "GameScreen",       "MapScreen",          "StrategicScreen",     "TaskForceScreen", "Battlefield",
+    "DebriefingScreen", "VictoryVideoScreen", "SavePopupScreen",     "EditorScreen",    "BriefingTextScreen",
+    "MessageBoxScreen", "DemoCloseScreen",    "BasicTrainingScreen",
 };
 
 TEST(EndToEnd, ContactSheetOfEveryScreen) {
@@ -75,13 +68,9 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
   std::map<std::string, fs::path> firstOfScreen;
   std::vector<std::string> order;
   for (const fs::path& run : runs) {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& file : fs::directory_iterator(run)) {
-      if (file.path().extension() == ".png") files.push_back(file.path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      if (firstOfScreen.emplace(ScreenOf(file), file).second) order.push_back(ScreenOf(file));
+    for (const std::string& file : e2e::ScreenShotsOf(run.filename().string())) {
+      const std::string screen = e2e::ScreenOfShot(file);
+      if (firstOfScreen.emplace(screen, file).second) order.push_back(screen);
     }
   }
   for (const char* screen : kScreensRequired) {

@@ -1,5 +1,6 @@
 #include "app/e2e/EndToEnd.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,22 @@ testing_support::ProgramRun RunTavo(const Install& install, const std::string& s
                                           std::string("TAVO_STEPPED_CLOCK=") + (options.steppedClock ? "1" : "0")};
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   return testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds);
+}
+
+std::vector<std::string> ScreenShotsOf(const std::string& runName) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(PictureDir() + "/screens/" + runName, error)) {
+    if (entry.path().extension() == ".png") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ScreenOfShot(const std::string& file) {
+  const std::string stem = fs::path(file).stem().string();
+  const size_t dash = stem.find('-');
+  return dash == std::string::npos ? stem : stem.substr(dash + 1);
 }
 
 std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file) {

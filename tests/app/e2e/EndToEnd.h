@@ -46,6 +46,12 @@ std::string ScriptPath(const std::string& name);
 // build/pixel-tests.
 std::string PictureDir();
 
+// The screen shots a run took (build/pixel-tests/screens/<runName>/*.png),
+// in the order it took them.
+std::vector<std::string> ScreenShotsOf(const std::string& runName);
+// The screen a shot shows: ".../07-MainMenuScreen.png" → "MainMenuScreen".
+std::string ScreenOfShot(const std::string& file);
+
 // The lines of a state-hash file: (step, hash) in file order.
 std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file);
 

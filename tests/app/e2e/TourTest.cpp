@@ -1,0 +1,94 @@
+// A tour of the screens, played as a player goes (tour.txt): the main
+// menu's training school, the task force its first school leads to and back,
+// the main menu, the first demo battle, where the in-battle briefing, the
+// overlay and jump maps, the panel, the message window, the orders menu and
+// the surrender question are each opened and closed again, an order given,
+// the battle given up through the surrender question, the debriefing and the
+// main menu's exit through the closing screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/e2e/EndToEnd.h"
+#include "platform/kit/Image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// The share of a picture's pixels that have its commonest colour: 1 for a
+// blank picture, 0 for one that could not be read.
+double CommonestColourShare(const std::string& file) {
+  RwImage* image = RtPNGImageRead(file.c_str());
+  if (!image) return 0.0;
+  std::map<uint32_t, int64_t> counts;
+  const RwUInt8* pixels = RwImageGetPixels(image);
+  const int32_t stride = RwImageGetStride(image);
+  for (int32_t y = 0; y < RwImageGetHeight(image); ++y) {
+    for (int32_t x = 0; x < RwImageGetWidth(image); ++x) {
+      const RwUInt8* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4;
+      ++counts[static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16];
+    }
+  }
+  int64_t most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  const double share =
+      static_cast<double>(most) / (static_cast<double>(RwImageGetWidth(image)) * RwImageGetHeight(image));
+  RwImageDestroy(image);
+  return share;
+}
+
+TEST(EndToEnd, TourOfTheScreens) {
+  const e2e::Install install;
+  e2e::RunOptions options;
+  options.steps = 6000;
+  const testing_support::ProgramRun run = e2e::RunTavo(install, e2e::ScriptPath("tour.txt"), "tour", options);
+  const std::string& output = run.output;
+  // It ended by the main menu's exit, not by the step limit.
+  ASSERT_EQ(run.exitCode, 0) << output;
+  EXPECT_FALSE(Has(output, "Step limit")) << output;
+  EXPECT_TRUE(Has(output, "GameShutdown() - the game has shut down.")) << output;
+
+  // Every screen that came to the top, in the order the player came to
+  // them; the windows of the battle screen stay under its chat line, so the
+  // battle is one picture.
+  const std::vector<std::string> expected = {"MainMenuScreen",   "BasicTrainingScreen", "TaskForceScreen",
+                                             "GameScreen",       "StrategicScreen",     "Battlefield",
+                                             "DebriefingScreen", "DemoCloseScreen"};
+  const std::vector<std::string> shots = e2e::ScreenShotsOf("tour");
+  std::vector<std::string> screens;
+  for (const std::string& shot : shots) screens.push_back(e2e::ScreenOfShot(shot));
+  EXPECT_EQ(screens, expected);
+  // Each picture shows something: no colour covers (nearly) all of it. The
+  // demo's closing picture is the plainest, a logo on black.
+  for (const std::string& shot : shots) {
+    const double share = CommonestColourShare(shot);
+    EXPECT_GT(share, 0.0) << shot << " cannot be read";
+    EXPECT_LT(share, 0.99) << shot << " is blank";
+  }
+  // The last frame is the closing picture faded out.
+  EXPECT_TRUE(fs::exists(e2e::PictureDir() + "/e2e-tour.png"));
+
+  // The training school's battle was taken up before the player went back.
+  EXPECT_FALSE(Has(output, "BasicTrainingScreen - the school's training battle does not load")) << output;
+
+  // The in-battle briefing paused the deployment and its close went on; the
+  // battle's ambience loop played again after the pause.
+  EXPECT_EQ(e2e::Count(output, "Session: paused at battle time 0 ms"), 1) << output;
+  EXPECT_EQ(e2e::Count(output, "Session: going on at battle time 0 ms"), 1) << output;
+  EXPECT_EQ(e2e::Count(output, "play_music(amb_gunshotsnobirds(lower).wav)"), 2) << output;
+  EXPECT_FALSE(Has(output, "play_music() failed")) << output;
+
+  // The battle began and was given up by the player's side.
+  EXPECT_TRUE(Has(output, "Session: phase 4 begins")) << output;
+  EXPECT_TRUE(Has(output, "DebriefingScreen - the battle is over: side 0 major defeat, side 1 major victory"))
+      << output;
+}
+
+}  // namespace
