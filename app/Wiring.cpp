@@ -26,6 +26,7 @@
 #include "battleui/InGameScreen.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/CoverBuildHooks.h"
+#include "behaviour/FogOfWarHooks.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -351,6 +352,14 @@ void ConnectOptionHooks() {
     if (AI_Options) AI_Options->GroupRing = on;
   };
   SetConsoleOptionHooks(console);
+
+  // Each machine draws its own side; the free-deployment switch has no key
+  // that sets it, so it keeps its stand-in.
+  FogOfWarHooks fog;
+  fog.playerSide = [] { return PlayerSide; };
+  fog.revealAll = [] { return AI_Options && AI_Options->ShowAllUnits; };
+  fog.viewDistance = [] { return AI_Options ? AI_Options->ViewDistance : FogOfWarHooks{}.viewDistance(); };
+  SetFogOfWarHooks(fog);
 
   MarkOptionHooks marks;
   marks.fallenMarks = [] { return !AI_Options || AI_Options->ShowCasualtyMarks; };

@@ -9,6 +9,18 @@ set(TAVO_TEST_PCH_HEADERS <gtest/gtest.h> <cstdint> <functional> <memory> <strin
 # reports its false string-copy bounds there.
 set(TAVO_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O1> $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
 
+# The next of the ports handed to test entries, one per entry, counting up
+# from 47100 (clear of the game's own port).
+function(tavo_next_test_port out)
+  get_property(next GLOBAL PROPERTY TAVO_NEXT_TEST_PORT)
+  if(NOT next)
+    set(next 47100)
+  endif()
+  set(${out} ${next} PARENT_SCOPE)
+  math(EXPR next "${next} + 1")
+  set_property(GLOBAL PROPERTY TAVO_NEXT_TEST_PORT ${next})
+endfunction()
+
 # tests/<folder>/ builds one GoogleTest executable labelled with the folder's
 # name. The tests run from the demo install directory the build writes.
 function(tavo_tests folder)
@@ -40,15 +52,20 @@ function(tavo_tests folder)
   if(DEFINED TAVO_TEST_SHARDS_${folder})
     set(shards ${TAVO_TEST_SHARDS_${folder}})
   endif()
+  # Entries run side by side, and a test that hosts a game listens on the
+  # game's port: each entry gets a port of its own.
   if(shards EQUAL 1)
+    tavo_next_test_port(port)
     add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
-    set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT 600 ENVIRONMENT "${environment}")
+    set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT 600
+      ENVIRONMENT "${environment};TAVO_GAME_PORT=${port}")
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
+    tavo_next_test_port(port)
     add_test(NAME ${exe}_${index} COMMAND ${exe} --gtest_brief=1)
     set_tests_properties(${exe}_${index} PROPERTIES LABELS ${folder} TIMEOUT 600
-      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};TAVO_GAME_PORT=${port}")
   endforeach()
 endfunction()

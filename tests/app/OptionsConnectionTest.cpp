@@ -5,7 +5,9 @@
 #include "app/AppTestSupport.h"
 #include "app/Wiring.h"
 #include "battle/BattleOptionsHooks.h"
+#include "behaviour/FogOfWarHooks.h"
 #include "gamesystem/AIOptionsC.h"
+#include "net/ScenarioData.h"
 
 namespace {
 
@@ -49,6 +51,27 @@ TEST_F(OptionsConnection, TheBattleReadsTheGameSetUp) {
   EXPECT_EQ(battle.airDelay(), 6000u);
   EXPECT_EQ(battle.navalDelay(), 7000u);
   EXPECT_FALSE(battle.soundEffectsOn());
+}
+
+// The fog of war draws the side the scenario data gave this machine, and
+// the options' show-all switch and view distance.
+TEST_F(OptionsConnection, TheFogOfWarReadsTheLocalSideAndTheOptions) {
+  const FogOfWarHooks& fog = GetFogOfWarHooks();
+  const int32_t savedSide = PlayerSide;
+  AI_Options = nullptr;
+  EXPECT_FALSE(fog.revealAll());
+  EXPECT_FLOAT_EQ(fog.viewDistance(), 1000.0f);
+  TQ_AI::AIOptionsC options;
+  options.ShowAllUnits = true;
+  options.ViewDistance = 250.0f;
+  options.PlayerSide = 0;
+  AI_Options = &options;
+  PlayerSide = 1;
+  EXPECT_EQ(fog.playerSide(), 1);
+  EXPECT_TRUE(fog.revealAll());
+  EXPECT_FLOAT_EQ(fog.viewDistance(), 250.0f);
+  EXPECT_FALSE(fog.freeDeployment());
+  PlayerSide = savedSide;
 }
 
 }  // namespace
