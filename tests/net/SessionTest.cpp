@@ -320,9 +320,6 @@ TEST_F(LinkedTest, ForbiddenClientEventEndsTheLink) {
   NetScreenHooks screens;
   screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
   SetNetScreenHooks(screens);
-  NetOptionsHooks options;
-  options.gameKind = [] { return int32_t{1}; };
-  SetNetOptionsHooks(options);
   Both(40);
   session_testing::Enter(client);
   client.session.Enqueue(new TQ_Net::SeedRandom(99));
@@ -352,9 +349,6 @@ TEST_F(LinkedTest, ALostLinkInASingleBattleIsToldToThePlayer) {
   };
   screens.otherPlayerLeft = [] {};
   SetNetScreenHooks(screens);
-  NetOptionsHooks options;
-  options.gameKind = [] { return int32_t{0}; };
-  SetNetOptionsHooks(options);
   Both(40);
   session_testing::Enter(client);
   client.session.OnConnectionLost();
