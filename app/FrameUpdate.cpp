@@ -127,7 +127,6 @@ int UpdateFrame(int32_t stepMs) {
   App_StepMs = stepMs;
   App_StepSeconds = static_cast<float>(stepMs) * 0.001f;
 
-  if (!App_BattleActive) RestartBattleStepCount();
   const bool stalled = SessionStalled();
   const bool paused = SessionPaused();
   if (!stalled && !paused) {

@@ -13,6 +13,8 @@
 #include "interface/CurrentScreenId.h"
 #include "interface/GameWindowClass.h"
 #include "interface/InterfaceControllerClass.h"
+#include "net/Event.h"
+#include "net/Session.h"
 #include "platform/win32/Debug.h"
 
 std::string App_StateHashPath;
@@ -26,7 +28,6 @@ namespace {
 constexpr int32_t kSettleSteps = 15;
 constexpr int32_t kBattlefieldSettleSteps = 120;
 
-int64_t g_battleStep = 0;
 FILE* g_hashFile = nullptr;
 bool g_hashFileFailed = false;
 
@@ -53,6 +54,12 @@ std::string ScreenName() {
 
 void RecordBattleStep() {
   if (App_StateHashPath.empty() || g_hashFileFailed) return;
+  // Only the battle's own steps, the deployment's and the fight's, numbered
+  // by the turn both machines count from the deployment's first. The steps
+  // on the loaded battlefield before the deployment begins (while the
+  // task-force screen fades out) are no turn of the battle.
+  const TQ_Net::Session* session = Net_Session;
+  if (!session || (session->phase != TQ_Net::kPhaseDeployment && session->phase != TQ_Net::kPhaseBattle)) return;
   if (!g_hashFile) {
     g_hashFile = std::fopen(App_StateHashPath.c_str(), "w");
     if (!g_hashFile) {
@@ -61,13 +68,10 @@ void RecordBattleStep() {
       return;
     }
   }
-  ++g_battleStep;
-  std::fprintf(g_hashFile, "%lld %016llx\n", static_cast<long long>(g_battleStep),
+  std::fprintf(g_hashFile, "%lld %016llx\n", static_cast<long long>(session->battleTurn),
                static_cast<unsigned long long>(app::BattleStateHash()));
   std::fflush(g_hashFile);
 }
-
-void RestartBattleStepCount() { g_battleStep = 0; }
 
 std::string ScreenShotPathForThisFrame() {
   if (App_ScreenShotDir.empty()) return "";

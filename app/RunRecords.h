@@ -4,8 +4,10 @@
 // simulation step, and a picture of every screen the run comes to.
 #include <string>
 
-// Test hook: when not empty, every simulation step of a battle appends
-// "<step> <hash>" to this file: the step counted from 1 in each battle and
+// Test hook: when not empty, every simulation step of a battle's deployment
+// and fight appends "<step> <hash>" to this file: the session's battle turn
+// (from 1 in each battle, the same step on both machines of a linked game;
+// the turns of a pause, which do not step, are left out) and
 // app::BattleStateHash() in 16 hex digits (TAVO_STATE_HASHES).
 extern std::string App_StateHashPath;
 // Test hook: when not empty, each screen that comes to the top is written
@@ -15,8 +17,6 @@ extern std::string App_ScreenShotDir;
 
 // After a simulation step of the battle: its hash, when recorded.
 void RecordBattleStep();
-// A battle ends or a new one is loaded: the step count starts again.
-void RestartBattleStepCount();
 // Once per loop step, before the frame is drawn: the file the frame is to be
 // written to for a screen shot, or empty.
 std::string ScreenShotPathForThisFrame();

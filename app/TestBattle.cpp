@@ -85,6 +85,7 @@ bool EnterBattleFromTestHook() {
   session.SetBattleEndTime(TimeLimitMs());
   session.phase = TQ_Net::kPhaseDeployment;
   session.ResetTurnCounter();
+  session.battleTurn = 0;
   session.paused = false;
   // The battle is started straight from the program's start: the intro (and
   // any front-end screen) leaves, else it stays drawn under the battle and

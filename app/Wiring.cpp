@@ -592,7 +592,6 @@ void ConnectSessionHooks() {
 
   NetOptionsHooks options;
   options.playerName = [] { return AI_Options ? AI_Options->PlayerName : NetOptionsHooks{}.playerName(); };
-  options.gameKind = [] { return AI_Options ? AI_Options->GameKind : NetOptionsHooks{}.gameKind(); };
   options.ambience = [] { return AI_Options ? AI_Options->Ambience : NetOptionsHooks{}.ambience(); };
   SetNetOptionsHooks(options);
 

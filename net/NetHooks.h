@@ -28,10 +28,9 @@ void SetNetPlayerHooks(const NetPlayerHooks& hooks);
 const NetPlayerHooks& GetNetPlayerHooks();
 
 struct NetOptionsHooks {
-  // AI_Options: the player's name, the game kind (0: no network game) and
-  // the ambience loop (0 birds, 1 distant gunfire, other none).
+  // AI_Options: the player's name and the ambience loop (0 birds, 1 distant
+  // gunfire, other none).
   String (*playerName)() = [] { return String("Player"); };
-  int32_t (*gameKind)() = [] { return int32_t{0}; };
   int32_t (*ambience)() = [] { return int32_t{0}; };
 };
 void SetNetOptionsHooks(const NetOptionsHooks& hooks);

@@ -114,6 +114,7 @@ void Session::ScheduleNextFrame() {
 
 void Session::AdvanceTurn() {
   turn += 1;
+  battleTurn += 1;
   sessionTime += turnLength;
   if (battleClockRunning && !paused) battleTime += turnLength;
 }

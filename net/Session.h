@@ -119,6 +119,10 @@ class Session final : public BattleClockSource {
   int32_t battleTime = 0;
   int32_t sessionTime = 0;
   int64_t turn = 0;
+  // Turns since the battle's deployment began. The turn starts again with
+  // every phase; this runs on through the battle, so both machines number
+  // the battle's steps alike from its first turn.
+  int64_t battleTurn = 0;
   int64_t frameInterval = 10;
   int64_t dueTurn = 10;
   bool started = false;

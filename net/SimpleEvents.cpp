@@ -171,6 +171,7 @@ void OnEventPhaseChange(const Event& event) {
   if (Session* session = TheSession()) {
     session->phase = session->pendingPhase;
     session->ResetTurnCounter();
+    if (session->phase == kPhaseDeployment) session->battleTurn = 0;
     LogSession("phase " + std::to_string(session->phase) + " begins");
   }
 }

@@ -221,6 +221,38 @@ TEST_F(AloneTest, PhaseChangeResetsTheTurnAndOrdersStampTheDueTurn) {
   EXPECT_EQ(deploy.turn, 0);
 }
 
+// The turn starts again with every phase; the battle turn starts with the
+// deployment and counts on through the battle, so a battle's steps are
+// numbered from 1 without a second step under the same number.
+TEST_F(AloneTest, TheBattleTurnCountsFromTheDeploymentThroughTheBattle) {
+  TQ_Net::Session& s = machine.session;
+  auto enterPhase = [&](int32_t phase) {
+    s.RequestPhase(phase);
+    int64_t lastTurn = s.turn;
+    while (s.phase != phase) {
+      lastTurn = s.turn;
+      session_testing::Tick(machine);
+    }
+    return lastTurn;
+  };
+  // A battle before this one.
+  enterPhase(TQ_Net::kPhaseBattle);
+  for (int i = 0; i < 40; ++i) session_testing::Tick(machine);
+  ASSERT_GT(s.battleTurn, 40);
+
+  enterPhase(TQ_Net::kPhaseDeployment);
+  EXPECT_EQ(s.turn, 1);
+  EXPECT_EQ(s.battleTurn, 1);
+  for (int i = 0; i < 25; ++i) session_testing::Tick(machine);
+  EXPECT_EQ(s.battleTurn, s.turn);
+  const int64_t deploymentTurns = enterPhase(TQ_Net::kPhaseBattle);
+  ASSERT_GT(deploymentTurns, 25);
+  EXPECT_EQ(s.turn, 1);
+  EXPECT_EQ(s.battleTurn, deploymentTurns + 1);
+  for (int i = 0; i < 15; ++i) session_testing::Tick(machine);
+  EXPECT_EQ(s.battleTurn, deploymentTurns + s.turn);
+}
+
 // The phase changes and the pauses are written to the diagnostics, a pause
 // and its end with the battle clock they stopped and went on at.
 TEST_F(AloneTest, PhaseChangesAndPausesAreWrittenToTheDiagnostics) {
@@ -366,9 +398,6 @@ TEST_F(LinkedTest, ForbiddenClientEventEndsTheLink) {
   NetScreenHooks screens;
   screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
   SetNetScreenHooks(screens);
-  NetOptionsHooks options;
-  options.gameKind = [] { return int32_t{1}; };
-  SetNetOptionsHooks(options);
   Both(40);
   session_testing::Enter(client);
   client.session.Enqueue(new TQ_Net::SeedRandom(99));
@@ -398,9 +427,6 @@ TEST_F(LinkedTest, ALostLinkInASingleBattleIsToldToThePlayer) {
   };
   screens.otherPlayerLeft = [] {};
   SetNetScreenHooks(screens);
-  NetOptionsHooks options;
-  options.gameKind = [] { return int32_t{0}; };
-  SetNetOptionsHooks(options);
   Both(40);
   session_testing::Enter(client);
   client.session.OnConnectionLost();

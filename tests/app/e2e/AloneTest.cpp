@@ -118,9 +118,11 @@ TEST(EndToEnd, DISABLED_AloneAgainstTheComputer) {
   EXPECT_GT(pauses[2].second, 0);
   EXPECT_EQ(pauses[3], (std::pair<std::string, int64_t>{"going on", pauses[2].second}));
 
-  // A hash for every simulation step of the battle, counted from 1.
+  // A hash for every simulation step of the battle, numbered by its turn
+  // from 1; the turns of the pauses, which do not step, are left out.
   ASSERT_GT(alone.hashes.size(), 500u);
-  for (size_t i = 0; i < alone.hashes.size(); ++i) ASSERT_EQ(alone.hashes[i].first, static_cast<int64_t>(i + 1));
+  EXPECT_EQ(alone.hashes.front().first, 1);
+  for (size_t i = 1; i < alone.hashes.size(); ++i) ASSERT_LT(alone.hashes[i - 1].first, alone.hashes[i].first);
 }
 
 // Not yet passing, so not run: the replayed battle is the first run's through

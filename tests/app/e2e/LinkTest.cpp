@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -118,33 +119,33 @@ TEST(EndToEnd, TwoPlayersOverTheLink) {
   EXPECT_EQ(Lines(host.output, "Session: The client has left the game."), 1) << host.output;
   EXPECT_EQ(Lines(host.output, "The other player has left: back to the multiplayer set-up screen."), 1) << host.output;
 
-  // The lock-step battle: both machines pass through the same states in
-  // the same order, and agree from the battle's first shared steps to its
-  // last. (During the deployment, before the battle begins, one machine can
-  // reach a state a few steps before the other: the steps each counts before
-  // its own battlefield has loaded are not the same. The battle itself must
-  // agree at every step.)
+  // The lock-step battle: each machine numbers its steps by the battle's
+  // turn, from its first, and leaves out the turns in which it did not step;
+  // both stepped through the same turns, from the deployment to the
+  // surrender that ended the battle, and were in the same state after each.
   const auto hostHashes = e2e::ReadHashes(hostInstall.HashFile());
   const auto clientHashes = e2e::ReadHashes(clientInstall.HashFile());
-  auto states = [](const std::vector<std::pair<int64_t, uint64_t>>& hashes) {
-    std::vector<uint64_t> seen;
-    for (const auto& [step, hash] : hashes) {
-      if (seen.empty() || seen.back() != hash) seen.push_back(hash);
-    }
-    return seen;
-  };
-  EXPECT_EQ(states(hostHashes), states(clientHashes)) << "the machines part";
-  std::map<int64_t, uint64_t> byStep(hostHashes.begin(), hostHashes.end());
-  int64_t lastDifferent = 0;
-  int32_t compared = 0;
-  for (const auto& [step, hash] : clientHashes) {
-    const auto found = byStep.find(step);
-    if (found == byStep.end()) continue;
-    ++compared;
-    if (found->second != hash) lastDifferent = step;
+  for (const auto* hashes : {&hostHashes, &clientHashes}) {
+    ASSERT_FALSE(hashes->empty());
+    EXPECT_EQ(hashes->front().first, 1) << "the battle's first turn";
+    const auto outOfOrder = std::adjacent_find(hashes->begin(), hashes->end(),
+                                               [](const auto& a, const auto& b) { return a.first >= b.first; });
+    EXPECT_EQ(outOfOrder, hashes->end()) << "a step numbered twice or out of order: " << outOfOrder->first;
   }
+  std::map<int64_t, uint64_t> hostByStep(hostHashes.begin(), hostHashes.end());
+  int32_t compared = 0;
+  int64_t firstDifferent = 0;
+  for (const auto& [step, hash] : clientHashes) {
+    const auto found = hostByStep.find(step);
+    if (found == hostByStep.end()) continue;
+    ++compared;
+    if (found->second != hash && firstDifferent == 0) firstDifferent = step;
+  }
+  EXPECT_EQ(firstDifferent, 0) << "the machines part at step " << firstDifferent;
+  EXPECT_EQ(compared, static_cast<int32_t>(hostHashes.size())) << "steps the client did not take";
+  EXPECT_EQ(compared, static_cast<int32_t>(clientHashes.size())) << "steps the host did not take";
+  EXPECT_EQ(hostHashes.back().first, clientHashes.back().first) << "the battle ended at different steps";
   EXPECT_GT(compared, 200) << "too few steps of the battle on both machines";
-  EXPECT_LT(lastDifferent, 60) << "the machines part in the battle at step " << lastDifferent;
 
   for (const char* name : {"link-host", "link-client"}) {
     EXPECT_TRUE(std::filesystem::exists(e2e::PictureDir() + "/e2e-" + name + ".png")) << name;
