@@ -29,7 +29,8 @@ const char* const kNames[kSimpleEventCount] = {
     "EventVersionMismatch", "EventPlayerReadyAgain", "EventScenarioChange", "EventScenarioBack",
 };
 
-const char* const kAmbienceFiles[] = {"Data\\Music\\birds.wav", "Data\\Music\\amb_gunshotsnobirds(lower).wav"};
+// Names in the music folder, which play_music puts in front.
+const char* const kAmbienceFiles[] = {"birds.wav", "amb_gunshotsnobirds(lower).wav"};
 
 Session* TheSession() { return Net_Session; }
 int32_t LocalSlot() { return Net_Session ? Net_Session->LocalSlot() : 0; }

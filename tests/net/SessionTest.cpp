@@ -4,18 +4,23 @@
 // messages, keep-alive).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "SessionTestSupport.h"
 #include "battle/scenario.h"
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
+#include "interface/Audio.h"
 #include "net/Frame.h"
 #include "net/Order.h"
 #include "net/Replay.h"
 #include "net/SimpleEvents.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/WaveBytes.h"
 #include "platform/crt/Random.h"
 #include "support/CapturedLog.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -233,6 +238,31 @@ TEST_F(AloneTest, PhaseChangesAndPausesAreWrittenToTheDiagnostics) {
   EXPECT_FALSE(s.paused);
   EXPECT_TRUE(log.Saw("Session: going on at battle time 1234 ms\n")) << log.text();
   current_scenario.Release();
+}
+
+// Going on after a pause brings back the ambience the options chose, from
+// the music folder as the battle screen starts it.
+TEST_F(AloneTest, GoingOnPlaysTheAmbienceOfTheOptions) {
+  testing_support::TempDir dir;
+  testing_support::ScopedCurrentDir cd(dir.path());
+  for (const char* music : {"music0.wav", "amb_gunshotsnobirds(lower).wav"}) {
+    dir.Write(std::string("Data/Music/") + music, audio_test::AsString(audio_test::Wave(100)));
+  }
+  audio::NullAudioBackend* backend = audio::UseNullAudioBackend();
+  ASSERT_NE(backend, nullptr);
+  ASSERT_EQ(open_audio(nullptr, 24, "Data\\Music", "Data\\Effects", nullptr, 0), 1);
+  NetOptionsHooks options;
+  options.ambience = [] { return int32_t{1}; };
+  SetNetOptionsHooks(options);
+  current_scenario.AssignPointer(new scenario);
+  TQ_Net::EventPauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+  TQ_Net::EventUnpauseGame(TQ_Net::kPhaseBattle, -1, 0).Execute();
+  std::vector<std::string> playing;
+  for (const audio::NullVoice* voice : backend->Playing()) playing.push_back(voice->source);
+  current_scenario.Release();
+  close_audio();
+  audio::SetBackend(nullptr);
+  EXPECT_EQ(playing, std::vector<std::string>{"Data\\Music\\amb_gunshotsnobirds(lower).wav"});
 }
 
 // ---- Two machines ----
