@@ -57,10 +57,10 @@ std::vector<uint8_t> Shrunk(const RwImage* image, int32_t* width, int32_t* heigh
 
 // The screens every build of the game must show in its end-to-end runs.
 const char* const kScreensRequired[] = {
-    "IntroVideoScreen",   "MainMenuScreen",     "MultiplayerScreen", "MPHostScreen",       "MPJoinScreen",
-    "GameScreen",         "MapScreen",          "StrategicScreen",   "TaskForceScreen",    "Battlefield",
-    "DebriefingScreen",   "VictoryVideoScreen", "SavePopupScreen",   "EditorScreen",       "BriefingTextScreen",
-    "MessageBoxScreen",   "DemoCloseScreen",
+    "IntroVideoScreen", "MainMenuScreen",     "MultiplayerScreen", "MPHostScreen",        "MPJoinScreen",
+    "GameScreen",       "MapScreen",          "StrategicScreen",   "TaskForceScreen",     "Battlefield",
+    "DebriefingScreen", "VictoryVideoScreen", "SavePopupScreen",   "EditorScreen",        "BriefingTextScreen",
+    "MessageBoxScreen", "DemoCloseScreen",    "OptionsScreen",     "SoldierDetailScreen",
 };
 
 TEST(EndToEnd, ContactSheetOfEveryScreen) {
