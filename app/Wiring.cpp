@@ -51,6 +51,7 @@
 #include "net/Transport.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "opponent/CTaskForce.h"
 #include "opponent/MapManagerHooks.h"
 #include "opponent/PlayerManagerHooks.h"
 #include "opponent/TaskForceScreenHooks.h"
@@ -562,10 +563,13 @@ void ConnectSessionMessageHooks() {
   SetTaskForceScreenHooks(taskForce);
 }
 
-// Whether a recorded order is the computer player's: it commands a group of
-// the side the computer plays, or (a support call) comes from its slot. The
-// computer plays a replayed battle again and gives its orders again.
+// Whether a recorded order is one the replayed battle gives again by itself:
+// a task force's placement at load, or an order of the computer player, which
+// commands a group of the side the computer plays or (a support call) comes
+// from its slot. The computer plays a replayed battle again and gives its
+// orders again.
 bool OrderOfTheComputer(const TQ_Net::Order& order) {
+  if (BKAI::IsTaskForcePlacement(order)) return true;
   if (!ThePlayerManager) return false;
   const int32_t group = order.selection.GetCount() > 0 ? order.selection.GetNth(0) : -1;
   const full_group* record = IsUnitIndex(group) ? group_table[group] : nullptr;

@@ -201,4 +201,11 @@ class CIndirectFireTF : public CTaskForce {
   Stopwatch fireWatch_;
 };
 
+// Whether the order is a task force's placement of one of its groups
+// (Place). Placements are made as the battlefield loads, before the
+// deployment begins, so they carry turn 0, where every deployment order a
+// player gives carries the session's due turn. The battle makes them again
+// whenever it loads: a replayed battle leaves the recorded ones out.
+bool IsTaskForcePlacement(const TQ_Net::Order& order);
+
 }  // namespace BKAI

@@ -54,6 +54,11 @@ int32_t IndexOf(const COwnershipMap& map, const CMapCell& cell) { return map.Cel
 
 }  // namespace
 
+bool IsTaskForcePlacement(const TQ_Net::Order& order) {
+  const auto* move = dynamic_cast<const TQ_Net::OrderMove*>(&order);
+  return move && move->kind == kDeployMoveKind && move->turn == 0;
+}
+
 void CTaskForce::Place(int32_t group, int32_t cellIndex, std::map<int32_t, full_group*>& remaining) const {
   COwnershipMap* map = TheMapManager->GetOwnershipMap();
   CMapCell* cell = map ? map->CellAtIndex(cellIndex) : nullptr;

@@ -4,6 +4,7 @@
 // messages, keep-alive).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "SessionTestSupport.h"

@@ -8,6 +8,7 @@
 
 #include "behaviour/CoverMap.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "core/ObjectRef.h"
 #include "net/Order.h"
 #include "net/Session.h"
 #include "opponent/CPlayer.h"
@@ -185,6 +186,37 @@ TEST_F(DeployTest, TheFrontAndTheEnemyDirection) {
   // Set up, the group lists are emptied again.
   for (const BKAI::CMapCell& cell : battle.Map().CopyCells()) EXPECT_TRUE(cell.groups.empty());
   ExpectSentTo(10, 3, 6);
+}
+
+// The placements a task force sends as the battle loads are told apart from
+// the orders a player gives: a deploy order given in the deployment carries
+// the due turn, and a march is no placement at all. A replayed battle leaves
+// out only the placements, which it makes again.
+TEST_F(DeployTest, PlacementsAreToldApartFromThePlayersOrders) {
+  OpponentBattle::Area(0, 0, 0, 0, 0);
+  OpponentBattle::Area(1, 0, 3, 9, 3);
+  for (int32_t g : {10, 11}) battle.AddGroup(g, 1, 1);
+  Build();
+  ASSERT_FALSE(Computer().taskForces.empty());
+  Computer().taskForces[0]->ChooseBehaviour();
+  TQ_Net::EventQueue& queue = session_.Queue(TQ_Net::kPhaseDeployment);
+  ASSERT_EQ(queue.Count(), 2);
+  for (int32_t i = 0; i < queue.Count(); ++i) {
+    const auto* placement = dynamic_cast<const TQ_Net::Order*>(queue.At(i));
+    ASSERT_NE(placement, nullptr);
+    EXPECT_TRUE(BKAI::IsTaskForcePlacement(*placement)) << i;
+  }
+
+  session_.phase = TQ_Net::kPhaseDeployment;
+  const RwV3d point{10.0f, 0.0f, 20.0f};
+  ObjectRef deploy(new TQ_Net::OrderMove(0, TQ_AI::SelectList(10), 3, false, point));
+  const auto& given = *static_cast<const TQ_Net::Order*>(deploy.Get());
+  EXPECT_EQ(given.turn, session_.dueTurn);
+  EXPECT_FALSE(BKAI::IsTaskForcePlacement(given));
+  ObjectRef march(new TQ_Net::OrderMove(0, TQ_AI::SelectList(10), 1, false, point));
+  auto& marching = *static_cast<TQ_Net::Order*>(march.Get());
+  marching.turn = 0;
+  EXPECT_FALSE(BKAI::IsTaskForcePlacement(marching));
 }
 
 }  // namespace

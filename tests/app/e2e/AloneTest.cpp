@@ -40,12 +40,14 @@ std::string FileBytes(const std::string& path) {
 }
 
 // The run of alone.txt, once per process: the replay test starts from it.
-const AloneRun& RunAlone() {
+// `runName` names its pictures when it runs here first; each test names
+// its own, so that the two tests may run at once in two processes.
+const AloneRun& RunAlone(const std::string& runName) {
   static std::unique_ptr<AloneRun> done;
   if (!done) {
     done = std::make_unique<AloneRun>();
     const e2e::Install install;
-    done->run = e2e::RunTavo(install, e2e::ScriptPath("alone.txt"), "alone");
+    done->run = e2e::RunTavo(install, e2e::ScriptPath("alone.txt"), runName);
     done->hashes = e2e::ReadHashes(install.HashFile());
     done->replay = FileBytes(install.path() + "/" + kReplayFile);
   }
@@ -74,11 +76,8 @@ std::vector<std::pair<std::string, int64_t>> PausesOf(const std::string& output)
   return pauses;
 }
 
-// Not yet run: in some runs the P that ends the pause after the start of the
-// battle is not taken (the run waits for "Session: going on" until the step
-// limit); in others the whole run passes. Why the key is lost is not found.
-TEST(EndToEnd, DISABLED_AloneAgainstTheComputer) {
-  const AloneRun& alone = RunAlone();
+TEST(EndToEnd, AloneAgainstTheComputer) {
+  const AloneRun& alone = RunAlone("alone");
   const std::string& output = alone.run.output;
   // It ended by the player's own exit, not by the step limit.
   EXPECT_EQ(alone.run.exitCode, 0) << output;
@@ -89,7 +88,7 @@ TEST(EndToEnd, DISABLED_AloneAgainstTheComputer) {
   // battle screen is named by its top window, the chat panel).
   const std::vector<std::string> expected = {"MainMenuScreen",      "OptionsScreen",    "GameScreen",
                                              "MapScreen",           "StrategicScreen",  "TaskForceScreen",
-                                             "ChatPanel",           "DebriefingScreen", "VictoryVideoScreen",
+                                             "Battlefield",         "DebriefingScreen", "VictoryVideoScreen",
                                              "SoldierDetailScreen", "DemoCloseScreen"};
   EXPECT_EQ(ScreensOf("alone"), expected);
   EXPECT_TRUE(fs::exists(e2e::PictureDir() + "/e2e-alone.png"));
@@ -125,12 +124,11 @@ TEST(EndToEnd, DISABLED_AloneAgainstTheComputer) {
   for (size_t i = 1; i < alone.hashes.size(); ++i) ASSERT_LT(alone.hashes[i - 1].first, alone.hashes[i].first);
 }
 
-// Not yet passing, so not run: the replayed battle is the first run's through
-// the deployment (the hashes agree step for step up to the pause in which the
-// orders are given), but from the first step of the battle after that pause
-// the two go their own ways. What still differs at that step is not found.
-TEST(EndToEnd, DISABLED_ReplayOfTheBattleGivesTheSameHashes) {
-  const AloneRun& alone = RunAlone();
+// The replayed battle is the first run's step for step: the replay puts back
+// the player's orders only, since the battle places both task forces and the
+// computer gives its orders again by itself.
+TEST(EndToEnd, ReplayOfTheBattleGivesTheSameHashes) {
+  const AloneRun& alone = RunAlone("alone-before-replay");
   ASSERT_EQ(alone.run.exitCode, 0) << alone.run.output;
   ASSERT_FALSE(alone.replay.empty()) << "the first run saved no replay";
   const e2e::Install install;

@@ -53,7 +53,8 @@ const char* const kScreensRequired[] = {
     "IntroVideoScreen", "MainMenuScreen",     "MultiplayerScreen",   "MPHostScreen",    "MPJoinScreen",
     "GameScreen",       "MapScreen",          "StrategicScreen",     "TaskForceScreen", "Battlefield",
     "DebriefingScreen", "VictoryVideoScreen", "SavePopupScreen",     "EditorScreen",    "BriefingTextScreen",
-    "MessageBoxScreen", "DemoCloseScreen",    "BasicTrainingScreen",
+    "MessageBoxScreen", "DemoCloseScreen",    "BasicTrainingScreen", "OptionsScreen",
+    "SoldierDetailScreen",
 };
 
 TEST(EndToEnd, ContactSheetOfEveryScreen) {
