@@ -11,7 +11,10 @@ bool InitNetSystem() {
   return true;
 }
 
+// The link goes with the session: a game left hosting would keep its port
+// and refuse the next host.
 bool ShutdownNetSystem() {
+  if (Net_Session) Net_Session->transport.shutdown();
   delete Net_Session;
   Net_Session = nullptr;
   return true;

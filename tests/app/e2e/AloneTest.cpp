@@ -54,18 +54,6 @@ const AloneRun& RunAlone(const std::string& runName) {
   return *done;
 }
 
-// The screens a run came to, in order, from the names of its screen shots.
-std::vector<std::string> ScreensOf(const std::string& runName) {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(e2e::PictureDir() + "/screens/" + runName)) {
-    files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  std::vector<std::string> screens;
-  for (const std::string& file : files) screens.push_back(file.substr(3, file.size() - 3 - 4));
-  return screens;
-}
-
 // The battle clock of each "Session: paused" and "Session: going on" line.
 std::vector<std::pair<std::string, int64_t>> PausesOf(const std::string& output) {
   std::vector<std::pair<std::string, int64_t>> pauses;
@@ -90,7 +78,7 @@ TEST(EndToEnd, AloneAgainstTheComputer) {
                                              "MapScreen",           "StrategicScreen",  "TaskForceScreen",
                                              "Battlefield",         "DebriefingScreen", "VictoryVideoScreen",
                                              "SoldierDetailScreen", "DemoCloseScreen"};
-  EXPECT_EQ(ScreensOf("alone"), expected);
+  EXPECT_EQ(e2e::ScreensOf("alone"), expected);
   EXPECT_TRUE(fs::exists(e2e::PictureDir() + "/e2e-alone.png"));
 
   // The deployment, the battle and its end by its rules: the computer broke
@@ -140,9 +128,14 @@ TEST(EndToEnd, ReplayOfTheBattleGivesTheSameHashes) {
             std::string::npos)
       << run.output;
   const std::vector<std::pair<int64_t, uint64_t>> hashes = e2e::ReadHashes(install.HashFile());
+  // The same states in the same order. Their numbers may differ: the
+  // session's turn counts the paused turns of each run, which were not the
+  // same, and running the replay sets the turn back.
   ASSERT_EQ(hashes.size(), alone.hashes.size());
   for (size_t i = 0; i < hashes.size(); ++i) {
-    ASSERT_EQ(hashes[i], alone.hashes[i]) << "the replay's battle went its own way at step " << hashes[i].first;
+    ASSERT_EQ(hashes[i].second, alone.hashes[i].second)
+        << "the replay's battle went its own way at its step " << hashes[i].first << " (the first run's step "
+        << alone.hashes[i].first << ")";
   }
 }
 

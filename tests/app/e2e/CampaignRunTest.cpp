@@ -73,19 +73,6 @@ std::vector<Hashes> Battles(const Hashes& hashes) {
   return battles;
 }
 
-// The screens a run came to, in order: the names of its screen shots.
-std::vector<std::string> ScreensOf(const std::string& runName) {
-  std::map<std::string, std::string> byNumber;
-  for (const auto& entry : fs::directory_iterator(e2e::PictureDir() + "/screens/" + runName)) {
-    const std::string file = entry.path().stem().string();
-    const size_t dash = file.find('-');
-    if (dash != std::string::npos) byNumber[file.substr(0, dash)] = file.substr(dash + 1);
-  }
-  std::vector<std::string> names;
-  for (const auto& [number, name] : byNumber) names.push_back(name);
-  return names;
-}
-
 // Whether `wanted` stand in `names` in this order (others between them).
 bool InOrder(const std::vector<std::string>& names, const std::vector<std::string>& wanted) {
   size_t next = 0;
@@ -165,7 +152,7 @@ TEST(EndToEnd, CampaignCarriesOnFromItsSave) {
 
   ExpectCleanRun(on);
   EXPECT_EQ(e2e::Count(on.run.output, "Input script: saw"), 6) << on.run.output;
-  const std::vector<std::string> screens = ScreensOf("campaign");
+  const std::vector<std::string> screens = e2e::ScreensOf("campaign");
   EXPECT_TRUE(InOrder(screens, {"MainMenuScreen", "GameScreen", "MapScreen", "StrategicScreen", "TaskForceScreen",
                                 "DebriefingScreen", "VictoryVideoScreen", "SavePopupScreen"}))
       << Joined(screens);
@@ -183,7 +170,7 @@ TEST(EndToEnd, CampaignCarriesOnFromItsSave) {
 
   ExpectCleanRun(off);
   EXPECT_EQ(e2e::Count(off.run.output, "Input script: saw"), 5) << off.run.output;
-  EXPECT_EQ(ScreensOf("campaign-quit"), screens);
+  EXPECT_EQ(e2e::ScreensOf("campaign-quit"), screens);
   // The same run up to the save: the same skirmish, step for step, and the
   // same saves, the named one and the automatic one of leaving.
   const std::vector<Hashes> battlesOff = Battles(off.hashes);

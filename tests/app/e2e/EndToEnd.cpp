@@ -68,6 +68,12 @@ std::string ScreenOfShot(const std::string& file) {
   return dash == std::string::npos ? stem : stem.substr(dash + 1);
 }
 
+std::vector<std::string> ScreensOf(const std::string& runName) {
+  std::vector<std::string> screens;
+  for (const std::string& shot : ScreenShotsOf(runName)) screens.push_back(ScreenOfShot(shot));
+  return screens;
+}
+
 std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file) {
   std::vector<std::pair<int64_t, uint64_t>> hashes;
   std::ifstream in(file);

@@ -51,6 +51,8 @@ std::string PictureDir();
 std::vector<std::string> ScreenShotsOf(const std::string& runName);
 // The screen a shot shows: ".../07-MainMenuScreen.png" → "MainMenuScreen".
 std::string ScreenOfShot(const std::string& file);
+// The screens a run came to, in order: the screens of its shots.
+std::vector<std::string> ScreensOf(const std::string& runName);
 
 // The lines of a state-hash file: (step, hash) in file order.
 std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file);
