@@ -50,11 +50,11 @@ std::vector<uint8_t> Shrunk(const RwImage* image, int32_t* width, int32_t* heigh
 
 // The screens every build of the game must show in its end-to-end runs.
 const char* const kScreensRequired[] = {
-    "IntroVideoScreen", "MainMenuScreen",     "MultiplayerScreen",   "MPHostScreen",    "MPJoinScreen",
-    "GameScreen",       "MapScreen",          "StrategicScreen",     "TaskForceScreen", "Battlefield",
-    "DebriefingScreen", "VictoryVideoScreen", "SavePopupScreen",     "EditorScreen",    "BriefingTextScreen",
-    "MessageBoxScreen", "DemoCloseScreen",    "BasicTrainingScreen", "OptionsScreen",
-    "SoldierDetailScreen",
+    "IntroVideoScreen",     "MainMenuScreen",     "MultiplayerScreen",    "MPHostScreen",    "MPJoinScreen",
+    "GameScreen",           "MapScreen",          "StrategicScreen",      "TaskForceScreen", "Battlefield",
+    "DebriefingScreen",     "VictoryVideoScreen", "SavePopupScreen",      "EditorScreen",    "BriefingTextScreen",
+    "MessageBoxScreen",     "DemoCloseScreen",    "BasicTrainingScreen",  "OptionsScreen",   "SoldierDetailScreen",
+    "InGameBriefingScreen", "OverlayMapScreen",   "SurrenderPopUpScreen",
 };
 
 TEST(EndToEnd, ContactSheetOfEveryScreen) {

@@ -56,10 +56,10 @@ TEST(EndToEnd, TourOfTheScreens) {
   EXPECT_TRUE(Has(output, "GameShutdown() - the game has shut down.")) << output;
 
   // Every screen that came to the top, in the order the player came to
-  // them; the windows of the battle screen stay under its chat line, so the
-  // battle is one picture.
+  // them; in the battle, its pop-ups under the chat line.
   const std::vector<std::string> expected = {"MainMenuScreen",   "BasicTrainingScreen", "TaskForceScreen",
-                                             "GameScreen",       "StrategicScreen",     "Battlefield",
+                                             "GameScreen",       "StrategicScreen",     "InGameBriefingScreen",
+                                             "Battlefield",      "OverlayMapScreen",    "SurrenderPopUpScreen",
                                              "DebriefingScreen", "DemoCloseScreen"};
   const std::vector<std::string> shots = e2e::ScreenShotsOf("tour");
   std::vector<std::string> screens;
