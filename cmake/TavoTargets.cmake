@@ -10,11 +10,13 @@ set(TAVO_TEST_PCH_HEADERS <gtest/gtest.h> <cstdint> <functional> <memory> <strin
 set(TAVO_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O1> $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
 
 # The next of the ports handed to test entries, one per entry, counting up
-# from 47100 (clear of the game's own port).
+# from TAVO_TEST_PORT_BASE (clear of the game's own port). Two build folders
+# whose tests run at the same time on one machine give each a base of its own.
+set(TAVO_TEST_PORT_BASE 47100 CACHE STRING "First port handed to the test entries")
 function(tavo_next_test_port out)
   get_property(next GLOBAL PROPERTY TAVO_NEXT_TEST_PORT)
   if(NOT next)
-    set(next 47100)
+    set(next ${TAVO_TEST_PORT_BASE})
   endif()
   set(${out} ${next} PARENT_SCOPE)
   math(EXPR next "${next} + 1")
