@@ -24,7 +24,7 @@ constexpr int32_t kFallbackBase[kBlockCount] = {0,   500, 500, 1500, 0,   500, 5
 constexpr int32_t kVehicleAnimFirst = 8001;
 constexpr int32_t kVehicleAnimLast = 16000;
 constexpr int32_t kVehicleAnimCount = 30;
-constexpr int32_t kColumns = 10;
+constexpr int32_t kAnimationColumns = 10;
 
 bool StartsWithLetter(const char* field) { return std::isalpha(static_cast<unsigned char>(field[0])) != 0; }
 
@@ -72,7 +72,7 @@ bool LoadAnimationRecords(const char* fileName) {
       reader.Diagnostic("line skipped: animation id outside 0-24999");
       continue;
     }
-    if (f.count < kColumns) reader.Diagnostic("short line: the missing columns read as 0");
+    if (f.count < kAnimationColumns) reader.Diagnostic("short line: the missing columns read as 0");
     int32_t* w = anim_data_base[n].words;
     w[kAnimId] = n;
     AnimIdIndex[n] = n;

@@ -1,8 +1,8 @@
 #include "battle/BattleMessageHooks.h"
 
 namespace {
-BattleMessageHooks g_hooks;
+BattleMessageHooks g_battleMessageHooks;
 }  // namespace
 
-void SetBattleMessageHooks(const BattleMessageHooks& hooks) { g_hooks = hooks; }
-const BattleMessageHooks& GetBattleMessageHooks() { return g_hooks; }
+void SetBattleMessageHooks(const BattleMessageHooks& hooks) { g_battleMessageHooks = hooks; }
+const BattleMessageHooks& GetBattleMessageHooks() { return g_battleMessageHooks; }

@@ -1,8 +1,8 @@
 #include "battle/BattleOptionsHooks.h"
 
 namespace {
-BattleOptionsHooks g_hooks;
+BattleOptionsHooks g_battleOptionsHooks;
 }  // namespace
 
-void SetBattleOptionsHooks(const BattleOptionsHooks& hooks) { g_hooks = hooks; }
-const BattleOptionsHooks& GetBattleOptionsHooks() { return g_hooks; }
+void SetBattleOptionsHooks(const BattleOptionsHooks& hooks) { g_battleOptionsHooks = hooks; }
+const BattleOptionsHooks& GetBattleOptionsHooks() { return g_battleOptionsHooks; }

@@ -1,8 +1,8 @@
 #include "battle/BattleStartHooks.h"
 
 namespace {
-BattleStartHooks g_hooks;
+BattleStartHooks g_battleStartHooks;
 }  // namespace
 
-void SetBattleStartHooks(const BattleStartHooks& hooks) { g_hooks = hooks; }
-const BattleStartHooks& GetBattleStartHooks() { return g_hooks; }
+void SetBattleStartHooks(const BattleStartHooks& hooks) { g_battleStartHooks = hooks; }
+const BattleStartHooks& GetBattleStartHooks() { return g_battleStartHooks; }

@@ -1,8 +1,8 @@
 #include "battle/BattleWorldHooks.h"
 
 namespace {
-BattleWorldHooks g_hooks;
+BattleWorldHooks g_battleWorldHooks;
 }  // namespace
 
-void SetBattleWorldHooks(const BattleWorldHooks& hooks) { g_hooks = hooks; }
-const BattleWorldHooks& GetBattleWorldHooks() { return g_hooks; }
+void SetBattleWorldHooks(const BattleWorldHooks& hooks) { g_battleWorldHooks = hooks; }
+const BattleWorldHooks& GetBattleWorldHooks() { return g_battleWorldHooks; }

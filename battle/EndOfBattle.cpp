@@ -74,7 +74,7 @@ const full_group* NearestGroupInAction(const scenario& battle, int32_t own, cons
 }
 
 // The group id of a row of the group table; -1 outside it.
-int32_t GroupIdOfType(int32_t type) {
+int32_t EndGroupIdOfType(int32_t type) {
   if (!Group_data_base || type < 0 || type >= Group_data_base->count) return -1;
   return Group_data_base->rows[type].words[kGroupId];
 }
@@ -184,7 +184,7 @@ void ReturnForceList(int32_t side, std::vector<CopyTally>& copies) {
   const std::vector<ForceListEntry> entries = players.forceListOfPlayer(player);
   std::vector<int32_t> removed;
   for (size_t n = entries.size(); n-- > 0;) {
-    const int32_t groupId = GroupIdOfType(entries[n].type);
+    const int32_t groupId = EndGroupIdOfType(entries[n].type);
     if (groupId < 0) continue;
     for (CopyTally& t : copies) {
       if (t.strong || t.matched || t.copy->group_id != groupId) continue;

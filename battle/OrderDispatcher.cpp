@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.295776f;
+constexpr float kDispatchRadiansToDegrees = 57.295776f;
 constexpr int32_t kAmbushRadius = 50;
-constexpr int32_t kHideRadius = 25;
+constexpr int32_t kDispatchHideRadius = 25;
 constexpr int32_t kDeployKind = 3;
 
 RwV3d Add(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -165,7 +165,7 @@ bool apply_defend_order(const DispatchedOrder& order) {
   const bool chained = run.Chained(*reference, true);
   const RwV3d origin = chained ? reference->orders.slots[reference->orders.count - 1].arrival_point : reference->centre;
   RwV3d offset = Sub(order.point, origin);
-  const int32_t facing = static_cast<int32_t>(VectorHeading(offset) * kRadiansToDegrees);
+  const int32_t facing = static_cast<int32_t>(VectorHeading(offset) * kDispatchRadiansToDegrees);
   int32_t kind = kOrderDefend;
   int32_t radius = static_cast<int32_t>(RwV3dLength(&offset));
   int32_t message = kMessageDefending;
@@ -175,7 +175,7 @@ bool apply_defend_order(const DispatchedOrder& order) {
     message = kMessageAmbushing;
   } else if (order.kind == 2) {
     kind = kOrderHide;
-    radius = kHideRadius;
+    radius = kDispatchHideRadius;
     message = kMessageHiding;
   }
   return run.ForEachGroup([&](full_group& group) {

@@ -1,8 +1,8 @@
 #include "battle/PlayerHooks.h"
 
 namespace {
-PlayerHooks g_hooks;
+PlayerHooks g_playerHooks;
 }  // namespace
 
-void SetPlayerHooks(const PlayerHooks& hooks) { g_hooks = hooks; }
-const PlayerHooks& GetPlayerHooks() { return g_hooks; }
+void SetPlayerHooks(const PlayerHooks& hooks) { g_playerHooks = hooks; }
+const PlayerHooks& GetPlayerHooks() { return g_playerHooks; }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kBudgetMs = 10;
 constexpr uint32_t kGroupPeriodMs = 1000;
-constexpr int32_t kRouted = 3;
+constexpr int32_t kRoutedLevel = 3;
 constexpr int32_t kAlertOn = 3;
 
 struct SchedulerState {
@@ -102,7 +102,7 @@ bool scenario::check_defeat() {
         continue;
       if (!IsUnitIndex(member->group)) continue;
       const full_group* group = group_table[member->group];
-      if (group && group->orders.morale.level != kRouted) fighting = true;
+      if (group && group->orders.morale.level != kRoutedLevel) fighting = true;
     }
     if (!fighting) {
       defeat_decided = true;

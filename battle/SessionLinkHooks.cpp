@@ -1,10 +1,10 @@
 #include "battle/SessionLinkHooks.h"
 
 namespace {
-SessionLinkHooks g_hooks;
+SessionLinkHooks g_sessionLinkHooks;
 }  // namespace
 
-void SetSessionLinkHooks(const SessionLinkHooks& hooks) { g_hooks = hooks; }
-const SessionLinkHooks& GetSessionLinkHooks() { return g_hooks; }
+void SetSessionLinkHooks(const SessionLinkHooks& hooks) { g_sessionLinkHooks = hooks; }
+const SessionLinkHooks& GetSessionLinkHooks() { return g_sessionLinkHooks; }
 
-bool LocalSwitchesReachSimulation() { return !g_hooks.sessionConnected(); }
+bool LocalSwitchesReachSimulation() { return !g_sessionLinkHooks.sessionConnected(); }

@@ -1,8 +1,8 @@
 #include "battle/SessionTurnHooks.h"
 
 namespace {
-SessionTurnHooks g_hooks;
+SessionTurnHooks g_sessionTurnHooks;
 }  // namespace
 
-void SetSessionTurnHooks(const SessionTurnHooks& hooks) { g_hooks = hooks; }
-const SessionTurnHooks& GetSessionTurnHooks() { return g_hooks; }
+void SetSessionTurnHooks(const SessionTurnHooks& hooks) { g_sessionTurnHooks = hooks; }
+const SessionTurnHooks& GetSessionTurnHooks() { return g_sessionTurnHooks; }

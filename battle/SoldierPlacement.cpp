@@ -43,7 +43,7 @@ constexpr float kDeployTowardZ = 240.0f;
 constexpr float kDeployLift = 0.15f;
 constexpr int32_t kKilled = 3;
 
-float WrapHeading(float heading) {
+float WrapPlacementHeading(float heading) {
   if (heading < 0.0f) return heading + kTwoPiWrap;
   if (heading >= kTwoPiWrap) return heading - kTwoPiWrap;
   return heading;
@@ -137,7 +137,7 @@ void soldier::sync_models() {
 }
 
 void soldier::set_position_and_facing(const RwV3d& point, float heading) {
-  heading = WrapHeading(heading);
+  heading = WrapPlacementHeading(heading);
   previous_cell_column = cell_column;
   const CellOf cell = CellOfPoint(point);
   cell_column = cell.column;
@@ -199,7 +199,7 @@ void soldier::set_position_and_facing(const RwV3d& point, float heading) {
 }
 
 void soldier::place_crewman(const RwV3d& point, float heading) {
-  heading = WrapHeading(heading);
+  heading = WrapPlacementHeading(heading);
   const CellOf cell = CellOfPoint(point);
   cell_column = cell.column;
   cell_row = cell.row;
@@ -225,10 +225,10 @@ void soldier::place_crewman(const RwV3d& point, float heading) {
     const struct vehicle* record = get_vehicle();
     if (instance->mount == 0) {
       anim.stance = 1;
-      facing = record ? WrapHeading(record->mount_facing[0]) : heading;
+      facing = record ? WrapPlacementHeading(record->mount_facing[0]) : heading;
     } else {
       anim.stance = 3;
-      facing = record ? WrapHeading(record->mount_facing[1]) : heading;
+      facing = record ? WrapPlacementHeading(record->mount_facing[1]) : heading;
     }
     const int32_t position = instance->mount * kMountPositions + instance->mount_position;
     if (record && instance->mount_position >= 0 && position < kVehiclePositions &&

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t kGrenadeSlot = 3;
-constexpr int32_t kCloseCombatSlot = 4;
+constexpr int32_t kRosterGrenadeSlot = 3;
+constexpr int32_t kRosterCloseCombatSlot = 4;
 constexpr int32_t kNoWeaponClassCode = 9;
 // Personal values vary by up to this much either way.
 constexpr uint32_t kFactSpread = 150;
@@ -79,9 +79,9 @@ bool soldier::has_panzerfaust() const {
 }
 
 int32_t soldier::count_rounds(int32_t slot, int32_t type) const {
-  if (slot == kCloseCombatSlot) return 1;
+  if (slot == kRosterCloseCombatSlot) return 1;
   if (type < 0 || type >= kSoldierAmmoTypes) return 0;
-  if (slot == kGrenadeSlot) return magazines[kGrenadeSlot][type];
+  if (slot == kRosterGrenadeSlot) return magazines[kRosterGrenadeSlot][type];
   if (slot < 0 || slot > 2 || !IsWeaponInstanceIndex(weapon_slot[slot])) return 0;
   const weapon_instance* instance = weapon_instance_table[weapon_slot[slot]];
   const weapon_facts* row = instance ? WeaponRowAt(instance->weapon) : nullptr;
@@ -93,11 +93,11 @@ int32_t soldier::count_rounds(int32_t slot, int32_t type) const {
 
 int32_t soldier::expend_round(weapon_instance* instance) {
   const int32_t s = get_active_weapon_slot();
-  if (s == kCloseCombatSlot) return 1;
-  if (s == kGrenadeSlot) {
+  if (s == kRosterCloseCombatSlot) return 1;
+  if (s == kRosterGrenadeSlot) {
     const int32_t t = active_ammo_type >= 0 ? active_ammo_type : (fire.ammo >= 0 ? fire.ammo : 0);
     if (t >= kSoldierAmmoTypes) return 0;
-    return --magazines[kGrenadeSlot][t];
+    return --magazines[kRosterGrenadeSlot][t];
   }
   const weapon_facts* row = instance ? WeaponRowAt(instance->weapon) : nullptr;
   if (!row || s < 0 || s >= kSoldierAmmoSlots) return 1;

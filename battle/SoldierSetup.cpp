@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kPostureSpreadMs = 5000;
 constexpr int32_t kSecondTimerSpreadMs = 90000;
 constexpr int32_t kLoadSpread = 200;
-constexpr int32_t kGrenadeSlot = 3;
+constexpr int32_t kSetupGrenadeSlot = 3;
 constexpr int32_t kCarriedSlots = 3;
 constexpr float kUnset = -1.0f;
 
@@ -147,7 +147,7 @@ void soldier::scen_init_unit() {
       }
       magazines[s][t] = d;
       class_data.words[kUnitDataAmmo0 + 5 * s + t] = d;
-      if (d != 0 && s != kGrenadeSlot && fire.slot == -1) {
+      if (d != 0 && s != kSetupGrenadeSlot && fire.slot == -1) {
         fire.slot = default_weapon_slot = active_weapon_slot = s;
         fire.ammo = active_ammo_type = t;
       }

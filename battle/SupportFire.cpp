@@ -38,7 +38,7 @@ constexpr int32_t kSoundBombers = 601;
 constexpr uint32_t kSoundLeadMs = 3000;
 constexpr int32_t kAlertDistance = 50;
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kSupportHalfPi = 1.5707964f;
 
 bool IsFinitePoint(const RwV3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -53,7 +53,7 @@ bool OnGrid(const RwV3d& point) {
          c.z < static_cast<float>(grid->height);
 }
 
-float Draw() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
+float DrawFraction() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
 
 int32_t SideOf(int32_t player) { return GetPlayerHooks().sideOfPlayer(player); }
 
@@ -271,8 +271,8 @@ bool scenario::request_air_support(const DispatchedOrder& order) {
   const int32_t side = SideOf(player);
   AirPattern pattern{};
   random_point_near(&pattern.origin, target, 15.0f);
-  float h = Draw() * kPi;
-  if (h == kHalfPi) h += 0.01f;
+  float h = DrawFraction() * kPi;
+  if (h == kSupportHalfPi) h += 0.01f;
   const uint32_t d0 = GetBattleOptionsHooks().airDelay();
   pattern.t = d0 + static_cast<uint32_t>(platform::Rand() % 5000);
   bool result = schedule_support_event(pattern.origin, d0, -1, -1, side, kMessageAir);
@@ -344,9 +344,9 @@ void scenario::run_support_fire() {
 bool scenario::random_point_near(RwV3d* out, const RwV3d& centre, float radius) const {
   RwV3d p = centre;
   for (float* axis : {&p.x, &p.z}) {
-    const float a = Draw();
-    const float b = Draw();
-    const float c = Draw();
+    const float a = DrawFraction();
+    const float b = DrawFraction();
+    const float c = DrawFraction();
     *axis += (c - b) * radius + (a - 0.5f) * radius * 0.5f;
   }
   p.y = 0.0f;

@@ -13,9 +13,9 @@ UnitTable* UnitLoadBuffer = nullptr;
 namespace {
 
 // Columns of a unit file row.
-constexpr int32_t kColumns = 49;
-constexpr int32_t kColName = 0;
-constexpr int32_t kColClassCode = 1;
+constexpr int32_t kUnitColumns = 49;
+constexpr int32_t kUnitColName = 0;
+constexpr int32_t kUnitColClassCode = 1;
 constexpr int32_t kColUnitId = 2;
 constexpr int32_t kColWeaponValues = 3;  // columns 3-9 -> words 9-15
 constexpr int32_t kColWeaponSlots = 10;  // per slot: weapon id, then 5 loads
@@ -28,8 +28,8 @@ constexpr int32_t kColFact20 = 48;
 char* TextAt(int32_t* words) { return reinterpret_cast<char*>(words); }
 
 void StoreUnitRow(const TableFields& f, unit_data& d, unit_facts& facts) {
-  CopyTableText(TextAt(d.words + kUnitDataName), f.Text(kColName), kUnitNameLength);
-  d.words[kUnitDataClassCode] = f.Int(kColClassCode);
+  CopyTableText(TextAt(d.words + kUnitDataName), f.Text(kUnitColName), kUnitNameLength);
+  d.words[kUnitDataClassCode] = f.Int(kUnitColClassCode);
   d.words[kUnitDataClassIndex] = IdClassIndex(d.words[kUnitDataClassCode]);
   d.words[kUnitDataUnitId] = f.Int(kColUnitId);
   for (int32_t k = 0; k < 7; ++k) d.words[kUnitDataWeaponValues + k] = f.Int(kColWeaponValues + k);
@@ -47,7 +47,7 @@ void StoreUnitRow(const TableFields& f, unit_data& d, unit_facts& facts) {
 }
 
 // Linear search by key over a table's rows (the merge's duplicate test).
-int32_t FindKey(const UnitTable* table, int32_t unitId) {
+int32_t FindUnitKey(const UnitTable* table, int32_t unitId) {
   if (!table) return -1;
   for (int32_t i = 0; i < table->count; ++i)
     if (table->data[i].words[kUnitDataUnitId] == unitId) return i;
@@ -79,7 +79,7 @@ bool LoadUnitDatabase(const char* fileName) {
       fullReported = true;
       continue;
     }
-    if (f.count < kColumns) reader.Diagnostic("short row: the missing columns read as 0");
+    if (f.count < kUnitColumns) reader.Diagnostic("short row: the missing columns read as 0");
     StoreUnitRow(f, buffer.data[buffer.count], buffer.facts[buffer.count]);
     ++buffer.count;
   }
@@ -93,7 +93,7 @@ void MergeUnitRows() {
   for (int32_t i = 0; i < buffer.count; ++i) {
     const unit_data& from = buffer.data[i];
     int32_t unitId = from.words[kUnitDataUnitId];
-    if (FindKey(&table, unitId) >= 0) continue;
+    if (FindUnitKey(&table, unitId) >= 0) continue;
     if (table.count >= kUnitTableCapacity) {
       char text[160];
       std::snprintf(text, sizeof(text), "MergeUnitRows() - unit %d refused: the unit table holds 500 rows\n", unitId);
@@ -119,4 +119,4 @@ void LoadUnitFile(const char* fileName) {
   UnitLoadBuffer = nullptr;
 }
 
-int32_t FindUnitIndex(int32_t unitId) { return FindKey(Unit_data_base, unitId); }
+int32_t FindUnitIndex(int32_t unitId) { return FindUnitKey(Unit_data_base, unitId); }

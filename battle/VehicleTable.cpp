@@ -13,29 +13,29 @@ VehicleTable* VehicleLoadBuffer = nullptr;
 
 namespace {
 
-constexpr int32_t kColumns = 143;
+constexpr int32_t kVehicleColumns = 143;
 constexpr int32_t kTextBytes = kVehicleNameLength + 1;
 constexpr int32_t kFirstTextByte = kVehicleTexts * 4;
 constexpr int32_t kMaxTerrainClass = 6;
 
-char* TextAt(vehicle_facts& row, int32_t byteOffset) { return reinterpret_cast<char*>(row.words) + byteOffset; }
+char* VehicleTextAt(vehicle_facts& row, int32_t byteOffset) { return reinterpret_cast<char*>(row.words) + byteOffset; }
 
 void StoreVehicleRow(const TableFields& f, vehicle_facts& row) {
-  CopyTableText(TextAt(row, 0), f.Text(0), kVehicleNameLength);
+  CopyTableText(VehicleTextAt(row, 0), f.Text(0), kVehicleNameLength);
   row.words[kVehicleClassCode] = f.Int(1);
   row.words[kVehicleId] = f.Int(2);
   row.words[kVehicleAnimBase] = f.Int(3);
-  CopyTableText(TextAt(row, kFirstTextByte), f.Text(4), kVehicleNameLength);
-  CopyTableText(TextAt(row, kFirstTextByte + kTextBytes), f.Text(5), kVehicleNameLength);
+  CopyTableText(VehicleTextAt(row, kFirstTextByte), f.Text(4), kVehicleNameLength);
+  CopyTableText(VehicleTextAt(row, kFirstTextByte + kTextBytes), f.Text(5), kVehicleNameLength);
   row.words[kVehicleKind] = f.Int(6);
   for (int32_t c = 7; c <= 11; ++c) row.words[c + 18] = std::bit_cast<int32_t>(f.Float(c));   // words 25-29
   for (int32_t c = 12; c <= 13; ++c) row.words[c + 19] = std::bit_cast<int32_t>(f.Float(c));  // words 31-32
   row.words[kVehicleTerrainClass] = f.Int(14);
   for (int32_t c = 15; c <= 20; ++c) row.words[c + 19] = f.Int(c);       // words 34-39
-  for (int32_t c = 21; c < kColumns; ++c) row.words[c + 19] = f.Int(c);  // words 40-161
+  for (int32_t c = 21; c < kVehicleColumns; ++c) row.words[c + 19] = f.Int(c);  // words 40-161
 }
 
-int32_t FindKey(const VehicleTable* table, int32_t vehicleId) {
+int32_t FindVehicleKey(const VehicleTable* table, int32_t vehicleId) {
   if (!table) return -1;
   for (int32_t i = 0; i < table->count; ++i)
     if (table->rows[i].words[kVehicleId] == vehicleId) return i;
@@ -65,7 +65,7 @@ bool LoadVehicleDatabase(const char* fileName) {
       fullReported = true;
       continue;
     }
-    if (reader.Fields().count < kColumns) reader.Diagnostic("short row: the missing columns read as 0");
+    if (reader.Fields().count < kVehicleColumns) reader.Diagnostic("short row: the missing columns read as 0");
     // The terrain class picks the vehicle's speed word of the element table
     // (words 27-33); a class beyond them would read other words of it.
     int32_t terrainClass = reader.Fields().Int(14);
@@ -86,7 +86,7 @@ void MergeVehicleRows() {
   for (int32_t i = 0; i < buffer.count; ++i) {
     const vehicle_facts& from = buffer.rows[i];
     int32_t vehicleId = from.words[kVehicleId];
-    if (FindKey(&table, vehicleId) >= 0) continue;
+    if (FindVehicleKey(&table, vehicleId) >= 0) continue;
     if (table.count >= kVehicleTableCapacity) {
       char text[160];
       std::snprintf(text, sizeof(text), "MergeVehicleRows() - vehicle %d refused: the vehicle table holds 200 rows\n",
@@ -111,4 +111,4 @@ void LoadVehicleFile(const char* fileName) {
   VehicleLoadBuffer = nullptr;
 }
 
-int32_t FindVehicleIndex(int32_t vehicleId) { return FindKey(Vehicle_data_base, vehicleId); }
+int32_t FindVehicleIndex(int32_t vehicleId) { return FindVehicleKey(Vehicle_data_base, vehicleId); }

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int32_t kAmmoTypeCount = 5;
-constexpr int32_t kSmokeType = 3;
+constexpr int32_t kPerformanceSmokeType = 3;
 
 const int32_t* Row(int32_t weapon) {
   if (!Weapon_data_base || weapon < 0 || weapon >= Weapon_data_base->count || weapon >= kWeaponTableCapacity) {
@@ -80,14 +80,14 @@ bool WeaponCanEngage(int32_t weapon, int32_t mode, int32_t t, int32_t range) {
   }
   if (!modeOk) return false;
   if (range >= w[kWeaponRange0 + t] || range < w[kWeaponMinRange]) return false;
-  if (w[kWeaponBlastEffect + t] < 1 && t != kSmokeType) return false;
+  if (w[kWeaponBlastEffect + t] < 1 && t != kPerformanceSmokeType) return false;
   return true;
 }
 
 int32_t WeaponTargetScore(int32_t weapon, int32_t range, int32_t targetKind, int32_t t) {
   const int32_t* w = Row(weapon);
   if (!w) return -2;
-  if (t == kSmokeType || t == -1 || !IsType(t)) return 0;
+  if (t == kPerformanceSmokeType || t == -1 || !IsType(t)) return 0;
   int32_t e = WeaponEffectAtRange(weapon, t, range);
   int32_t m = WeaponRangeMargin(weapon, t, range);
   int32_t blast = w[kWeaponBlastEffect + t] * w[kWeaponBlastStrength + t];

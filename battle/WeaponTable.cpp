@@ -12,7 +12,7 @@ WeaponTable* WeaponLoadBuffer = nullptr;
 
 namespace {
 
-constexpr int32_t kColumns = 146;
+constexpr int32_t kWeaponColumns = 146;
 // A weapon id from this value on belongs to the German tables.
 constexpr int32_t kFirstGermanWeaponId = 6000;
 constexpr int32_t kUsClassCode = 1001;
@@ -34,10 +34,10 @@ constexpr int32_t WordOfColumn(int32_t column) {
 
 void StoreWeaponRow(const TableFields& f, weapon_facts& row) {
   CopyTableText(reinterpret_cast<char*>(row.words + kWeaponName), f.Text(0), kWeaponNameLength);
-  for (int32_t c = 1; c < kColumns; ++c) row.words[WordOfColumn(c)] = f.Int(c);
+  for (int32_t c = 1; c < kWeaponColumns; ++c) row.words[WordOfColumn(c)] = f.Int(c);
 }
 
-int32_t FindKey(const WeaponTable* table, int32_t weaponId) {
+int32_t FindWeaponKey(const WeaponTable* table, int32_t weaponId) {
   if (!table) return -1;
   for (int32_t i = 0; i < table->count; ++i)
     if (table->rows[i].words[kWeaponId] == weaponId) return i;
@@ -68,7 +68,7 @@ bool LoadWeaponDatabase(const char* fileName) {
       fullReported = true;
       continue;
     }
-    if (reader.Fields().count < kColumns) reader.Diagnostic("short row: the missing columns read as 0");
+    if (reader.Fields().count < kWeaponColumns) reader.Diagnostic("short row: the missing columns read as 0");
     StoreWeaponRow(reader.Fields(), buffer.rows[buffer.count]);
     ++buffer.count;
   }
@@ -82,7 +82,7 @@ void MergeWeaponRows() {
   for (int32_t i = 0; i < buffer.count; ++i) {
     const weapon_facts& from = buffer.rows[i];
     int32_t weaponId = from.words[kWeaponId];
-    if (FindKey(&table, weaponId) >= 0) continue;
+    if (FindWeaponKey(&table, weaponId) >= 0) continue;
     if (table.count >= kWeaponTableCapacity) {
       char text[160];
       std::snprintf(text, sizeof(text), "MergeWeaponRows() - weapon %d refused: the weapon table holds 500 rows\n",
@@ -112,7 +112,7 @@ void LoadWeaponFile(const char* fileName) {
 
 int32_t FindWeaponIndex(int32_t weaponId) {
   if (weaponId == 0) return -1;
-  return FindKey(Weapon_data_base, weaponId);
+  return FindWeaponKey(Weapon_data_base, weaponId);
 }
 
 const weapon_facts* WeaponRowAt(int32_t row) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kTeamDigits = kGroupMaxTeamDigit + 1;
 
-bool IsAble(const soldier& member) {
+bool IsAbleMember(const soldier& member) {
   return member.condition == kConditionFit || member.condition == kConditionWounded;
 }
 
@@ -164,14 +164,14 @@ String full_group::get_second_name() const { return GetGroupSecondName(name_reco
 
 soldier* full_group::first_able_member() const {
   for (soldier* member = first_member; member; member = member->next_in_group) {
-    if (IsAble(*member)) return member;
+    if (IsAbleMember(*member)) return member;
   }
   return nullptr;
 }
 
 soldier* full_group::first_able_infantry() const {
   for (soldier* member = first_member; member; member = member->next_in_group) {
-    if (IsAble(*member) && !member->is_vehicle_unit()) return member;
+    if (IsAbleMember(*member) && !member->is_vehicle_unit()) return member;
   }
   return nullptr;
 }

@@ -28,10 +28,10 @@ constexpr float kDeploymentOffset[kDeploymentOffsets][2] = {{0.0f, 0.0f},  {1.5f
                                                             {2.0f, 0.0f},  {1.0f, 3.0f}};
 // Formation moves use the deployment offsets, then 20 places at the point.
 constexpr int32_t kMoveOffsets = 30;
-constexpr int32_t kSmokeType = 3;
+constexpr int32_t kTeamSmokeType = 3;
 constexpr int32_t kNoShortfall = 10000;
 // The slot whose fire counts against the team's smoke rounds.
-constexpr int32_t kGrenadeSlot = 3;
+constexpr int32_t kTeamGrenadeSlot = 3;
 // Mode of a turn that an unsuccessful engage makes.
 constexpr int32_t kFaceAfterFailedEngage = 101;
 
@@ -40,18 +40,18 @@ RwV3d Offset(int32_t i) {
   return RwV3d{kDeploymentOffset[i][0], 0.0f, kDeploymentOffset[i][1]};
 }
 
-RwV3d Add(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x + b.x, a.y + b.y, a.z + b.z}; }
-RwV3d Sub(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
+RwV3d Plus(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x + b.x, a.y + b.y, a.z + b.z}; }
+RwV3d Minus(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // The distance in whole units (the length truncated).
 int32_t WholeDistance(const RwV3d& a, const RwV3d& b) {
-  RwV3d d = Sub(a, b);
+  RwV3d d = Minus(a, b);
   return static_cast<int32_t>(RwV3dLength(&d));
 }
 
 bool HasSmokeMagazine(const soldier& member) {
   for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
-    if (member.magazines[slot][kSmokeType] > 0) return true;
+    if (member.magazines[slot][kTeamSmokeType] > 0) return true;
   }
   return false;
 }
@@ -72,7 +72,7 @@ template <typename Visit>
 bool ForEachSmokePosition(const vehicle& record, Visit visit) {
   for (int32_t m = kVehicleMounts - 1; m >= 0; --m) {
     for (int32_t p = kMountPositions - 1; p >= 0; --p) {
-      if (record.mount_weapon[m][p] == -1 || record.ammo[m][p][kSmokeType] <= 0) continue;
+      if (record.mount_weapon[m][p] == -1 || record.ammo[m][p][kTeamSmokeType] <= 0) continue;
       soldier* crewman = CrewmanAt(record, m * kMountPositions + p);
       if (!crewman) continue;
       const weapon_facts* row = WeaponRowAt(crewman->weapon_index(0));
@@ -223,13 +223,13 @@ void team::update_centre() {
   int32_t count = 0;
   for (soldier* member = first_member; member; member = member->next_in_team) {
     if (!member->is_able()) continue;
-    sum = Add(sum, member->position);
+    sum = Plus(sum, member->position);
     ++count;
   }
   centre_of_able_members = count > 0;
   if (count == 0) {
     for (soldier* member = first_member; member; member = member->next_in_team) {
-      sum = Add(sum, member->position);
+      sum = Plus(sum, member->position);
       ++count;
     }
   }
@@ -246,13 +246,13 @@ float team::compute_enemy_heading(const RwV3d& point) const {
     int32_t count = 0;
     for (const team* other = battle->team_list; other; other = other->next_team) {
       if (other->side == side) continue;
-      sum = Add(sum, other->centre);
+      sum = Plus(sum, other->centre);
       ++count;
     }
     // Without an enemy team the home vector stands in.
     if (count > 0) {
       const float n = static_cast<float>(count);
-      direction = Sub(RwV3d{sum.x / n, sum.y / n, sum.z / n}, point);
+      direction = Minus(RwV3d{sum.x / n, sum.y / n, sum.z / n}, point);
     }
   }
   return VectorHeading(direction);
@@ -264,7 +264,7 @@ void team::deploy() {
   if (IsUnitIndex(group) && group_table[group]) group_table[group]->threat_heading = enemy_heading;
   int32_t offset = 0;
   for (soldier* member = first_member; member; member = member->next_in_team) {
-    member->deploy_at(Add(deployment_point, Offset(offset)), true);
+    member->deploy_at(Plus(deployment_point, Offset(offset)), true);
     if (!is_vehicle_team()) offset = (offset + 1) % kDeploymentOffsets;
   }
 }
@@ -284,7 +284,7 @@ void team::move_members(int32_t stance, int32_t delay) {
     RwV3d target = deployment_point;
     if (!is_vehicle_team() && member_count >= 2) {
       const int32_t place = shuffled[t];
-      if (place < kMoveOffsets) target = Add(target, Offset(place));
+      if (place < kMoveOffsets) target = Plus(target, Offset(place));
     }
     // The third value is the spread of the move's random start delay (the
     // move draws r % spread + base): members set off within a window that
@@ -357,7 +357,7 @@ void team::engage_target(const RwV3d& point, soldier* target) {
       engaged = member->engage_point(point, smoke, false);
     }
     if (engaged) {
-      if (member->fire.slot == kGrenadeSlot) count_smoke_round();
+      if (member->fire.slot == kTeamGrenadeSlot) count_smoke_round();
     } else if (!is_vehicle_team()) {
       member->face_point(candidate ? candidate->position : point, kFaceAfterFailedEngage);
     }

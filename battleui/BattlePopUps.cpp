@@ -20,14 +20,14 @@ SurrenderPopUpScreen TheSurrenderPopUpScreen;
 namespace {
 
 constexpr const char* kButtonImage = "Gizmos\\Editor_But_2.bmp";
-constexpr const char* kClickSound = "ClickD.wav";
+constexpr const char* kPopUpClickSound = "ClickD.wav";
 
 TQ_UI::Button* MakeButton(const RECT& rect) {
   auto* button = new TQ_UI::Button;
   button->SetImage(0, kButtonImage, 0);
   button->SetRect(rect);
   button->SetBounds(rect.left, rect.top, rect.right, rect.bottom);
-  button->SetClickSound(kClickSound);
+  button->SetClickSound(kPopUpClickSound);
   button->fixedImage = 1;
   button->SetImageIndex(0);
   return button;

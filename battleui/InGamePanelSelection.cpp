@@ -30,7 +30,7 @@ bool CtrlDown() { return battleui::KeyDown(kKeyLeftCtrl) || battleui::KeyDown(kK
 // The orders menu is up and the mouse is on it: the click is the menu's.
 bool MenuTakesMouse() { return OrdersMenu::IsShown() && OrdersMenu::IsMouseOver(); }
 
-void LeaveOrderMode() {
+void LeaveOrderModeOnSelection() {
   if (TheOrderEntryController && TheOrderEntryController->IsModeActive()) TheOrderEntryController->ClearMode();
 }
 
@@ -49,7 +49,7 @@ void InGamePanel::CurrentGroupChanged() {
 
 void InGamePanel::ClickGroupMonitor(int32_t slot) {
   InGamePanel& panel = TheInGamePanel;
-  LeaveOrderMode();
+  LeaveOrderModeOnSelection();
   const int32_t group = panel.GroupOfSlot(slot);
   const int32_t before = PlayerSelection.GetCurrentGroupIndex();
   const bool ctrl = CtrlDown();

@@ -63,8 +63,6 @@ enum Key : int32_t {
 
 constexpr int32_t kPlayersManagerInBattle = 5;
 constexpr int32_t kTextPaused = 27;
-constexpr int32_t kConditionFit = 1;
-constexpr int32_t kConditionWounded = 2;
 
 // The toolbar: four switches in 20-pixel cells along the top-left corner.
 struct ToolbarSwitch {

@@ -16,31 +16,31 @@ OrdersMenu TheOrdersMenu;
 namespace {
 
 // What a button's order needs of the current group.
-enum class Needs { kNothing, kMove, kSmoke, kFire, kDeployment };
+enum class MenuNeeds { kNothing, kMove, kSmoke, kFire, kDeployment };
 
 struct ButtonSpec {
   const char* picture;   // pressed and hover
   const char* disabled;  // null: the button is never disabled
   int32_t mode;
   int32_t key;  // DirectInput code
-  Needs needs;
+  MenuNeeds needs;
 };
 
 constexpr ButtonSpec kButtons[OrdersMenu::kButtonCount] = {
-    {"OrdersMenu\\OM_Assault_1.bmp", "OrdersMenu\\OM_Assault_No.bmp", kOrderModeAssault, 44, Needs::kMove},
-    {"OrdersMenu\\OM_March_1.bmp", "OrdersMenu\\OM_March_No.bmp", kOrderModeMarch, 45, Needs::kMove},
-    {"OrdersMenu\\OM_Caution_1.bmp", "OrdersMenu\\OM_Caution_No.bmp", kOrderModeCaution, 46, Needs::kMove},
-    {"OrdersMenu\\OM_Defend_1.bmp", nullptr, kOrderModeDefend, 47, Needs::kNothing},
-    {"OrdersMenu\\OM_Ambush_1.bmp", nullptr, kOrderModeAmbush, 48, Needs::kNothing},
-    {"OrdersMenu\\OM_Hide_1.bmp", nullptr, kOrderModeHide, 49, Needs::kNothing},
-    {"OrdersMenu\\OM_Smoke_1.bmp", "OrdersMenu\\OM_Smoke_No.bmp", kOrderModeSmoke, 50, Needs::kSmoke},
-    {"OrdersMenu\\OM_Fire_1.bmp", "OrdersMenu\\OM_Fire_No.bmp", kOrderModeFire, 51, Needs::kFire},
-    {"OrdersMenu\\OM_deploy_1.bmp", "OrdersMenu\\OM_deploy_No.bmp", kOrderModeDeploy, 52, Needs::kDeployment},
+    {"OrdersMenu\\OM_Assault_1.bmp", "OrdersMenu\\OM_Assault_No.bmp", kOrderModeAssault, 44, MenuNeeds::kMove},
+    {"OrdersMenu\\OM_March_1.bmp", "OrdersMenu\\OM_March_No.bmp", kOrderModeMarch, 45, MenuNeeds::kMove},
+    {"OrdersMenu\\OM_Caution_1.bmp", "OrdersMenu\\OM_Caution_No.bmp", kOrderModeCaution, 46, MenuNeeds::kMove},
+    {"OrdersMenu\\OM_Defend_1.bmp", nullptr, kOrderModeDefend, 47, MenuNeeds::kNothing},
+    {"OrdersMenu\\OM_Ambush_1.bmp", nullptr, kOrderModeAmbush, 48, MenuNeeds::kNothing},
+    {"OrdersMenu\\OM_Hide_1.bmp", nullptr, kOrderModeHide, 49, MenuNeeds::kNothing},
+    {"OrdersMenu\\OM_Smoke_1.bmp", "OrdersMenu\\OM_Smoke_No.bmp", kOrderModeSmoke, 50, MenuNeeds::kSmoke},
+    {"OrdersMenu\\OM_Fire_1.bmp", "OrdersMenu\\OM_Fire_No.bmp", kOrderModeFire, 51, MenuNeeds::kFire},
+    {"OrdersMenu\\OM_deploy_1.bmp", "OrdersMenu\\OM_deploy_No.bmp", kOrderModeDeploy, 52, MenuNeeds::kDeployment},
 };
 
 constexpr const char* kBackground = "OrdersMenu\\OrdersMenu.bmp";
 constexpr const char* kClickSound = "ClickF.wav";
-constexpr int32_t kMouseRight = 1;
+constexpr int32_t kMenuMouseRight = 1;
 // The corner the buttons are built at before the menu is first placed.
 constexpr int32_t kBuildCorner = 50;
 // Clamping: off the left and top edges, the right edge, the panel's top
@@ -54,7 +54,7 @@ constexpr int32_t kAbovePanel = 477;
 constexpr int32_t kBottomEdge = 767;
 constexpr int32_t kAboveBottom = 626;
 
-bool Deploying() { return Net_Session && Net_Session->phase == TQ_Net::kPhaseDeployment; }
+bool MenuDeploying() { return Net_Session && Net_Session->phase == TQ_Net::kPhaseDeployment; }
 
 // The drawn rectangle of a button at the corner; the hit rectangle is four
 // pixels wider and one shorter.
@@ -118,13 +118,13 @@ int32_t OrdersMenu::ButtonMode(int32_t button) {
 bool OrdersMenu::ButtonEnabled(int32_t button, const full_group* group, bool deploying) {
   if (button < 0 || button >= kButtonCount) return false;
   switch (kButtons[button].needs) {
-    case Needs::kMove:
+    case MenuNeeds::kMove:
       return group && group->can_move;
-    case Needs::kSmoke:
+    case MenuNeeds::kSmoke:
       return group && group->can_fire_smoke;
-    case Needs::kFire:
+    case MenuNeeds::kFire:
       return group && group->can_attack;
-    case Needs::kDeployment:
+    case MenuNeeds::kDeployment:
       return deploying;
     default:
       return true;
@@ -137,7 +137,7 @@ void OrdersMenu::Layout() {
   const int32_t y = menu.menuY;
   if (TQ_Util::Bitmap* background = menu.GetBitmap(0)) background->SetPositionRect(RECT{x, y, x + kWidth, y + kHeight});
   const full_group* group = PlayerSelection.GetCurrentGroup();
-  const bool deploying = Deploying();
+  const bool deploying = MenuDeploying();
   for (int32_t i = 0; i < kButtonCount; ++i) {
     TQ_UI::Gadget* button = menu.GetGadget(i);
     if (!button) continue;
@@ -195,7 +195,7 @@ bool OrdersMenu::HandleInput(float seconds) {
   const int32_t x = battleui::MouseX();
   const int32_t y = battleui::MouseY();
   const bool result = menuX <= x && x <= menuX + kWidth && menuY <= y && y <= menuY + kHeight;
-  if (battleui::MousePressed(kMouseRight)) {
+  if (battleui::MousePressed(kMenuMouseRight)) {
     RequestClose();
     return true;
   }
@@ -221,7 +221,7 @@ bool OrdersMenu::HandleText(float seconds) {
     return true;
   }
   const full_group* group = PlayerSelection.GetCurrentGroup();
-  const bool deploying = Deploying();
+  const bool deploying = MenuDeploying();
   for (int32_t i = 0; i < kButtonCount; ++i) {
     // A key whose order is not offered is passed over.
     if (!battleui::KeyPressed(kButtons[i].key) || !ButtonEnabled(i, group, deploying)) continue;

@@ -26,16 +26,16 @@ OverlayMapScreen TheOverlayMapScreen;
 
 namespace {
 
-constexpr const char* kFlagFiles[OverlayMapScreen::kFlagCount] = {
+constexpr const char* kOverlayFlagFiles[OverlayMapScreen::kFlagCount] = {
     "Gizmos\\Allied_VL_Minor.bmp", "Gizmos\\Allied_VL_Major.bmp",  "Gizmos\\Axis_VL_Minor.bmp",
     "Gizmos\\Axis_VL_Major.bmp",   "Gizmos\\Neutral_VL_Minor.bmp", "Gizmos\\Neutral_VL_Major.bmp"};
 constexpr const char* kSquareFile = "Editor\\whitebox.bmp";
 constexpr const char* kSelectorFile = "InGame\\Selector.bmp";
-constexpr int32_t kMapControl = 1;
+constexpr int32_t kOverlayMapControl = 1;
 constexpr int32_t kMajorPoints = 4;
 constexpr int32_t kMinorPoints = 2;
 
-TQ_Util::Bitmap* PictureOf(const ObjectRef& ref) { return static_cast<TQ_Util::Bitmap*>(ref.Get()); }
+TQ_Util::Bitmap* OverlayPictureOf(const ObjectRef& ref) { return static_cast<TQ_Util::Bitmap*>(ref.Get()); }
 TQ_UI::Gadget* GadgetOf(const ObjectRef& ref) { return static_cast<TQ_UI::Gadget*>(ref.Get()); }
 
 bool Deploying() { return Net_Session && Net_Session->phase == TQ_Net::kPhaseDeployment; }
@@ -90,7 +90,7 @@ void OverlayMapScreen::MapToWorld(RwV3d* point) {
 }
 
 bool OverlayMapScreen::IsOverMap(int32_t x, int32_t y) {
-  const TQ_UI::Gadget* map = TheOverlayMapScreen.GetGadget(kMapControl);
+  const TQ_UI::Gadget* map = TheOverlayMapScreen.GetGadget(kOverlayMapControl);
   if (!map) return false;
   const RECT& r = map->hitRect;
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -167,7 +167,7 @@ void OverlayMapScreen::ToggleOverlay() {
 }
 
 void OverlayMapScreen::ApplyRotation() {
-  TQ_UI::Gadget* map = TheOverlayMapScreen.GetGadget(kMapControl);
+  TQ_UI::Gadget* map = TheOverlayMapScreen.GetGadget(kOverlayMapControl);
   TQ_Util::Bitmap* picture = map ? map->GetImage(map->imageIndex) : nullptr;
   if (!picture) return;
   picture->angle = battlemap::PictureAngle(battlemap::MapRotation(), picture->angle);
@@ -192,7 +192,7 @@ void OverlayMapScreen::Load() {
   map->SetImage(0, String("Editor\\") + world + String(".bmp"), 0);
   map->SetRect(RECT{kLeft, kTop, kLeft + kSize, kTop + kSize});
   map->SetImageIndex(0);
-  SetGadget(kMapControl, map);
+  SetGadget(kOverlayMapControl, map);
 
   const int32_t playerSide = GetBattleScreenOptionHooks().playerSide();
   int32_t owns = 0;
@@ -224,7 +224,7 @@ void OverlayMapScreen::Load() {
     selector.AssignPointer(frameOf);
   }
   for (int32_t i = 0; i < kFlagCount; ++i) {
-    flagPictures[i].AssignPointer(new TQ_Util::Bitmap(String(kFlagFiles[i]), 0, String()));
+    flagPictures[i].AssignPointer(new TQ_Util::Bitmap(String(kOverlayFlagFiles[i]), 0, String()));
   }
   auto* square = new TQ_Util::Bitmap(String(kSquareFile), 0, String());
   square->alpha = 0.5f;
@@ -306,7 +306,7 @@ bool OverlayMapScreen::HandleInput(float seconds) {
 // ---- Drawing ----
 
 void OverlayMapScreen::DrawSquares() {
-  TQ_Util::Bitmap* square = PictureOf(squarePicture);
+  TQ_Util::Bitmap* square = OverlayPictureOf(squarePicture);
   if (!square || !TheMapManager) return;
   const int32_t columns = TheMapManager->Width();
   const int32_t rows = TheMapManager->Height();
@@ -335,7 +335,7 @@ void OverlayMapScreen::DrawFlags() {
   for (const BKAI::CMapCell& cell : TheMapManager->CopyCells()) {
     if (cell.holder == -1) continue;
     const int32_t which = FlagPicture(cell.holder, cell.points, localSide);
-    TQ_Util::Bitmap* picture = which >= 0 ? PictureOf(flagPictures[which]) : nullptr;
+    TQ_Util::Bitmap* picture = which >= 0 ? OverlayPictureOf(flagPictures[which]) : nullptr;
     if (!picture) continue;
     RwV3d point = SquareCentre(cell, columns, rows);
     WorldToMap(&point);

@@ -30,7 +30,7 @@ constexpr float kInstantTurn = 0.31415927f;
 constexpr int32_t kTurnSettleMs = 300;
 constexpr int32_t kReasonMoving = 21;
 constexpr int32_t kReasonTurret = 100;
-constexpr int32_t kTurretPosition = 4;
+constexpr int32_t kQueueTurretPosition = 4;
 constexpr int32_t kHullTurnRateWord = 29;
 constexpr int32_t kCloseCombatSound = 801;
 
@@ -231,7 +231,7 @@ int32_t soldier::face_point(const RwV3d& point, int32_t reason) {
     struct vehicle* v = get_vehicle();
     if (!v) return 0;
     if (reason == kReasonTurret && v->turret_frame) {
-      aim_turret(point, kTurretPosition);
+      aim_turret(point, kQueueTurretPosition);
       return 0;
     }
     if (v->immobilised || v->destroyed) return 0;
@@ -280,7 +280,7 @@ void soldier::aim_turret(const RwV3d& point, int32_t mountPosition) {
   const RwV3d toward{point.x - position.x, point.y - position.y, point.z - position.z};
   const float bearing = VectorHeading(toward);
   if (std::fabs(facing - bearing) < kVehicleNoTurn) return;
-  if (mountPosition == kTurretPosition) {
+  if (mountPosition == kQueueTurretPosition) {
     v->turret_wanted = bearing;
     v->turret_points[0] = point;
     v->turret_points[1] = point;

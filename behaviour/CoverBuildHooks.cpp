@@ -1,8 +1,8 @@
 #include "behaviour/CoverBuildHooks.h"
 
 namespace {
-CoverBuildHooks g_hooks;
+CoverBuildHooks g_coverBuildHooks;
 }  // namespace
 
-void SetCoverBuildHooks(const CoverBuildHooks& hooks) { g_hooks = hooks; }
-const CoverBuildHooks& GetCoverBuildHooks() { return g_hooks; }
+void SetCoverBuildHooks(const CoverBuildHooks& hooks) { g_coverBuildHooks = hooks; }
+const CoverBuildHooks& GetCoverBuildHooks() { return g_coverBuildHooks; }

@@ -13,7 +13,7 @@ constexpr int32_t kSpareSectors = 2;
 // Danger cells per sector along each axis, and terrain cells per sector.
 constexpr int32_t kDangerCellsPerSector = 3;
 constexpr int32_t kTerrainCellsPerSector = 12;
-constexpr int32_t kBlockCells = kDangerCellsPerSector * kDangerCellsPerSector;
+constexpr int32_t kSectorCells = kDangerCellsPerSector * kDangerCellsPerSector;
 
 }  // namespace
 
@@ -77,8 +77,8 @@ void DangerSectorMap::Refresh() {
     }
     DangerCell& sector = sectors_[static_cast<std::size_t>(s)];
     for (int32_t side = 0; side < kDangerSides; ++side) {
-      sector.floor[side] = std::clamp(floor[side] / kBlockCells, 0, kDangerFloorMax);
-      sector.current[side] = std::min(std::max(current[side] / kBlockCells, sector.floor[side]), kDangerMax);
+      sector.floor[side] = std::clamp(floor[side] / kSectorCells, 0, kDangerFloorMax);
+      sector.current[side] = std::min(std::max(current[side] / kSectorCells, sector.floor[side]), kDangerMax);
     }
   }
 }

@@ -44,7 +44,7 @@ constexpr uint32_t kAttackedWatchMs = 180000;
 constexpr int32_t kClassCountedBurst = 8;
 // A building entrance tile.
 constexpr int32_t kTerrainEntrance = 56;
-constexpr float kRadiansToDegrees = 57.295776f;
+constexpr float kFireRadiansToDegrees = 57.295776f;
 
 // Words of a weapon's record.
 constexpr int32_t kWeaponSoundAlternate = 14;
@@ -65,9 +65,9 @@ const int32_t* WeaponWords(int32_t row) {
   return facts ? facts->words : nullptr;
 }
 
-float Draw() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
+float DrawChance() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
 
-soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
+soldier* FireSoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
 
 bool VehicleWorking(const vehicle* record) { return record && !record->knocked_out && !record->destroyed; }
 
@@ -90,7 +90,7 @@ bool fire_record::aim_at(const soldier& shooter, bool atPoint) {
     if (const vehicle* record = shooter.get_vehicle()) from = record->position;
   }
   if (!atPoint) {
-    const soldier* t = SoldierAt(target);
+    const soldier* t = FireSoldierAt(target);
     if (!t) return false;
     target_point = t->position;
     if (target_vehicle >= 0 && IsUnitIndex(t->team) && team_table[t->team]) target_point = team_table[t->team]->centre;
@@ -98,7 +98,7 @@ bool fire_record::aim_at(const soldier& shooter, bool atPoint) {
   PlaceOnGround(&target_point);
   to_target = RwV3d{target_point.x - from.x, target_point.y - from.y, target_point.z - from.z};
   bearing = VectorHeading(to_target);
-  bearing_degrees = static_cast<int32_t>(bearing * kRadiansToDegrees);
+  bearing_degrees = static_cast<int32_t>(bearing * kFireRadiansToDegrees);
   target_cell_x = static_cast<int32_t>(target_point.x);
   target_cell_z = static_cast<int32_t>(target_point.z);
   distance = std::sqrt(to_target.x * to_target.x + to_target.y * to_target.y + to_target.z * to_target.z);
@@ -190,7 +190,7 @@ void Disperse(soldier& s) { ScatterAimPoint(s, (1.5f - s.accuracy()) * 0.25f * s
 bool soldier::engage_unit(int32_t targetIndex, bool allowGrenade) {
   if (FiringOrClosing(*this, true)) return false;
   fire.reset();
-  soldier* t = SoldierAt(targetIndex);
+  soldier* t = FireSoldierAt(targetIndex);
   if (!t) return false;
   if (is_vehicle_unit()) {
     halt();
@@ -339,7 +339,7 @@ void soldier::aim_mount() {
   const float angle = std::fabs(diff);
   if (angle < 0.01f) return;
   const int32_t limit = diff < 0.0f ? mount.arc_left : mount.arc_right;
-  if (angle * kRadiansToDegrees >= static_cast<float>(limit)) rep.face_point(fire.target_point, 0);
+  if (angle * kFireRadiansToDegrees >= static_cast<float>(limit)) rep.face_point(fire.target_point, 0);
 }
 
 // ---------------------------------------------------------------- scheduling
@@ -390,7 +390,7 @@ int32_t soldier::shot_delay() {
 // ---------------------------------------------------------------- cease fire
 
 void soldier::cease_fire() {
-  if (soldier* t = SoldierAt(fire.target)) {
+  if (soldier* t = FireSoldierAt(fire.target)) {
     if (t->under_fire_count > 0 && !fire.indirect) --t->under_fire_count;
   }
   stop_firing();
@@ -411,7 +411,7 @@ void soldier::stop_firing() {
 // ---------------------------------------------------------------- close combat
 
 bool soldier::close_on_target(int32_t forced) {
-  soldier* t = SoldierAt(fire.target);
+  soldier* t = FireSoldierAt(fire.target);
   if (!t || is_vehicle_unit() || crew_role != 0 || t->is_vehicle_unit() || t->crew_role != 0) return false;
   if (!t->is_able() && t->condition != kConditionIncapacitated) return false;
   const RwV3d to{t->position.x - position.x, t->position.y - position.y, t->position.z - position.z};
@@ -465,7 +465,7 @@ bool soldier::close_combat_blow() {
       break;
     }
   }
-  if (Draw() <= chance) hit_target_soldier();
+  if (DrawChance() <= chance) hit_target_soldier();
   return true;
 }
 

@@ -1,8 +1,8 @@
 #include "behaviour/FogOfWarHooks.h"
 
 namespace {
-FogOfWarHooks g_hooks;
+FogOfWarHooks g_fogOfWarHooks;
 }  // namespace
 
-void SetFogOfWarHooks(const FogOfWarHooks& hooks) { g_hooks = hooks; }
-const FogOfWarHooks& GetFogOfWarHooks() { return g_hooks; }
+void SetFogOfWarHooks(const FogOfWarHooks& hooks) { g_fogOfWarHooks = hooks; }
+const FogOfWarHooks& GetFogOfWarHooks() { return g_fogOfWarHooks; }

@@ -11,10 +11,10 @@ OccupancyGrid* TheOccupancyGrid = nullptr;
 
 namespace {
 
-constexpr int32_t kSpareCells = 2;
+constexpr int32_t kOccupancySpareCells = 2;
 constexpr int32_t kMoveAction = 21;
 
-const soldier* UnitOfIndex(int32_t unit) { return IsUnitIndex(unit) ? soldier_table[unit] : nullptr; }
+const soldier* OccupantOfIndex(int32_t unit) { return IsUnitIndex(unit) ? soldier_table[unit] : nullptr; }
 
 uint32_t* TerrainWord(int32_t cell) {
   TerrainCellGrid* grid = TheTerrainCellGrid;
@@ -42,7 +42,7 @@ bool OccupancyGrid::Build() {
   }
   width = grid->width;
   height = grid->height;
-  cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + kSpareCells, OccupancyCell{});
+  cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + kOccupancySpareCells, OccupancyCell{});
   for (int32_t x = 0; x < width; ++x) {
     for (int32_t z = 0; z < height; ++z) {
       OccupancyCell& cell = cells_[static_cast<std::size_t>(x * height + z)];
@@ -118,7 +118,7 @@ int32_t OccupancyGrid::UnitCells(int32_t cell, bool vehicle, int32_t out[9]) con
 }
 
 void OccupancyGrid::MarkUnit(int32_t cell, int32_t unit) {
-  const soldier* s = UnitOfIndex(unit);
+  const soldier* s = OccupantOfIndex(unit);
   if (!s || s->crew_role == 1) return;
   const bool infantry = !s->is_vehicle_unit();
   int32_t cells[9];
@@ -132,7 +132,7 @@ void OccupancyGrid::MarkUnit(int32_t cell, int32_t unit) {
 }
 
 void OccupancyGrid::UnmarkUnit(int32_t cell, int32_t unit) {
-  const soldier* s = UnitOfIndex(unit);
+  const soldier* s = OccupantOfIndex(unit);
   if (!s || s->crew_role == 1) return;
   int32_t cells[9];
   const int32_t count = UnitCells(cell, s->is_vehicle_unit(), cells);
@@ -144,7 +144,7 @@ void OccupancyGrid::UnmarkUnit(int32_t cell, int32_t unit) {
 }
 
 void OccupancyGrid::StampUnitId(int32_t cell, int32_t unit) {
-  const soldier* s = UnitOfIndex(unit);
+  const soldier* s = OccupantOfIndex(unit);
   if (!s || s->crew_role == 1) return;
   int32_t cells[9];
   const int32_t count = UnitCells(cell, s->is_vehicle_unit(), cells);
@@ -155,7 +155,7 @@ void OccupancyGrid::StampUnitId(int32_t cell, int32_t unit) {
 }
 
 void OccupancyGrid::ClearUnitId(int32_t cell, int32_t unit) {
-  const soldier* s = UnitOfIndex(unit);
+  const soldier* s = OccupantOfIndex(unit);
   if (!s || s->crew_role == 1) return;
   int32_t cells[9];
   const int32_t count = UnitCells(cell, s->is_vehicle_unit(), cells);

@@ -40,13 +40,13 @@ constexpr int32_t kObstacleMask = 2;
 constexpr int32_t kCodeX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int32_t kCodeZ[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
-bool Inside(const TerrainCellGrid& grid, int32_t x, int32_t z) {
+bool InsideGrid(const TerrainCellGrid& grid, int32_t x, int32_t z) {
   return x >= 0 && z >= 0 && x < grid.width && z < grid.height;
 }
 
 // The unit stamped on cell (x, z) other than `self`; -1 none.
 int32_t OtherUnitOn(const TerrainCellGrid& grid, int32_t x, int32_t z, int32_t self) {
-  if (!TheOccupancyGrid || !Inside(grid, x, z)) return -1;
+  if (!TheOccupancyGrid || !InsideGrid(grid, x, z)) return -1;
   const int32_t unit = TheOccupancyGrid->UnitAt(grid.CellIndex(x, z));
   return unit == self ? -1 : unit;
 }

@@ -11,6 +11,7 @@
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
 #include "behaviour/DangerMap.h"
+#include "behaviour/MovementReads.h"
 #include "behaviour/ShotEffects.h"
 #include "behaviour/ShotResolution.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -27,8 +28,8 @@ namespace {
 round_in_flight* g_head = nullptr;
 round_in_flight* g_tail = nullptr;
 
-constexpr uint32_t kAttackedWatchMs = 180000;
-constexpr int32_t kSmokeType = 3;
+constexpr uint32_t kRoundAttackedWatchMs = 180000;
+constexpr int32_t kRoundSmokeType = 3;
 constexpr int32_t kImpactSoundWord = 14;
 constexpr int32_t kExplosionSizeWord = 40;  // + ammunition type
 constexpr int32_t kSmokeFlagWord = 36;
@@ -40,13 +41,13 @@ constexpr int32_t kSupportProtection = 16;
 constexpr float kGrenadeApex = 8.0f;
 constexpr float kGrenadeRaise = 1.5f;
 
-const int32_t* WeaponWords(int32_t row) {
+const int32_t* RoundWeaponWords(int32_t row) {
   const weapon_facts* facts = WeaponRowAt(row);
   return facts ? facts->words : nullptr;
 }
 
 int32_t ExplosiveValue(int32_t weapon, int32_t ammo) {
-  const int32_t* w = WeaponWords(weapon);
+  const int32_t* w = RoundWeaponWords(weapon);
   if (!w || ammo < 0 || ammo > 4) return 0;
   return w[kWeaponExplosive + ammo];
 }
@@ -58,24 +59,16 @@ float ClassSpeed(int32_t weaponClass) {
   return 75.0f;
 }
 
-soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
+soldier* RoundSoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
 
-const element_record* ElementOfType(int32_t type) {
-  if (!elements_data_base || type < 0 || type >= kElementTableCapacity) return nullptr;
-  return &elements_data_base[type];
-}
-
-int32_t ElementWord(int32_t type, int32_t word) {
-  const element_record* e = ElementOfType(type);
-  return e ? e->words[word] : 0;
-}
+using movement::ElementWord;
 
 bool InBlastReach(const soldier& s) {
   return s.crew_role == 0 && (s.is_able() || s.condition == kConditionIncapacitated);
 }
 
 // The point's cell on the grid, clamped into it.
-bool CellOf(const RwV3d& point, int32_t* x, int32_t* z) {
+bool TerrainCellOf(const RwV3d& point, int32_t* x, int32_t* z) {
   const TerrainCellGrid* grid = TheTerrainCellGrid;
   if (!grid || grid->width <= 0 || grid->height <= 0) return false;
   RwV3d cell = GridFrame.WorldToGrid(point);
@@ -133,20 +126,20 @@ void Land(const round_in_flight& round) {
   ApplyRoundImpact(round.to, round.shooter, round.weapon, round.ammo);
   RwV3d impact = round.to;
   PlaceOnGround(&impact);
-  const int32_t* w = WeaponWords(round.weapon);
+  const int32_t* w = RoundWeaponWords(round.weapon);
   if (!w) return;
   const int32_t ammo = round.ammo >= 0 && round.ammo <= 4 ? round.ammo : 0;
   if (TheSoundPlayer) TheSoundPlayer->PlaySound(w[kImpactSoundWord], impact, false, false, -1);
   const float size = static_cast<float>(w[kExplosionSizeWord + ammo]);
   const int32_t weaponClass = w[kWeaponEffectClass];
-  int32_t kind = ammo == 0 ? 0 : (ammo == kSmokeType ? 3 : 1);
+  int32_t kind = ammo == 0 ? 0 : (ammo == kRoundSmokeType ? 3 : 1);
   if (weaponClass == 5 || weaponClass == 14) kind = 2;
   const float heading =
       VectorHeading(RwV3d{round.to.x - round.from.x, round.to.y - round.from.y, round.to.z - round.from.z});
   shot_effects::AddExplosion(round.weapon, impact, size, kind, heading, true, 0.0666667f);
   shot_effects::DamageNearestBuilding(impact, static_cast<float>(BlastRadius(round.weapon, ammo)),
                                       w[kWeaponBlastStrength + ammo]);
-  if (ammo == kSmokeType) {
+  if (ammo == kRoundSmokeType) {
     shot_effects::AddSmoke(static_cast<int32_t>(4.0f * size), impact, 6.0f * size, static_cast<int32_t>(4.0f * size),
                            size, 2.0f * size, 1);
   }
@@ -170,7 +163,7 @@ int32_t LaunchRound(int32_t weapon, const RwV3d& from, const RwV3d& to, int32_t 
   }
   g_tail = round;
   if (weapon == kHandGrenadeRow) {
-    const soldier* thrower = SoldierAt(shooter);
+    const soldier* thrower = RoundSoldierAt(shooter);
     const RwV3d raised{from.x, from.y + kGrenadeRaise, from.z};
     const float flight = shot_effects::ThrowGrenade(thrower ? thrower->side : 0, kGrenadeApex, raised, to);
     round->delay_ms = static_cast<int32_t>(flight * 1000.0f);
@@ -178,7 +171,7 @@ int32_t LaunchRound(int32_t weapon, const RwV3d& from, const RwV3d& to, int32_t 
     const RwV3d d{to.x - from.x, to.y - from.y, to.z - from.z};
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const int32_t base = static_cast<int32_t>(length * 0.0014285714f * 1000.0f);
-    const int32_t* w = WeaponWords(weapon);
+    const int32_t* w = RoundWeaponWords(weapon);
     const float speed = ClassSpeed(w ? w[kWeaponEffectClass] : 0);
     round->delay_ms = static_cast<int32_t>(700.0f / speed * static_cast<float>(base));
   }
@@ -221,7 +214,7 @@ void FreeRoundsInFlight() {
 const round_in_flight* FirstRoundInFlight() { return g_head; }
 
 void ApplyRoundImpact(const RwV3d& point, int32_t shooter, int32_t weapon, int32_t ammo) {
-  soldier* firer = SoldierAt(shooter);
+  soldier* firer = RoundSoldierAt(shooter);
   if (firer && firer->crew_hit) {
     if (firer->fire.target >= 0 && firer->fire.target_vehicle < 0) {
       firer->hit_target_soldier();
@@ -241,7 +234,7 @@ void ApplyRoundImpact(const RwV3d& point, int32_t shooter, int32_t weapon, int32
       full_group& g = *group_table[s->group];
       if (g.attacked == 0) g.attacked = 2;
       g.combat_timer.Start();
-      g.combat_timer.period = kAttackedWatchMs;
+      g.combat_timer.period = kRoundAttackedWatchMs;
     }
     if (s->is_vehicle_unit()) {
       vehicle* record = s->get_vehicle();
@@ -266,20 +259,20 @@ void ApplyRoundImpact(const RwV3d& point, int32_t shooter, int32_t weapon, int32
 }
 
 void IgniteAround(const RwV3d& point, int32_t weapon, int32_t ammo) {
-  const int32_t* w = WeaponWords(weapon);
+  const int32_t* w = RoundWeaponWords(weapon);
   if (!w) return;
   const int32_t b = ExplosiveValue(weapon, ammo);
   int32_t chance = 200;
   if (IsIncendiaryId(w[kWeaponId])) {
     chance = 800;
-  } else if (ammo == kSmokeType && w[kSmokeFlagWord] != 0) {
+  } else if (ammo == kRoundSmokeType && w[kSmokeFlagWord] != 0) {
     chance = 400;
   } else if (b < 1) {
     return;
   }
   int32_t cx = 0;
   int32_t cz = 0;
-  if (!CellOf(point, &cx, &cz)) return;
+  if (!TerrainCellOf(point, &cx, &cz)) return;
   const int32_t r = CellRadius(b);
   int32_t x0 = cx - r, z0 = cz - r, x1 = cx + r, z1 = cz + r;
   TheTerrainCellGrid->ClampCell(&x0, &z0);
@@ -304,7 +297,7 @@ void IgniteAround(const RwV3d& point, int32_t weapon, int32_t ammo) {
 void CraterAround(const RwV3d& point, int32_t weapon, int32_t ammo) {
   int32_t cx = 0;
   int32_t cz = 0;
-  if (!WeaponWords(weapon) || !CellOf(point, &cx, &cz)) return;
+  if (!RoundWeaponWords(weapon) || !TerrainCellOf(point, &cx, &cz)) return;
   const int32_t r = CellRadius(ExplosiveValue(weapon, ammo));
   int32_t x0 = cx - r, z0 = cz - r, x1 = cx + r, z1 = cz + r;
   TheTerrainCellGrid->ClampCell(&x0, &z0);
@@ -322,7 +315,7 @@ void CraterAround(const RwV3d& point, int32_t weapon, int32_t ammo) {
 }
 
 void ApplyBlastToUnit(int32_t weapon, int32_t ammo, const RwV3d& point, soldier* unit) {
-  const int32_t* w = WeaponWords(weapon);
+  const int32_t* w = RoundWeaponWords(weapon);
   if (!w || ammo < 0 || ammo > 4) return;
   if (unit) {
     const int32_t penetration = WeaponEffectAtRange(weapon, ammo, 500);

@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int32_t kGrenadeSlot = 3;
-constexpr int32_t kCloseCombatSlot = 4;
-constexpr int32_t kSmokeType = 3;
+constexpr int32_t kShotGrenadeSlot = 3;
+constexpr int32_t kShotCloseCombatSlot = 4;
+constexpr int32_t kShotSmokeType = 3;
 constexpr int32_t kFlameBurstType = 4;
 constexpr int32_t kMarksmanshipWord = 10;
 constexpr int32_t kLeaderRank = 5;
@@ -50,21 +50,21 @@ constexpr int32_t kSeverityTable[3][3][4] = {
     {{0, 50, 200, 1000}, {0, 100, 500, 1000}, {0, 200, 700, 1000}},
 };
 
-float Draw() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
+float DrawOdds() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
 
-const int32_t* WeaponWords(int32_t row) {
+const int32_t* ShotWeaponWords(int32_t row) {
   const weapon_facts* facts = WeaponRowAt(row);
   return facts ? facts->words : nullptr;
 }
 
-soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
+soldier* ShotSoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
 
-const element_record* ElementOfType(int32_t type) {
+const element_record* ShotElementOfType(int32_t type) {
   if (!elements_data_base || type < 0 || type >= kElementTableCapacity) return nullptr;
   return &elements_data_base[type];
 }
 
-bool VehicleWorking(const vehicle* record) { return record && !record->knocked_out && !record->destroyed; }
+bool ShotVehicleWorking(const vehicle* record) { return record && !record->knocked_out && !record->destroyed; }
 
 // The slot's weapon instance, null for the grenade, close combat and an
 // empty slot.
@@ -95,7 +95,7 @@ bool IsMainWeapon(const vehicle& record, int32_t instance) {
 // over the weapon's reach; a burst of several rounds per shot counts nearer.
 float ShotHitChance(const soldier& s, bool atUnit) {
   const int32_t slot = s.get_active_weapon_slot();
-  const int32_t* w = WeaponWords(s.weapon_index(slot));
+  const int32_t* w = ShotWeaponWords(s.weapon_index(slot));
   const int32_t t = ShotAmmo(s);
   float reach = w && t >= 0 && t <= 4 ? static_cast<float>(w[kWeaponRange0 + t]) : 100.0f;
   if (reach < 100.0f) reach = 100.0f;
@@ -125,7 +125,7 @@ int32_t ZoneIndex(int32_t zone) {
 }
 
 bool ArmourStopsRound(int32_t protection, int32_t penetration) {
-  const float h = Draw();
+  const float h = DrawOdds();
   // No protection at all stops nothing (the draw is still made).
   if (protection <= 0) return false;
   const float a = static_cast<float>(protection);
@@ -151,10 +151,10 @@ int32_t BlastRing(int32_t d, int32_t r) {
 
 // The aim point scattered around the target point by `spread`: four draws.
 void ScatterAimPoint(soldier& s, float spread) {
-  const float r1 = Draw();
-  const float r2 = Draw();
-  const float r3 = Draw();
-  const float r4 = Draw();
+  const float r1 = DrawOdds();
+  const float r2 = DrawOdds();
+  const float r3 = DrawOdds();
+  const float r4 = DrawOdds();
   RwV3d p = s.fire.target_point;
   p.x += (r2 - r1) * spread;
   p.z += (r4 - r3) * spread;
@@ -170,7 +170,7 @@ void ScatterAimPoint(soldier& s, float spread) {
 // ---------------------------------------------------------------- accuracy
 
 float fire_record::target_posture_modifier() const {
-  const soldier* t = SoldierAt(target);
+  const soldier* t = ShotSoldierAt(target);
   if (!t) return 0.0f;
   if (!t->is_vehicle_unit()) {
     switch (t->anim.stance) {
@@ -184,7 +184,7 @@ float fire_record::target_posture_modifier() const {
         return 0.0f;
     }
   }
-  const element_record* ground = ElementOfType(t->terrain_type);
+  const element_record* ground = ShotElementOfType(t->terrain_type);
   return ground && ground->words[kElementOwnStanceValues] != 0 ? -0.1f : 0.1f;
 }
 
@@ -236,11 +236,11 @@ float soldier::accuracy() const {
 
 bool soldier::fire_at_unit() {
   if (!fire.firing) return false;
-  soldier* t = SoldierAt(fire.target);
+  soldier* t = ShotSoldierAt(fire.target);
   bool valid = t != nullptr;
   if (valid && fire.target_vehicle >= 0) {
     const struct vehicle* record = IsUnitIndex(fire.target_vehicle) ? vehicle_table[fire.target_vehicle] : nullptr;
-    valid = VehicleWorking(record) && !record->is_abandoned();
+    valid = ShotVehicleWorking(record) && !record->is_abandoned();
   } else if (valid) {
     valid = t->is_able() && !t->captured;
   }
@@ -253,17 +253,17 @@ bool soldier::fire_at_unit() {
     clear_targeting();
     return false;
   }
-  if (!is_able() || (crew_role != 0 && !VehicleWorking(get_vehicle()))) {
+  if (!is_able() || (crew_role != 0 && !ShotVehicleWorking(get_vehicle()))) {
     clear_targeting();
     return false;
   }
   face_point(fire.target_point, 0);
   const float p = ShotHitChance(*this, true);
-  if (Draw() <= p) {
+  if (DrawOdds() <= p) {
     const struct vehicle* record = crew_role != 0 ? get_vehicle() : nullptr;
     const int32_t slot = get_active_weapon_slot();
     if (record && slot >= 0 && slot <= 2 && IsMainWeapon(*record, weapon_slot[slot])) {
-      const int32_t* w = WeaponWords(weapon_index(slot));
+      const int32_t* w = ShotWeaponWords(weapon_index(slot));
       const int32_t t = fire.ammo >= 0 && fire.ammo <= 4 ? fire.ammo : 1;
       if (w && w[kWeaponExplosive + t] >= 1) {
         // The hit lands with the round.
@@ -300,12 +300,12 @@ bool soldier::fire_at_point() {
     clear_targeting();
     return false;
   }
-  if (!is_able() || (crew_role != 0 && !VehicleWorking(get_vehicle()))) {
+  if (!is_able() || (crew_role != 0 && !ShotVehicleWorking(get_vehicle()))) {
     fire.reset();
     return false;
   }
   const float p = ShotHitChance(*this, false);
-  const bool hit = Draw() <= p;
+  const bool hit = DrawOdds() <= p;
   const float a = accuracy();
   ScatterAimPoint(*this, (1.5f - a) * (hit ? 0.1f : 0.25f) * fire.distance);
   after_shot();
@@ -314,7 +314,7 @@ bool soldier::fire_at_point() {
 }
 
 void soldier::hit_target_soldier() {
-  soldier* t = SoldierAt(fire.target);
+  soldier* t = ShotSoldierAt(fire.target);
   if (!t) return;
   if (!fire.indirect && !can_see_unit(*t)) {
     clear_targeting();
@@ -405,7 +405,7 @@ void soldier::apply_hit(int32_t, int32_t severity, soldier* shooter) {
   if (outcome == 0 || is_vehicle_unit() || crew_role != 0) return;
   // A flame weapon hit may burst, once.
   for (int32_t slot = 0; slot <= 1; ++slot) {
-    const int32_t* w = WeaponWords(weapon_index(slot));
+    const int32_t* w = ShotWeaponWords(weapon_index(slot));
     if (!w || !IsFlameWeaponId(w[kWeaponId])) continue;
     const int32_t r = platform::Rand() % 1000;
     weapon_instance* instance = SlotInstance(*this, slot);
@@ -422,7 +422,7 @@ void soldier::apply_hit(int32_t, int32_t severity, soldier* shooter) {
 void soldier::after_shot() {
   const int32_t slot = get_active_weapon_slot();
   const int32_t weapon = weapon_index(slot);
-  const int32_t* w = WeaponWords(weapon);
+  const int32_t* w = ShotWeaponWords(weapon);
   const struct vehicle* record = crew_role != 0 ? get_vehicle() : nullptr;
   if (record && record->unit_soldier && record->unit_soldier->unit_kind == kUnitKindTank) {
     weapon_instance* instance = SlotInstance(*this, slot);
@@ -448,13 +448,13 @@ void soldier::after_shot() {
         }
       }
     } else if (fire.indirect) {
-      LaunchRound(weapon, position, fire.aim_point, kSmokeType, false, index);
+      LaunchRound(weapon, position, fire.aim_point, kShotSmokeType, false, index);
       rounds_ready = expend_round(nullptr);
     }
   }
   const int32_t t = ShotAmmo(*this);
   const bool explosive = w && t >= 0 && t <= 4 && w[kWeaponExplosive + t] > 0;
-  if (slot == kGrenadeSlot || slot == kCloseCombatSlot) {
+  if (slot == kShotGrenadeSlot || slot == kShotCloseCombatSlot) {
     rounds_ready = expend_round(nullptr);
     if (explosive) LaunchRound(weapon, position, fire.aim_point, t, !fire.indirect, index);
   }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kBlockingHalfPi = 1.5707964f;
 // Relation codes of two units.
 constexpr int32_t kRelationEnemy = 4;
 constexpr int32_t kRelationOtherVehicle = 8;
@@ -30,7 +30,7 @@ constexpr int32_t kCoverRadius = 3;
 // The other unit speeds up, this one slows down.
 constexpr float kOtherSpeedUp = 1.4f;
 constexpr float kOwnSlowDown = 0.5f;
-constexpr float kSlowestPace = 0.3f;
+constexpr float kBlockedSlowestPace = 0.3f;
 constexpr int32_t kPauseMs = 3000;
 
 // Ground covered per second of the animation the unit plays; 0 for none.
@@ -81,7 +81,7 @@ int32_t soldier::resolve_blocking(int32_t cell) {
 
   float apart = std::fabs(movement::ModelHeading(*this) - movement::ModelHeading(*other));
   if (apart > kPi) apart = kTwoPi - apart;
-  if (apart > kHalfPi) {
+  if (apart > kBlockingHalfPi) {
     if (!passable) replan();
     return relation;
   }
@@ -98,7 +98,7 @@ int32_t soldier::resolve_blocking(int32_t cell) {
   other->anim.pace = std::min(other->anim.pace * kOtherSpeedUp, other->anim.pace_limit);
   anim.pace *= kOwnSlowDown;
   const int32_t result = otherStride >= ownStride ? 1 : 0;
-  if (anim.pace >= kSlowestPace) return result;
+  if (anim.pace >= kBlockedSlowestPace) return result;
   if ((!is_vehicle_unit() || relation + 1 > 15) && !passable) replan();
   anim.pace = anim.pace_limit;
   return result;

@@ -53,7 +53,7 @@ bool IsMovingAnimation(int32_t rel) {
 }
 
 // The weapon id of a slot, -1 for none.
-int32_t WeaponIdOf(const soldier& s, int32_t slot) {
+int32_t SlotWeaponId(const soldier& s, int32_t slot) {
   const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
   return row ? row->words[kWeaponId] : -1;
 }

@@ -30,13 +30,13 @@ constexpr int32_t kLeaderBonus[8] = {0, 100, 150, 200, 250, 300, 350, 400};
 constexpr int32_t kMoraleBaseWord = 9;
 constexpr int32_t kLeadershipWord = 7;
 constexpr int32_t kMaxLevel = 6;
-constexpr uint32_t kUnderFirePeriodMs = 120000;
+constexpr uint32_t kMoraleUnderFirePeriodMs = 120000;
 constexpr uint32_t kResupplyPeriodMs = 120000;
 constexpr uint32_t kThinkPeriodMs = 10000;
 constexpr int32_t kScavengeDistance = 10;
 constexpr uint8_t kWeaponBurst = 0x02;
 constexpr int32_t kCarriedItems = 5;
-constexpr int32_t kSmokeType = 3;
+constexpr int32_t kMoraleSmokeType = 3;
 
 int32_t SoldierCount() {
   const scenario* battle = GetCurrentScenario();
@@ -55,7 +55,7 @@ weapon_instance* InstanceOfSlot(const soldier& s, int32_t slot) {
 int32_t CountMagazines(const soldier& s, int32_t slot) {
   int32_t c = 0;
   for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
-    if (type != kSmokeType) c += s.magazines[slot][type];
+    if (type != kMoraleSmokeType) c += s.magazines[slot][type];
   }
   return c;
 }
@@ -85,7 +85,7 @@ bool soldier::danger_upkeep() {
   check_ammunition();
   if (RunOut(under_fire_watch)) {
     under_fire_count = 0;
-    under_fire_watch.period = kUnderFirePeriodMs;
+    under_fire_watch.period = kMoraleUnderFirePeriodMs;
     under_fire_watch.Start();
   }
   if (full_group* g = GroupAt(group); g && RunOut(g->combat_timer)) g->attacked = 0;

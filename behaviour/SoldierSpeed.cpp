@@ -29,8 +29,8 @@ constexpr float kCarrierSpeed[3] = {0.203f, 0.962f, 1.5f};
 constexpr float kTankStride = 2.021f;
 constexpr float kAcceleration = 0.7083f;
 constexpr int32_t kVehicleTopSpeed = 28;
-constexpr int32_t kVehicleHullTurnRate = 29;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr int32_t kSpeedHullTurnRate = 29;
+constexpr float kSpeedDegreesToRadians = 0.017453292f;
 constexpr float kTurnFrames = 15.0f;
 // Without a building found, building ground stands this far above the land.
 constexpr float kFloorWithoutBuilding = 0.2f;
@@ -108,9 +108,9 @@ void soldier::turn_hull() {
     return;
   }
   anim.speed_factor = 1.0f;
-  float rate = VehicleFloat(v->facts, kVehicleHullTurnRate);
+  float rate = VehicleFloat(v->facts, kSpeedHullTurnRate);
   if (path_buffer) anim.speed_factor = v->gear_factor(rate);
-  float step = App_StepSeconds * rate * kDegreesToRadians;
+  float step = App_StepSeconds * rate * kSpeedDegreesToRadians;
   if (anim.turn_left) step = -step;
   if (facing == wanted_heading) {
     step = 0.0f;

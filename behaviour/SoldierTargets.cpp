@@ -33,13 +33,13 @@ constexpr int32_t kOtherOrderRange = 15;
 constexpr int32_t kMatchBonus[4][4] = {{5, 7, 5, 3}, {3, 5, 7, 10}, {3, 7, 7, 7}, {5, 8, 5, 7}};
 // Staying on the last target, by own group quality.
 constexpr int32_t kPreviousTargetBonus[4] = {5, 45, 35, 55};
-constexpr float kDegreesPerRadian = 57.295776f;
+constexpr float kTargetDegreesPerRadian = 57.295776f;
 
 constexpr uint32_t kAreaFirePeriodMs = 90000;
 constexpr float kAreaFireMinDistance = 15.0f;
 constexpr float kAreaFireShare = 0.33f;
 constexpr float kAreaFireReach = 30.0f;
-constexpr int32_t kSmokeType = 3;
+constexpr int32_t kTargetSmokeType = 3;
 constexpr int32_t kInfantryAreaChance = 200;
 constexpr int32_t kCarrierAreaChance = 800;
 constexpr int32_t kTankAreaChance = 500;
@@ -63,10 +63,10 @@ bool MountHasSmoke(const vehicle& v) {
       if (!v.has_mount_weapon(mount, position) || v.is_mount_weapon_flagged(mount, position) ||
           v.weapon_out[mount * kMountPositions + position])
         continue;
-      if (v.has_mount_ammo(mount, position, kSmokeType)) return true;
+      if (v.has_mount_ammo(mount, position, kTargetSmokeType)) return true;
       const int32_t index = v.get_mount_weapon(mount, position);
       const weapon_instance* instance = IsWeaponInstanceIndex(index) ? weapon_instance_table[index] : nullptr;
-      if (instance && (instance->flags & kWeaponLoaded) && instance->loaded_type == kSmokeType) return true;
+      if (instance && (instance->flags & kWeaponLoaded) && instance->loaded_type == kTargetSmokeType) return true;
     }
   }
   return false;
@@ -77,7 +77,7 @@ int32_t AreaFireChance(const soldier& s) {
   if (s.unit_kind == kUnitKindInfantry) {
     if (s.crew_role == 1) return 0;
     for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
-      if (s.magazines[slot][kSmokeType] >= 1) return kInfantryAreaChance;
+      if (s.magazines[slot][kTargetSmokeType] >= 1) return kInfantryAreaChance;
     }
     return 0;
   }
@@ -139,7 +139,7 @@ bool soldier::target_allowed(int32_t target, int32_t kind) const {
   }
   if (d > range) return false;
   const int32_t b = WholeDegreesToward(position, t->position);
-  const int32_t f = static_cast<int32_t>(facing * kDegreesPerRadian);
+  const int32_t f = static_cast<int32_t>(facing * kTargetDegreesPerRadian);
   int32_t diff = b - f;
   if (diff < -180) diff += 360;
   if (diff > 180) diff -= 360;

@@ -22,16 +22,16 @@ using namespace soldier_orders;
 namespace {
 
 constexpr float kTakeOverDistance = 5.0f;
-constexpr float kArrivalDistance = 2.5f;
+constexpr float kSoldierArrivalDistance = 2.5f;
 constexpr int64_t kStallTurns = 150;
-constexpr int64_t kContactSettleMs = 30000;
+constexpr int64_t kThinkContactSettleMs = 30000;
 constexpr int32_t kFacingRangeFloor = 150;
 constexpr int32_t kDefendRangeFloor = 15;
 constexpr int32_t kHomeRange = 150;
 constexpr int32_t kHideRange = 25;
 constexpr int32_t kAmbushRange = 50;
 constexpr uint32_t kVehicleSearchPeriodMs = 5000;
-constexpr int32_t kGrenadeSlot = 3;
+constexpr int32_t kThinkGrenadeSlot = 3;
 
 bool Busy(const soldier& s, std::initializer_list<int32_t> actions, std::initializer_list<int32_t> queued) {
   for (int32_t a : actions) {
@@ -55,7 +55,7 @@ bool GrenadeTarget(const soldier& t) { return t.is_vehicle_unit() || t.crew_role
 // special rounds.
 bool Engage(soldier& s, int32_t target, bool allowGrenade) {
   if (!s.engage_unit(target, allowGrenade)) return false;
-  if (s.fire.slot == kGrenadeSlot && IsUnitIndex(s.team) && team_table[s.team]) team_table[s.team]->count_smoke_round();
+  if (s.fire.slot == kThinkGrenadeSlot && IsUnitIndex(s.team) && team_table[s.team]) team_table[s.team]->count_smoke_round();
   return true;
 }
 
@@ -124,11 +124,11 @@ bool soldier::execute_group_order() {
   // Walking its own move order.
   if (IsMoveOrderKind(CurrentOrderKind(*this)) && !orders.at_objective) {
     const AIGroupOrder order = *CurrentOrder(*this);
-    if (ChebyshevDistanceF(position, order.arrival_point) < kArrivalDistance) {
+    if (ChebyshevDistanceF(position, order.arrival_point) < kSoldierArrivalDistance) {
       orders.at_objective = true;
     } else if (!path_buffer && !IsTurnOrMoveAction(current_action) && find_action(kActionMove) == -1 &&
                CurrentTurn() > static_cast<int64_t>(order.turn) + kStallTurns &&
-               (!g || GameClockMs() >= static_cast<int64_t>(g->contact_time) + kContactSettleMs) && !(g && g->hold)) {
+               (!g || GameClockMs() >= static_cast<int64_t>(g->contact_time) + kThinkContactSettleMs) && !(g && g->hold)) {
       move_to(order.arrival_point, MoveStance(order.kind), 1, 0);
     }
   }

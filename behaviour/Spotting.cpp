@@ -30,7 +30,7 @@ struct ConcealmentBand {
 };
 constexpr ConcealmentBand kConcealmentBands[] = {{200.0f, 250}, {100.0f, 500}, {25.0f, 750}};
 
-bool IsMoving(int32_t action) { return action >= 20 && action <= 22; }
+bool IsMovingAction(int32_t action) { return action >= 20 && action <= 22; }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ bool soldier::view_test_mounted(const soldier& target, float heading, float eyeH
   float a = std::fabs(heading - bearing);
   if (a > kPi) a = kTwoPi - a;
   if (a > kFieldOfView) return false;
-  if (a > kPeripheral && IsMoving(target.current_action)) {
+  if (a > kPeripheral && IsMovingAction(target.current_action)) {
     const float e = a - kPeripheral;
     switch (target.anim.stance) {
       case 0:

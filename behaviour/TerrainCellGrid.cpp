@@ -42,7 +42,7 @@ int32_t ClampAxis(int32_t value, int32_t size) {
 
 // A world coordinate's cell on one axis, truncated toward zero; values far
 // off the grid (or not numbers) are kept within int range first.
-int32_t AxisCell(float coordinate, float origin) {
+int32_t GridAxisCell(float coordinate, float origin) {
   const float cell = (coordinate - origin) * GridFrameRecord::kInverseCellSize;
   if (!(cell > -1.0e9f)) return -1000000000;
   if (cell > 1.0e9f) return 1000000000;
@@ -272,8 +272,8 @@ void TerrainCellGrid::ClampCell(int32_t* x, int32_t* z) const {
 }
 
 void TerrainCellGrid::PointCell(const RwV3d& point, int32_t* x, int32_t* z) const {
-  *x = AxisCell(point.x, GridFrame.origin.x);
-  *z = AxisCell(point.z, GridFrame.origin.z);
+  *x = GridAxisCell(point.x, GridFrame.origin.x);
+  *z = GridAxisCell(point.z, GridFrame.origin.z);
   ClampCell(x, z);
 }
 

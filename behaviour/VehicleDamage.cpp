@@ -16,13 +16,12 @@
 #include "behaviour/DangerMap.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/ShotResolution.h"
+#include "core/Geometry.h"
 #include "interface/SoundPlayer.h"
 #include "platform/crt/Random.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
 
 // Sides of a hit.
@@ -69,11 +68,11 @@ constexpr int32_t kCodeDestroyed = 10;
 
 // Kill counters in the facts copy.
 constexpr int32_t kFactsVehicleKills = 27;  // three counters by group category
-constexpr int32_t kFactsInfantryKills = 30;
-constexpr int32_t kFactsOtherKills = 31;
-constexpr int32_t kLeaderRank = 5;
+constexpr int32_t kDamageFactsInfantryKills = 30;
+constexpr int32_t kDamageFactsOtherKills = 31;
+constexpr int32_t kDamageLeaderRank = 5;
 
-constexpr int32_t kStressBroken = 6;
+constexpr int32_t kDamageStressBroken = 6;
 constexpr int32_t kConditionOutOfAction = 3;
 
 template <int32_t N>
@@ -268,12 +267,12 @@ void vehicle::kill_crewman(int32_t, soldier* shooter) {
     if (crewman->is_vehicle_unit() || !crewman->is_able()) continue;
     if (IsEnemyShooter(shooter, *this)) {
       const int32_t counter =
-          crewman->facts.words[kUnitFactsRank] < kLeaderRank ? kFactsInfantryKills : kFactsOtherKills;
+          crewman->facts.words[kUnitFactsRank] < kDamageLeaderRank ? kDamageFactsInfantryKills : kDamageFactsOtherKills;
       ++shooter->facts.words[counter];
     }
     crewman->fall();
     --crew_alive;
-    crewman->set_stress_level(kStressBroken);
+    crewman->set_stress_level(kDamageStressBroken);
     return;
   }
 }
@@ -332,6 +331,6 @@ void vehicle::knock_out() {
   if (TheDangerMap) TheDangerMap->AddCasualty(*this);
   owner->state = kGroupVehicleLost;
   for (soldier* crewman = CrewOf(*this); crewman; crewman = crewman->next_in_team) {
-    if (!crewman->is_vehicle_unit() && crewman->is_able()) crewman->set_stress_level(kStressBroken);
+    if (!crewman->is_vehicle_unit() && crewman->is_able()) crewman->set_stress_level(kDamageStressBroken);
   }
 }

@@ -19,8 +19,8 @@ constexpr int32_t kVehicleHullTurnRate = 29;
 constexpr int32_t kVehicleTurretRate = 31;
 constexpr int32_t kTurretPosition = 4;
 constexpr int32_t kFreeTraverse = 360;
-constexpr float kRadiansToDegrees = 57.295776f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kMotionRadiansToDegrees = 57.295776f;
+constexpr float kMotionDegreesToRadians = 0.017453292f;
 // Below this the mount has reached its wanted heading; the turret below the
 // second.
 constexpr float kMountReached = 0.03f;
@@ -142,19 +142,19 @@ void vehicle::traverse_mounts() {
       continue;
     }
     const float ref = position < kTurretPosition ? h : turret_heading;
-    const float refDegrees = ref * kRadiansToDegrees;
+    const float refDegrees = ref * kMotionRadiansToDegrees;
     int32_t lo = static_cast<int32_t>(static_cast<float>(m.base_bearing - m.arc_left) + refDegrees);
     const int32_t hi = static_cast<int32_t>(static_cast<float>(m.base_bearing + m.arc_right) + refDegrees);
     while (lo < 0) lo += 360;
-    const float w = DegreesAtLeastZero((m.mount_wanted + h) * kRadiansToDegrees);
+    const float w = DegreesAtLeastZero((m.mount_wanted + h) * kMotionRadiansToDegrees);
     const float flo = static_cast<float>(lo);
     const float fhi = static_cast<float>(hi);
     // A wanted heading outside the arc: the position holds this tick.
     if ((lo < hi && flo < w && w < fhi) || (lo >= hi && fhi < w && w < flo)) continue;
     if (diff > kPi) diff = kTwoPi - diff;
     if (m.arc_left + m.arc_right >= 180) {
-      const float world = m.mount_world_heading * kRadiansToDegrees;
-      const float turn = diff * kRadiansToDegrees;
+      const float world = m.mount_world_heading * kMotionRadiansToDegrees;
+      const float turn = diff * kMotionRadiansToDegrees;
       if (negative) {
         float x = world - turn;
         if (x < 0.0f) x += 360.0f;
@@ -182,7 +182,7 @@ void vehicle::turn_turret() {
     turret_step = 0.0f;
     return;
   }
-  turret_heading = turret_angle * kDegreesToRadians + unit->facing;
+  turret_heading = turret_angle * kMotionDegreesToRadians + unit->facing;
   if (turret_heading > kTwoPi) turret_heading -= kTwoPi;
   if (turret_heading < 0.0f) turret_heading += kTwoPi;
   const float diff = std::fabs(turret_heading - turret_wanted);

@@ -14,17 +14,17 @@
 
 namespace {
 
-constexpr int32_t kGrenadeSlot = 3;
-constexpr int32_t kCloseCombatSlot = 4;
-constexpr int32_t kSmokeType = 3;
+constexpr int32_t kChoiceGrenadeSlot = 3;
+constexpr int32_t kChoiceCloseCombatSlot = 4;
+constexpr int32_t kChoiceSmokeType = 3;
 constexpr int32_t kTypes = 5;
 constexpr int32_t kCloseRange = 10;
-constexpr int32_t kWeaponKind = 34;
+constexpr int32_t kChoiceWeaponKind = 34;
 // Element words: concealment and protection by stance, and the vehicle-cover flag.
 constexpr int32_t kConcealmentFirst = 9;
 constexpr int32_t kProtectionFirst = 13;
 
-const int32_t* WeaponWords(int32_t row) {
+const int32_t* ChoiceWeaponWords(int32_t row) {
   const weapon_facts* facts = WeaponRowAt(row);
   return facts ? facts->words : nullptr;
 }
@@ -38,12 +38,12 @@ bool IndirectCapable(const int32_t* w) { return w && (w[kWeaponFireMode] == 1 ||
 // Weapons weapon choice never scores against infantry.
 bool NeverAgainstInfantry(int32_t weapon) { return IsWeaponGroup4(weapon) || IsWeaponGroup5(weapon); }
 
-const element_record* ElementOfType(int32_t type) {
+const element_record* ChoiceElementOfType(int32_t type) {
   if (!elements_data_base || type < 0 || type >= kElementTableCapacity) return nullptr;
   return &elements_data_base[type];
 }
 
-weapon_instance* SlotInstance(const soldier& s, int32_t slot) {
+weapon_instance* ChoiceSlotInstance(const soldier& s, int32_t slot) {
   if (slot < 0 || slot > 2 || !IsWeaponInstanceIndex(s.weapon_slot[slot])) return nullptr;
   return weapon_instance_table[s.weapon_slot[slot]];
 }
@@ -53,8 +53,8 @@ bool IsSmokeLauncherId(int32_t id) { return id >= 12027 && id <= 12029; }
 }  // namespace
 
 int32_t soldier::weapon_index(int32_t slot) const {
-  if (slot == kGrenadeSlot) return kSharedGrenadeRow;
-  if (slot == kCloseCombatSlot) return kSharedCloseCombatRow;
+  if (slot == kChoiceGrenadeSlot) return kSharedGrenadeRow;
+  if (slot == kChoiceCloseCombatSlot) return kSharedCloseCombatRow;
   if (slot < 0 || slot > 2) return -1;
   const int32_t instance = weapon_slot[slot];
   if (!IsWeaponInstanceIndex(instance) || !weapon_instance_table[instance]) return -1;
@@ -80,14 +80,14 @@ bool soldier::choose_weapon(bool vsPoint, bool vsVehicle, bool smoke, bool allow
     bool settled = false;
     if (!vsPoint && !vsVehicle && is_close_range()) {
       choose_close_weapon();
-      settled = fire.slot == kCloseCombatSlot;
+      settled = fire.slot == kChoiceCloseCombatSlot;
       grenades = false;
     }
     chosen = settled || choose_best_weapon(vsPoint, vsVehicle, grenades);
   }
   if (!chosen) return false;
   set_fire_mode(weapon_index(get_active_weapon_slot()));
-  const int32_t* w = WeaponWords(weapon_index(fire.slot));
+  const int32_t* w = ChoiceWeaponWords(weapon_index(fire.slot));
   fire.weapon_class = w ? w[kWeaponEffectClass] : 0;
   return true;
 }
@@ -97,17 +97,17 @@ bool soldier::is_close_range() const {
 }
 
 void soldier::choose_close_weapon() {
-  fire.slot = active_weapon_slot = kCloseCombatSlot;
+  fire.slot = active_weapon_slot = kChoiceCloseCombatSlot;
   fire.ammo = active_ammo_type = 0;
   int32_t bestSlot = -1;
   int32_t bestType = -1;
   int32_t best = INT_MIN;
   for (int32_t slot = 1; slot <= 2; ++slot) {
     const int32_t weapon = weapon_index(slot);
-    const int32_t* w = WeaponWords(weapon);
-    if (!w || (w[kWeaponKind] != 2 && w[kWeaponKind] != 3)) continue;
+    const int32_t* w = ChoiceWeaponWords(weapon);
+    if (!w || (w[kChoiceWeaponKind] != 2 && w[kChoiceWeaponKind] != 3)) continue;
     for (int32_t t = 0; t < kTypes; ++t) {
-      if (t == kSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
+      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
       const int32_t score = WeaponTargetScore(weapon, fire.range, kTargetInfantry, t);
       if (score > best) {
         best = score;
@@ -117,7 +117,7 @@ void soldier::choose_close_weapon() {
     }
   }
   if (bestSlot < 0) return;
-  if (!IndirectCapable(WeaponWords(weapon_index(bestSlot))) && !can_see_point(fire.target_point)) return;
+  if (!IndirectCapable(ChoiceWeaponWords(weapon_index(bestSlot))) && !can_see_point(fire.target_point)) return;
   fire.slot = active_weapon_slot = bestSlot;
   fire.ammo = active_ammo_type = select_ammo(bestSlot, bestType);
 }
@@ -127,13 +127,13 @@ bool soldier::choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade
   int32_t best = -1;
   int32_t bestSlot = -1;
   int32_t bestType = -1;
-  const int32_t lastSlot = allowGrenade ? kGrenadeSlot : 2;
+  const int32_t lastSlot = allowGrenade ? kChoiceGrenadeSlot : 2;
   for (int32_t slot = 0; slot <= lastSlot; ++slot) {
     const int32_t weapon = weapon_index(slot);
-    const int32_t* w = WeaponWords(weapon);
+    const int32_t* w = ChoiceWeaponWords(weapon);
     if (!w) continue;
     for (int32_t t = 0; t < kTypes; ++t) {
-      if (t == kSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
+      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
       int32_t score =
           kind == kTargetInfantry && NeverAgainstInfantry(weapon) ? -1 : WeaponTargetScore(weapon, fire.range, kind, t);
       if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
@@ -152,13 +152,13 @@ bool soldier::choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade
 
 bool soldier::choose_mount_ammo() {
   const int32_t weapon = weapon_index(0);
-  const int32_t* w = WeaponWords(weapon);
+  const int32_t* w = ChoiceWeaponWords(weapon);
   if (!w) return false;
   const int32_t kind = fire.target < 0 ? kTargetPoint : (fire.target_vehicle >= 0 ? kTargetVehicle : kTargetInfantry);
   int32_t best = -1;
   int32_t bestType = -1;
   for (int32_t t = 0; t < kTypes; ++t) {
-    if (t == kSmokeType || count_rounds(0, t) <= 0 || !InRange(w, t, fire.range)) continue;
+    if (t == kChoiceSmokeType || count_rounds(0, t) <= 0 || !InRange(w, t, fire.range)) continue;
     int32_t score = WeaponTargetScore(weapon, fire.range, kind, t);
     if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
     if (score > best) {
@@ -173,27 +173,27 @@ bool soldier::choose_mount_ammo() {
 }
 
 bool soldier::choose_smoke_weapon(bool allowGrenade) {
-  const int32_t lastSlot = crew_role != 0 ? 0 : (allowGrenade ? kGrenadeSlot : 2);
+  const int32_t lastSlot = crew_role != 0 ? 0 : (allowGrenade ? kChoiceGrenadeSlot : 2);
   for (int32_t slot = 0; slot <= lastSlot; ++slot) {
-    const int32_t* w = WeaponWords(weapon_index(slot));
-    if (!w || count_rounds(slot, kSmokeType) <= 0 || !InRange(w, kSmokeType, fire.range)) continue;
+    const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
+    if (!w || count_rounds(slot, kChoiceSmokeType) <= 0 || !InRange(w, kChoiceSmokeType, fire.range)) continue;
     if (!IndirectCapable(w) && !can_see_point(fire.target_point)) continue;
     fire.slot = active_weapon_slot = slot;
-    fire.ammo = active_ammo_type = kSmokeType;
+    fire.ammo = active_ammo_type = kChoiceSmokeType;
     return true;
   }
   return false;
 }
 
 int32_t soldier::select_ammo(int32_t slot, int32_t type) {
-  weapon_instance* instance = SlotInstance(*this, slot);
+  weapon_instance* instance = ChoiceSlotInstance(*this, slot);
   if (!instance) return type;
   const int32_t loaded = instance->loaded_type;
-  if (type == kSmokeType) {
+  if (type == kChoiceSmokeType) {
     instance->previous_type = loaded;
-    instance->loaded_type = kSmokeType;
+    instance->loaded_type = kChoiceSmokeType;
   } else if (type != loaded) {
-    const int32_t* w = WeaponWords(instance->weapon);
+    const int32_t* w = ChoiceWeaponWords(instance->weapon);
     const bool loadedReaches = w && loaded >= 0 && loaded < kTypes && fire.range <= w[kWeaponRange0 + loaded];
     if (!loadedReaches) {
       instance->previous_type = loaded;
@@ -205,7 +205,7 @@ int32_t soldier::select_ammo(int32_t slot, int32_t type) {
 }
 
 bool soldier::set_fire_mode(int32_t weapon) {
-  const int32_t* w = WeaponWords(weapon);
+  const int32_t* w = ChoiceWeaponWords(weapon);
   if (!w) return false;
   switch (w[kWeaponFireMode]) {
     case 1:
@@ -230,7 +230,7 @@ void soldier::update_target_cover() {
     fire.target_concealment = fire.target_protection = -1;
     return;
   }
-  const element_record* ground = ElementOfType(t->terrain_type);
+  const element_record* ground = ChoiceElementOfType(t->terrain_type);
   if (fire.indirect) {
     fire.target_concealment = ground ? ground->words[kConcealmentFirst + 3] : 0;
     fire.target_protection = ground ? ground->words[kProtectionFirst + 3] : 0;
@@ -248,7 +248,7 @@ void soldier::update_target_cover() {
 
 bool soldier::has_smoke_round() const {
   for (int32_t slot = 1; slot <= 2; ++slot) {
-    const int32_t* w = WeaponWords(weapon_index(slot));
+    const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
     const weapon_instance* instance =
         IsWeaponInstanceIndex(weapon_slot[slot]) ? weapon_instance_table[weapon_slot[slot]] : nullptr;
     if (!w || !instance || !IsSmokeLauncherId(w[kWeaponId])) continue;
@@ -259,18 +259,18 @@ bool soldier::has_smoke_round() const {
 
 int32_t soldier::max_smoke_range() const {
   int32_t best = 0;
-  for (int32_t slot = 0; slot <= kGrenadeSlot; ++slot) {
-    const int32_t* w = WeaponWords(weapon_index(slot));
-    if (!w || count_rounds(slot, kSmokeType) <= 0) continue;
-    if (w[kWeaponRange0 + kSmokeType] > best) best = w[kWeaponRange0 + kSmokeType];
+  for (int32_t slot = 0; slot <= kChoiceGrenadeSlot; ++slot) {
+    const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
+    if (!w || count_rounds(slot, kChoiceSmokeType) <= 0) continue;
+    if (w[kWeaponRange0 + kChoiceSmokeType] > best) best = w[kWeaponRange0 + kChoiceSmokeType];
   }
   return best;
 }
 
 bool soldier::can_smoke_at(int32_t range) const {
-  for (int32_t slot = 0; slot <= kGrenadeSlot; ++slot) {
-    const int32_t* w = WeaponWords(weapon_index(slot));
-    if (w && count_rounds(slot, kSmokeType) > 0 && InRange(w, kSmokeType, range)) return true;
+  for (int32_t slot = 0; slot <= kChoiceGrenadeSlot; ++slot) {
+    const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
+    if (w && count_rounds(slot, kChoiceSmokeType) > 0 && InRange(w, kChoiceSmokeType, range)) return true;
   }
   return false;
 }

@@ -27,6 +27,21 @@ function(tavo_layer_folders layer out)
   endif()
 endfunction()
 
+# Compiles `target`'s sources in batches of `TAVO_UNITY_BATCH` (or of the
+# size given), when TAVO_UNITY_BUILD is on (see CMakeLists.txt). The batches
+# are small enough that a two-core machine still has two to compile at a
+# time, and a batch's compiler stays well within a gigabyte.
+set(TAVO_UNITY_BATCH 16)
+function(tavo_unity_build target)
+  if(TAVO_UNITY_BUILD)
+    set(size ${TAVO_UNITY_BATCH})
+    if(ARGC GREATER 1)
+      set(size ${ARGV1})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
 # Every layer above platform builds one static library, named after the
 # layer, from the .cpp files its folders hold (so adding a file never means
 # editing a build script), and links the layer below it. The platform layer
@@ -44,6 +59,7 @@ function(tavo_game_layers)
       endforeach()
       list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/app/main.cpp)
       add_library(${layer} STATIC ${srcs})
+      tavo_unity_build(${layer})
       target_include_directories(${layer} PUBLIC ${PROJECT_SOURCE_DIR})
       target_link_libraries(${layer} PUBLIC ${below})
     endif()

@@ -12,7 +12,7 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ int32_t ParseTableInt(const char* text) {
   bool negative = false;
   if (*p == '+' || *p == '-') negative = (*p++ == '-');
   int64_t value = 0;
-  while (IsDigit(*p)) {
+  while (IsAsciiDigit(*p)) {
     value = value * 10 + (*p++ - '0');
     if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;  // saturate, keep reading digits
   }
@@ -85,7 +85,7 @@ float ParseTableFloat(const char* text) {
   // Only the plain decimal forms count: digits, a fraction, an exponent.
   // from_chars would also take "inf" and "nan", which must not reach the
   // simulation's float-to-int conversions.
-  if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1]))) return 0.0f;
+  if (!IsAsciiDigit(*p) && !(*p == '.' && IsAsciiDigit(p[1]))) return 0.0f;
   float value = 0.0f;
   const char* end = p + std::strlen(p);
   auto result = std::from_chars(p, end, value, std::chars_format::general);

@@ -7,7 +7,7 @@ int32_t UpdatePass = 0;
 namespace {
 
 Updateable* g_head = nullptr;
-int32_t g_liveCount = 0;
+int32_t g_liveUpdateables = 0;
 
 // One walk of UpdateAll in progress. The walk reads the current entry's next
 // link only after its Update returns; should the current entry be destroyed
@@ -28,11 +28,11 @@ Updateable::Updateable(int32_t priority, const char* name) : priority_(priority)
   active = true;
   InsertSorted();
   early = false;
-  ++g_liveCount;
+  ++g_liveUpdateables;
 }
 
 Updateable::~Updateable() {
-  --g_liveCount;
+  --g_liveUpdateables;
   priority_ = 0;
   active = false;
   Unlink();
@@ -40,7 +40,7 @@ Updateable::~Updateable() {
 
 Updateable* Updateable::Head() { return g_head; }
 
-int32_t Updateable::LiveCount() { return g_liveCount; }
+int32_t Updateable::LiveCount() { return g_liveUpdateables; }
 
 void Updateable::InsertSorted() { InsertByPriority(g_head, this); }
 

@@ -19,7 +19,7 @@ namespace BK_GameSystem {
 
 namespace {
 
-void Refuse(const String& fileName, const char* why) {
+void RefuseCampaign(const String& fileName, const char* why) {
   OutputDebugStringA(("Campaign - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
 }
 
@@ -28,7 +28,7 @@ void Refuse(const String& fileName, const char* why) {
 Campaign* Campaign::Finish(Campaign* campaign) {
   std::unique_ptr<Campaign> held(campaign);
   if (!held->IsValid()) {
-    Refuse(held->fileName_, "no valid operation");
+    RefuseCampaign(held->fileName_, "no valid operation");
     return nullptr;
   }
   held->Start();
@@ -39,12 +39,12 @@ Campaign* Campaign::Finish(Campaign* campaign) {
 Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind) {
   ParserClass parser;
   if (!parser.ParseFile(fileName) || !parser.SetKey(String("OPERATIONS"))) {
-    Refuse(fileName, "the file cannot be read or has no section OPERATIONS");
+    RefuseCampaign(fileName, "the file cannot be read or has no section OPERATIONS");
     return nullptr;
   }
   const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_OPERATIONS"));
   if (!count || count->int_value <= 0) {
-    Refuse(fileName, "NUMBER_OF_OPERATIONS is missing or not above 0");
+    RefuseCampaign(fileName, "NUMBER_OF_OPERATIONS is missing or not above 0");
     return nullptr;
   }
   auto campaign = std::make_unique<Campaign>(fileName, kind);
@@ -53,12 +53,12 @@ Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind)
     const ParserClass::Value* path = parser.GetValue(NumberedKey("OPERATION_", i));
     if (!path || path->text.IsEmpty()) continue;
     if (!platform::IsSafeRelativeGamePath(path->text.GetNarrow())) {
-      Refuse(fileName, "an operation path leaves the install directory");
+      RefuseCampaign(fileName, "an operation path leaves the install directory");
       return nullptr;
     }
     Operation* operation = Operation::Load(path->text, kind);
     if (!operation) {
-      Refuse(fileName, "an operation of the campaign does not load");
+      RefuseCampaign(fileName, "an operation of the campaign does not load");
       return nullptr;
     }
     campaign->operations_.emplace_back(operation);

@@ -19,7 +19,7 @@ namespace BK_GameSystem {
 
 namespace {
 
-constexpr const char* kVictoryKeys[5] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW", "MINOR_DEFEAT", "MAJOR_DEFEAT"};
+constexpr const char* kEditorVictoryKeys[5] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW", "MINOR_DEFEAT", "MAJOR_DEFEAT"};
 // The longest name the save pop-up takes.
 constexpr uint32_t kMaxBattleNameLength = 19;
 
@@ -29,7 +29,7 @@ String Numbered(const char* prefix, int32_t number) {
   return String(key);
 }
 
-const ParserClass::Value* Get(const ParserClass& parser, const char* key) { return parser.GetValue(String(key)); }
+const ParserClass::Value* ValueOf(const ParserClass& parser, const char* key) { return parser.GetValue(String(key)); }
 
 // A count key's loop never runs past the values its section holds, so a
 // huge count in a damaged file costs nothing.
@@ -140,7 +140,7 @@ void WriteBattle(BattleWriter& w, const String& name, const EditorBattle& b) {
   w.Blank();
   for (int32_t side = 0; side < 2; ++side) {
     w.Section(Numbered("VICTORY_", side));
-    for (int32_t k = 0; k < 5; ++k) w.Text(String(kVictoryKeys[k]), b.victoryTexts[side * 5 + k]);
+    for (int32_t k = 0; k < 5; ++k) w.Text(String(kEditorVictoryKeys[k]), b.victoryTexts[side * 5 + k]);
     w.Blank();
   }
   w.Section(String("BRIEFING_TEXT"));
@@ -154,7 +154,7 @@ void WriteBattle(BattleWriter& w, const String& name, const EditorBattle& b) {
 // each row's own side and category; ids no row has are skipped.
 void ReadGroupIds(const ParserClass& parser, const char* countKey, const char* idPrefix,
                   BKAI::GroupList (&lists)[2][kEditorCategories]) {
-  const int32_t n = KeysToRead(parser, Get(parser, countKey));
+  const int32_t n = KeysToRead(parser, ValueOf(parser, countKey));
   for (int32_t j = 0; j < n; ++j) {
     if (const ParserClass::Value* id = parser.GetValue(Numbered(idPrefix, j))) {
       AddGroupBySideAndCategory(lists, FindGroupIndex(id->int_value));
@@ -163,7 +163,7 @@ void ReadGroupIds(const ParserClass& parser, const char* countKey, const char* i
 }
 
 int32_t IntOr(const ParserClass& parser, const char* key, int32_t fallback) {
-  const ParserClass::Value* value = Get(parser, key);
+  const ParserClass::Value* value = ValueOf(parser, key);
   return value ? value->int_value : fallback;
 }
 
@@ -270,7 +270,7 @@ bool ReadEditorVictoryTexts(ParserClass& parser, String (&texts)[kEditorVictoryT
   for (int32_t side = 0; side < 2; ++side) {
     if (!parser.SetKey(Numbered("VICTORY_", side))) return false;
     for (int32_t k = 0; k < 5; ++k) {
-      const ParserClass::Value* text = Get(parser, kVictoryKeys[k]);
+      const ParserClass::Value* text = ValueOf(parser, kEditorVictoryKeys[k]);
       if (!text || text->text == String("0")) return false;
       read[side * 5 + k] = text->text;
     }
@@ -308,7 +308,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
   if (!p.ParseFile(path)) return false;
 
   if (p.SetKey(String("Environment"))) {
-    const ParserClass::Value* world = Get(p, "WORLDFILE");
+    const ParserClass::Value* world = ValueOf(p, "WORLDFILE");
     if (world && world->text.GetLength() > 0) {
       // Worlds are opened by this name: one leaving the install directory is
       // not taken into use (the battle loader refuses such a file too).
@@ -333,7 +333,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
   // holds no square for them.
   for (int32_t side = 0; side < 2; ++side) {
     if (!p.SetKey(Numbered("CONTROL_", side))) continue;
-    const int32_t n = KeysToRead(p, Get(p, "NUM_CONTROL"));
+    const int32_t n = KeysToRead(p, ValueOf(p, "NUM_CONTROL"));
     for (int32_t j = 0; j < n; ++j) {
       const ParserClass::Value* square = p.GetValue(Numbered("LOCATION_", j));
       if (square && TheMapManager) TheMapManager->ImportArea(Square(square->x), Square(square->z), 1, side);
@@ -344,7 +344,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
     const int32_t n = std::min(IntOr(p, "NUM_VLOCS", 0), p.GetSectionCount());
     for (int32_t v = 0; v < n; ++v) {
       if (!p.SetKey(Numbered("VLOC_", v))) continue;
-      const ParserClass::Value* location = Get(p, "LOCATION");
+      const ParserClass::Value* location = ValueOf(p, "LOCATION");
       const int32_t control = IntOr(p, "CONTROL", 0);
       // A controller no battle has would be written back into a file the
       // battle loader stops at; it is dropped here.

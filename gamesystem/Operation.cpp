@@ -18,7 +18,7 @@ namespace BK_GameSystem {
 namespace {
 
 // Why an operation file was refused, for the developer.
-void Refuse(const String& fileName, const char* why) {
+void RefuseOperation(const String& fileName, const char* why) {
   OutputDebugStringA(("Operation::Load() - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
 }
 
@@ -29,16 +29,16 @@ bool IsLink(int32_t link, int32_t count) { return link >= -1 && link < count; }
 Operation* Operation::Load(const String& fileName, int32_t kind) {
   ParserClass parser;
   if (!parser.ParseFile(fileName)) {
-    Refuse(fileName, "the file cannot be read");
+    RefuseOperation(fileName, "the file cannot be read");
     return nullptr;
   }
   if (!parser.SetKey(String("BATTLES"))) {
-    Refuse(fileName, "there is no section BATTLES");
+    RefuseOperation(fileName, "there is no section BATTLES");
     return nullptr;
   }
   const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_BATTLES"));
   if (!count || count->int_value <= 0) {
-    Refuse(fileName, "NUMBER_OF_BATTLES is missing or not above 0");
+    RefuseOperation(fileName, "NUMBER_OF_BATTLES is missing or not above 0");
     return nullptr;
   }
   // Each battle is a section of its own: more than the file holds are not
@@ -52,7 +52,7 @@ Operation* Operation::Load(const String& fileName, int32_t kind) {
     // The battle file is opened by this name, and the name travels to the
     // other player's machine, which writes a file under it.
     if (!platform::IsSafeRelativeGamePath(battleFile->text.GetNarrow())) {
-      Refuse(fileName, "a battle path leaves the install directory");
+      RefuseOperation(fileName, "a battle path leaves the install directory");
       return nullptr;
     }
     Battle* battle = Battle::Load(battleFile->text, kind);
@@ -66,7 +66,7 @@ Operation* Operation::Load(const String& fileName, int32_t kind) {
     operation->entries_.push_back(entry);
   }
   if (!operation->IsValid()) {
-    Refuse(fileName, "no battle loads, or a link names an entry the operation does not have");
+    RefuseOperation(fileName, "no battle loads, or a link names an entry the operation does not have");
     return nullptr;
   }
   operation->Start();

@@ -20,26 +20,26 @@ constexpr float kPixelsPerInch = 120.0f;
 constexpr int32_t kPointsPerInch = 72;
 constexpr float kWrappedLineStep = 1.75f;  // line step of wrapped text, in multiples of the point size
 
-enum class Severity { kRemark, kError };
+enum class FontSeverity { kRemark, kError };
 
 // The utility layer's class-prefixed diagnostics: errors reach the debugger
 // output; remarks are built and dropped.
-void Diagnostic(Severity severity, const String& text) {
-  if (severity == Severity::kRemark) return;
+void FontDiagnostic(FontSeverity severity, const String& text) {
+  if (severity == FontSeverity::kRemark) return;
   std::string line = text.GetNarrow();
   line += '\n';
   OutputDebugStringA(line.c_str());
 }
 
-struct ManagerState {
+struct FontManagerState {
   bool initialised = false;
   IDirect3DDevice7* device = nullptr;  // not referenced: fonts hold their own
   Font2* head = nullptr;
   DDPIXELFORMAT fontFormat{};
 };
 
-ManagerState& State() {
-  static ManagerState state;
+FontManagerState& FontState() {
+  static FontManagerState state;
   return state;
 }
 
@@ -47,7 +47,7 @@ HRESULT CollectFontFormat(DDPIXELFORMAT* format, void* context) {
   constexpr DWORD kLuminanceOrBump = 0xE0000;
   if (format->dwRGBBitCount == 16 && (format->dwFlags & DDPF_ALPHAPIXELS) && !(format->dwFlags & DDPF_FOURCC) &&
       !(format->dwFlags & kLuminanceOrBump) && std::popcount(format->dwRGBAlphaBitMask) != 1) {
-    static_cast<ManagerState*>(context)->fontFormat = *format;
+    static_cast<FontManagerState*>(context)->fontFormat = *format;
   }
   return D3DENUMRET_OK;
 }
@@ -77,16 +77,16 @@ struct GlyphCanvas {
 class Font2Manager {
  public:
   static Font2* Find(const String& key) {
-    for (Font2* f = State().head; f; f = f->next_) {
+    for (Font2* f = FontState().head; f; f = f->next_) {
       if (f->key_ == key) {
-        Diagnostic(Severity::kRemark, "Font2 Remark: Returning reference to existing font " + key + ".");
+        FontDiagnostic(FontSeverity::kRemark, "Font2 Remark: Returning reference to existing font " + key + ".");
         return f;
       }
     }
     return nullptr;
   }
   static void Link(Font2* font) {
-    ManagerState& state = State();
+    FontManagerState& state = FontState();
     font->next_ = state.head;
     if (state.head) state.head->prev_ = font;
     state.head = font;
@@ -94,12 +94,12 @@ class Font2Manager {
   static void Unlink(Font2* font) {
     if (font->prev_) font->prev_->next_ = font->next_;
     if (font->next_) font->next_->prev_ = font->prev_;
-    if (State().head == font) State().head = font->next_;
+    if (FontState().head == font) FontState().head = font->next_;
     font->prev_ = font->next_ = nullptr;
   }
   static int32_t CountLive() {
     int32_t count = 0;
-    for (Font2* f = State().head; f; f = f->next_) ++count;
+    for (Font2* f = FontState().head; f; f = f->next_) ++count;
     return count;
   }
 
@@ -118,14 +118,14 @@ class Font2Manager {
 bool Font2Manager::CreateTexture(Font2* font, IDirect3DDevice7* device) {
   IDirectDrawSurface7* target = nullptr;
   if (device->GetRenderTarget(&target) != D3D_OK || !target) {
-    Diagnostic(Severity::kError, "Font2 Error: Failed to get render target during load.");
+    FontDiagnostic(FontSeverity::kError, "Font2 Error: Failed to get render target during load.");
     return false;
   }
   IDirectDraw7* directDraw = nullptr;
   HRESULT result = target->GetDDInterface(reinterpret_cast<void**>(&directDraw));
   target->Release();
   if (result != DD_OK || !directDraw) {
-    Diagnostic(Severity::kError, "Font2 Error: Failed to get target surface during load.");
+    FontDiagnostic(FontSeverity::kError, "Font2 Error: Failed to get target surface during load.");
     return false;
   }
   DDSURFACEDESC2 desc{};
@@ -135,12 +135,12 @@ bool Font2Manager::CreateTexture(Font2* font, IDirect3DDevice7* device) {
   desc.dwHeight = static_cast<DWORD>(font->textureHeight_);
   desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
   desc.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
-  desc.ddpfPixelFormat = State().fontFormat;
+  desc.ddpfPixelFormat = FontState().fontFormat;
   result = directDraw->CreateSurface(&desc, &font->texture_, nullptr);
   directDraw->Release();
   if (result != DD_OK || !font->texture_) {
     font->texture_ = nullptr;
-    Diagnostic(Severity::kError, "Font2 Error: Failed to create surface during load.");
+    FontDiagnostic(FontSeverity::kError, "Font2 Error: Failed to create surface during load.");
     return false;
   }
   return true;
@@ -204,7 +204,7 @@ bool Font2Manager::Rasterise(Font2* font) {
   DDSURFACEDESC2 locked{};
   locked.dwSize = sizeof locked;
   if (font->texture_->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK || !locked.lpSurface) {
-    Diagnostic(Severity::kError, "Font2 Error: Failed to lock surface for write.");
+    FontDiagnostic(FontSeverity::kError, "Font2 Error: Failed to lock surface for write.");
     return false;
   }
   const Texture::PixelLayout layout = Texture::LayoutOf(locked.ddpfPixelFormat);
@@ -228,7 +228,7 @@ bool Font2Manager::Rasterise(Font2* font) {
 bool Font2Manager::CreateVertexBuffer(Font2* font, IDirect3DDevice7* device) {
   IDirect3D7* direct3D = nullptr;
   if (device->GetDirect3D(&direct3D) != D3D_OK || !direct3D) {
-    Diagnostic(Severity::kError, "Font2 Error: Failed to get D3D interface.");
+    FontDiagnostic(FontSeverity::kError, "Font2 Error: Failed to get D3D interface.");
     return false;
   }
   D3DVERTEXBUFFERDESC desc{};
@@ -240,7 +240,7 @@ bool Font2Manager::CreateVertexBuffer(Font2* font, IDirect3DDevice7* device) {
   direct3D->Release();
   if (result != D3D_OK || !font->vertexBuffer_) {
     font->vertexBuffer_ = nullptr;
-    Diagnostic(Severity::kError, "Font2 Error: Failed to create vertex buffer.");
+    FontDiagnostic(FontSeverity::kError, "Font2 Error: Failed to create vertex buffer.");
     return false;
   }
   return true;
@@ -358,10 +358,10 @@ bool Font2::PlaceGlyph(int32_t& penX, int32_t& penY, int32_t cx, int32_t cy, int
 bool Font2::IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 Font2* Font2::Get(const String& face, int32_t size, int32_t styleFlags) {
-  ManagerState& state = State();
+  FontManagerState& state = FontState();
   IDirect3DDevice7* device = EnvironmentDevice();
   if (!state.initialised && device) {
-    Diagnostic(Severity::kRemark, "Font2 Remark: Initializing Font2 manager.");
+    FontDiagnostic(FontSeverity::kRemark, "Font2 Remark: Initializing Font2 manager.");
     state.device = device;
     device->EnumTextureFormats(CollectFontFormat, &state);
     state.initialised = true;
@@ -369,7 +369,7 @@ Font2* Font2::Get(const String& face, int32_t size, int32_t styleFlags) {
   const String key = MakeKey(face, size, styleFlags);
   if (Font2* existing = Font2Manager::Find(key)) return existing;
   if (!device) {
-    Diagnostic(Severity::kError, "Font2 Error: Failed to get render target during load.");
+    FontDiagnostic(FontSeverity::kError, "Font2 Error: Failed to get render target during load.");
     return nullptr;
   }
 
@@ -390,8 +390,8 @@ Font2* Font2::Get(const String& face, int32_t size, int32_t styleFlags) {
 }
 
 void Font2::ShutdownManager() {
-  Diagnostic(Severity::kRemark, "Font2 Remark: Shutting down Font2 manager.");
-  ManagerState& state = State();
+  FontDiagnostic(FontSeverity::kRemark, "Font2 Remark: Shutting down Font2 manager.");
+  FontManagerState& state = FontState();
   state.device = nullptr;
   state.initialised = false;
 }

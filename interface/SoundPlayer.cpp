@@ -52,7 +52,7 @@ struct VoiceTable {
 constexpr VoiceTable kVoiceTable;
 
 SoundListenerHooks g_listener;
-SoundOptionHooks g_options;
+SoundOptionHooks g_soundOptions;
 
 // The voice recordings are picked by a generator of their own: a voice may
 // play on one machine of a network game and not on the other, and a draw
@@ -74,8 +74,8 @@ bool SoundPlayer::GetSoundFileName(int32_t number, int32_t nationality, std::str
   } else {
     if (nationality < 0 || nationality >= kNationalities) return false;
     bool native = true;
-    if (nationality == kFrench) native = g_options.frenchVoicesInFrench();
-    if (nationality == kGerman) native = g_options.germanVoicesInGerman();
+    if (nationality == kFrench) native = g_soundOptions.frenchVoicesInFrench();
+    if (nationality == kGerman) native = g_soundOptions.germanVoicesInGerman();
     std::snprintf(name, sizeof(name), "\\Voice\\%s%s\\%d.wav", kVoiceFolders[nationality], native ? "" : "Eng", number);
   }
   if (file) *file = name;
@@ -148,13 +148,13 @@ void SoundPlayer::StopAll() {
 void SoundPlayer::PlayActivationMusic() {
   stop_music();
   if (CurrentScreenId == kBattleScreenId) {
-    int32_t ambience = g_options.ambience();
+    int32_t ambience = g_soundOptions.ambience();
     if (ambience == 0) play_music("birds.wav");
     if (ambience == 1) play_music("amb_gunshotsnobirds(lower).wav");
     return;
   }
-  if (g_options.musicOn()) play_music("music0.wav");
+  if (g_soundOptions.musicOn()) play_music("music0.wav");
 }
 
 void SetSoundListenerHooks(const SoundListenerHooks& hooks) { g_listener = hooks; }
-void SetSoundOptionHooks(const SoundOptionHooks& hooks) { g_options = hooks; }
+void SetSoundOptionHooks(const SoundOptionHooks& hooks) { g_soundOptions = hooks; }

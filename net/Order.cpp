@@ -90,9 +90,9 @@ DispatchedOrder PointOrder::ToDispatched() const {
 namespace {
 
 constexpr RwV3d kNoPoint{0.0f, 0.0f, 0.0f};
-constexpr int32_t kDeployKind = 3;
+constexpr int32_t kDeployOrderKind = 3;
 
-int32_t MovePhase(int32_t kind) { return kind == kDeployKind ? kPhaseDeployment : kPhaseBattle; }
+int32_t MovePhase(int32_t kind) { return kind == kDeployOrderKind ? kPhaseDeployment : kPhaseBattle; }
 
 }  // namespace
 

@@ -19,7 +19,7 @@ constexpr int32_t kSyncedWords[] = {30, 31, 27, 28, 29};
 constexpr int32_t kConditionByte = 5;
 constexpr int32_t kCapturedByte = 6;
 
-bool IsPlayerSlot(int32_t slot) { return slot == 0 || slot == 1; }
+bool IsMessagePlayerSlot(int32_t slot) { return slot == 0 || slot == 1; }
 
 }  // namespace
 
@@ -147,7 +147,7 @@ bool MedalData::Read(ObjectStream& stream) {
   stream.ReadInt32(soldier_index);
   stream.ReadInt32(medal);
   if (stream.HasFailed()) return false;
-  if (!IsPlayerSlot(sender_slot) || !IsUnitIndex(soldier_index) || medal < 0 || medal >= kMedalKinds) {
+  if (!IsMessagePlayerSlot(sender_slot) || !IsUnitIndex(soldier_index) || medal < 0 || medal >= kMedalKinds) {
     stream.Fail();
     return false;
   }
@@ -162,7 +162,7 @@ void MedalData::Write(ObjectStream& stream) const {
 
 void MedalData::Execute() {
   const int32_t localSlot = GetNetPlayerHooks().isNetworkClient() ? 1 : 0;
-  if (sender_slot == localSlot || !IsPlayerSlot(sender_slot)) return;
+  if (sender_slot == localSlot || !IsMessagePlayerSlot(sender_slot)) return;
   scenario* battle = GetCurrentScenario();
   if (!battle || !IsUnitIndex(soldier_index)) return;
   // The quotas and the soldiers belong to sides; the sender's slot names

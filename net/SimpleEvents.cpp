@@ -33,7 +33,7 @@ const char* const kNames[kSimpleEventCount] = {
 const char* const kAmbienceFiles[] = {"birds.wav", "amb_gunshotsnobirds(lower).wav"};
 
 Session* TheSession() { return Net_Session; }
-int32_t LocalSlot() { return Net_Session ? Net_Session->LocalSlot() : 0; }
+int32_t LocalSessionSlot() { return Net_Session ? Net_Session->LocalSlot() : 0; }
 bool NetworkGame() { return GetNetPlayerHooks().isNetworkGame(); }
 bool LinkActive() { return Net_Session && Net_Session->transport.isSessionActive(); }
 bool IsServer() { return Net_Session && Net_Session->transport.isServer(); }
@@ -72,7 +72,7 @@ bool HandshakeComplete(uint8_t (&pair)[2], const Event& event) {
 
 void OnEventStartGame(const Event& event) {
   if (!HandshakeComplete(g_pairs.startGame, event)) {
-    if (NetworkGame() && event.sender_slot == LocalSlot())
+    if (NetworkGame() && event.sender_slot == LocalSessionSlot())
       ShowBox(kTextWaitingForDeployment, kBoxNoButton, nullptr, nullptr);
     return;
   }
@@ -140,7 +140,7 @@ void OnEventDataLoaded(const Event& event) {
 void OnEventStartInGameFade(const Event&) { GetNetScreenHooks().startInGameFade(); }
 
 void OnEventPlayerQuit(const Event& event) {
-  if (event.sender_slot == LocalSlot() || !NetworkGame()) return;
+  if (event.sender_slot == LocalSessionSlot() || !NetworkGame()) return;
   if (CurrentScreenId != kDebriefingScreenId) {
     GetNetScreenHooks().closeMessageBox();
     ShowBox(ConnectedClient() ? kTextHostLeft : kTextClientLeft, kBoxOk, LeaveHandler, nullptr);
@@ -149,7 +149,7 @@ void OnEventPlayerQuit(const Event& event) {
 }
 
 void OnEventClientCanceled(const Event& event) {
-  if (event.sender_slot == LocalSlot()) {
+  if (event.sender_slot == LocalSessionSlot()) {
     LeaveHandler();
   } else {
     ShowBox(kTextClientLeft, kBoxOk, LeaveHandler, nullptr);
@@ -187,7 +187,7 @@ void OnEventContinueOp(const Event& event) {
 void OnEventVersionMismatch(const Event&) { ShowBox(kTextVersionMismatch, kBoxOk, LeaveHandler, nullptr); }
 
 void OnEventPlayerReadyAgain(const Event& event) {
-  const int32_t local = LocalSlot();
+  const int32_t local = LocalSessionSlot();
   if (HostOrAlone() && event.sender_slot != local) GetNetScreenHooks().setClientReady();
   ReadyAgainCount += 1;
   Session* session = TheSession();

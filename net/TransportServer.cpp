@@ -27,7 +27,7 @@ struct ServerState {
   std::string playerName;
 };
 
-std::unique_ptr<ServerState> state;
+std::unique_ptr<ServerState> serverState;
 bool hosting = false;
 
 // Copies at most `capacity - 1` bytes and always terminates.
@@ -56,33 +56,33 @@ HRESULT ServerMessageHandler(void* context, DWORD id, void* message) {
 }
 
 void RemoveEntry(int32_t index) {
-  for (int32_t i = index; i + 1 < kPlayerTableSize; ++i) state->players[i] = state->players[i + 1];
-  state->players[kPlayerTableSize - 1] = PlayerEntry{};
-  --state->count;
+  for (int32_t i = index; i + 1 < kPlayerTableSize; ++i) serverState->players[i] = serverState->players[i + 1];
+  serverState->players[kPlayerTableSize - 1] = PlayerEntry{};
+  --serverState->count;
 }
 
 int32_t FindEntry(int32_t playerId) {
-  for (int32_t i = 0; i < state->count; ++i) {
-    if (state->players[i].id == playerId) return i;
+  for (int32_t i = 0; i < serverState->count; ++i) {
+    if (serverState->players[i].id == playerId) return i;
   }
   return -1;
 }
 
 void CreatePlayer(DPNID player) {
-  if (state->count >= kPlayerTableSize) return;
-  PlayerEntry& entry = state->players[state->count];
+  if (serverState->count >= kPlayerTableSize) return;
+  PlayerEntry& entry = serverState->players[serverState->count];
   entry = PlayerEntry{};
   entry.id = static_cast<int32_t>(player);
-  if (state->count == 0) {
+  if (serverState->count == 0) {
     // The host's own player always comes first.
-    CopyBounded(entry.name, sizeof(entry.name), state->playerName);
-    state->count = 1;
-    if (state->callback) state->callback(kLinkHostPlayerCreated, nullptr);
+    CopyBounded(entry.name, sizeof(entry.name), serverState->playerName);
+    serverState->count = 1;
+    if (serverState->callback) serverState->callback(kLinkHostPlayerCreated, nullptr);
     return;
   }
   std::string name;
   std::string url;
-  if (FAILED(state->server.GetClientInfo(player, name)) || FAILED(state->server.GetClientAddress(player, url))) {
+  if (FAILED(serverState->server.GetClientInfo(player, name)) || FAILED(serverState->server.GetClientAddress(player, url))) {
     return;
   }
   CopyBounded(entry.name, sizeof(entry.name), name);
@@ -92,8 +92,8 @@ void CreatePlayer(DPNID player) {
     CopyBounded(entry.address, sizeof(entry.address), url.substr(from, url.find(';', from) - from));
   }
   dp_log("%s joined", entry.name);
-  ++state->count;
-  if (state->callback) state->callback(kLinkClientJoined, &entry);
+  ++serverState->count;
+  if (serverState->callback) serverState->callback(kLinkClientJoined, &entry);
 }
 
 void DestroyPlayer(DPNID player) {
@@ -102,9 +102,9 @@ void DestroyPlayer(DPNID player) {
     dp_log("server_destroy_player : player not found");
     return;
   }
-  PlayerEntry entry = state->players[index];
+  PlayerEntry entry = serverState->players[index];
   dp_log("%s left", entry.name);
-  if (state->callback) state->callback(kLinkPlayerLeft, &entry);
+  if (serverState->callback) serverState->callback(kLinkPlayerLeft, &entry);
   if (!transport::ServerExists()) return;
   RemoveEntry(FindEntry(entry.id));
 }
@@ -116,28 +116,28 @@ void SendComplete(const DPNMSG_SEND_COMPLETE& message) {
     // A client a guaranteed send could not reach is ended, so that it leaves
     // the table through the usual way and the session hears of it; the
     // record goes too.
-    if (FindEntry(record->playerId) >= 0) state->server.DestroyClient(static_cast<DPNID>(record->playerId));
-  } else if (state->callback) {
-    state->callback(kLinkSendCompleted, record);
+    if (FindEntry(record->playerId) >= 0) serverState->server.DestroyClient(static_cast<DPNID>(record->playerId));
+  } else if (serverState->callback) {
+    serverState->callback(kLinkSendCompleted, record);
     if (!transport::ServerExists()) return;
   }
-  state->pendingSends.remove_if([record](const PendingSend& listed) { return &listed == record; });
+  serverState->pendingSends.remove_if([record](const PendingSend& listed) { return &listed == record; });
 }
 
 }  // namespace
 
 namespace transport {
 
-bool ServerExists() { return state != nullptr; }
+bool ServerExists() { return serverState != nullptr; }
 
 void ServerPoll() {
-  if (state->queues.Overflowed()) {
-    state->queues.Clear();
-    if (state->callback) state->callback(kLinkConnectionLost, nullptr);
+  if (serverState->queues.Overflowed()) {
+    serverState->queues.Clear();
+    if (serverState->callback) serverState->callback(kLinkConnectionLost, nullptr);
     if (!ServerExists()) return;
   }
   // Taken out first: a callback may end the host, and with it the list.
-  const std::vector<Notification> taken = state->queues.TakeNotifications();
+  const std::vector<Notification> taken = serverState->queues.TakeNotifications();
   for (const Notification& notification : taken) {
     if (!ServerExists()) return;
     switch (notification.id) {
@@ -162,14 +162,14 @@ void ServerPoll() {
 // that is gone has nothing more coming.
 void AwaitPendingSends() {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownSendWaitMs);
-  while (!state->pendingSends.empty() && std::chrono::steady_clock::now() < end) {
-    for (const Notification& notification : state->queues.TakeNotifications()) {
+  while (!serverState->pendingSends.empty() && std::chrono::steady_clock::now() < end) {
+    for (const Notification& notification : serverState->queues.TakeNotifications()) {
       if (notification.id == DPN_MSGID_SEND_COMPLETE) {
         const auto* record = static_cast<const PendingSend*>(notification.As<DPNMSG_SEND_COMPLETE>().pvUserContext);
-        state->pendingSends.remove_if([record](const PendingSend& listed) { return &listed == record; });
+        serverState->pendingSends.remove_if([record](const PendingSend& listed) { return &listed == record; });
       } else if (notification.id == DPN_MSGID_DESTROY_PLAYER) {
         const auto player = static_cast<int32_t>(notification.As<DPNMSG_DESTROY_PLAYER>().dpnidPlayer);
-        state->pendingSends.remove_if([player](const PendingSend& listed) { return listed.playerId == player; });
+        serverState->pendingSends.remove_if([player](const PendingSend& listed) { return listed.playerId == player; });
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -178,28 +178,28 @@ void AwaitPendingSends() {
 
 void ServerShutdown() {
   AwaitPendingSends();
-  for (int32_t i = 1; i < state->count; ++i) state->server.DestroyClient(static_cast<DPNID>(state->players[i].id));
-  state->count = 0;
-  state->server.Close(0);
-  state->callback = nullptr;
-  for (const PendingSend& record : state->pendingSends) dp_log("server_shutdown : send id : %d", record.sendId);
-  state.reset();
+  for (int32_t i = 1; i < serverState->count; ++i) serverState->server.DestroyClient(static_cast<DPNID>(serverState->players[i].id));
+  serverState->count = 0;
+  serverState->server.Close(0);
+  serverState->callback = nullptr;
+  for (const PendingSend& record : serverState->pendingSends) dp_log("server_shutdown : send id : %d", record.sendId);
+  serverState.reset();
 }
 
 }  // namespace transport
 
-bool dp_is_server() { return state != nullptr; }
+bool dp_is_server() { return serverState != nullptr; }
 
 bool dp_is_session_active() {
-  if (state != nullptr) return hosting;
+  if (serverState != nullptr) return hosting;
   return transport::ClientConnected();
 }
 
 bool server_host(const char* playerName, const ConnectionSettings& settings, int32_t maxPlayers,
                  const char* sessionName, const char* /*password: the link carries none*/, SessionCallback callback) {
-  if (state == nullptr) state = std::make_unique<ServerState>();
-  state->callback = callback;
-  ServerState& self = *state;
+  if (serverState == nullptr) serverState = std::make_unique<ServerState>();
+  serverState->callback = callback;
+  ServerState& self = *serverState;
   const std::string name = sessionName != nullptr ? sessionName : "";
   if (FAILED(self.server.Initialize(&self.queues, ServerMessageHandler, 0)) ||
       !transport::TcpipProviderListed(settings.deviceNumber) || name.size() >= 256 || maxPlayers < 1) {
@@ -221,22 +221,22 @@ bool server_host(const char* playerName, const ConnectionSettings& settings, int
 }
 
 bool server_send_all(const uint8_t* bytes, int32_t size) {
-  if (state == nullptr || bytes == nullptr || size < 0) return false;
+  if (serverState == nullptr || bytes == nullptr || size < 0) return false;
   // Short messages go out padded to 8 bytes, the padding zeroed.
   std::vector<uint8_t> message(bytes, bytes + size);
   if (message.size() < 8) message.resize(8, 0);
-  for (int32_t i = 1; i < state->count; ++i) {
-    state->pendingSends.push_front(
-        PendingSend{state->nextSendId++, state->players[i].id, static_cast<int8_t>(message[0])});
-    PendingSend* record = &state->pendingSends.front();
-    const HRESULT result = state->server.SendTo(static_cast<DPNID>(record->playerId), message.data(),
+  for (int32_t i = 1; i < serverState->count; ++i) {
+    serverState->pendingSends.push_front(
+        PendingSend{serverState->nextSendId++, serverState->players[i].id, static_cast<int8_t>(message[0])});
+    PendingSend* record = &serverState->pendingSends.front();
+    const HRESULT result = serverState->server.SendTo(static_cast<DPNID>(record->playerId), message.data(),
                                                 static_cast<DWORD>(message.size()), 0, record, DPNSEND_GUARANTEED);
     if (!transport::SendAccepted(result)) {
       // No completion follows a send that never started.
-      state->pendingSends.pop_front();
+      serverState->pendingSends.pop_front();
     }
     if (result == DPNERR_NOCONNECTION) {
-      if (state->callback) state->callback(kLinkConnectionLost, nullptr);
+      if (serverState->callback) serverState->callback(kLinkConnectionLost, nullptr);
       return false;  // the callback may have ended the host: nothing more is touched
     }
     if (!transport::SendAccepted(result)) return false;
@@ -245,5 +245,5 @@ bool server_send_all(const uint8_t* bytes, int32_t size) {
 }
 
 bool server_pop_received(int32_t index, int32_t& senderId, std::vector<uint8_t>& bytes, int32_t& firstByte) {
-  return state != nullptr && state->queues.Pop(index, senderId, bytes, firstByte);
+  return serverState != nullptr && serverState->queues.Pop(index, senderId, bytes, firstByte);
 }

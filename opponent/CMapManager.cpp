@@ -3,14 +3,14 @@
 #include "opponent/MapManagerHooks.h"
 
 namespace {
-MapManagerHooks g_hooks;
+MapManagerHooks g_mapManagerHooks;
 BKAI::CMapManager g_mapManager;
 }  // namespace
 
 BKAI::CMapManager* TheMapManager = &g_mapManager;
 
-void SetMapManagerHooks(const MapManagerHooks& hooks) { g_hooks = hooks; }
-const MapManagerHooks& GetMapManagerHooks() { return g_hooks; }
+void SetMapManagerHooks(const MapManagerHooks& hooks) { g_mapManagerHooks = hooks; }
+const MapManagerHooks& GetMapManagerHooks() { return g_mapManagerHooks; }
 
 namespace BKAI {
 
@@ -57,14 +57,14 @@ CMapCell CMapManager::GetCell(int32_t x, int32_t y) const { return map_ ? map_->
 std::vector<CMapCell> CMapManager::CopyCells() const { return map_ ? map_->CopyCells() : std::vector<CMapCell>(); }
 
 bool CMapManager::ImportControlAreas() {
-  const int32_t count = g_hooks.controlLocationCount();
+  const int32_t count = g_mapManagerHooks.controlLocationCount();
   if (count <= 0) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t x = 0;
     int32_t z = 0;
     int32_t value = 0;
     int32_t side = 0;
-    if (g_hooks.controlLocation(i, &x, &z, &value, &side)) ImportArea(x, z, value, side);
+    if (g_mapManagerHooks.controlLocation(i, &x, &z, &value, &side)) ImportArea(x, z, value, side);
   }
   return true;
 }
@@ -77,14 +77,14 @@ bool CMapManager::ImportArea(int32_t x, int32_t z, int32_t value, int32_t side) 
 }
 
 bool CMapManager::ImportVictoryLocations() {
-  const int32_t count = g_hooks.victoryLocationCount();
+  const int32_t count = g_mapManagerHooks.victoryLocationCount();
   if (count < 0) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t x = 0;
     int32_t z = 0;
     int32_t control = 0;
     int32_t points = 0;
-    if (!g_hooks.victoryLocation(i, &x, &z, &control, &points)) continue;
+    if (!g_mapManagerHooks.victoryLocation(i, &x, &z, &control, &points)) continue;
     SetVictoryLocation(x, z, QueryOwnership(x, z), control, points);
   }
   return true;
@@ -128,7 +128,7 @@ void CMapManager::Deactivate() {
 }
 
 bool CMapManager::CanDeployAt(const RwV3d& point) const {
-  return (map_ && map_->CanDeployAt(point)) || g_hooks.freeDeployment();
+  return (map_ && map_->CanDeployAt(point)) || g_mapManagerHooks.freeDeployment();
 }
 
 bool CMapManager::AllVictoryLocationsHeldBy(int32_t side) const {

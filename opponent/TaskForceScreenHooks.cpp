@@ -1,8 +1,8 @@
 #include "opponent/TaskForceScreenHooks.h"
 
 namespace {
-TaskForceScreenHooks g_hooks;
+TaskForceScreenHooks g_taskForceScreenHooks;
 }  // namespace
 
-void SetTaskForceScreenHooks(const TaskForceScreenHooks& hooks) { g_hooks = hooks; }
-const TaskForceScreenHooks& GetTaskForceScreenHooks() { return g_hooks; }
+void SetTaskForceScreenHooks(const TaskForceScreenHooks& hooks) { g_taskForceScreenHooks = hooks; }
+const TaskForceScreenHooks& GetTaskForceScreenHooks() { return g_taskForceScreenHooks; }

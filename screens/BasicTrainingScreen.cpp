@@ -25,7 +25,7 @@ BasicTrainingScreen TheBasicTrainingScreen;
 namespace {
 
 constexpr int32_t kSchoolTops[BasicTrainingScreen::kSchoolCount] = {217, 308, 400, 493, 586};
-constexpr uint32_t kCorruptScenarioText = 18;
+constexpr uint32_t kTrainingCorruptText = 18;
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void BasicTrainingScreen::Update(float seconds) {
   SetSessionBattleEndTime(kTrainingBattleMs);
   if (!TakeSchoolBattle(choice)) {
     // The school's battle cannot be played: the player stays in the menu.
-    MessageBoxScreen::Show(LoadResourceString(kCorruptScenarioText), MessageBoxScreen::kStyleOk, nullptr, nullptr);
+    MessageBoxScreen::Show(LoadResourceString(kTrainingCorruptText), MessageBoxScreen::kStyleOk, nullptr, nullptr);
     choice = -1;
     StartFade(false, 0.4f);
     return;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kMapBlack = 0xFF000000u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kLightGrey = 0xFFCDCDCDu;
 constexpr int32_t kTextFlags = TQ_Util::Font2DrawLinear;
@@ -352,7 +352,7 @@ void EditorScreen::DrawLists() {
     const int32_t names = static_cast<int32_t>(EditorFileNames.size());
     for (int32_t i = 0; i < kFileRows && FileFirstRow + i < names; ++i) {
       const int32_t row = FileFirstRow + i;
-      text(EditorFileNames[static_cast<size_t>(row)], 477, 637 + kRowHeight * i, row == SelectedFileRow ? kRed : kBlack,
+      text(EditorFileNames[static_cast<size_t>(row)], 477, 637 + kRowHeight * i, row == SelectedFileRow ? kRed : kMapBlack,
            0);
     }
   }
@@ -361,22 +361,22 @@ void EditorScreen::DrawLists() {
   for (int32_t i = 0; i < kListRows && AvailableFirstRow + i < AvailableCount; ++i) {
     const int32_t type = available[static_cast<size_t>(AvailableFirstRow + i)];
     const int32_t y = 99 + kRowHeight * i;
-    text(GetGroupTypeName(type), 55, y, kBlack, 0);
-    text(String(BKAI::GroupList::ValueOfType(type)), 280, y, kBlack, TQ_Util::Font2DrawRight);
+    text(GetGroupTypeName(type), 55, y, kMapBlack, 0);
+    text(String(BKAI::GroupList::ValueOfType(type)), 280, y, kMapBlack, TQ_Util::Font2DrawRight);
   }
   const auto drawList = [&text](const BKAI::GroupList& list, int32_t firstRow, int32_t count, int32_t top) {
     for (int32_t i = 0; i < kListRows && firstRow + i < count; ++i) {
       const BKAI::GroupList::Entry* entry = list.GetEntry(firstRow + i);
       const int32_t y = top + kRowHeight * i;
-      text(GetGroupTypeName(entry->type), 55, y, kBlack, 0);
-      text(String(BKAI::GroupList::ValueOfType(entry->type)), 225, y, kBlack, TQ_Util::Font2DrawRight);
-      text(String(entry->count), 275, y, kBlack, TQ_Util::Font2DrawRight);
+      text(GetGroupTypeName(entry->type), 55, y, kMapBlack, 0);
+      text(String(BKAI::GroupList::ValueOfType(entry->type)), 225, y, kMapBlack, TQ_Util::Font2DrawRight);
+      text(String(entry->count), 275, y, kMapBlack, TQ_Util::Font2DrawRight);
     }
   };
   drawList(battle.reserveLists[Side][category], ReserveFirstRow, ReserveCount, 315);
   drawList(battle.groupLists[Side][category], GroupFirstRow, GroupCount, 547);
-  text(String(ListValue(battle.reserveLists[Side])), 294, 477, kBlack, TQ_Util::Font2DrawRight);
-  text(String(ListValue(battle.groupLists[Side])), 295, 708, kBlack, TQ_Util::Font2DrawRight);
+  text(String(ListValue(battle.reserveLists[Side])), 294, 477, kMapBlack, TQ_Util::Font2DrawRight);
+  text(String(ListValue(battle.groupLists[Side])), 295, 708, kMapBlack, TQ_Util::Font2DrawRight);
   for (int32_t k = 0; k < BK_GameSystem::kSupportKinds; ++k) {
     text(String(battle.supportCounts[Side][k]), 431, 196 + 29 * k, kLightGrey, TQ_Util::Font2DrawCentre);
   }

@@ -42,7 +42,7 @@ constexpr const char* kOnButton = "Gizmos\\On_Button.bmp";
 // The string-table texts of the three battles of the list.
 constexpr uint32_t kScenarioNameIds[3] = {71, 72, 120};
 constexpr uint32_t kCorruptScenarioText = 18;
-constexpr float kListScale = 0.6f;
+constexpr float kBattleListScale = 0.6f;
 constexpr float kLeaveSeconds = 0.5f;
 constexpr int32_t kOperationKind = 1;
 constexpr int32_t kCampaignKind = 2;
@@ -52,10 +52,10 @@ TQ_AI::AIOptionsC& Options() {
   return AI_Options ? *AI_Options : fallback;
 }
 
-bool NetworkGame() { return ThePlayerManager && ThePlayerManager->IsNetworkGame(); }
+bool InNetworkGame() { return ThePlayerManager && ThePlayerManager->IsNetworkGame(); }
 
 // The local player's slot: 1 on a network client, else 0.
-int32_t LocalSlot() { return ThePlayerManager && ThePlayerManager->IsNetworkClient() ? 1 : 0; }
+int32_t LocalPlayerSlot() { return ThePlayerManager && ThePlayerManager->IsNetworkClient() ? 1 : 0; }
 
 // A client whose network link is up: the link is active and this machine
 // has no server of its own.
@@ -310,7 +310,7 @@ void GameScreen::FillScenarioList() {
 int32_t GameScreen::RowPitch() const {
   const auto* font = static_cast<const TQ_Util::Font2*>(ListFont.Get());
   const int32_t h = font ? font->size() : 20;
-  return std::max<int32_t>(1, static_cast<int32_t>(static_cast<float>(h) * kListScale * 1.75f + 0.001f));
+  return std::max<int32_t>(1, static_cast<int32_t>(static_cast<float>(h) * kBattleListScale * 1.75f + 0.001f));
 }
 
 void GameScreen::Load() {
@@ -318,7 +318,7 @@ void GameScreen::Load() {
   GameWindowClass::Load();
   CurrentScreenId = kScreenId;
   if (GetCurrentScenario()) EndBattle();
-  if (ThePlayerManager && !NetworkGame()) ThePlayerManager->CreatePlayers();
+  if (ThePlayerManager && !InNetworkGame()) ThePlayerManager->CreatePlayers();
   ListFont.AssignPointer(front_end::DefaultFont(TQ_Util::DefaultFontLargeBold));
   Leaving = NextChosen = BackChosen = MapViewChosen = false;
   LeaveDelay = 0.0f;
@@ -357,7 +357,7 @@ void GameScreen::Load() {
   SetSessionBattleEndTime(BattleEndTimeOfLimit(o.TimeLimit));
   SetSessionTurnLength(TurnLengthOfSpeed(o.GameSpeed));
   StartFade(false, 0.4f);
-  if (NetworkGame()) ThePlayerManager->SetPlayerValue(LocalSlot(), 0);
+  if (InNetworkGame()) ThePlayerManager->SetPlayerValue(LocalPlayerSlot(), 0);
   loaded = 1;
 }
 
@@ -421,7 +421,7 @@ bool GameScreen::Locked() const {
 
 void GameScreen::SetSides(int32_t side) {
   if (!ThePlayerManager || ThePlayerManager->PlayerCount() < 2) return;
-  const int32_t local = LocalSlot();
+  const int32_t local = LocalPlayerSlot();
   ThePlayerManager->SetPlayerSide(local, side);
   ThePlayerManager->SetPlayerSide(1 - local, 1 - side);
 }
@@ -592,7 +592,7 @@ void GameScreen::ClickNext(bool mapView) {
   StartLeaving();
   // The host's Next sends the whole set-up, then takes the client along to
   // this screen; the client's own Next sends nothing.
-  if (mapView || !NetworkGame() || LinkedClient() || !Net_Session) return;
+  if (mapView || !InNetworkGame() || LinkedClient() || !Net_Session) return;
   Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
   Net_Session->Enqueue(new TQ_Net::EventJoinToNextScreen(Net_Session->phase, Net_Session->dueTurn, -1));
 }
@@ -600,9 +600,9 @@ void GameScreen::ClickNext(bool mapView) {
 void GameScreen::ClickBack() {
   BackChosen = true;
   StartLeaving();
-  if (NetworkGame() && Net_Session) {
+  if (InNetworkGame() && Net_Session) {
     // A client leaves the game; the host takes the client back to its lobby.
-    const int32_t local = LocalSlot();
+    const int32_t local = LocalPlayerSlot();
     if (LinkedClient()) {
       Net_Session->Enqueue(new TQ_Net::EventPlayerQuit(0, -1, local));
     } else {
@@ -756,7 +756,7 @@ void GameScreen::DrawScenarioList() {
     const int32_t row = FirstRow + i;
     if (row >= kMaxEntries) continue;
     font->colour = row == SelectedRow ? 0xFF680000u : 0xFF000000u;
-    font->DrawText(Entries[row], kListRect.left, kListRect.top + i * RowPitch(), kListScale, kListScale, 8);
+    font->DrawText(Entries[row], kListRect.left, kListRect.top + i * RowPitch(), kBattleListScale, kBattleListScale, 8);
   }
 }
 
@@ -779,9 +779,9 @@ void GameScreen::LeaveNow() {
     // In a two-player game the host returns to its lobby, ready to move on
     // again; the client starts over on the set-up screen.
     GameWindowClass* back = &TheMainMenuScreen;
-    if (NetworkGame() && IsClient) {
+    if (InNetworkGame() && IsClient) {
       back = &TheMultiplayerScreen;
-    } else if (NetworkGame()) {
+    } else if (InNetworkGame()) {
       TheMPHostScreen.SetClientReady();
       back = &TheMPHostScreen;
     }

@@ -41,11 +41,11 @@ bool CheckDataFiles(const char* who) {
 
 namespace {
 
-constexpr float kLeaveSeconds = 0.5f;
-constexpr float kFadeSeconds = 0.4f;
+constexpr float kLobbyLeaveSeconds = 0.5f;
+constexpr float kLobbyFadeSeconds = 0.4f;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-int32_t LocalSlot() { return Net_Session ? Net_Session->LocalSlot() : 0; }
+int32_t LobbyLocalSlot() { return Net_Session ? Net_Session->LocalSlot() : 0; }
 
 }  // namespace
 
@@ -102,7 +102,7 @@ void LobbyScreen::LoadLobby(int32_t chatIndex) {
   SetChatLogLimit(kChatLogLines);
   lastLogged_.Release();
   ShowWaitMessage = true;
-  StartFade(false, kFadeSeconds);
+  StartFade(false, kLobbyFadeSeconds);
 }
 
 void LobbyScreen::Unload() {
@@ -113,8 +113,8 @@ void LobbyScreen::Unload() {
 }
 
 void LobbyScreen::OnOtherPlayerLeft() {
-  LeaveDelay = kLeaveSeconds;
-  StartFade(true, kFadeSeconds);
+  LeaveDelay = kLobbyLeaveSeconds;
+  StartFade(true, kLobbyFadeSeconds);
   ReturnRequested = true;
 }
 
@@ -125,7 +125,7 @@ void LobbyScreen::HandleChatKeys(int32_t chatIndex) {
   const bool enter = keyboard->WasPressed(front_end::kKeyEnter) || keyboard->WasPressed(front_end::kKeyPadEnter);
   if (enter && entry->GetText().GetLength() > 0) {
     if (Net_Session) {
-      Net_Session->Enqueue(new TQ_Net::Chat(LocalSlot(), entry->GetText(), TQ_Net::kChatEveryone));
+      Net_Session->Enqueue(new TQ_Net::Chat(LobbyLocalSlot(), entry->GetText(), TQ_Net::kChatEveryone));
     }
     entry->SetText(String(), true);
   } else if (keyboard->WasPressed(front_end::kKeyEscape)) {
@@ -176,7 +176,7 @@ bool LobbyScreen::StartCommandLineSession(bool host) {
     } else {
       ThePlayerManager->SetupClient();
     }
-    ThePlayerManager->SetPlayerName(LocalSlot(), name);
+    ThePlayerManager->SetPlayerName(LobbyLocalSlot(), name);
   }
   MessageBoxScreen::CloseIfOpen();
   return true;

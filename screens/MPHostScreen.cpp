@@ -18,8 +18,8 @@ constexpr uint32_t kWaitText = 46;
 constexpr uint32_t kFailedText = 47;
 constexpr RECT kNextRect{669, 665, 751, 708};
 constexpr RECT kBackRect{269, 665, 351, 708};
-constexpr float kLeaveSeconds = 0.5f;
-constexpr float kFadeSeconds = 0.4f;
+constexpr float kHostLeaveSeconds = 0.5f;
+constexpr float kHostFadeSeconds = 0.4f;
 
 bool TransportActive() { return Net_Session && Net_Session->transport.isSessionActive(); }
 
@@ -50,15 +50,15 @@ bool MPHostScreen::HandleInput(float seconds) {
   TQ_Net::Session* session = Net_Session;
   if (front_end::Clicked(*this, kNextButton)) {
     Choice = kNext;
-    LeaveDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    LeaveDelay = kHostLeaveSeconds;
+    StartFade(true, kHostFadeSeconds);
     if (session) {
       session->Enqueue(new TQ_Net::EventHostToScenario(session->phase, session->dueTurn, session->LocalSlot()));
     }
   } else if (front_end::Clicked(*this, kBackButton)) {
     Choice = kBack;
-    LeaveDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    LeaveDelay = kHostLeaveSeconds;
+    StartFade(true, kHostFadeSeconds);
     if (session && session->connected) {
       session->Enqueue(new TQ_Net::EventPlayerQuit(0, -1, session->LocalSlot()));
     }

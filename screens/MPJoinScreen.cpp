@@ -13,19 +13,19 @@ MPJoinScreen TheMPJoinScreen;
 
 namespace {
 
-constexpr const char* kName = "MPJoinScreen";
-constexpr uint32_t kSystemText = 48;
-constexpr uint32_t kWaitText = 49;
-constexpr uint32_t kFailedText = 50;
-constexpr RECT kBackRect{269, 665, 351, 708};
-constexpr float kLeaveSeconds = 0.5f;
-constexpr float kFadeSeconds = 0.4f;
+constexpr const char* kJoinScreenName = "MPJoinScreen";
+constexpr uint32_t kJoinSystemText = 48;
+constexpr uint32_t kJoinWaitText = 49;
+constexpr uint32_t kJoinFailedText = 50;
+constexpr RECT kJoinBackRect{269, 665, 351, 708};
+constexpr float kJoinLeaveSeconds = 0.5f;
+constexpr float kJoinFadeSeconds = 0.4f;
 
-bool TransportActive() { return Net_Session && Net_Session->transport.isSessionActive(); }
+bool JoinTransportActive() { return Net_Session && Net_Session->transport.isSessionActive(); }
 
 }  // namespace
 
-MPJoinScreen::MPJoinScreen() : LobbyScreen(kName, kScreenId, "Multiplayer\\Multiplayer_Join_TAVO.bmp", kSystemText) {}
+MPJoinScreen::MPJoinScreen() : LobbyScreen(kJoinScreenName, kScreenId, "Multiplayer\\Multiplayer_Join_TAVO.bmp", kJoinSystemText) {}
 
 void MPJoinScreen::SetCommandLineJoin(const char* name, const char* address) {
   TheMPJoinScreen.TakeCommandLine(name, address);
@@ -34,7 +34,7 @@ void MPJoinScreen::SetCommandLineJoin(const char* name, const char* address) {
 void MPJoinScreen::Load() {
   if (loaded) return;
   GameWindowClass::Load();
-  SetGadget(kBackButton, front_end::MakeButton(kBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
+  SetGadget(kBackButton, front_end::MakeButton(kJoinBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
   LoadLobby(kChatEntryIndex);
   HostMovedOn = false;
   MoveOnFadeStarted = false;
@@ -49,8 +49,8 @@ bool MPJoinScreen::HandleInput(float seconds) {
   // No word to the host: it learns of the departure from the link.
   if (front_end::Clicked(*this, kBackButton)) {
     Choice = 0;
-    LeaveDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    LeaveDelay = kJoinLeaveSeconds;
+    StartFade(true, kJoinFadeSeconds);
   }
   return result;
 }
@@ -60,19 +60,19 @@ void MPJoinScreen::JoinFromCommandLine() {
   for (int32_t attempt = 0; attempt < kJoinAttempts; ++attempt) {
     if (Net_Session && Net_Session->Join(CommandLineAddress.c_str())) return;
   }
-  multiplayer::ShowText(kName, kFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
+  multiplayer::ShowText(kJoinScreenName, kJoinFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
 }
 
 void MPJoinScreen::Update(float seconds) {
   if (!UpdatePreamble(seconds)) return;
-  if (!TransportActive() && CommandLinePending) {
+  if (!JoinTransportActive() && CommandLinePending) {
     // The command line's join starts only on a lobby that stays: not on one
     // the player is leaving, nor under a notice that the game has ended (a
     // lobby shown again within a game would otherwise join again, for
     // seconds on end, as soon as that game's link is gone).
     const bool staying = !ReturnRequested && Choice < 0 && !MessageBoxScreen::IsOpen();
     if (ShowWaitMessage && staying) {
-      multiplayer::ShowText(kName, kWaitText, MessageBoxScreen::kStyleNone, nullptr);
+      multiplayer::ShowText(kJoinScreenName, kJoinWaitText, MessageBoxScreen::kStyleNone, nullptr);
       ShowWaitMessage = false;
       JoinPending = true;
     } else if (JoinPending) {
@@ -82,8 +82,8 @@ void MPJoinScreen::Update(float seconds) {
   }
   const bool setUpArrived = HostMovedOn && ScenarioDataArrived != 0;
   if (setUpArrived && !MoveOnFadeStarted) {
-    LeaveDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    LeaveDelay = kJoinLeaveSeconds;
+    StartFade(true, kJoinFadeSeconds);
     MoveOnFadeStarted = true;
     return;
   }

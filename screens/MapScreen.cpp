@@ -19,8 +19,8 @@ MapScreen TheMapScreen;
 
 namespace {
 
-constexpr float kFadeSeconds = 0.4f;
-constexpr float kLeaveSeconds = 0.5f;
+constexpr float kMapFadeSeconds = 0.4f;
+constexpr float kMapLeaveSeconds = 0.5f;
 constexpr RECT kBarRect{0, 570, 1024, 768};
 constexpr int32_t kBriefingLength = 1024;
 
@@ -58,7 +58,7 @@ void MapScreen::Load() {
   SetGadget(kBriefingText, front_end::MakeTextField({224, 604, 834, 743}, LocalBriefing(), look));
   SetGadget(kScrollUp, front_end::MakeButton({170, 659, 195, 695}, {1}, "Gizmos\\Scroll_Arrow_Up.bmp"));
   SetGadget(kScrollDown, front_end::MakeButton({170, 697, 195, 733}, {1}, "Gizmos\\Scroll_Arrow_Down.bmp"));
-  StartFade(false, kFadeSeconds);
+  StartFade(false, kMapFadeSeconds);
   loaded = 1;
 }
 
@@ -72,8 +72,8 @@ bool MapScreen::HandleInput(float seconds) {
     switch (i) {
       case kBackButton:
         choice = 0;
-        switchDelay = kLeaveSeconds;
-        StartFade(true, kFadeSeconds);
+        switchDelay = kMapLeaveSeconds;
+        StartFade(true, kMapFadeSeconds);
         break;
       case kScrollUp:
         if (text && text->GetFirstLine() > 0) text->SetFirstLine(text->GetFirstLine() - 1);
@@ -98,8 +98,8 @@ void MapScreen::Render() {
 }
 
 void MapScreen::OnOtherPlayerLeft() {
-  switchDelay = kLeaveSeconds;
-  StartFade(true, kFadeSeconds);
+  switchDelay = kMapLeaveSeconds;
+  StartFade(true, kMapFadeSeconds);
   peerLeft = true;
 }
 

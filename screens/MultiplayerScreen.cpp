@@ -20,21 +20,21 @@ MultiplayerScreen TheMultiplayerScreen;
 
 namespace {
 
-constexpr const char* kName = "MultiplayerScreen";
+constexpr const char* kSetUpScreenName = "MultiplayerScreen";
 constexpr RECT kSwitchRect{418, 360, 552, 441};
-constexpr RECT kNextRect{669, 665, 751, 708};
-constexpr RECT kBackRect{269, 665, 351, 708};
+constexpr RECT kSetUpNextRect{669, 665, 751, 708};
+constexpr RECT kSetUpBackRect{269, 665, 351, 708};
 constexpr RECT kNameRect{414, 245, 564, 270};
 constexpr RECT kAddressRect{390, 513, 630, 537};
 constexpr uint32_t kNoAddressText = 51;
 constexpr uint32_t kNoNameText = 52;
-constexpr uint32_t kWaitText = 53;
+constexpr uint32_t kSetUpWaitText = 53;
 constexpr uint32_t kHostFailedText = 54;
 constexpr uint32_t kSessionFullText = 55;
 constexpr uint32_t kJoinFailedText = 56;
 constexpr uint32_t kInvalidAddressText = 69;
-constexpr float kLeaveSeconds = 0.5f;
-constexpr float kFadeSeconds = 0.4f;
+constexpr float kSetUpLeaveSeconds = 0.5f;
+constexpr float kSetUpFadeSeconds = 0.4f;
 
 TQ_UI::TextEdit* Field(const MultiplayerScreen& screen, int32_t index) {
   return front_end::Control<TQ_UI::TextEdit>(screen, index);
@@ -87,8 +87,8 @@ void MultiplayerScreen::Load() {
   if (TQ_Util::Bitmap* background = GetBitmap(0)) background->SetPositionRect(front_end::kFullScreen);
   SetGadget(kJoinSwitch, front_end::MakeSwitch(kSwitchRect, {1}, "Multiplayer\\Join.bmp", false));
   SetGadget(kNextButton,
-            front_end::MakeButton(kNextRect, {1, 2}, "Gizmos\\Next_Button.bmp", 0, front_end::kHoverSound));
-  SetGadget(kBackButton, front_end::MakeButton(kBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
+            front_end::MakeButton(kSetUpNextRect, {1, 2}, "Gizmos\\Next_Button.bmp", 0, front_end::kHoverSound));
+  SetGadget(kBackButton, front_end::MakeButton(kSetUpBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
   front_end::TextFieldLook look;
   look.maxLength = kMaxNameLength;
   SetGadget(kNameField, front_end::MakeTextField(kNameRect, AI_Options ? AI_Options->PlayerName : String(), look));
@@ -96,8 +96,8 @@ void MultiplayerScreen::Load() {
   look.enabled = false;
   SetGadget(kAddressField, front_end::MakeTextField(kAddressRect, GetLocalIpAddress(), look));
 
-  multiplayer::CheckDataFiles(kName);
-  StartFade(false, kFadeSeconds);
+  multiplayer::CheckDataFiles(kSetUpScreenName);
+  StartFade(false, kSetUpFadeSeconds);
   loaded = 1;
 }
 
@@ -106,8 +106,8 @@ void MultiplayerScreen::Unload() {
 }
 
 void MultiplayerScreen::OnOtherPlayerLeft() {
-  LeaveDelay = kLeaveSeconds;
-  StartFade(true, kFadeSeconds);
+  LeaveDelay = kSetUpLeaveSeconds;
+  StartFade(true, kSetUpFadeSeconds);
   ReturnRequested = true;
 }
 
@@ -136,11 +136,11 @@ void MultiplayerScreen::ClickNext() {
   // The host's field shows this machine's address, which the player cannot
   // change: only a joining player's address is checked.
   if (!HostSelected && HostAddress.GetLength() == 0) {
-    multiplayer::ShowText(kName, kNoAddressText, MessageBoxScreen::kStyleOk, nullptr);
+    multiplayer::ShowText(kSetUpScreenName, kNoAddressText, MessageBoxScreen::kStyleOk, nullptr);
   } else if (!HostSelected && !IsValidIpAddress(HostAddress)) {
-    multiplayer::ShowText(kName, kInvalidAddressText, MessageBoxScreen::kStyleOk, nullptr);
+    multiplayer::ShowText(kSetUpScreenName, kInvalidAddressText, MessageBoxScreen::kStyleOk, nullptr);
   } else if (FieldText(*this, kNameField).GetLength() == 0) {
-    multiplayer::ShowText(kName, kNoNameText, MessageBoxScreen::kStyleOk, nullptr);
+    multiplayer::ShowText(kSetUpScreenName, kNoNameText, MessageBoxScreen::kStyleOk, nullptr);
   } else {
     StoreEntries();
     ConnectRequested = true;
@@ -155,8 +155,8 @@ bool MultiplayerScreen::HandleInput(float seconds) {
   if (front_end::Clicked(*this, kBackButton)) {
     StoreEntries();
     Choice = kToMainMenu;
-    LeaveDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    LeaveDelay = kSetUpLeaveSeconds;
+    StartFade(true, kSetUpFadeSeconds);
   }
   return result;
 }
@@ -174,8 +174,8 @@ void MultiplayerScreen::Connect() {
   ConnectNow = false;
   if (linked) {
     Choice = kToLobby;
-    LeaveDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    LeaveDelay = kSetUpLeaveSeconds;
+    StartFade(true, kSetUpFadeSeconds);
     return;
   }
   Choice = -1;
@@ -183,7 +183,7 @@ void MultiplayerScreen::Connect() {
   if (!HostSelected) {
     text = session && session->lastTransportError == kSessionFullCode ? kSessionFullText : kJoinFailedText;
   }
-  multiplayer::ShowText(kName, text, MessageBoxScreen::kStyleOk, nullptr);
+  multiplayer::ShowText(kSetUpScreenName, text, MessageBoxScreen::kStyleOk, nullptr);
 }
 
 void MultiplayerScreen::Update(float seconds) {
@@ -193,7 +193,7 @@ void MultiplayerScreen::Update(float seconds) {
   if (IsFading() && !fadingOut) return;
   if (ConnectRequested) {
     // The box is drawn before the blocking call of the next update.
-    multiplayer::ShowText(kName, kWaitText, MessageBoxScreen::kStyleNone, nullptr);
+    multiplayer::ShowText(kSetUpScreenName, kSetUpWaitText, MessageBoxScreen::kStyleNone, nullptr);
     ConnectRequested = false;
     ConnectNow = true;
     return;

@@ -18,9 +18,9 @@ constexpr int32_t kViewDistanceSteps[5] = {100, 150, 200, 250, 300};
 constexpr int32_t kCameraMinSteps[5] = {2, 8, 14, 20, 25};
 constexpr int32_t kCameraMaxSteps[5] = {60, 70, 80, 90, 100};
 
-constexpr const char* kMinus = "Gizmos\\Minus_Down.bmp";
-constexpr const char* kPlus = "Gizmos\\Plus_Down.bmp";
-constexpr const char* kOnButton = "Gizmos\\On_Button.bmp";
+constexpr const char* kMinusButton = "Gizmos\\Minus_Down.bmp";
+constexpr const char* kPlusButton = "Gizmos\\Plus_Down.bmp";
+constexpr const char* kOnSwitch = "Gizmos\\On_Button.bmp";
 constexpr const char* kVoiceButton = "Gizmos\\Green_Button_1.bmp";
 
 constexpr RECT kSwitchRects[] = {
@@ -29,7 +29,7 @@ constexpr RECT kSwitchRects[] = {
 };
 
 // The number field of a stepped setting.
-TQ_UI::TextEdit* NumberField(const RECT& rect, int32_t value) {
+TQ_UI::TextEdit* NewNumberField(const RECT& rect, int32_t value) {
   front_end::TextFieldLook look;
   look.scale = 0.7f;
   look.maxLength = 3;
@@ -87,9 +87,9 @@ void OptionsScreen::Load() {
 
   auto stepped = [this](int32_t text, const RECT& textRect, int32_t down, const RECT& downRect, int32_t up,
                         const RECT& upRect, int32_t value, const int32_t(&steps)[5]) {
-    SetGadget(text, NumberField(textRect, value));
-    TQ_UI::Button* minus = front_end::MakeButton(downRect, {1}, kMinus);
-    TQ_UI::Button* plus = front_end::MakeButton(upRect, {1}, kPlus);
+    SetGadget(text, NewNumberField(textRect, value));
+    TQ_UI::Button* minus = front_end::MakeButton(downRect, {1}, kMinusButton);
+    TQ_UI::Button* plus = front_end::MakeButton(upRect, {1}, kPlusButton);
     if (value == steps[0]) minus->Disable();
     if (value == steps[4]) plus->Disable();
     SetGadget(down, minus);
@@ -98,15 +98,15 @@ void OptionsScreen::Load() {
   stepped(kViewDistanceText, {125, 619, 179, 649}, kViewDistanceDown, {97, 617, 121, 643}, kViewDistanceUp,
           {185, 618, 209, 643}, viewDistance, kViewDistanceSteps);
   // The texture detail and the voices are shown but cannot be changed here.
-  TQ_UI::Radio* detail = front_end::MakeRadio({{65, 288, 118, 304}, {181, 288, 234, 304}}, {1, 3}, kOnButton, 1);
+  TQ_UI::Radio* detail = front_end::MakeRadio({{65, 288, 118, 304}, {181, 288, 234, 304}}, {1, 3}, kOnSwitch, 1);
   detail->Disable();
   SetGadget(kTextureDetail, detail);
   const bool switches[] = {showTrees, showUnitMarks, showCasualtyMarks, showWeather, musicOn, engineSounds};
   for (int32_t i = 0; i < 6; ++i) {
-    SetGadget(kTrees + i, front_end::MakeSwitch(kSwitchRects[i], {1}, kOnButton, switches[i]));
+    SetGadget(kTrees + i, front_end::MakeSwitch(kSwitchRects[i], {1}, kOnSwitch, switches[i]));
   }
   SetGadget(kAmbience, front_end::MakeRadio({{892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}}, {1, 3},
-                                            kOnButton, AmbienceItem(ambienceChoice)));
+                                            kOnSwitch, AmbienceItem(ambienceChoice)));
   TQ_UI::Radio* german = front_end::MakeRadio({{815, 577, 853, 593}, {913, 577, 951, 593}}, {1, 3}, kVoiceButton, 1);
   german->Disable();
   SetGadget(kGermanVoices, german);

@@ -21,8 +21,8 @@ SoldierDetailScreen TheSoldierDetailScreen;
 
 namespace {
 
-constexpr float kFadeSeconds = 0.4f;
-constexpr float kLeaveDelay = 0.45f;
+constexpr float kRosterFadeSeconds = 0.4f;
+constexpr float kRosterLeaveDelay = 0.45f;
 constexpr int32_t kColourKey = front_end::kColourKey;
 constexpr const char* kMedalArrowSound = "ClickB.wav";
 constexpr RECT kMedalPictureRect{30, 251, 167, 397};
@@ -49,7 +49,7 @@ constexpr const char* kFlags[roster::kNations] = {"Gizmos\\US_Flag.bmp", "Gizmos
                                                   "Gizmos\\Canadien_Flag.bmp", "Gizmos\\French_Flag.bmp",
                                                   "Gizmos\\German_Flag.bmp"};
 
-int32_t LocalSlot() { return ThePlayerManager && ThePlayerManager->IsNetworkClient() ? 1 : 0; }
+int32_t RosterLocalSlot() { return ThePlayerManager && ThePlayerManager->IsNetworkClient() ? 1 : 0; }
 
 int32_t SideOfSlot(int32_t slot) { return ThePlayerManager ? ThePlayerManager->SideOfPlayer(slot) : slot; }
 
@@ -126,7 +126,7 @@ void SoldierDetailScreen::Load() {
   PendingScreen = -1;
   SetBitmap(0, "SoldierDetail\\Soldier_Detail_TAVO.bmp", 0);
   if (TQ_Util::Bitmap* background = GetBitmap(0)) background->SetPositionRect(front_end::kFullScreen);
-  ShownSlot = LocalSlot();
+  ShownSlot = RosterLocalSlot();
 
   for (int32_t side = 0; side < 2; ++side) {
     auto* button = new TQ_UI::Switch();
@@ -160,7 +160,7 @@ void SoldierDetailScreen::Load() {
   SetSideButtons(ShownSide());
   ShowSide(ShownSide());
   SelectGroup(0);
-  StartFade(false, kFadeSeconds);
+  StartFade(false, kRosterFadeSeconds);
   loaded = 1;
 }
 
@@ -409,8 +409,8 @@ void SoldierDetailScreen::HandleClicks() {
   if (front_end::Clicked(*this, kNextMedal)) MedalKind = (MedalKind + 1) % roster::kMedalKinds;
   if (front_end::Clicked(*this, kBack)) {
     PendingScreen = kToDebriefing;
-    LeaveDelay = kLeaveDelay;
-    StartFade(true, kFadeSeconds);
+    LeaveDelay = kRosterLeaveDelay;
+    StartFade(true, kRosterFadeSeconds);
   }
   auto* description = front_end::Control<TQ_UI::TextEdit>(*this, kDescription);
   if (front_end::Clicked(*this, kScrollUp) && description->GetFirstLine() > 0) {
@@ -431,7 +431,7 @@ void SoldierDetailScreen::HandleClicks() {
 
 void SoldierDetailScreen::Award(int32_t row) {
   // A player decorates his own men only, and wounds are not his to give.
-  if (ShownSlot != LocalSlot() || MedalKind == roster::kWoundMedal) return;
+  if (ShownSlot != RosterLocalSlot() || MedalKind == roster::kWoundMedal) return;
   scenario* battle = GetCurrentScenario();
   const soldier* man = MemberOfRow(row);
   if (!battle || !man) return;
@@ -440,7 +440,7 @@ void SoldierDetailScreen::Award(int32_t row) {
   battle->assign_medal(man->side, man->index, kind, true);
   // The other machine applies the award on its turn, also when this one
   // refused it (he holds that medal already).
-  if (Net_Session) Net_Session->Enqueue(new TQ_Net::MedalData(LocalSlot(), man->index, kind));
+  if (Net_Session) Net_Session->Enqueue(new TQ_Net::MedalData(RosterLocalSlot(), man->index, kind));
 }
 
 void SoldierDetailScreen::Update(float seconds) {

@@ -19,8 +19,8 @@ StrategicScreen TheStrategicScreen;
 
 namespace {
 
-constexpr float kFadeSeconds = 0.4f;
-constexpr float kLeaveSeconds = 0.45f;
+constexpr float kStrategicFadeSeconds = 0.4f;
+constexpr float kStrategicLeaveSeconds = 0.45f;
 constexpr int32_t kResultMarkerWidth = 29;
 constexpr int32_t kResultMarkerHeight = 31;
 constexpr int32_t kCurrentMarkerSize = 43;
@@ -142,7 +142,7 @@ void StrategicScreen::Load() {
   briefingRequested = false;
   AddResultMarkers();
   TheInGameBriefingScreen.Load();
-  StartFade(false, kFadeSeconds);
+  StartFade(false, kStrategicFadeSeconds);
   loaded = 1;
 }
 
@@ -188,8 +188,8 @@ bool StrategicScreen::HandleInput(float seconds) {
     }
   }
   if (choice != kNoChoice) {
-    fadeCountdown = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    fadeCountdown = kStrategicLeaveSeconds;
+    StartFade(true, kStrategicFadeSeconds);
   }
   return result;
 }
@@ -201,7 +201,7 @@ void StrategicScreen::Render() {
 
 void StrategicScreen::OnOtherPlayerLeft() {
   fadeCountdown = 0.5f;
-  StartFade(true, kFadeSeconds);
+  StartFade(true, kStrategicFadeSeconds);
   peerLeft = true;
 }
 

@@ -31,8 +31,8 @@ namespace {
 
 constexpr uint32_t kWaitingText = 57;
 constexpr uint32_t kLoadingText = 58;
-constexpr float kFadeSeconds = 0.4f;
-constexpr float kLeaveSeconds = 0.5f;
+constexpr float kTaskForceFadeSeconds = 0.4f;
+constexpr float kTaskForceLeaveSeconds = 0.5f;
 constexpr int32_t kTrainingGameKind = 3;
 constexpr float kListScale = 0.38f;
 constexpr float kPointsScale = 0.5f;
@@ -103,7 +103,7 @@ void TaskForceScreen::Load() {
   LoadLists(SkippedSlot());
   ShowFirstGroupInfo();
   UpdateNextButton();
-  StartFade(false, kFadeSeconds);
+  StartFade(false, kTaskForceFadeSeconds);
   loaded = 1;
 }
 
@@ -218,8 +218,8 @@ bool TaskForceScreen::HandleInput(float seconds) {
   }
   if (front_end::Clicked(*this, kBack)) {
     choice = kChoiceBack;
-    switchDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    switchDelay = kTaskForceLeaveSeconds;
+    StartFade(true, kTaskForceFadeSeconds);
   }
   if (front_end::Clicked(*this, kNext)) ClickNext();
   HandleListClicks();
@@ -283,8 +283,8 @@ void TaskForceScreen::OnPeerTaskForceReceived() {
 void TaskForceScreen::OnPeerDataLoaded() { dataLoaded = true; }
 
 void TaskForceScreen::OnOtherPlayerLeft() {
-  switchDelay = kLeaveSeconds;
-  StartFade(true, kFadeSeconds);
+  switchDelay = kTaskForceLeaveSeconds;
+  StartFade(true, kTaskForceFadeSeconds);
   peerLeft = true;
 }
 
@@ -324,8 +324,8 @@ void TaskForceScreen::Update(float seconds) {
   } else if (dataLoaded) {
     TheMessageBoxScreen.RequestClose();
     choice = kChoiceBattle;
-    switchDelay = kLeaveSeconds;
-    StartFade(true, kFadeSeconds);
+    switchDelay = kTaskForceLeaveSeconds;
+    StartFade(true, kTaskForceFadeSeconds);
     dataLoaded = false;
     if (Net_Session) Net_Session->pingEnabled = true;
   } else {

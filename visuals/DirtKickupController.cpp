@@ -8,13 +8,13 @@
 #include "world/SessionFlagHooks.h"
 
 namespace {
-constexpr const char* kName = "DirtKickups";
+constexpr const char* kDirtKickupName = "DirtKickups";
 // Follow-ups vary in size by up to 9 % either way.
 constexpr float kFollowUpSpread = 0.18f;
 constexpr float kFollowUpShrink = 0.09f;
 }  // namespace
 
-DirtKickupController::DirtKickupController() : Renderable(kRenderPriority, kName), Updateable(kUpdatePriority, kName) {
+DirtKickupController::DirtKickupController() : Renderable(kRenderPriority, kDirtKickupName), Updateable(kUpdatePriority, kDirtKickupName) {
   // Standing on its base point: v 1 at the bottom, 0 at the top.
   MakeUprightQuad(quad_, -0.5f, 0.5f, 0.0f, 1.0f, 1.0f, 0.0f);
   for (int32_t f = 0; f < kFrames; ++f) {

@@ -10,7 +10,7 @@
 
 namespace {
 template <class T>
-void DeleteAndClear(T*& controller) {
+void DeleteController(T*& controller) {
   delete controller;
   controller = nullptr;
 }
@@ -35,10 +35,10 @@ void ClearEffectControllers() {
 }
 
 void DeleteEffectControllers() {
-  DeleteAndClear(EnvLib_Projectiles);
-  DeleteAndClear(EnvLib_MuzzleFlashes);
-  DeleteAndClear(EnvLib_Tracers);
-  DeleteAndClear(EnvLib_Smokes);
-  DeleteAndClear(EnvLib_DirtKickups);
-  DeleteAndClear(EnvLib_GrenadeExplosions);
+  DeleteController(EnvLib_Projectiles);
+  DeleteController(EnvLib_MuzzleFlashes);
+  DeleteController(EnvLib_Tracers);
+  DeleteController(EnvLib_Smokes);
+  DeleteController(EnvLib_DirtKickups);
+  DeleteController(EnvLib_GrenadeExplosions);
 }

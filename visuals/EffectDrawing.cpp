@@ -18,7 +18,7 @@ constexpr D3DTEXTURESTAGESTATETYPE kBracketStageStates[] = {
     D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
 };
 
-void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* EffectStateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 }  // namespace
 
@@ -102,8 +102,8 @@ EffectStateBracket::EffectStateBracket(IDirect3DDevice7* device) : device_(devic
   RwUInt32 zTest = 0;
   RwRenderStateGet(rwRENDERSTATEZWRITEENABLE, &zWrite);
   RwRenderStateGet(rwRENDERSTATEZTESTENABLE, &zTest);
-  kitZWrite_ = StateValue(zWrite);
-  kitZTest_ = StateValue(zTest);
+  kitZWrite_ = EffectStateValue(zWrite);
+  kitZTest_ = EffectStateValue(zTest);
 }
 
 EffectStateBracket::~EffectStateBracket() {
@@ -120,8 +120,8 @@ EffectStateBracket::~EffectStateBracket() {
 
 void EffectStateBracket::SetSpriteStates(bool depthTestOff) {
   if (!device_) return;
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(0));
-  if (depthTestOff) RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(0));
+  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, EffectStateValue(0));
+  if (depthTestOff) RwRenderStateSet(rwRENDERSTATEZTESTENABLE, EffectStateValue(0));
   device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
   device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
   device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);

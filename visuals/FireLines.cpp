@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kCellSize = 2.5f;
 constexpr int32_t kThresholds[4] = {200, 500, 750, 1000};
-constexpr int32_t kCloseCombatSlot = 4;
-constexpr int32_t kStanding = 2;
+constexpr int32_t kLineCloseCombatSlot = 4;
+constexpr int32_t kLineStanding = 2;
 
 RwV3d Along(const RwV3d& from, const RwV3d& d, float t) {
   return RwV3d{from.x + t * d.x, from.y + t * d.y, from.z + t * d.z};
@@ -48,7 +48,7 @@ FireLineShooter FireLineShooterOf(const soldier& s) {
   // Aimed at an enemy under the cursor, the walk looks for him as he stands,
   // crouches or lies; anywhere else for a standing man.
   const soldier* target = MarkerSoldierUnderMouse();
-  out.targetStance = target && target->side != s.side ? target->anim.stance : kStanding;
+  out.targetStance = target && target->side != s.side ? target->anim.stance : kLineStanding;
   const team* own = IsUnitIndex(s.team) ? team_table[s.team] : nullptr;
   if (s.unit_kind >= 1 && s.unit_kind <= 3) {
     out.infantry = false;
@@ -82,7 +82,7 @@ FireLineShooter FireLineShooterOf(const soldier& s) {
   // Direct: the current slot's weapon for the current ammunition; none
   // (or the close-combat slot) gives no range at all.
   const int32_t slot = s.fire.slot;
-  if (slot < 0 || slot == kCloseCombatSlot) return out;
+  if (slot < 0 || slot == kLineCloseCombatSlot) return out;
   if (const weapon_facts* row = WeaponRowAt(s.weapon_index(slot))) {
     const int32_t ammo = std::clamp(s.fire.ammo, 0, kAmmoTypes - 1);
     out.minRange = static_cast<float>(row->words[kWeaponMinRange]);

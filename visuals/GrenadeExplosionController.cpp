@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kName = "GrenadeExplosions";
+constexpr const char* kGrenadeExplosionName = "GrenadeExplosions";
 constexpr const char* kExplosionPrefix[GrenadeExplosionController::kKinds] = {
     "AP_exp\\exp_ap", "HE_exp\\exp_he", "fire_exp\\exp_fe", "SM_exp\\exp_he"};
 constexpr const char* kSmokePrefix[GrenadeExplosionController::kKinds] = {
@@ -38,7 +38,7 @@ int32_t ElementTypeAt(const RwV3d& point) {
 }  // namespace
 
 GrenadeExplosionController::GrenadeExplosionController()
-    : Renderable(kRenderPriority, kName), Updateable(kUpdatePriority, kName) {
+    : Renderable(kRenderPriority, kGrenadeExplosionName), Updateable(kUpdatePriority, kGrenadeExplosionName) {
   // Centred: v 1 at the bottom.
   MakeUprightQuad(quad_, -0.5f, 0.5f, -0.5f, 0.5f, 1.0f, 0.0f);
   for (int32_t kind = 0; kind < kKinds; ++kind) {

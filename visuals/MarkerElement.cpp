@@ -16,10 +16,10 @@
 
 namespace {
 
-MarkerElement* g_head = nullptr;
+MarkerElement* g_firstMarkerElement = nullptr;
 OverlayMapHooks g_overlayMap;
 
-constexpr uint32_t kCellTypeMask = 0x7F;
+constexpr uint32_t kMarkerCellTypeMask = 0x7F;
 constexpr int32_t kWaterTypeA = 11;
 constexpr int32_t kWaterTypeB = 12;
 constexpr float kBuildingLift = 0.36f;
@@ -27,7 +27,7 @@ constexpr float kAboveWater = 0.1f;
 constexpr DWORD kOverlayVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr DWORD kOpaqueWhite = 0xFFFFFFFFu;
 
-bool SameBits(const RwV3d& a, const RwV3d& b) { return std::memcmp(&a, &b, sizeof(RwV3d)) == 0; }
+bool SameVectorBits(const RwV3d& a, const RwV3d& b) { return std::memcmp(&a, &b, sizeof(RwV3d)) == 0; }
 
 // The ribbon's sample points along start -> end (y of start), with the
 // side vector of half-width h; `height` gives each point's y.
@@ -79,7 +79,7 @@ float MarkerGroundHeight(float x, float z) {
   const float cz = std::floor((z - GridFrame.origin.z) * GridFrameRecord::kInverseCellSize);
   if (!(cx >= 0 && cz >= 0 && cx < static_cast<float>(grid->width) && cz < static_cast<float>(grid->height))) return y;
   const int32_t type =
-      static_cast<int32_t>(grid->CellWord(static_cast<int32_t>(cx), static_cast<int32_t>(cz)) & kCellTypeMask);
+      static_cast<int32_t>(grid->CellWord(static_cast<int32_t>(cx), static_cast<int32_t>(cz)) & kMarkerCellTypeMask);
   if (IsBuildingGround(type)) y += kBuildingLift;
   if (type == kWaterTypeA || type == kWaterTypeB) y = WaterLevel + kAboveWater;
   return y;
@@ -91,16 +91,16 @@ MarkerElement::MarkerElement(int32_t segments, int32_t textureIndex)
     : segments_(segments), vertexCount_(2 * segments + 2), indexCount_(6 * segments), textureIndex_(textureIndex) {
   if (TheMarkerElementController && textureIndex >= 0 && textureIndex < kTextureCount)
     texture_.AssignPointer(TheMarkerElementController->GetTexture(textureIndex));
-  next_ = g_head;
-  if (g_head) g_head->previous_ = this;
-  g_head = this;
+  next_ = g_firstMarkerElement;
+  if (g_firstMarkerElement) g_firstMarkerElement->previous_ = this;
+  g_firstMarkerElement = this;
 }
 
 MarkerElement::~MarkerElement() {
   texture_.Release();
   if (previous_) previous_->next_ = next_;
   if (next_) next_->previous_ = previous_;
-  if (g_head == this) g_head = next_;
+  if (g_firstMarkerElement == this) g_firstMarkerElement = next_;
 }
 
 const ClassInfo* MarkerElement::GetClassInfo() const { return StaticClassInfo(); }
@@ -109,7 +109,7 @@ const ClassInfo* MarkerElement::StaticClassInfo() {
   return &info;
 }
 
-MarkerElement* MarkerElement::Head() { return g_head; }
+MarkerElement* MarkerElement::Head() { return g_firstMarkerElement; }
 
 void MarkerElement::Update(float /*seconds*/) { dirty_ = false; }
 
@@ -127,13 +127,13 @@ void MarkerElement::BuildIndices(WORD* indices) const {
 }
 
 void MarkerElement::SetStart(const RwV3d& point) {
-  if (SameBits(point, start_)) return;
+  if (SameVectorBits(point, start_)) return;
   start_ = point;
   dirty_ = true;
 }
 
 void MarkerElement::SetEnd(const RwV3d& point) {
-  if (SameBits(point, end_)) return;
+  if (SameVectorBits(point, end_)) return;
   end_ = point;
   dirty_ = true;
 }

@@ -8,7 +8,7 @@
 MarkerElementController* TheMarkerElementController = nullptr;
 
 namespace {
-constexpr const char* kName = "MarkerElementController";
+constexpr const char* kMarkerElementName = "MarkerElementController";
 }  // namespace
 
 const char* const MarkerElementController::kTextureFiles[MarkerElement::kTextureCount] = {
@@ -27,7 +27,7 @@ const char* const MarkerElementController::kMaskFiles[MarkerElement::kTextureCou
     "MKAssualt.bmp",  "MKMarch.bmp",    "MKCaution.bmp",  "MKFire.bmp",      "MKFire.bmp",      "MKSmoke.bmp",
 };
 
-MarkerElementController::MarkerElementController() : Renderable(kPriority, kName), Updateable(kPriority, kName) {
+MarkerElementController::MarkerElementController() : Renderable(kPriority, kMarkerElementName), Updateable(kPriority, kMarkerElementName) {
   for (int32_t i = 0; i < MarkerElement::kTextureCount; ++i)
     textures_[i].AssignPointer(
         TQ_Util::Texture::Load(String(kTextureFiles[i]), TQ_Util::TextureFlagMask, String(kMaskFiles[i])));

@@ -5,7 +5,7 @@
 #include "world/SessionFlagHooks.h"
 
 namespace {
-constexpr const char* kName = "MuzzleFlashes";
+constexpr const char* kMuzzleFlashName = "MuzzleFlashes";
 constexpr float kSideHalfWidth = 0.025f;
 constexpr float kSideLength = 0.3f;
 constexpr float kFrontHalf = 0.075f;
@@ -17,7 +17,7 @@ constexpr float kLargeFlashScale = 0.2857143f;
 }  // namespace
 
 MuzzleFlashController::MuzzleFlashController()
-    : Renderable(kRenderPriority, kName), Updateable(kUpdatePriority, kName) {
+    : Renderable(kRenderPriority, kMuzzleFlashName), Updateable(kUpdatePriority, kMuzzleFlashName) {
   MakeCrossedQuads(side_, kSideHalfWidth, kSideLength);
   MakeUprightQuad(front_, -kFrontHalf, kFrontHalf, -kFrontHalf, kFrontHalf, 0.0f, 1.0f);
   textures_[0] = ReadEffectTexture("tq_us_muzzleflashsmall_vqz.bmp", "tq_us_muzzleflashsmall_vqzmask.bmp");

@@ -23,17 +23,17 @@ OrderMarkersClass* TheOrderMarkers = nullptr;
 
 namespace {
 
-constexpr const char* kName = "OrdersMarkers";
-constexpr int32_t kFallenCondition = 3;
+constexpr const char* kOrderMarkersName = "OrdersMarkers";
+constexpr int32_t kMarkerFallenCondition = 3;
 constexpr int32_t kTankKind = 2;
-constexpr int32_t kWaterTypeA = 11;
-constexpr int32_t kWaterTypeB = 12;
+constexpr int32_t kMarkerWaterTypeA = 11;
+constexpr int32_t kMarkerWaterTypeB = 12;
 constexpr int32_t kVehicleWidthWord = 25;
-constexpr int32_t kVehicleLengthWord = 26;
+constexpr int32_t kMarkerVehicleLengthWord = 26;
 constexpr int32_t kOrderLineTexture = 0;  // blue
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kMarkerDegreesToRadians = 0.017453292f;
 
-void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* MarkerStateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 // The marker type an order kind shows at its end; -1 for the kinds that
 // show a fan or nothing.
@@ -66,7 +66,7 @@ int32_t FanTexture(int32_t kind) { return kind == 3 ? 0 : kind == 4 ? 8 : 3; }
 
 }  // namespace
 
-OrderMarkersClass::OrderMarkersClass() : Renderable(kPriority, kName) {}
+OrderMarkersClass::OrderMarkersClass() : Renderable(kPriority, kOrderMarkersName) {}
 
 OrderMarkersClass::~OrderMarkersClass() { ReleaseMarkers(); }
 
@@ -103,9 +103,9 @@ void OrderMarkersClass::Render() {
   for (soldier* s = battle->draw_list; s; s = s->next_drawn) {
     if (s->unit_kind == kTankKind && s->spotted && s->in_view_distance())
       DrawVehicleShadow(*s, SoldierDataGraphicsController::kVehicleShadow, 0.0f);
-    if (s->shown_condition >= kFallenCondition) {
-      if (GetMarkOptionHooks().fallenMarks() && s->unit_kind != kTankKind && s->terrain_type != kWaterTypeA &&
-          s->terrain_type != kWaterTypeB && TheSoldierMarkers)
+    if (s->shown_condition >= kMarkerFallenCondition) {
+      if (GetMarkOptionHooks().fallenMarks() && s->unit_kind != kTankKind && s->terrain_type != kMarkerWaterTypeA &&
+          s->terrain_type != kMarkerWaterTypeB && TheSoldierMarkers)
         TheSoldierMarkers->DrawSoldierMark(*s, SoldierDataGraphicsController::kOwnMark, 0.0f);
       continue;
     }
@@ -129,7 +129,7 @@ void OrderMarkersClass::BuildGroupMarkers(soldier& /*unit*/, full_group& group, 
   SoldierDataGraphicsController* pool = TheSoldierMarkers;
 
   if (order.kind >= 3 && order.kind <= 5) {
-    const float facing = static_cast<float>(order.facing) * kDegreesToRadians;
+    const float facing = static_cast<float>(order.facing) * kMarkerDegreesToRadians;
     const float radius = static_cast<float>(order.radius);
     const RwV3d p{g.x + radius * std::sin(facing), g.y, g.z - radius * std::cos(facing)};
     if (!pool) return;
@@ -153,9 +153,9 @@ void OrderMarkersClass::BuildGroupMarkers(soldier& /*unit*/, full_group& group, 
 
 void OrderMarkersClass::DrawVehicleShadow(soldier& s, int32_t textureIndex, float lift) {
   IDirect3DDevice7* device = EnvLib_Device;
-  if (!device || !TheSoldierMarkers || s.terrain_type == kWaterTypeA || SeeThroughSortEnabled) return;
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(0));
-  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(0));
+  if (!device || !TheSoldierMarkers || s.terrain_type == kMarkerWaterTypeA || SeeThroughSortEnabled) return;
+  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, MarkerStateValue(0));
+  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, MarkerStateValue(0));
   device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
   const ClumpWrapperClass* model =
       s.current_model >= 0 && s.current_model < kSoldierModels ? s.models[s.current_model] : nullptr;
@@ -163,7 +163,7 @@ void OrderMarkersClass::DrawVehicleShadow(soldier& s, int32_t textureIndex, floa
   float world[16];
   float step[16];
   Matrix4Scaling(world, RwV3d{0.5f * VehicleSizeValue(s, kVehicleWidthWord), 1.0f,
-                              0.5f * VehicleSizeValue(s, kVehicleLengthWord)});
+                              0.5f * VehicleSizeValue(s, kMarkerVehicleLengthWord)});
   Matrix4RotationY(step, s.facing);
   Matrix4Multiply(world, world, step);
   Matrix4Translation(step, RwV3d{p.x, p.y + lift, p.z});

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kName = "Projectiles";
+constexpr const char* kProjectileName = "Projectiles";
 constexpr const char* kModels[ProjectileController::kSides] = {"models\\tq_us_grenade_vqz.dff",
                                                                  "models\\tq_ge_grenade_vqz.dff"};
 constexpr const char* kTextureFiles[ProjectileController::kSides] = {"tq_us_grenade_vqz.bmp",
@@ -39,7 +39,7 @@ float LaunchSpeed(float apexHeight, float startY, float targetY) {
 }  // namespace
 
 ProjectileController::ProjectileController()
-    : Renderable(kRenderPriority, kName), Updateable(kUpdatePriority, kName) {
+    : Renderable(kRenderPriority, kProjectileName), Updateable(kUpdatePriority, kProjectileName) {
   for (int32_t side = 0; side < kSides; ++side) {
     meshes_[side] = LoadGrenadeMesh(kModels[side]);
     textures_[side] = TQ_Util::Texture::Load(String(kTextureFiles[side]), TQ_Util::TextureFlagTile, String(""));

@@ -12,18 +12,18 @@ namespace {
 
 constexpr int32_t kSelectionEdgeType = 10;
 
-bool SameBits(const RwV3d& a, const RwV3d& b) { return std::memcmp(&a, &b, sizeof(RwV3d)) == 0; }
+bool SameCornerBits(const RwV3d& a, const RwV3d& b) { return std::memcmp(&a, &b, sizeof(RwV3d)) == 0; }
 
 }  // namespace
 
 void SelectionRectangle::SetFirstCorner(const RwV3d& point) {
-  if (SameBits(first_, point)) return;
+  if (SameCornerBits(first_, point)) return;
   first_ = point;
   dirty_ = true;
 }
 
 void SelectionRectangle::SetSecondCorner(const RwV3d& point) {
-  if (SameBits(second_, point)) return;
+  if (SameCornerBits(second_, point)) return;
   second_ = point;
   dirty_ = true;
 }

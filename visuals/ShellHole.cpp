@@ -8,12 +8,12 @@
 ShellHole* TheShellHole = nullptr;
 
 namespace {
-constexpr const char* kName = "ShellHole";
+constexpr const char* kShellHoleName = "ShellHole";
 // The flat quad: the unit square scaled by 2.2.
 constexpr float kHalfSide = 1.1f;
 }  // namespace
 
-ShellHole::ShellHole() : Renderable(kRenderPriority, kName) {
+ShellHole::ShellHole() : Renderable(kRenderPriority, kShellHoleName) {
   // Flat on the ground: x and z -1.1..1.1, u along x, v along z.
   quad_[0] = {-kHalfSide, 0.0f, -kHalfSide, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
   quad_[1] = {kHalfSide, 0.0f, -kHalfSide, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};

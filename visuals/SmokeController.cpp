@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kName = "Smokes";
+constexpr const char* kSmokeName = "Smokes";
 // Smoke rises by half a unit from its emitter and drifts apart sideways.
 constexpr float kSmokeLift = 0.5f;
 constexpr float kSpread = 0.02f;
@@ -46,7 +46,7 @@ int32_t Radius(float size) {
 
 int32_t SmokeController::FrameCount(int32_t type) { return (type == kBrownSmoke || type == kBrownSmokeTall) ? 8 : 16; }
 
-SmokeController::SmokeController() : Renderable(kRenderPriority, kName), Updateable(kUpdatePriority, kName) {
+SmokeController::SmokeController() : Renderable(kRenderPriority, kSmokeName), Updateable(kUpdatePriority, kSmokeName) {
   // Centred; v 0 at the bottom, 1 at the top.
   MakeUprightQuad(quad_, -0.5f, 0.5f, -0.5f, 0.5f, 0.0f, 1.0f);
   for (int32_t type = 0; type < kTypes; ++type) {

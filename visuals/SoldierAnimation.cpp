@@ -45,7 +45,7 @@ bool Among(int32_t n, std::initializer_list<int32_t> values) {
   return std::find(values.begin(), values.end(), n) != values.end();
 }
 bool Between(int32_t n, int32_t low, int32_t high) { return n >= low && n <= high; }
-bool IsMoving(int32_t n) { return Among(n, {2, 15, 19, 25}) || Between(n, 138, 143); }
+bool IsMovingAnimation(int32_t n) { return Among(n, {2, 15, 19, 25}) || Between(n, 138, 143); }
 // The animation sets that only crouch and play their fire as one animation.
 bool CrouchOnlySet(int32_t set) { return set == 5 || set == 7 || Between(set, 11, 19); }
 bool TurningOrMoving(int32_t action) { return Among(action, {4, 20, 21, 22}); }
@@ -152,9 +152,9 @@ int32_t SoldierAnimState::ResolveRequest(const soldier& s, int32_t request) {
     return result(stanceKnown ? ByStance(st, prone, crouching, standing) : request);
   };
 
-  if (IsMoving(request)) {
+  if (IsMovingAnimation(request)) {
     if (vehicle12) return result(2);
-    if (IsMoving(current)) return result(current);
+    if (IsMovingAnimation(current)) return result(current);
     if (!stanceKnown) return result(request);
     const int32_t r = platform::Rand() % 3;
     static constexpr int32_t kMoves[3][3] = {{25, 142, 143}, {2, 138, 139}, {19, 140, 141}};
@@ -285,7 +285,7 @@ void soldier::update_animation() {
   const int32_t base = base_anim_index();
   const int32_t rel = anim.current_anim_id - base;
   int32_t b = anim.current_anim_number;
-  if (IsMoving(rel) && current_action != kActionMove) {
+  if (IsMovingAnimation(rel) && current_action != kActionMove) {
     b = 3;
   } else if (current_action == kActionRestAim) {
     b = 200;

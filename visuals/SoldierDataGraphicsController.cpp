@@ -7,8 +7,8 @@ SoldierDataGraphicsController* TheSoldierMarkers = nullptr;
 
 namespace {
 
-constexpr const char* kName = "SoldierMarkers";
-constexpr float kHalfSide = 1.1f;
+constexpr const char* kSoldierMarkersName = "SoldierMarkers";
+constexpr float kMarkerHalfSide = 1.1f;
 
 struct MarkTexture {
   const char* name;
@@ -73,11 +73,11 @@ constexpr MarkTexture kMarkTextures[SoldierDataGraphicsController::kTextureCount
 
 }  // namespace
 
-SoldierDataGraphicsController::SoldierDataGraphicsController() : Renderable(kPriority, kName) {
-  square_[0] = {-kHalfSide, 0.0f, -kHalfSide, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  square_[1] = {kHalfSide, 0.0f, -kHalfSide, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  square_[2] = {-kHalfSide, 0.0f, kHalfSide, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
-  square_[3] = {kHalfSide, 0.0f, kHalfSide, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+SoldierDataGraphicsController::SoldierDataGraphicsController() : Renderable(kPriority, kSoldierMarkersName) {
+  square_[0] = {-kMarkerHalfSide, 0.0f, -kMarkerHalfSide, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  square_[1] = {kMarkerHalfSide, 0.0f, -kMarkerHalfSide, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  square_[2] = {-kMarkerHalfSide, 0.0f, kMarkerHalfSide, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  square_[3] = {kMarkerHalfSide, 0.0f, kMarkerHalfSide, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
   for (int32_t i = 0; i < kTextureCount; ++i)
     textures_[i] = ReadEffectTexture(kMarkTextures[i].name, kMarkTextures[i].mask);
 }

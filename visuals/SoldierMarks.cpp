@@ -52,7 +52,7 @@ constexpr int32_t kNationBlock[5] = {16, 26, 31, 36, 21};
 
 void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
-full_group* GroupOf(const soldier& s) { return IsUnitIndex(s.group) ? group_table[s.group] : nullptr; }
+full_group* GroupOfSoldier(const soldier& s) { return IsUnitIndex(s.group) ? group_table[s.group] : nullptr; }
 
 bool IsStanding(const soldier& s) { return s.is_able() && !s.surrendered && !s.captured; }
 
@@ -82,7 +82,7 @@ SoldierMarkLayout SoldierDataGraphicsController::ChooseSoldierMark(soldier& s, i
   SoldierMarkLayout out;
   const bool showAll = ShowAllOrderMarkers != 0;
   const soldier* current = PlayerSelection.GetCurrentSoldier();
-  const full_group* group = GroupOf(s);
+  const full_group* group = GroupOfSoldier(s);
   if (mark != kOwnMark) {
     if (TheCamera.GetControlStateType() == kFirstPersonControl) {
       // Looking through the current soldier's eyes: no mark of his own in
@@ -225,7 +225,7 @@ void SoldierDataGraphicsController::DrawMarks() {
   int32_t lastGroup = -1;
   for (soldier* s = battle->draw_list; s; s = s->next_drawn) {
     if (s->shown_condition >= kFallenCondition) continue;
-    const full_group* group = GroupOf(*s);
+    const full_group* group = GroupOfSoldier(*s);
     if (PlayerSelection.ContainsGroupOf(s->index)) {
       DrawSoldierMark(*s, showAll ? kSelectedCommandArea : kSelectedMark, 0.0f);
       if (counting && group && s->group != lastGroup && (group->side == viewer->side || showAll)) {

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr int32_t kVehicleKindTurreted = 2;
+constexpr int32_t kModelKindTurreted = 2;
 // The death animation of a vehicle's set: played as it is even when the
 // vehicle is immobilised.
 constexpr int32_t kVehicleDeathNumber = 12;
 constexpr int32_t kMaxBones = 35;
 constexpr int32_t kExtraSlot = 2;
 
-const anim_record* RecordAt(int32_t record) {
+const anim_record* ModelRecordAt(int32_t record) {
   if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
   return &anim_data_base[record];
 }
@@ -36,7 +36,7 @@ int32_t MuzzleBone(int32_t animSet) { return (animSet == 0 || animSet == 4 || an
 bool soldier::bind_animation(int32_t id) {
   if (id == anim.current_anim_id) return true;
   int32_t record = RecordOfId(id);
-  if (unit_kind == kVehicleKindTurreted) {
+  if (unit_kind == kModelKindTurreted) {
     const struct vehicle* v = get_vehicle();
     if (v && v->destroyed && v->model_state != 0) {
       record = v->model_state;
@@ -44,7 +44,7 @@ bool soldier::bind_animation(int32_t id) {
       record = v->model_state;
     }
   }
-  const anim_record* r = RecordAt(record);
+  const anim_record* r = ModelRecordAt(record);
   // An id outside the table has no record: nothing is bound, and the
   // caller reports it.
   if (!r) return false;
@@ -57,7 +57,7 @@ bool soldier::bind_animation(int32_t id) {
     // The chain is followed to its last record (a loop ends it).
     int32_t last = record;
     for (int32_t steps = 0; steps < kAnimRecordCount; ++steps) {
-      const anim_record* next = RecordAt(anim_data_base[last].words[kAnimChained]);
+      const anim_record* next = ModelRecordAt(anim_data_base[last].words[kAnimChained]);
       if (!next) break;
       last = anim_data_base[last].words[kAnimChained];
     }

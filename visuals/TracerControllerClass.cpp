@@ -45,7 +45,7 @@ constexpr TextureName kClassTextures[TracerControllerClass::kWeaponClasses] = {
     {"Tracer0_light_mg", "Tracer0Mask_light_mg"},  // 13
 };
 
-float Distance(const RwV3d& a, const RwV3d& b) {
+float TracerDistance(const RwV3d& a, const RwV3d& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -58,7 +58,7 @@ RwV3d Normalised(const RwV3d& v) {
 
 float WrapAbove(float angle) { return angle > kTwoPi ? angle - kTwoPi : angle; }
 
-void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* TracerStateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 }  // namespace
 
@@ -95,8 +95,8 @@ void TracerControllerClass::ClearAll() {
 }
 
 void TracerControllerClass::Advance(Tracer& t, float seconds) {
-  const float total = Distance(t.end, t.start);
-  const float remaining = Distance(t.end, t.current);
+  const float total = TracerDistance(t.end, t.start);
+  const float remaining = TracerDistance(t.end, t.current);
   t.progress = total == 0.0f ? 1.0f : (total - remaining) / total;
   float step = seconds * t.speed;
   if (step > remaining) {
@@ -118,7 +118,7 @@ void TracerControllerClass::Advance(Tracer& t, float seconds) {
     }
   }
   const RwV3d direction = Normalised({t.end.x - t.start.x, t.end.y - t.start.y, t.end.z - t.start.z});
-  const float flown = Distance(t.current, t.start) + step;
+  const float flown = TracerDistance(t.current, t.start) + step;
   t.current = {t.start.x + flown * direction.x, t.start.y + flown * direction.y, t.start.z + flown * direction.z};
 }
 
@@ -136,7 +136,7 @@ void TracerControllerClass::Render() {
   IDirect3DDevice7* device = EnvLib_Device;
   if (!device) return;
   EffectStateBracket bracket(device);
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(0));
+  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, TracerStateValue(0));
   device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
   device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -160,7 +160,7 @@ void TracerControllerClass::Render() {
     } else if (t.weapon_class == kClassFlame) {
       angle = WrapAbove(h + kPi);
       const RwV3d dir = Normalised({t.end.x - t.start.x, t.end.y - t.start.y, t.end.z - t.start.z});
-      const float half = Distance(t.current, t.start) * 0.5f;
+      const float half = TracerDistance(t.current, t.start) * 0.5f;
       place = {t.start.x + half * dir.x, t.start.y + half * dir.y, t.start.z + half * dir.z};
     }
     Matrix4RotationY(step, angle);

@@ -53,7 +53,7 @@ constexpr const char* kFallbackAnimation = "models\\22001.anm";
 constexpr const char* kFallbackModelFile = "models\\22001.dff";
 constexpr const char* kFallbackExtraAnimation = "models\\22002.anm";
 constexpr const char* kFallbackExtraModelFile = "models\\22002.dff";
-constexpr int32_t kVehicleKindTurreted = 2;
+constexpr int32_t kUnitKindTurreted = 2;
 
 // Where the skin and face names lie in one file of one model: searched on
 // the file's first load, checked against the bytes at every later one.
@@ -134,9 +134,9 @@ int32_t UniformNumber(const soldier& s, int32_t model) {
 
 bool IsActiveInfantry(const soldier& s) { return s.unit_kind == kUnitKindInfantry && !s.inactive; }
 
-soldier* SoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
+soldier* ModelSoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
 
-const anim_record* RecordAt(int32_t record) {
+const anim_record* UnitRecordAt(int32_t record) {
   if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
   return &anim_data_base[record];
 }
@@ -275,10 +275,10 @@ int32_t CountFaceTextures() {
 }
 
 int32_t AnimationModelNumber(int32_t soldierIndex, int32_t record, int32_t vehicleKind) {
-  const anim_record* r = RecordAt(record);
+  const anim_record* r = UnitRecordAt(record);
   const int32_t value = r ? r->words[kAnimModelValue] : 0;
   if (value > 1000) return value;
-  const soldier* s = SoldierAt(soldierIndex);
+  const soldier* s = ModelSoldierAt(soldierIndex);
   if (!s) return kFallbackModel;
   if (vehicleKind == kUnitKindInfantry) return s->model_number;
   const vehicle* v = s->get_vehicle();
@@ -288,7 +288,7 @@ int32_t AnimationModelNumber(int32_t soldierIndex, int32_t record, int32_t vehic
 }
 
 void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t model) {
-  soldier* sp = SoldierAt(soldierIndex);
+  soldier* sp = ModelSoldierAt(soldierIndex);
   if (!sp) return;
   soldier& s = *sp;
   const bool vehicleUnit = s.is_vehicle_unit();
@@ -311,7 +311,7 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
     const int32_t slot = s.current_model;
     ClumpWrapperClass* wrapper = SlotWrapper(s, slot);
     ClearSlot(s, slot);
-    const int32_t mode = s.unit_kind == kVehicleKindTurreted ? ClumpWrapperClass::kTaggedParts
+    const int32_t mode = s.unit_kind == kUnitKindTurreted ? ClumpWrapperClass::kTaggedParts
                                                               : ClumpWrapperClass::kAllAtomics;
     bool loaded = false;
     if (fromMemory) {
@@ -342,7 +342,7 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
   const SoldierModelSlot& bound = s.model_slots[s.current_model];
   if (!wrapper || !(wrapper->Flags() & ClumpWrapperClass::kAnimated) || !bound.animation) return;
   SoldierAnimState& a = s.anim;
-  const anim_record* r = RecordAt(record);
+  const anim_record* r = UnitRecordAt(record);
   const int32_t frames = r ? r->words[kAnimFrameCount] : 0;
   a.duration = bound.animation->duration;
   // A record of one frame (or none) holds its single pose for the whole length.
@@ -362,12 +362,12 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
 }
 
 void LoadExtraModel(int32_t record, int32_t soldierIndex, int32_t model) {
-  soldier* sp = SoldierAt(soldierIndex);
+  soldier* sp = ModelSoldierAt(soldierIndex);
   if (!sp) return;
   soldier& s = *sp;
   constexpr int32_t kSlot = 2;
   const bool vehicleUnit = s.is_vehicle_unit();
-  const anim_record* r = RecordAt(record);
+  const anim_record* r = UnitRecordAt(record);
   const bool extraAnimation = r && r->words[kAnimModelValue] == 2;
   ClumpWrapperClass* wrapper = SlotWrapper(s, kSlot);
   if (model == s.current_model_number && wrapper->Clump()) {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t kCategoryFiguresNotStored = 2;
 constexpr int32_t kCategoryTurreted = 4;
-constexpr int32_t kFreeTraverse = 360;
+constexpr int32_t kModelFreeTraverse = 360;
 constexpr int32_t kLimitCeiling = 90;
 constexpr int32_t kLimitClamp = 89;
 constexpr int32_t kMountRateWord = 140;
@@ -138,13 +138,13 @@ int32_t ListWeaponId(const vehicle& v, int32_t list, int32_t k) {
   return facts ? facts->words[kWeaponId] : -1;
 }
 
-struct Candidate {
+struct CrewCandidate {
   RwFrame* frame;
   int32_t group;  // 0: records 0-3, 1: records 4-7
   int32_t weaponId;
 };
 
-void CollectFrames(RwFrame* frame, VehicleModelLinks& links, std::vector<Candidate>& candidates) {
+void CollectFrames(RwFrame* frame, VehicleModelLinks& links, std::vector<CrewCandidate>& candidates) {
   for (RwFrame* child = frame->child; child; child = child->next) {
     const std::vector<std::string> t = Tokens(child);
     for (size_t i = 0; i < t.size(); ++i) {
@@ -178,7 +178,7 @@ RwMatrix Relative(RwFrame* a, RwFrame* b) {
   return out;
 }
 
-int32_t LimitedArc(int32_t value) { return (value > kLimitCeiling && value != kFreeTraverse) ? kLimitClamp : value; }
+int32_t LimitedArc(int32_t value) { return (value > kLimitCeiling && value != kModelFreeTraverse) ? kLimitClamp : value; }
 
 }  // namespace
 
@@ -204,9 +204,9 @@ void VehicleModelSetup(int32_t vehicleIndex, RpClump* clump) {
   links.turret = category < kCategoryTurreted && links.turret_part;
 
   RwFrame* root = RpClumpGetFrame(clump);
-  std::vector<Candidate> candidates;
+  std::vector<CrewCandidate> candidates;
   if (root) CollectFrames(root, links, candidates);
-  for (const Candidate& c : candidates) {
+  for (const CrewCandidate& c : candidates) {
     const int32_t first = c.group == 1 ? 4 : 0;
     const int32_t list = c.group == 1 ? 0 : 1;
     for (int32_t k = 0; k < 4; ++k) {

@@ -2,9 +2,9 @@
 
 namespace {
 
-BuildingBattleHooks g_hooks;
+BuildingBattleHooks g_buildingBattleHooks;
 
 }  // namespace
 
-void SetBuildingBattleHooks(const BuildingBattleHooks& hooks) { g_hooks = hooks; }
-const BuildingBattleHooks& GetBuildingBattleHooks() { return g_hooks; }
+void SetBuildingBattleHooks(const BuildingBattleHooks& hooks) { g_buildingBattleHooks = hooks; }
+const BuildingBattleHooks& GetBuildingBattleHooks() { return g_buildingBattleHooks; }

@@ -1,3 +1,4 @@
+#include "core/Geometry.h"
 #include "world/BuildingClass.h"
 
 #include <algorithm>
@@ -19,15 +20,13 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
 // The models whose walls are never cut away, compared exactly with the path.
 constexpr const char* kSolidModels[] = {"house_kp_01.DFF", "house_kp_02.DFF", "house_kp_03.DFF", "house_kp_04.DFF",
                                         "house_kp_05.DFF", "house_kp_06.DFF", "industA_01.DFF",  "industB_02.DFF",
                                         "industC_03.DFF",  "industD_01.DFF"};
-constexpr const char* kBuildingFolder = "models\\Buildings\\";
+constexpr const char* kBuildingModelFolder = "models\\Buildings\\";
 constexpr int32_t kTagsPerSide = 10;
-constexpr int32_t kWallTagEnd = 40;
+constexpr int32_t kLastWallTag = 40;
 
 bool FileExists(const std::string& path) {
   FILE* file = platform::OpenGameFile(path.c_str(), "rb");
@@ -81,7 +80,7 @@ void BuildingClass::CheckSolidModel(const char* path) {
   solid = false;
   if (!path) return;
   for (const char* name : kSolidModels) {
-    if (std::string(kBuildingFolder) + name == path) solid = true;
+    if (std::string(kBuildingModelFolder) + name == path) solid = true;
   }
 }
 
@@ -109,7 +108,7 @@ void BuildingClass::CollectParts() {
   radius = model.GetBoundingRadius();
   for (int32_t i = 0; i < partCount; ++i) {
     Part& p = parts[i];
-    const int32_t side = p.tag >= 0 && p.tag < kWallTagEnd ? p.tag / kTagsPerSide : -1;
+    const int32_t side = p.tag >= 0 && p.tag < kLastWallTag ? p.tag / kTagsPerSide : -1;
     static constexpr float kTurn[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
     p.facing = side >= 0 ? heading + kTurn[side] : 0.0f;
     while (p.facing >= kTwoPi) p.facing -= kTwoPi;

@@ -1,3 +1,4 @@
+#include "core/Geometry.h"
 #include "world/Buildings.h"
 
 #include <cmath>
@@ -37,8 +38,6 @@ constexpr float kFloorLift = 0.2f;
 constexpr uint8_t kStampBoundaryType = 29;
 // Below this view pitch the camera is low enough to look into buildings.
 constexpr float kLowViewPitch = 0.619252f;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
 // A building without anyone shown inside hides the walls that face this far
 // from the view.
 constexpr float kFarWallDifference = 1.7817963f;
@@ -46,7 +45,7 @@ constexpr float kNearestReach = 1000.0f;
 constexpr int32_t kWallTagEnd = 40;
 constexpr int32_t kRoofTagTens = 5;
 
-void Say(const char* format, int32_t a) {
+void SayBuildings(const char* format, int32_t a) {
   char text[192];
   std::snprintf(text, sizeof text, format, a);
   OutputDebugStringA(text);
@@ -62,7 +61,7 @@ void MakeBuilding(int32_t slot, const PlacedObjectRecord& record, bool usable) {
   b->slot = slot;
   std::string path = usable ? std::string(kBuildingFolder) + record.FileName() : std::string();
   if (!usable || !b->model.LoadClump(path.c_str(), ClumpWrapperClass::kAllAtomics)) {
-    Say("ReadBuildingChunk() - Building %d stands in as the default house.\n", slot);
+    SayBuildings("ReadBuildingChunk() - Building %d stands in as the default house.\n", slot);
     path = kDefaultHouse;
     b->model.LoadClump(path.c_str(), ClumpWrapperClass::kAllAtomics);
   }
@@ -134,10 +133,10 @@ WorldChunkResult ReadBuildingChunk(WorldFileStream* stream) {
     return WorldChunkResult::kRefused;
   }
   if (count < 0 || count > stream->Remaining() / PlacedObjectRecord::kSize) {
-    Say("ReadBuildingChunk() - Refused a building count of %d.\n", count);
+    SayBuildings("ReadBuildingChunk() - Refused a building count of %d.\n", count);
     return WorldChunkResult::kRefused;
   }
-  if (count > kMaxBuildings) Say("ReadBuildingChunk() - %d buildings: those past the 100th are left out.\n", count);
+  if (count > kMaxBuildings) SayBuildings("ReadBuildingChunk() - %d buildings: those past the 100th are left out.\n", count);
   // A second chunk replaces the buildings of the first.
   ClearAllBuildings();
   for (int32_t i = 0; i < count; ++i) {

@@ -19,7 +19,7 @@ DividerClass* DividerClass::ListHead = nullptr;
 
 namespace {
 
-constexpr const char* kName = "Divider";
+constexpr const char* kDividerName = "Divider";
 constexpr DWORD kDividerVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 // The texture is loaded with its mip levels.
 constexpr int32_t kTextureFlags = TQ_Util::TextureFlagMipmaps;
@@ -43,7 +43,7 @@ RwV3d PositionAt(RpSpline* spline, float t) {
   return p;
 }
 
-bool Finite(const RwV3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FinitePoint(const RwV3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The number of segments for a curve of `length`: the length over one
 // segment's nominal size (2 x height + thickness), rounded. None for sizes
@@ -83,8 +83,8 @@ float NextSplineParam(RpSpline* spline, int32_t n, float t0, float step, float* 
 }
 
 DividerClass::DividerClass()
-    : Renderable(kRenderPriority, kName),
-      Updateable(kUpdatePriority, kName),
+    : Renderable(kRenderPriority, kDividerName),
+      Updateable(kUpdatePriority, kDividerName),
       controlPoints_(std::make_unique<DividerControlPoints>()) {
   next_ = ListHead;
   ListHead = this;
@@ -131,7 +131,7 @@ WorldChunkResult DividerClass::ReadChunk(WorldFileStream* stream) {
     if (i >= DividerControlPoints::kCapacity) continue;
     DividerControlPoint& p = points->points[i];
     std::memcpy(&p, values, sizeof values);
-    if (!Finite(p.point)) {
+    if (!FinitePoint(p.point)) {
       OutputDebugStringA("DividerClass::ReadChunk() - Refused a control point that is not a finite number.\n");
       return WorldChunkResult::kRefused;
     }

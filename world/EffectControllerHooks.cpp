@@ -2,10 +2,10 @@
 
 namespace {
 
-EffectControllerHooks g_hooks;
+EffectControllerHooks g_effectControllerHooks;
 
 }  // namespace
 
-void SetEffectControllerHooks(const EffectControllerHooks& hooks) { g_hooks = hooks; }
+void SetEffectControllerHooks(const EffectControllerHooks& hooks) { g_effectControllerHooks = hooks; }
 
-const EffectControllerHooks& GetEffectControllerHooks() { return g_hooks; }
+const EffectControllerHooks& GetEffectControllerHooks() { return g_effectControllerHooks; }

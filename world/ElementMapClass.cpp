@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kCellBytes = 4;
 constexpr uint8_t kUnsetType = 128;
 
-void Say(const char* format, int32_t a, int32_t b) {
+void SayElementMap(const char* format, int32_t a, int32_t b) {
   char text[160];
   std::snprintf(text, sizeof text, format, a, b);
   OutputDebugStringA(text);
@@ -63,11 +63,11 @@ WorldChunkResult ElementMapClass::ReadGrid(WorldFileStream* stream) {
   const int32_t w = size[0], d = size[1];
   // Both sizes below 2^31: their product fits in 64 bits.
   if (w < 0 || d < 0 || static_cast<int64_t>(w) * d > stream->Remaining() / kCellBytes) {
-    Say("ElementMapClass::ReadGrid() - Refused an element grid of %d x %d cells: more than the file holds.\n", w, d);
+    SayElementMap("ElementMapClass::ReadGrid() - Refused an element grid of %d x %d cells: more than the file holds.\n", w, d);
     return WorldChunkResult::kRefused;
   }
   if (w > 0 && d > 0 && w != d) {
-    Say("ElementMapClass::ReadGrid() - Refused an element grid of %d x %d cells: it is not square.\n", w, d);
+    SayElementMap("ElementMapClass::ReadGrid() - Refused an element grid of %d x %d cells: it is not square.\n", w, d);
     return WorldChunkResult::kRefused;
   }
   Init(w, d, originRead[0], originRead[1], originRead[2]);

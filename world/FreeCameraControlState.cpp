@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kHalfPi = kPi / 2.0f;
+constexpr float kQuarterTurn = kPi / 2.0f;
 constexpr float kThreeHalfPi = 4.712389f;
 
 void ClearWheel() {
@@ -45,7 +45,7 @@ void FreeCameraControlState::HandleInput(float seconds, CameraControllerClass& c
   RotateVectorHeading(&ahead, ahead, heading);
   ahead.y = 0.0f;
   RwV3d right;
-  RotateVectorHeading(&right, ahead, kHalfPi);
+  RotateVectorHeading(&right, ahead, kQuarterTurn);
   const RwV3d* p = controller.GetPosition();
   controller.SetPosition(p->x + forward * ahead.x + strafe * right.x, p->y + vertical,
                          p->z + forward * ahead.z + strafe * right.z);
@@ -62,8 +62,8 @@ void FreeCameraControlState::ApplyPitch(float x, CameraControllerClass& controll
   const RwV3d* o = controller.GetOrientation();
   float pitch = WrapAngle(o->y + x);
   // Never past straight down or straight up.
-  if (pitch > kHalfPi && pitch < kPi) {
-    pitch = kHalfPi;
+  if (pitch > kQuarterTurn && pitch < kPi) {
+    pitch = kQuarterTurn;
   } else if (pitch >= kPi && pitch < kThreeHalfPi) {
     pitch = kThreeHalfPi;
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kName = "LandSystem";
+constexpr const char* kLandSystemName = "LandSystem";
 constexpr const char* kDetailTextureFile = "detail.bmp";
 // Mip levels from their companions, made for texture stage 1.
 constexpr int32_t kDetailTextureFlags = TQ_Util::TextureFlagMipmaps | TQ_Util::TextureFlagStage1;
@@ -51,7 +51,7 @@ int32_t TileOfCoordinate(float value) {
 }  // namespace
 
 LandSystemClass::LandSystemClass()
-    : Collideable(kCollideTerrain), Renderable(kRenderPriority, kName), Updateable(kUpdatePriority, kName) {
+    : Collideable(kCollideTerrain), Renderable(kRenderPriority, kLandSystemName), Updateable(kUpdatePriority, kLandSystemName) {
   detailTexture_.AssignPointer(TQ_Util::Texture::Load(String(kDetailTextureFile), kDetailTextureFlags, String()));
 }
 

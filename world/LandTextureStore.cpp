@@ -16,7 +16,7 @@ constexpr int32_t kEntryBytes = 16;
 // The smallest texture: its width, its height and one pixel.
 constexpr int32_t kSmallestTexture = 10;
 
-void Say(const char* text) { OutputDebugStringA(text); }
+void SayLandTextures(const char* text) { OutputDebugStringA(text); }
 
 }  // namespace
 
@@ -32,26 +32,26 @@ const LandTextureEntry* LandTextureStore::Entry(int32_t entry) const {
 bool LandTextureStore::Read(WorldFileStream* stream) {
   Clear();
   if (!stream || !manager_) {
-    Say("LandTextureStore::Read() - There is no stream or no texture manager.\n");
+    SayLandTextures("LandTextureStore::Read() - There is no stream or no texture manager.\n");
     return false;
   }
   const int32_t base = stream->Tell();
   int32_t n = 0;
   if (!stream->ReadInt32(&n)) {
-    Say("LandTextureStore::Read() - The texture table is cut short.\n");
+    SayLandTextures("LandTextureStore::Read() - The texture table is cut short.\n");
     return false;
   }
   if (n < 0 || n > stream->Remaining() / kEntryBytes) {
     char text[128];
     std::snprintf(text, sizeof text, "LandTextureStore::Read() - Refused a texture table of %d entries.\n", n);
-    Say(text);
+    SayLandTextures(text);
     return false;
   }
   auto entries = std::make_unique<LandTextureEntry[]>(static_cast<size_t>(n));
   for (int32_t a = 0; a < n; ++a) {
     int32_t values[4];
     if (!stream->Read(values, sizeof values)) {
-      Say("LandTextureStore::Read() - The texture table is cut short.\n");
+      SayLandTextures("LandTextureStore::Read() - The texture table is cut short.\n");
       return false;
     }
     entries[a].kept = values[0];
@@ -62,7 +62,7 @@ bool LandTextureStore::Read(WorldFileStream* stream) {
         std::snprintf(text, sizeof text,
                       "LandTextureStore::Read() - Refused entry %d: its level %d texture lies outside the file.\n", a,
                       j);
-        Say(text);
+        SayLandTextures(text);
         return false;
       }
       entries[a].offsets[j] = static_cast<int32_t>(offset);
@@ -85,7 +85,7 @@ bool LandTextureStore::Read(WorldFileStream* stream) {
     if (read) manager_->Release(manager_->LoadTexture16(stream, &read));
   }
   if (!read) {
-    Say("LandTextureStore::Read() - A land texture is cut short or refused.\n");
+    SayLandTextures("LandTextureStore::Read() - A land texture is cut short or refused.\n");
     Clear();
     return false;
   }
@@ -109,7 +109,7 @@ void LandTextureStore::LoadLevel(int32_t entry, int32_t level) {
     char text[160];
     std::snprintf(text, sizeof text, "LandTextureStore - Land texture %d level %d cannot be read; drawn without.\n",
                   entry, level);
-    Say(text);
+    SayLandTextures(text);
     return;
   }
   e.textures[level] = texture;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kName = "Light System";
+constexpr const char* kLightSystemName = "Light System";
 // Where the records start in the chunk's body: the kept value and the ambient colour.
 constexpr int32_t kRecordsAt = 20;
 
@@ -74,7 +74,7 @@ RwInt32 KitKind(int32_t kind) {
 
 }  // namespace
 
-LightSystemClass::LightSystemClass() : Updateable(kUpdatePriority, kName) {
+LightSystemClass::LightSystemClass() : Updateable(kUpdatePriority, kLightSystemName) {
   SetAmbient(ambient_[0], ambient_[1], ambient_[2], ambient_[3]);
 }
 

@@ -9,13 +9,13 @@ namespace {
 
 constexpr DWORD kLineVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
-int32_t Channel(float value) { return static_cast<int32_t>(value * 255.0f); }
+int32_t LineColourByte(float value) { return static_cast<int32_t>(value * 255.0f); }
 
 void StoreColour(int32_t* colour, float r, float g, float b, float a) {
-  colour[0] = Channel(r);
-  colour[1] = Channel(g);
-  colour[2] = Channel(b);
-  colour[3] = Channel(a);
+  colour[0] = LineColourByte(r);
+  colour[1] = LineColourByte(g);
+  colour[2] = LineColourByte(b);
+  colour[3] = LineColourByte(a);
 }
 
 uint32_t PackArgb(const int32_t* colour) {

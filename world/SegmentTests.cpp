@@ -10,7 +10,7 @@ namespace {
 // The box a mesh's bounding sphere starts from, before any vertex.
 constexpr float kEmptyBoxBound = 9999999.0f;
 
-RwV3d Sub(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
+RwV3d Difference(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Dot(const RwV3d& a, const RwV3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 RwV3d Cross(const RwV3d& a, const RwV3d& b) {
   return RwV3d{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -32,21 +32,21 @@ void TriangleCorners(const uint16_t* indices, int32_t t, uint32_t corner[3]) {
 // Squared distance from `centre` to the infinite line through from and to
 // (to `from` when the two are the same point).
 float LineDistanceSquared(const RwV3d& from, const RwV3d& to, const RwV3d& centre) {
-  const RwV3d d = Sub(to, from);
+  const RwV3d d = Difference(to, from);
   const float dd = Dot(d, d);
   RwV3d nearest = from;
   if (dd != 0.0f) {
-    const float k = Dot(d, Sub(centre, from)) / dd;
+    const float k = Dot(d, Difference(centre, from)) / dd;
     nearest = RwV3d{from.x + k * d.x, from.y + k * d.y, from.z + k * d.z};
   }
-  const RwV3d off = Sub(nearest, centre);
+  const RwV3d off = Difference(nearest, centre);
   return Dot(off, off);
 }
 
 }  // namespace
 
 PreparedTriangle PrepareTriangle(const RwV3d& a, const RwV3d& b, const RwV3d& c) {
-  return PreparedTriangle{a, Sub(b, a), Sub(c, a)};
+  return PreparedTriangle{a, Difference(b, a), Difference(c, a)};
 }
 
 bool SegmentHitsPreparedTriangle(const RwV3d& from, const RwV3d& d, const PreparedTriangle& triangle, RwV3d* point) {
@@ -54,7 +54,7 @@ bool SegmentHitsPreparedTriangle(const RwV3d& from, const RwV3d& d, const Prepar
   const float det = Dot(triangle.e1, p);
   if (det > -kParallelEpsilon && det < kParallelEpsilon) return false;
   const float inv = 1.0f / det;
-  const RwV3d s = Sub(from, triangle.a);
+  const RwV3d s = Difference(from, triangle.a);
   const float u = Dot(s, p) * inv;
   if (u < 0.0f || u > 1.0f) return false;
   const RwV3d q = Cross(s, triangle.e1);
@@ -68,7 +68,7 @@ bool SegmentHitsPreparedTriangle(const RwV3d& from, const RwV3d& d, const Prepar
 
 bool SegmentHitsTriangle(const RwV3d& from, const RwV3d& to, const RwV3d& a, const RwV3d& b, const RwV3d& c,
                          RwV3d* point) {
-  return SegmentHitsPreparedTriangle(from, Sub(to, from), PrepareTriangle(a, b, c), point);
+  return SegmentHitsPreparedTriangle(from, Difference(to, from), PrepareTriangle(a, b, c), point);
 }
 
 bool RecordSegmentMeshHits(const RwV3d& from, const RwV3d& to, const void* vertices, size_t stride,

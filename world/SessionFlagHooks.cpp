@@ -2,10 +2,10 @@
 
 namespace {
 
-SessionFlagHooks g_hooks;
+SessionFlagHooks g_sessionFlagHooks;
 
 }  // namespace
 
-void SetSessionFlagHooks(const SessionFlagHooks& hooks) { g_hooks = hooks; }
+void SetSessionFlagHooks(const SessionFlagHooks& hooks) { g_sessionFlagHooks = hooks; }
 
-bool SessionStalledOrPaused() { return g_hooks.stalled() || g_hooks.paused(); }
+bool SessionStalledOrPaused() { return g_sessionFlagHooks.stalled() || g_sessionFlagHooks.paused(); }

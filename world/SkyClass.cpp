@@ -1,3 +1,4 @@
+#include "core/Geometry.h"
 #include "world/SkyClass.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kName = "SkyClass";
+constexpr const char* kSkyName = "SkyClass";
 constexpr const char* kDefaultClouds = "sky7.bmp";
 constexpr const char* kDefaultBackground = "skybg_standardblue2.bmp";
 constexpr const char* kDefaultHorizon = "horizon2.bmp";
@@ -42,7 +43,6 @@ constexpr float kFadeScale = 2.5f;
 constexpr float kHorizonRadius = 308.0f;
 constexpr float kHorizonHalfHeight = 150.0f;
 constexpr float kHorizonOddU = 0.99f;
-constexpr float kTwoPi = 6.2831853f;
 
 // The clouds drift one texture repeat in 300 seconds, and one repeat per
 // 2,600 units the viewer moves.
@@ -57,7 +57,7 @@ uint32_t WhiteWithAlpha(uint32_t alpha) { return (alpha << 24) | kWhite; }
 // The value less its integer part (towards zero).
 float Fraction(float value) { return value - std::trunc(value); }
 
-void Say(const std::string& text) { OutputDebugStringA(text.c_str()); }
+void SaySky(const std::string& text) { OutputDebugStringA(text.c_str()); }
 
 void DestroyTexture(RwTexture*& texture) {
   if (texture) RwTextureDestroy(texture);
@@ -66,7 +66,7 @@ void DestroyTexture(RwTexture*& texture) {
 
 }  // namespace
 
-SkyClass::SkyClass() : Updateable(kUpdatePriority, kName), Renderable(kRenderPriority, kName) {
+SkyClass::SkyClass() : Updateable(kUpdatePriority, kSkyName), Renderable(kRenderPriority, kSkyName) {
   SetCloudTexture(kDefaultClouds);
   SetBackgroundTexture(kDefaultBackground);
   SetHorizonTexture(kDefaultHorizon);
@@ -174,15 +174,15 @@ bool SkyClass::SetTexture(Layer layer, const char* name) {
   if (layer == kClouds) {
     char cwd[260] = {};
     GetCurrentDirectoryA(sizeof cwd, cwd);
-    Say("Attempting to set CLOUD Texture: " + wanted + " (cwd=" + cwd + ")\n");
+    SaySky("Attempting to set CLOUD Texture: " + wanted + " (cwd=" + cwd + ")\n");
   } else if (layer == kHorizon) {
     texture = &horizonTexture_;
     stored = horizonName_;
-    Say("Attempting to set HORIZON Texture: " + wanted + "\n");
+    SaySky("Attempting to set HORIZON Texture: " + wanted + "\n");
   } else {
     texture = &backgroundTexture_;
     stored = backgroundName_;
-    Say("Attempting to set BG Texture: " + wanted + "\n");
+    SaySky("Attempting to set BG Texture: " + wanted + "\n");
   }
   DestroyTexture(*texture);
   std::snprintf(stored, kNameSize, "%s", wanted.c_str());

@@ -25,7 +25,7 @@ constexpr int32_t kMaxTriangles = 1944 / 3;
 // The candidates of the query in progress (main thread only).
 uint16_t g_candidates[kMaxTriangles];
 
-RwV3d PositionAt(const void* vertices, size_t stride, uint32_t index) {
+RwV3d VertexPosition(const void* vertices, size_t stride, uint32_t index) {
   float xyz[3];
   std::memcpy(xyz, static_cast<const uint8_t*>(vertices) + stride * index, sizeof xyz);
   return RwV3d{xyz[0], xyz[1], xyz[2]};
@@ -58,7 +58,7 @@ constexpr Box kEmptyBox{INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INF
 
 Box TriangleBox(const void* vertices, size_t stride, const uint16_t* indices, int32_t t) {
   Box box = kEmptyBox;
-  for (int32_t k = 0; k < 3; ++k) box.Add(PositionAt(vertices, stride, indices[3 * t + k]));
+  for (int32_t k = 0; k < 3; ++k) box.Add(VertexPosition(vertices, stride, indices[3 * t + k]));
   return box;
 }
 
@@ -85,9 +85,9 @@ void TileTriangleGrid::Build(const void* vertices, size_t stride, const uint16_t
   Clear();
   if (!vertices || !indices || triangleCount <= 0 || triangleCount > kMaxTriangles) return;
   for (int32_t t = 0; t < triangleCount; ++t) {
-    triangles_.push_back(PrepareTriangle(PositionAt(vertices, stride, indices[3 * t]),
-                                         PositionAt(vertices, stride, indices[3 * t + 1]),
-                                         PositionAt(vertices, stride, indices[3 * t + 2])));
+    triangles_.push_back(PrepareTriangle(VertexPosition(vertices, stride, indices[3 * t]),
+                                         VertexPosition(vertices, stride, indices[3 * t + 1]),
+                                         VertexPosition(vertices, stride, indices[3 * t + 2])));
   }
   seen_.assign(static_cast<size_t>(triangleCount), 0);
 

@@ -2,9 +2,9 @@
 
 namespace {
 
-TreeFrameHooks g_hooks;
+TreeFrameHooks g_treeFrameHooks;
 
 }  // namespace
 
-void SetTreeFrameHooks(const TreeFrameHooks& hooks) { g_hooks = hooks; }
-const TreeFrameHooks& GetTreeFrameHooks() { return g_hooks; }
+void SetTreeFrameHooks(const TreeFrameHooks& hooks) { g_treeFrameHooks = hooks; }
+const TreeFrameHooks& GetTreeFrameHooks() { return g_treeFrameHooks; }

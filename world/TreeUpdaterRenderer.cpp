@@ -28,7 +28,7 @@ float GrassClipDistanceSq = 3600.0f;
 
 namespace {
 
-constexpr const char* kName = "TreeUpdaterRenderer";
+constexpr const char* kTreeUpdaterName = "TreeUpdaterRenderer";
 constexpr int32_t kEntrySize = 16;
 // A type outside the kind map (negative, or above 35) is drawn as this type.
 constexpr int32_t kFallbackType = 16;
@@ -51,7 +51,7 @@ constexpr float kSwayPerMs = 0.014925373f;
 constexpr float kSwayOutsideBattle = 0.5f;
 constexpr int32_t kDeploymentPhase = 3;
 constexpr int32_t kBattlePhase = 4;
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kTreeRadiansPerDegree = 0.017453292f;
 constexpr DWORD kTreeVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 // The scatter around a grass cluster: each tuft's offset from the centre
@@ -63,8 +63,8 @@ constexpr ScatterOffset kScatter[kMaxScatterPerCluster] = {{2, 2}, {-2, 2}, {2, 
                                                            {6, 6}, {-6, 6}, {6, -6}, {-10, -10}};
 
 // r = (draw mod 1000) x 0.001 from the kit's generator.
-float Draw() { return static_cast<float>(RpRandom() % 1000u) * 0.001f; }
-float Vary() { return Draw() * 0.2f + 0.9f; }
+float DrawFraction() { return static_cast<float>(RpRandom() % 1000u) * 0.001f; }
+float VaryAroundOne() { return DrawFraction() * 0.2f + 0.9f; }
 
 float GroundHeight(float x, float z) {
   float y = 0.0f;
@@ -101,14 +101,14 @@ TreeRecord* AddRecord(float x, float y, float z, int32_t kind, float scale, floa
 // starting angles.
 void SetSway(TreeRecord* record) {
   const TreeSwayRange& range = TreeSwayRanges[record->kind];
-  record->xSway = Draw() * 0.9f * range.xMax;
-  record->ySway = Draw() * 0.9f * range.yMax;
-  record->ySwaySpeed = Vary() * range.yDelta;
-  record->yMin = Vary() * range.yMin;
-  record->yMax = Vary() * range.yMax;
-  record->xSwaySpeed = Vary() * range.xDelta;
-  record->xMin = Vary() * range.xMin;
-  record->xMax = Vary() * range.xMax;
+  record->xSway = DrawFraction() * 0.9f * range.xMax;
+  record->ySway = DrawFraction() * 0.9f * range.yMax;
+  record->ySwaySpeed = VaryAroundOne() * range.yDelta;
+  record->yMin = VaryAroundOne() * range.yMin;
+  record->yMax = VaryAroundOne() * range.yMax;
+  record->xSwaySpeed = VaryAroundOne() * range.xDelta;
+  record->xMin = VaryAroundOne() * range.xMin;
+  record->xMax = VaryAroundOne() * range.xMax;
 }
 
 // One entry of the chunk made into a record.
@@ -116,9 +116,9 @@ void PlaceEntry(float x, float z, int32_t type, int32_t* clusters, float* scale)
   if (type < 0 || type >= kTreeKinds) type = kFallbackType;
   if (type >= kFirstGrassKind && type <= kLastGrassKind) ++*clusters;
   const int32_t kind = TreeKindMap[type];
-  *scale = 1.0f + Draw() * 0.05f;
+  *scale = 1.0f + DrawFraction() * 0.05f;
   float heading = 0.0f;
-  if (kind != kShrubKind && TreeRandomHeading) heading = Draw() * 360.0f;
+  if (kind != kShrubKind && TreeRandomHeading) heading = DrawFraction() * 360.0f;
   TreeRecord* record = AddRecord(x, GroundHeight(x, z), z, kind, *scale, heading);
   if (kind < kFirstUnswayedKind) SetSway(record);
   record->landTile = TileAt(x, z);
@@ -135,11 +135,11 @@ void ScatterGrass(int32_t placed, int32_t extra, float scale) {
     const float cz = record->position[2];
     for (int32_t i = 0; i < extra && i < kMaxScatterPerCluster; ++i) {
       const int32_t kind = kFirstGrassKind + static_cast<int32_t>(RpRandom() % kGrassKindCount);
-      const float heading = Draw() * 360.0f;
+      const float heading = DrawFraction() * 360.0f;
       const ScatterOffset& o = kScatter[i];
-      const float x = cx + o.x + std::copysign(2.0f * Draw(), o.x);
-      const float z = cz + o.z + std::copysign(2.0f * Draw(), o.z);
-      const float y = GroundHeight(x, z) + Draw() * 0.5f + 0.3f;
+      const float x = cx + o.x + std::copysign(2.0f * DrawFraction(), o.x);
+      const float z = cz + o.z + std::copysign(2.0f * DrawFraction(), o.z);
+      const float y = GroundHeight(x, z) + DrawFraction() * 0.5f + 0.3f;
       // The draws above are made for every tuft, whether or not it is made.
       if (x < kScatterEdge || z < kScatterEdge || x > xLimit || z > zLimit) continue;
       TreeRecord* tuft = AddRecord(x, y, z, kind, scale, heading);
@@ -222,9 +222,9 @@ void BuildDrawList() {
 bool TreesShown() { return TreesPlaced && GetTreeFrameHooks().treesShown(); }
 
 void SetWorldMatrix(IDirect3DDevice7* device, const TreeRecord& r) {
-  const float yaw = (r.ySway + r.heading + static_cast<float>(TreeWindDirection)) * kRadiansPerDegree;
-  const float pitch = std::sin(yaw) * r.xSway * kRadiansPerDegree;
-  const float roll = -std::cos(yaw) * r.xSway * kRadiansPerDegree;
+  const float yaw = (r.ySway + r.heading + static_cast<float>(TreeWindDirection)) * kTreeRadiansPerDegree;
+  const float pitch = std::sin(yaw) * r.xSway * kTreeRadiansPerDegree;
+  const float roll = -std::cos(yaw) * r.xSway * kTreeRadiansPerDegree;
   float scale[16], turn[16], move[16], scaled[16], world[16];
   MatrixScaling(scale, r.scale, r.scale, r.scale);
   MatrixRotationYawPitchRoll(turn, yaw, pitch, roll);
@@ -236,7 +236,7 @@ void SetWorldMatrix(IDirect3DDevice7* device, const TreeRecord& r) {
 
 }  // namespace
 
-TreeUpdaterRenderer::TreeUpdaterRenderer() : Updateable(kUpdatePriority, kName), Renderable(kRenderPriority, kName) {}
+TreeUpdaterRenderer::TreeUpdaterRenderer() : Updateable(kUpdatePriority, kTreeUpdaterName), Renderable(kRenderPriority, kTreeUpdaterName) {}
 
 void TreeUpdaterRenderer::Update(float) { UpdateTrees(); }
 

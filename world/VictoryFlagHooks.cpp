@@ -2,9 +2,9 @@
 
 namespace {
 
-VictoryFlagHooks g_hooks;
+VictoryFlagHooks g_victoryFlagHooks;
 
 }  // namespace
 
-void SetVictoryFlagHooks(const VictoryFlagHooks& hooks) { g_hooks = hooks; }
-const VictoryFlagHooks& GetVictoryFlagHooks() { return g_hooks; }
+void SetVictoryFlagHooks(const VictoryFlagHooks& hooks) { g_victoryFlagHooks = hooks; }
+const VictoryFlagHooks& GetVictoryFlagHooks() { return g_victoryFlagHooks; }

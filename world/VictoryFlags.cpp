@@ -1,3 +1,4 @@
+#include "core/Geometry.h"
 #include "world/VictoryFlags.h"
 
 #include <cmath>
@@ -14,7 +15,6 @@ VictoryFlags* TheVictoryFlags = nullptr;
 namespace {
 
 constexpr const char* kFlagStem = "models\\vflags\\vflag_";
-constexpr float kTwoPi = 6.2831855f;
 constexpr uint32_t kHeadingDivisions = 200;
 constexpr float kTurnPerStep = 0.02f;
 constexpr float kWaveScale = 1.3f;

@@ -21,23 +21,23 @@ bool WeatherGlobeShown = true;
 
 namespace {
 
-constexpr const char* kName = "WGlobe";
+constexpr const char* kGlobeName = "WGlobe";
 constexpr const char* kGlobeModel = "models\\World\\weather_globe_rain_0.dff";
 constexpr const char* kRainFrames = "Textures\\weatherGlobe\\globe_rain_";
 constexpr const char* kSnowFrames = "Textures\\weatherGlobe\\globe_snow_";
 // The frames take their alpha from their MASK companions.
-constexpr int32_t kFrameFlags = TQ_Util::TextureFlagTile | TQ_Util::TextureFlagMask;
+constexpr int32_t kGlobeFrameFlags = TQ_Util::TextureFlagTile | TQ_Util::TextureFlagMask;
 constexpr int32_t kWeatherRain = 1;
 constexpr int32_t kWeatherSnow = 5;
 constexpr DWORD kGlobeVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-constexpr float kDegrees = 0.017453292f;
+constexpr float kGlobeDegree = 0.017453292f;
 constexpr float kQuarterPi = 0.78539816f;
 
-void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* GlobeStateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 }  // namespace
 
-WeatherGlobeClass::WeatherGlobeClass() : Renderable(kRenderPriority, kName) {
+WeatherGlobeClass::WeatherGlobeClass() : Renderable(kRenderPriority, kGlobeName) {
   WeatherGlobeScale = 1.0f;
   WeatherGlobeActive = false;
   WeatherGlobeShown = true;
@@ -61,7 +61,7 @@ WeatherGlobeClass::WeatherGlobeClass() : Renderable(kRenderPriority, kName) {
   // The slots hold 20 frames; more files are not looked for.
   while (frameCount_ < kMaxFrames) {
     const std::string name = stem + std::to_string(frameCount_) + ".bmp";
-    TQ_Util::Texture* frame = TQ_Util::Texture::Load(String(name.c_str()), kFrameFlags, String());
+    TQ_Util::Texture* frame = TQ_Util::Texture::Load(String(name.c_str()), kGlobeFrameFlags, String());
     if (!frame) break;
     frames_[frameCount_].AssignPointer(frame);
     ++frameCount_;
@@ -105,14 +105,14 @@ void WeatherGlobeClass::Render() {
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
   }
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(0));
+  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, GlobeStateValue(0));
   device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
 
   D3DMATRIX saved{};
   device->GetTransform(D3DTRANSFORMSTATE_WORLD, &saved);
-  const float wind = static_cast<float>(TreeWindDirection) * kDegrees;
+  const float wind = static_cast<float>(TreeWindDirection) * kGlobeDegree;
   float scale[16], turn[16], move[16], world[16];
   MatrixScaling(scale, WeatherGlobeScale, WeatherGlobeScale, WeatherGlobeScale);
   MatrixRotationYawPitchRoll(turn, wind, std::sin(wind) * kQuarterPi, -std::cos(wind) * kQuarterPi);

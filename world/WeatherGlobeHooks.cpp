@@ -1,8 +1,8 @@
 #include "world/WeatherGlobeHooks.h"
 
 namespace {
-WeatherGlobeHooks g_hooks;
+WeatherGlobeHooks g_weatherGlobeHooks;
 }  // namespace
 
-void SetWeatherGlobeHooks(const WeatherGlobeHooks& hooks) { g_hooks = hooks; }
-const WeatherGlobeHooks& GetWeatherGlobeHooks() { return g_hooks; }
+void SetWeatherGlobeHooks(const WeatherGlobeHooks& hooks) { g_weatherGlobeHooks = hooks; }
+const WeatherGlobeHooks& GetWeatherGlobeHooks() { return g_weatherGlobeHooks; }

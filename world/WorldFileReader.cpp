@@ -32,13 +32,13 @@ constexpr int32_t kOldHeaderShort = 1;
 constexpr int32_t kOldHeaderExtra = 8;
 // World objects stand this much lower than their record says.
 constexpr float kWorldObjectDrop = 0.1f;
-constexpr const char* kWorldObjectFolder = "models\\world_objects\\";
+constexpr const char* kWorldObjectModelFolder = "models\\world_objects\\";
 
 // Offsets in a placed-object record.
 constexpr int32_t kHeadingAt = 80;
 constexpr int32_t kPositionAt = 105;
 
-void Say(const char* format, int32_t a, int32_t b = 0) {
+void SayWorldFile(const char* format, int32_t a, int32_t b = 0) {
   char text[256];
   std::snprintf(text, sizeof text, format, a, b);
   OutputDebugStringA(text);
@@ -88,7 +88,7 @@ bool WorldFileReader::Parse() {
       return false;
     }
     if (!stream_->ReadInt32(&size)) {
-      Say("WorldFileReader::Parse() - The header of a chunk of type %d is cut short.\n", type);
+      SayWorldFile("WorldFileReader::Parse() - The header of a chunk of type %d is cut short.\n", type);
       return false;
     }
     bool ok = true;
@@ -116,7 +116,7 @@ bool WorldFileReader::Parse() {
         ok = ReadBody(type, size);
         break;
       default:
-        Say("Got Unknown chunk: Type %d, size %d\n", type, size);
+        SayWorldFile("Got Unknown chunk: Type %d, size %d\n", type, size);
         ok = SkipChunk(type, size);
         break;
     }
@@ -130,7 +130,7 @@ bool WorldFileReader::ReadHeader() {
     OutputDebugStringA("WorldFileReader::Parse() - The header chunk is cut short.\n");
     return false;
   }
-  Say("Read Header from WLD file. Version %d found.\n", version);
+  SayWorldFile("Read Header from WLD file. Version %d found.\n", version);
   WorldFileVersion = version;
   return true;
 }
@@ -143,13 +143,13 @@ bool WorldFileReader::ReadOldHeader() {
     OutputDebugStringA("WorldFileReader::Parse() - The old header chunk is cut short.\n");
     return false;
   }
-  Say("Read OLD Header from WLD file. Version %d found.\n", version);
+  SayWorldFile("Read OLD Header from WLD file. Version %d found.\n", version);
   return true;
 }
 
 bool WorldFileReader::SkipChunk(int32_t type, int32_t size) {
   if (!stream_->Skip(size)) {
-    Say("WorldFileReader::Parse() - Refused a chunk of type %d whose size %d runs past the end of the file.\n", type,
+    SayWorldFile("WorldFileReader::Parse() - Refused a chunk of type %d whose size %d runs past the end of the file.\n", type,
         size);
     return false;
   }
@@ -192,7 +192,7 @@ bool WorldFileReader::ReadBody(int32_t type, int32_t size) {
       break;
   }
   if (result == WorldChunkResult::kRefused) {
-    Say("WorldFileReader::Parse() - Refused the chunk of type %d.\n", type);
+    SayWorldFile("WorldFileReader::Parse() - Refused the chunk of type %d.\n", type);
     return false;
   }
   if (result == WorldChunkResult::kSkipped) {
@@ -201,7 +201,7 @@ bool WorldFileReader::ReadBody(int32_t type, int32_t size) {
   }
   int32_t trailer = 0;
   if (!stream_->ReadInt32(&trailer)) {
-    Say("WorldFileReader::Parse() - The chunk of type %d ends without its trailer.\n", type);
+    SayWorldFile("WorldFileReader::Parse() - The chunk of type %d ends without its trailer.\n", type);
     return false;
   }
   if (type == kChunkScene) {
@@ -231,7 +231,7 @@ WorldChunkResult WorldFileReader::ReadWorldObjects() {
     return WorldChunkResult::kRefused;
   }
   if (count < 0 || count > stream_->Remaining() / PlacedObjectRecord::kSize) {
-    Say("WorldFileReader - Refused a world-object count of %d.\n", count);
+    SayWorldFile("WorldFileReader - Refused a world-object count of %d.\n", count);
     return WorldChunkResult::kRefused;
   }
   for (int32_t i = 0; i < count; ++i) {
@@ -241,14 +241,14 @@ WorldChunkResult WorldFileReader::ReadWorldObjects() {
       return WorldChunkResult::kRefused;
     }
     if (!usable) {
-      Say("WorldFileReader - World object %d has no model file name it may use; it is left out.\n", i);
+      SayWorldFile("WorldFileReader - World object %d has no model file name it may use; it is left out.\n", i);
       continue;
     }
     const String fileName(record.FileName());
     RwV3d position = record.position;
     position.y -= kWorldObjectDrop;
     if (GameWaterAnim && GameWaterAnim->AddWater(fileName, position, record.heading)) continue;
-    ModelManager::AddModel(String(kWorldObjectFolder) + fileName, position, record.heading);
+    ModelManager::AddModel(String(kWorldObjectModelFolder) + fileName, position, record.heading);
   }
   return WorldChunkResult::kRead;
 }

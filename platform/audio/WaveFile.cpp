@@ -31,16 +31,16 @@ uint32_t ReadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+void PutWaveU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-bool Fail(std::string* error, const char* reason) {
+bool FailWave(std::string* error, const char* reason) {
   if (error) *error = reason;
   return false;
 }
 
-struct Format {
+struct WaveFormat {
   uint16_t tag = 0;  // the plain tag, also for the extensible header
   uint16_t channels = 0;
   uint32_t rate = 0;
@@ -50,12 +50,12 @@ struct Format {
   bool Plain() const { return tag == kFormatPcm && (bits == 8 || bits == 16); }
 };
 
-bool ReadFormat(const uint8_t* p, size_t size, Format* format, std::string* error) {
-  if (size < kMinFmtBytes) return Fail(error, "format chunk too short");
+bool ReadFormat(const uint8_t* p, size_t size, WaveFormat* format, std::string* error) {
+  if (size < kMinFmtBytes) return FailWave(error, "format chunk too short");
   uint16_t tag = ReadU16(p);
   if (tag == kFormatExtensible) {
     // The sub-format's first two bytes carry the plain format tag.
-    if (size < kExtensibleFmtBytes) return Fail(error, "format chunk too short");
+    if (size < kExtensibleFmtBytes) return FailWave(error, "format chunk too short");
     tag = ReadU16(p + 24);
   }
   format->tag = tag;
@@ -66,31 +66,31 @@ bool ReadFormat(const uint8_t* p, size_t size, Format* format, std::string* erro
   switch (tag) {
     case kFormatPcm:
       if (format->bits != 8 && format->bits != 16 && format->bits != 24 && format->bits != 32) {
-        return Fail(error, "not 8, 16, 24 or 32 bits per sample");
+        return FailWave(error, "not 8, 16, 24 or 32 bits per sample");
       }
       break;
     case kFormatFloat:
-      if (format->bits != 32) return Fail(error, "not 32-bit floating-point samples");
+      if (format->bits != 32) return FailWave(error, "not 32-bit floating-point samples");
       break;
     case kFormatALaw:
     case kFormatMuLaw:
-      if (format->bits != 8) return Fail(error, "not 8 bits per A-law or mu-law sample");
+      if (format->bits != 8) return FailWave(error, "not 8 bits per A-law or mu-law sample");
       break;
     case kFormatMsAdpcm:
     case kFormatImaAdpcm:
-      if (format->bits != 4) return Fail(error, "not 4 bits per ADPCM sample");
+      if (format->bits != 4) return FailWave(error, "not 4 bits per ADPCM sample");
       break;
     default:
-      return Fail(error, "not a sound coding the reader takes");
+      return FailWave(error, "not a sound coding the reader takes");
   }
-  if (format->channels != 1 && format->channels != 2) return Fail(error, "not one or two channels");
-  if (format->rate < kMinWaveRate || format->rate > kMaxWaveRate) return Fail(error, "sample rate out of range");
+  if (format->channels != 1 && format->channels != 2) return FailWave(error, "not one or two channels");
+  if (format->rate < kMinWaveRate || format->rate > kMaxWaveRate) return FailWave(error, "sample rate out of range");
   // ADPCM blocks hold many frames; SDL checks their size against the header.
   const bool adpcm = tag == kFormatMsAdpcm || tag == kFormatImaAdpcm;
   if (!adpcm && format->blockAlign != format->channels * (format->bits / 8)) {
-    return Fail(error, "block size does not match");
+    return FailWave(error, "block size does not match");
   }
-  if (adpcm && format->blockAlign == 0) return Fail(error, "block size does not match");
+  if (adpcm && format->blockAlign == 0) return FailWave(error, "block size does not match");
   return true;
 }
 
@@ -107,23 +107,23 @@ int32_t FloatTo16(float v) {
 // floating point) through SDL into 16-bit PCM of the same rate and channels.
 // SDL is given a file of only the format and data chunks, the data's size
 // as found, so what it reads is what was checked here.
-bool DecodeWithSdl(const uint8_t* fmt, uint32_t fmtSize, const Format& format, const uint8_t* data, size_t dataSize,
+bool DecodeWithSdl(const uint8_t* fmt, uint32_t fmtSize, const WaveFormat& format, const uint8_t* data, size_t dataSize,
                    WaveData* out, std::string* error) {
   // 16-bit PCM takes at most four times the bytes of 4-bit ADPCM.
   const uint64_t mostDecoded = static_cast<uint64_t>(dataSize) * 16 / format.bits;
-  if (mostDecoded > kMaxWaveFileBytes) return Fail(error, "sound too long once decoded");
+  if (mostDecoded > kMaxWaveFileBytes) return FailWave(error, "sound too long once decoded");
   // Whole frames only (an ADPCM block cut short still holds some).
   if (format.bits >= 8) dataSize -= dataSize % format.blockAlign;
   std::vector<uint8_t> file;
   file.reserve(28 + fmtSize + dataSize);
   file.insert(file.end(), {'R', 'I', 'F', 'F'});
-  PutU32(file, static_cast<uint32_t>(20 + fmtSize + (fmtSize & 1u) + dataSize));
+  PutWaveU32(file, static_cast<uint32_t>(20 + fmtSize + (fmtSize & 1u) + dataSize));
   file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  PutU32(file, fmtSize);
+  PutWaveU32(file, fmtSize);
   file.insert(file.end(), fmt, fmt + fmtSize);
   if (fmtSize & 1u) file.push_back(0);
   file.insert(file.end(), {'d', 'a', 't', 'a'});
-  PutU32(file, static_cast<uint32_t>(dataSize));
+  PutWaveU32(file, static_cast<uint32_t>(dataSize));
   file.insert(file.end(), data, data + dataSize);
 
   SDL_AudioSpec spec{};
@@ -136,7 +136,7 @@ bool DecodeWithSdl(const uint8_t* fmt, uint32_t fmtSize, const Format& format, c
   }
   if (spec.channels != format.channels || spec.freq != static_cast<int>(format.rate)) {
     SDL_FreeWAV(decoded);
-    return Fail(error, "decoded to another format");
+    return FailWave(error, "decoded to another format");
   }
   // SDL gives 16-bit samples for ADPCM, A-law and mu-law, 32-bit ones for
   // 24 and 32-bit integers, floats for floating point. The wider ones are
@@ -177,10 +177,10 @@ bool DecodeWithSdl(const uint8_t* fmt, uint32_t fmtSize, const Format& format, c
     }
   }
   SDL_FreeWAV(decoded);
-  if (!known) return Fail(error, "decoded to another format");
+  if (!known) return FailWave(error, "decoded to another format");
   const size_t frame = static_cast<size_t>(format.channels) * 2;
   pcm.resize(pcm.size() - pcm.size() % frame);
-  if (pcm.empty()) return Fail(error, "no sound data");
+  if (pcm.empty()) return FailWave(error, "no sound data");
   out->channels = format.channels;
   out->samplesPerSecond = format.rate;
   out->bitsPerSample = 16;
@@ -202,12 +202,12 @@ uint32_t WaveData::DurationMs() const {
 }
 
 bool ParseWave(const uint8_t* bytes, size_t size, WaveData* out, std::string* error) {
-  if (!out) return Fail(error, "no data");
-  if (!bytes || size < 12) return Fail(error, "too short for a RIFF header");
+  if (!out) return FailWave(error, "no data");
+  if (!bytes || size < 12) return FailWave(error, "too short for a RIFF header");
   if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
-    return Fail(error, "not a RIFF WAVE file");
+    return FailWave(error, "not a RIFF WAVE file");
   }
-  Format format;
+  WaveFormat format;
   const uint8_t* fmt = nullptr;
   uint32_t fmtSize = 0;
   size_t pos = 12;
@@ -218,38 +218,38 @@ bool ParseWave(const uint8_t* bytes, size_t size, WaveData* out, std::string* er
     size_t body = pos + 8;
     size_t available = size - body;
     if (std::memcmp(header, "fmt ", 4) == 0) {
-      if (chunkSize > available) return Fail(error, "format chunk cut short");
+      if (chunkSize > available) return FailWave(error, "format chunk cut short");
       if (!ReadFormat(bytes + body, chunkSize, &format, error)) return false;
       fmt = bytes + body;
       fmtSize = declared;
     } else if (std::memcmp(header, "data", 4) == 0) {
-      if (!fmt) return Fail(error, "sound data before the format chunk");
+      if (!fmt) return FailWave(error, "sound data before the format chunk");
       if (declared == kUnknownLength || chunkSize > available) chunkSize = available;  // runs to the end
       if (!format.Plain()) return DecodeWithSdl(fmt, fmtSize, format, bytes + body, chunkSize, out, error);
       size_t whole = chunkSize - chunkSize % format.blockAlign;
-      if (whole == 0) return Fail(error, "no sound data");
+      if (whole == 0) return FailWave(error, "no sound data");
       out->channels = format.channels;
       out->samplesPerSecond = format.rate;
       out->bitsPerSample = format.bits;
       out->samples.assign(bytes + body, bytes + body + whole);
       return true;
     }
-    if (chunkSize > available) return Fail(error, "chunk cut short");
+    if (chunkSize > available) return FailWave(error, "chunk cut short");
     // Chunks are padded to an even length; the pad byte may be missing at the end.
     pos = body + chunkSize;
     if ((chunkSize & 1u) != 0 && pos < size) ++pos;
   }
-  return Fail(error, fmt ? "no sound data" : "no format chunk");
+  return FailWave(error, fmt ? "no sound data" : "no format chunk");
 }
 
 WaveLoad LoadWaveFile(const std::string& gamePath, WaveData* out, std::string* error) {
   if (!out) {
-    Fail(error, "no data");
+    FailWave(error, "no data");
     return WaveLoad::kMalformed;
   }
   FILE* f = platform::OpenGameFile(gamePath.c_str(), "rb");
   if (!f) {
-    Fail(error, "file not found or not readable");
+    FailWave(error, "file not found or not readable");
     return WaveLoad::kNotFound;
   }
   std::vector<uint8_t> bytes;
@@ -266,11 +266,11 @@ WaveLoad LoadWaveFile(const std::string& gamePath, WaveData* out, std::string* e
   bool readError = std::ferror(f) != 0;
   std::fclose(f);
   if (readError) {
-    Fail(error, "read error");
+    FailWave(error, "read error");
     return WaveLoad::kNotFound;
   }
   if (tooLarge) {
-    Fail(error, "file too large");
+    FailWave(error, "file too large");
     return WaveLoad::kMalformed;
   }
   WaveData wave;

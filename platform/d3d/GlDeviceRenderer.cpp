@@ -18,7 +18,7 @@ void ColourValue(const D3DCOLORVALUE& c, float* out) {
   out[3] = c.a;
 }
 
-void ArgbToFloats(DWORD argb, float* out) {
+void DeviceArgbToFloats(DWORD argb, float* out) {
   out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
   out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
   out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
@@ -187,7 +187,7 @@ void GlDeviceRenderer::Draw(const IDirect3DDevice7& d, const DrawCall& call) {
 
   s.lighting = d.renderState(D3DRENDERSTATE_LIGHTING) != FALSE && !layout.pretransformed;
   if (s.lighting) {
-    ArgbToFloats(d.renderState(D3DRENDERSTATE_AMBIENT), s.sceneAmbient);
+    DeviceArgbToFloats(d.renderState(D3DRENDERSTATE_AMBIENT), s.sceneAmbient);
     s.sceneAmbient[3] = 1;
     s.normalize = d.renderState(D3DRENDERSTATE_NORMALIZENORMALS) != FALSE;
     const D3DMATERIAL7& m = d.material();

@@ -8,18 +8,18 @@
 namespace {
 
 // Asked each time: the engine's shutdown may have dropped the registration.
-RwInt32 GeometryOffset() { return kit::GeometryRegistry().GetOffset(rwID_COLLISPLUGIN); }
+RwInt32 CollisionGeometryOffset() { return kit::GeometryRegistry().GetOffset(rwID_COLLISPLUGIN); }
 
-RpCollisionData*& Slot(void* object, RwInt32 offset) { return *RWPLUGINOFFSET(RpCollisionData*, object, offset); }
+RpCollisionData*& CollisionSlot(void* object, RwInt32 offset) { return *RWPLUGINOFFSET(RpCollisionData*, object, offset); }
 
-void* Construct(void* object, RwInt32 offset, RwInt32) {
-  Slot(object, offset) = nullptr;
+void* ConstructCollision(void* object, RwInt32 offset, RwInt32) {
+  CollisionSlot(object, offset) = nullptr;
   return object;
 }
 
-void* Destruct(void* object, RwInt32 offset, RwInt32) {
-  delete Slot(object, offset);
-  Slot(object, offset) = nullptr;
+void* DestructCollision(void* object, RwInt32 offset, RwInt32) {
+  delete CollisionSlot(object, offset);
+  CollisionSlot(object, offset) = nullptr;
   return object;
 }
 
@@ -30,7 +30,7 @@ bool ChildInRange(RwUInt32 kind, RwUInt32 index, RwInt32 numLeaves, RwUInt32 own
   return false;
 }
 
-RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
+RwStream* ReadCollision(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
   const auto* geometry = static_cast<const RpGeometry*>(object);
   RwInt32 head[2];
   if (!RwStreamReadInt32(stream, head, sizeof head)) return nullptr;
@@ -71,8 +71,8 @@ RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32)
     delete data;
     return nullptr;
   }
-  delete Slot(object, offset);
-  Slot(object, offset) = data;
+  delete CollisionSlot(object, offset);
+  CollisionSlot(object, offset) = data;
   return stream;
 }
 
@@ -83,13 +83,13 @@ RwBool RpCollisionPluginAttach() {
   // RwEngineOpen).
   if (!kit::EngineAttachPlugin("collision")) return FALSE;
   const RwInt32 geometryOffset =
-      RpGeometryRegisterPlugin(sizeof(RpCollisionData*), rwID_COLLISPLUGIN, Construct, Destruct, nullptr);
+      RpGeometryRegisterPlugin(sizeof(RpCollisionData*), rwID_COLLISPLUGIN, ConstructCollision, DestructCollision, nullptr);
   if (geometryOffset < 0) return FALSE;
-  // Read and kept only: nothing writes collision trees.
-  return RpGeometryRegisterPluginStream(rwID_COLLISPLUGIN, Read, nullptr, nullptr) >= 0 ? TRUE : FALSE;
+  // ReadCollision and kept only: nothing writes collision trees.
+  return RpGeometryRegisterPluginStream(rwID_COLLISPLUGIN, ReadCollision, nullptr, nullptr) >= 0 ? TRUE : FALSE;
 }
 
 const RpCollisionData* RpCollisionGeometryGetData(const RpGeometry* geometry) {
-  if (!geometry || GeometryOffset() < 0) return nullptr;
-  return *reinterpret_cast<RpCollisionData* const*>(reinterpret_cast<const RwUInt8*>(geometry) + GeometryOffset());
+  if (!geometry || CollisionGeometryOffset() < 0) return nullptr;
+  return *reinterpret_cast<RpCollisionData* const*>(reinterpret_cast<const RwUInt8*>(geometry) + CollisionGeometryOffset());
 }

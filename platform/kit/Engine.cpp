@@ -38,7 +38,7 @@ Engine& TheEngine() {
   return engine;
 }
 
-bool Refuse(const char* what) {
+bool RefuseStart(const char* what) {
   char message[128];
   std::snprintf(message, sizeof message, "Kit engine: %s\n", what);
   OutputDebugStringA(message);
@@ -56,7 +56,7 @@ bool EngineAttachPlugin(const char* name) {
   for (const std::string& p : e.plugins) {
     if (p == name) return true;
   }
-  if (e.state != EngineState::kInitialised) return Refuse("plug-ins attach between RwEngineInit and RwEngineOpen");
+  if (e.state != EngineState::kInitialised) return RefuseStart("plug-ins attach between RwEngineInit and RwEngineOpen");
   e.plugins.emplace_back(name);
   return true;
 }
@@ -73,11 +73,11 @@ const char* GetAttachedPlugin(RwInt32 index) {
 
 RwBool RwEngineInit(const RwMemoryFunctions* memoryFunctions, RwUInt32) {
   Engine& e = TheEngine();
-  if (e.state != kit::EngineState::kTerminated) return Refuse("RwEngineInit: already initialised");
+  if (e.state != kit::EngineState::kTerminated) return RefuseStart("RwEngineInit: already initialised");
   if (memoryFunctions) {
     if (!memoryFunctions->rwmalloc || !memoryFunctions->rwfree || !memoryFunctions->rwrealloc ||
         !memoryFunctions->rwcalloc) {
-      return Refuse("RwEngineInit: incomplete memory functions");
+      return RefuseStart("RwEngineInit: incomplete memory functions");
     }
     e.memory = *memoryFunctions;
   } else {
@@ -95,8 +95,8 @@ RwBool RwEngineInit(const RwMemoryFunctions* memoryFunctions, RwUInt32) {
 
 RwBool RwEngineOpen(const RwEngineOpenParams* params) {
   Engine& e = TheEngine();
-  if (e.state != kit::EngineState::kInitialised) return Refuse("RwEngineOpen: not initialised, or already open");
-  if (!kit::Backend().Open(params ? params->displayID : nullptr)) return Refuse("RwEngineOpen: no display");
+  if (e.state != kit::EngineState::kInitialised) return RefuseStart("RwEngineOpen: not initialised, or already open");
+  if (!kit::Backend().Open(params ? params->displayID : nullptr)) return RefuseStart("RwEngineOpen: no display");
   e.currentSubSystem = 0;
   e.currentMode = 0;
   e.state = kit::EngineState::kOpened;
@@ -105,7 +105,7 @@ RwBool RwEngineOpen(const RwEngineOpenParams* params) {
 
 RwBool RwEngineStart() {
   Engine& e = TheEngine();
-  if (e.state != kit::EngineState::kOpened) return Refuse("RwEngineStart: not open, or already started");
+  if (e.state != kit::EngineState::kOpened) return RefuseStart("RwEngineStart: not open, or already started");
   kit::ResetRenderStates();
   e.state = kit::EngineState::kStarted;
   return TRUE;
@@ -113,14 +113,14 @@ RwBool RwEngineStart() {
 
 RwBool RwEngineStop() {
   Engine& e = TheEngine();
-  if (e.state != kit::EngineState::kStarted) return Refuse("RwEngineStop: not started");
+  if (e.state != kit::EngineState::kStarted) return RefuseStart("RwEngineStop: not started");
   e.state = kit::EngineState::kOpened;
   return TRUE;
 }
 
 RwBool RwEngineClose() {
   Engine& e = TheEngine();
-  if (e.state != kit::EngineState::kOpened) return Refuse("RwEngineClose: not open, or still started");
+  if (e.state != kit::EngineState::kOpened) return RefuseStart("RwEngineClose: not open, or still started");
   kit::Backend().Close();
   e.state = kit::EngineState::kInitialised;
   return TRUE;
@@ -128,7 +128,7 @@ RwBool RwEngineClose() {
 
 RwBool RwEngineTerm() {
   Engine& e = TheEngine();
-  if (e.state != kit::EngineState::kInitialised) return Refuse("RwEngineTerm: not initialised, or still open");
+  if (e.state != kit::EngineState::kInitialised) return RefuseStart("RwEngineTerm: not initialised, or still open");
   // Registrations go with the engine; a kind whose objects still live keeps
   // its own (and says so), so those objects stay valid.
   kit::FrameRegistry().Reset();
@@ -165,9 +165,9 @@ RwInt32 RwEngineGetCurrentSubSystem() { return TheEngine().currentSubSystem; }
 
 RwBool RwEngineSetSubSystem(RwInt32 subSystemIndex) {
   if (TheEngine().state != kit::EngineState::kOpened)
-    return Refuse("RwEngineSetSubSystem: only between open and start");
+    return RefuseStart("RwEngineSetSubSystem: only between open and start");
   if (subSystemIndex < 0 || subSystemIndex >= RwEngineGetNumSubSystems())
-    return Refuse("RwEngineSetSubSystem: no such");
+    return RefuseStart("RwEngineSetSubSystem: no such");
   TheEngine().currentSubSystem = subSystemIndex;
   return TRUE;
 }
@@ -187,13 +187,13 @@ RwInt32 RwEngineGetCurrentVideoMode() { return TheEngine().currentMode; }
 
 RwBool RwEngineSetVideoMode(RwInt32 modeIndex) {
   Engine& e = TheEngine();
-  if (e.state != kit::EngineState::kOpened) return Refuse("RwEngineSetVideoMode: only between open and start");
+  if (e.state != kit::EngineState::kOpened) return RefuseStart("RwEngineSetVideoMode: only between open and start");
   if (modeIndex < 0 || modeIndex >= RwEngineGetNumVideoModes()) {
     char message[96];
     std::snprintf(message, sizeof message, "RwEngineSetVideoMode: no mode %d", modeIndex);
-    return Refuse(message);
+    return RefuseStart(message);
   }
-  if (!kit::Backend().SetVideoMode(modeIndex)) return Refuse("RwEngineSetVideoMode: the display refused the mode");
+  if (!kit::Backend().SetVideoMode(modeIndex)) return RefuseStart("RwEngineSetVideoMode: the display refused the mode");
   e.currentMode = modeIndex;
   return TRUE;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Asked each time: the engine's shutdown may have dropped the registration.
-RwInt32 FrameOffset() { return kit::FrameRegistry().GetOffset(rwID_ANIMPLUGIN); }
+RwInt32 AnimFrameOffset() { return kit::FrameRegistry().GetOffset(rwID_ANIMPLUGIN); }
 // Asked each time: the engine's shutdown may have dropped the registration.
 RwInt32 ClumpOffset() { return kit::ClumpRegistry().GetOffset(rwID_ANIMPLUGIN); }
 
@@ -35,7 +35,7 @@ void* CopyClump(void* dst, const void* src, RwInt32 offset, RwInt32) {
   return dst;
 }
 
-void Refuse(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_ANIMPLUGIN), E_RW_BADDATA, what); }
+void RefuseAnim(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_ANIMPLUGIN), E_RW_BADDATA, what); }
 
 bool ReadRecord(RwStream* stream, RpFrameAnimRecord* record) {
   RwInt32 nameLength;
@@ -77,7 +77,7 @@ RwStream* ReadFrame(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwI
   RwInt32 head[2];
   if (!RwStreamReadInt32(stream, head, sizeof head)) return nullptr;
   if (head[1] != 0 && head[1] != 1) {
-    Refuse("frame animation flag is neither 0 nor 1");
+    RefuseAnim("frame animation flag is neither 0 nor 1");
     return nullptr;
   }
   auto* data = new RpFrameAnimData{};
@@ -100,7 +100,7 @@ RwStream* ReadFrame(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwI
     }
   }
   if (!ok) {
-    Refuse("frame animation data out of range");
+    RefuseAnim("frame animation data out of range");
     delete data;
     return nullptr;
   }
@@ -130,8 +130,8 @@ RwBool RpAnimPluginAttach() {
 }
 
 const RpFrameAnimData* RpAnimFrameGetAnimation(const RwFrame* frame) {
-  if (!frame || FrameOffset() < 0) return nullptr;
-  return *reinterpret_cast<RpFrameAnimData* const*>(reinterpret_cast<const RwUInt8*>(frame) + FrameOffset());
+  if (!frame || AnimFrameOffset() < 0) return nullptr;
+  return *reinterpret_cast<RpFrameAnimData* const*>(reinterpret_cast<const RwUInt8*>(frame) + AnimFrameOffset());
 }
 
 RwInt32 RpAnimClumpGetFlag(const RpClump* clump) {

@@ -26,11 +26,11 @@ constexpr uint32_t kTriangleBytes = 8;
 constexpr uint32_t kShortMaterialBytes = 16;
 constexpr uint32_t kLongMaterialBytes = 28;
 // More morph targets than the kit keeps per geometry.
-constexpr RwInt32 kMaxMorphTargets = 256;
+constexpr RwInt32 kMaxStreamMorphTargets = 256;
 // The longest texture or mask name (without its NUL).
 constexpr size_t kMaxTextureName = rwTEXTUREBASENAMELENGTH - 1;
 
-bool BadData(const char* what) {
+bool BadGeometryData(const char* what) {
   RwErrorRaise(0, E_RW_BADDATA, what);
   return false;
 }
@@ -160,7 +160,7 @@ RpMaterial* RpMaterialStreamRead(RwStream* stream, const RwSurfaceProperties* ge
   uint32_t length;
   if (!kit::EnterNextChunk(stream, rwID_STRUCT, "material struct", &length, nullptr)) return nullptr;
   if (length < kShortMaterialBytes) {
-    BadData("material struct shorter than 16 bytes");
+    BadGeometryData("material struct shorter than 16 bytes");
     return nullptr;
   }
   RwInt32 flags, unused, textured;
@@ -207,7 +207,7 @@ bool ReadMaterialList(RwStream* stream, RpGeometry* geometry) {
   RwInt32 count;
   if (!RwStreamReadInt32Value(stream, &count)) return false;
   if (count < 0 || static_cast<uint64_t>(count) * 4 > RwStreamRemaining(stream)) {
-    return BadData("material count out of range");
+    return BadGeometryData("material count out of range");
   }
   std::vector<RwInt32> indices(static_cast<size_t>(count));
   if (count > 0 && !RwStreamReadInt32(stream, indices.data(), static_cast<uint32_t>(count) * 4)) return false;
@@ -216,11 +216,11 @@ bool ReadMaterialList(RwStream* stream, RpGeometry* geometry) {
     const RwInt32 index = indices[static_cast<size_t>(i)];
     if (index >= 0) {
       // Shares a material read earlier in this list.
-      if (index >= i) return BadData("material list shares a position not read yet");
+      if (index >= i) return BadGeometryData("material list shares a position not read yet");
       RpGeometryAddMaterial(geometry, RpGeometryGetMaterial(geometry, index));
       continue;
     }
-    if (index != -1) return BadData("material list index below -1");
+    if (index != -1) return BadGeometryData("material list index below -1");
     uint32_t materialLength;
     if (!kit::EnterNextChunk(stream, rwID_MATERIAL, "material", &materialLength, nullptr)) return false;
     RpMaterial* material = RpMaterialStreamRead(stream, &geometry->surfaceProps);
@@ -252,7 +252,7 @@ bool ReadGeometryArrays(RwStream* stream, RpGeometry* g, RwInt32 numMorphTargets
       tri.vertIndex[1] = w[0];
       tri.vertIndex[2] = w[3];
       tri.matIndex = static_cast<RwInt16>(w[2]);
-      if (w[0] >= uv || w[1] >= uv || w[3] >= uv) return BadData("triangle vertex index past the vertex list");
+      if (w[0] >= uv || w[1] >= uv || w[3] >= uv) return BadGeometryData("triangle vertex index past the vertex list");
     }
   }
   if (numMorphTargets > 1 && RpGeometryAddMorphTargets(g, numMorphTargets - 1) < 0) return false;
@@ -292,21 +292,21 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream) {
   const RwInt32 sets = TexCoordSets(flags);
   if (flags & rpGEOMETRYNATIVE) {
     // Pre-instanced data is laid out for another platform's driver.
-    BadData("geometry holds only pre-instanced (native) data");
+    BadGeometryData("geometry holds only pre-instanced (native) data");
     return nullptr;
   }
   // What the struct must still hold for these counts (the morph targets'
   // heads at least), checked before anything is allocated.
   const uint64_t perVertex = ((flags & rpGEOMETRYPRELIT) ? 4u : 0u) + 8u * static_cast<uint64_t>(sets);
-  if (t < 0 || v < 0 || v > 65536 || m < 1 || m > kMaxMorphTargets || sets > rwMAXTEXTURECOORDS || (v == 0 && t > 0) ||
+  if (t < 0 || v < 0 || v > 65536 || m < 1 || m > kMaxStreamMorphTargets || sets > rwMAXTEXTURECOORDS || (v == 0 && t > 0) ||
       static_cast<uint64_t>(v) * perVertex + static_cast<uint64_t>(t) * kTriangleBytes + static_cast<uint64_t>(m) * 24 >
           RwStreamRemaining(stream)) {
-    BadData("geometry counts out of range");
+    BadGeometryData("geometry counts out of range");
     return nullptr;
   }
   RpGeometry* g = RpGeometryCreate(v, t, flags);
   if (!g) {
-    BadData("geometry too large");
+    BadGeometryData("geometry too large");
     return nullptr;
   }
   g->surfaceProps = {factors[0], factors[1], factors[2]};
@@ -318,7 +318,7 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream) {
     const RwInt32 materials = RpGeometryGetNumMaterials(g);
     for (const RpTriangle& tri : g->triangles) {
       if (tri.matIndex < 0 || tri.matIndex >= materials) {
-        ok = BadData("triangle material index past the material list");
+        ok = BadGeometryData("triangle material index past the material list");
         break;
       }
     }

@@ -24,21 +24,21 @@ bool KeyFinite(const RpHAnimStdKeyFrame& k) {
          Finite(k.t.x) && Finite(k.t.y) && Finite(k.t.z);
 }
 
-void Refuse(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_HANIMANIMATION), E_RW_BADDATA, what); }
+void RefuseAnimation(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_HANIMANIMATION), E_RW_BADDATA, what); }
 
 // Checks the keyframe links and, when `out` is given, fills its node index.
 bool CheckKeys(const RpHAnimAnimation& a, RpHAnimAnimation* out) {
   char what[160];
   if (a.typeID != rpHANIMSTDKEYFRAMETYPEID) {
-    Refuse("unknown keyframe scheme");
+    RefuseAnimation("unknown keyframe scheme");
     return false;
   }
   if (a.numFrames < 0 || static_cast<size_t>(a.numFrames) != a.frames.size()) {
-    Refuse("keyframe count does not match the keyframes");
+    RefuseAnimation("keyframe count does not match the keyframes");
     return false;
   }
   if (!Finite(a.duration) || a.duration < 0) {
-    Refuse("duration is negative or not a number");
+    RefuseAnimation("duration is negative or not a number");
     return false;
   }
   const RwInt32 count = a.numFrames;
@@ -50,7 +50,7 @@ bool CheckKeys(const RpHAnimAnimation& a, RpHAnimAnimation* out) {
     const RpHAnimStdKeyFrame& key = a.frames[k];
     if (!KeyFinite(key)) {
       std::snprintf(what, sizeof what, "keyframe %d holds a value that is not a number", k);
-      Refuse(what);
+      RefuseAnimation(what);
       return false;
     }
     if (k < numNodes) {
@@ -62,7 +62,7 @@ bool CheckKeys(const RpHAnimAnimation& a, RpHAnimAnimation* out) {
     if (prev < 0 || prev >= k || tail[nodeOf[prev]] != prev || key.time < a.frames[prev].time) {
       std::snprintf(what, sizeof what, "keyframe %d links to keyframe %d, which is not its node's latest earlier key",
                     k, prev);
-      Refuse(what);
+      RefuseAnimation(what);
       return false;
     }
     nodeOf[k] = nodeOf[prev];
@@ -83,7 +83,7 @@ bool CheckKeys(const RpHAnimAnimation& a, RpHAnimAnimation* out) {
   return true;
 }
 
-RwReal Dot(const RtQuat& a, const RtQuat& b) {
+RwReal QuatDot(const RtQuat& a, const RtQuat& b) {
   return a.imag.x * b.imag.x + a.imag.y * b.imag.y + a.imag.z * b.imag.z + a.real * b.real;
 }
 
@@ -91,7 +91,7 @@ RwReal Dot(const RtQuat& a, const RtQuat& b) {
 
 RpHAnimAnimation* RpHAnimAnimationCreate(RwInt32 typeID, RwInt32 numFrames, RwInt32 flags, RwReal duration) {
   if (typeID != rpHANIMSTDKEYFRAMETYPEID || numFrames < 0) {
-    Refuse("animation with an unknown scheme or a negative keyframe count");
+    RefuseAnimation("animation with an unknown scheme or a negative keyframe count");
     return nullptr;
   }
   auto* a = new RpHAnimAnimation;
@@ -133,7 +133,7 @@ RpHAnimAnimation* RpHAnimAnimationStreamRead(RwStream* stream) {
     return nullptr;
   }
   if (scheme != rpHANIMSTDKEYFRAMETYPEID) {
-    Refuse("animation keyframe scheme is not 1");
+    RefuseAnimation("animation keyframe scheme is not 1");
     return nullptr;
   }
   // The count must fit in what the stream still holds before anything is
@@ -158,7 +158,7 @@ RpHAnimAnimation* RpHAnimAnimationStreamRead(RwStream* stream) {
     if (offset < 0) {
       key.prevFrame = -1;
     } else if (offset % kRpHAnimStdKeyFrameStreamSize != 0) {
-      Refuse("keyframe link is not a whole keyframe offset");
+      RefuseAnimation("keyframe link is not a whole keyframe offset");
       RpHAnimAnimationDestroy(a);
       return nullptr;
     } else {
@@ -282,7 +282,7 @@ RtQuat* RtQuatSetFromAxisAngle(RtQuat* q, const RwV3d* axis, RwReal angleDegrees
 
 RtQuat* RtQuatSlerp(RtQuat* out, const RtQuat* a, const RtQuat* b, RwReal f) {
   RtQuat to = *b;
-  RwReal cosine = Dot(*a, *b);
+  RwReal cosine = QuatDot(*a, *b);
   if (cosine < 0) {
     to = {{-b->imag.x, -b->imag.y, -b->imag.z}, -b->real};
     cosine = -cosine;
@@ -308,7 +308,7 @@ RtQuat* RtQuatSlerp(RtQuat* out, const RtQuat* a, const RtQuat* b, RwReal f) {
   RtQuat r = {{a->imag.x * wa + to.imag.x * wb, a->imag.y * wa + to.imag.y * wb, a->imag.z * wa + to.imag.z * wb},
               a->real * wa + to.real * wb};
   if (cosine > kSlerpLinearThreshold) {
-    RwReal len = std::sqrt(Dot(r, r));
+    RwReal len = std::sqrt(QuatDot(r, r));
     if (len > 0) r = {{r.imag.x / len, r.imag.y / len, r.imag.z / len}, r.real / len};
   }
   *out = r;

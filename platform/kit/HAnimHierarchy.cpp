@@ -24,26 +24,26 @@ struct FrameData {
 };
 
 // Asked each time: the engine's shutdown may have dropped the registration.
-RwInt32 FrameOffset() { return kit::FrameRegistry().GetOffset(rwID_HANIMPLUGIN); }
+RwInt32 HierarchyFrameOffset() { return kit::FrameRegistry().GetOffset(rwID_HANIMPLUGIN); }
 
 FrameData* DataOf(RwFrame* frame) {
-  return frame && FrameOffset() >= 0 ? RWPLUGINOFFSET(FrameData, frame, FrameOffset()) : nullptr;
+  return frame && HierarchyFrameOffset() >= 0 ? RWPLUGINOFFSET(FrameData, frame, HierarchyFrameOffset()) : nullptr;
 }
 const FrameData* DataOf(const RwFrame* frame) {
-  return frame && FrameOffset() >= 0
-             ? reinterpret_cast<const FrameData*>(reinterpret_cast<const RwUInt8*>(frame) + FrameOffset())
+  return frame && HierarchyFrameOffset() >= 0
+             ? reinterpret_cast<const FrameData*>(reinterpret_cast<const RwUInt8*>(frame) + HierarchyFrameOffset())
              : nullptr;
 }
 
-RwMatrix Identity() {
+RwMatrix IdentityMatrix() {
   RwMatrix m{};
   RwMatrixSetIdentity(&m);
   return m;
 }
 
-void Refuse(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_HANIMPLUGIN), E_RW_BADDATA, what); }
+void RefuseHierarchy(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_HANIMPLUGIN), E_RW_BADDATA, what); }
 
-void Unlink(RpHAnimHierarchy* h) {
+void UnlinkHierarchy(RpHAnimHierarchy* h) {
   for (RpHAnimNodeInfo& node : h->nodeInfo) {
     if (FrameData* d = DataOf(node.pFrame)) {
       if (d->attachedTo == h) d->attachedTo = nullptr;
@@ -54,16 +54,16 @@ void Unlink(RpHAnimHierarchy* h) {
 
 void FreeHierarchy(RpHAnimHierarchy* h) {
   if (!h) return;
-  Unlink(h);
+  UnlinkHierarchy(h);
   delete h;
 }
 
-void* Construct(void* object, RwInt32 offset, RwInt32) {
+void* ConstructHierarchy(void* object, RwInt32 offset, RwInt32) {
   *RWPLUGINOFFSET(FrameData, object, offset) = FrameData{rpHANIMNOID, nullptr, nullptr, -1};
   return object;
 }
 
-void* Destruct(void* object, RwInt32 offset, RwInt32) {
+void* DestructHierarchy(void* object, RwInt32 offset, RwInt32) {
   auto* frame = static_cast<RwFrame*>(object);
   FrameData* d = RWPLUGINOFFSET(FrameData, object, offset);
   if (d->attachedTo && d->attachedNode >= 0 && d->attachedNode < d->attachedTo->numNodes) {
@@ -77,14 +77,14 @@ void* Destruct(void* object, RwInt32 offset, RwInt32) {
 
 // A copied frame keeps its node id; a hierarchy has one owner, so the copy gets
 // none.
-void* Copy(void* dst, const void* src, RwInt32 offset, RwInt32) {
+void* CopyHierarchy(void* dst, const void* src, RwInt32 offset, RwInt32) {
   FrameData* out = RWPLUGINOFFSET(FrameData, dst, offset);
   const auto* in = reinterpret_cast<const FrameData*>(static_cast<const RwUInt8*>(src) + offset);
   out->id = in->id;
   return dst;
 }
 
-RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
+RwStream* ReadHierarchy(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
   auto* frame = static_cast<RwFrame*>(object);
   FrameData* d = RWPLUGINOFFSET(FrameData, object, offset);
   RwInt32 head[3];
@@ -97,7 +97,7 @@ RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32)
   d->id = id;
   if (n == 0) return stream;
   if (n < 0 || n > kMaxNodes || static_cast<uint64_t>(n) * 12 + 8 > RwStreamRemaining(stream)) {
-    Refuse("bone hierarchy node count out of range");
+    RefuseHierarchy("bone hierarchy node count out of range");
     return nullptr;
   }
   RwInt32 hierarchyHead[2];
@@ -108,7 +108,7 @@ RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32)
     if (!RwStreamReadInt32(stream, node, sizeof node)) return nullptr;
     // The node table is the matrix array's order: node i says index i.
     if (node[1] != i) {
-      Refuse("bone hierarchy node index out of order");
+      RefuseHierarchy("bone hierarchy node index out of order");
       return nullptr;
     }
     ids[i] = node[0];
@@ -124,7 +124,7 @@ bool OwnsHierarchy(const RwFrame* frame, const FrameData* d) {
   return d->hierarchy && d->hierarchy->parentFrame == frame;
 }
 
-RwInt32 GetSize(const void* object, RwInt32 offset, RwInt32) {
+RwInt32 HierarchySize(const void* object, RwInt32 offset, RwInt32) {
   const auto* frame = static_cast<const RwFrame*>(object);
   const auto* d = reinterpret_cast<const FrameData*>(static_cast<const RwUInt8*>(object) + offset);
   bool owns = OwnsHierarchy(frame, d);
@@ -132,7 +132,7 @@ RwInt32 GetSize(const void* object, RwInt32 offset, RwInt32) {
   return 12 + (owns ? 8 + 12 * d->hierarchy->numNodes : 0);
 }
 
-RwStream* Write(RwStream* stream, RwInt32, const void* object, RwInt32 offset, RwInt32) {
+RwStream* WriteHierarchy(RwStream* stream, RwInt32, const void* object, RwInt32 offset, RwInt32) {
   const auto* frame = static_cast<const RwFrame*>(object);
   const auto* d = reinterpret_cast<const FrameData*>(static_cast<const RwUInt8*>(object) + offset);
   bool owns = OwnsHierarchy(frame, d);
@@ -152,7 +152,7 @@ RwStream* Write(RwStream* stream, RwInt32, const void* object, RwInt32 offset, R
 
 void EnsureMatrixArray(RpHAnimHierarchy* h) {
   if (h->flags & rpHANIMHIERARCHYNOMATRICES) return;
-  if (h->matrixStorage.size() < static_cast<size_t>(h->numNodes)) h->matrixStorage.assign(h->numNodes, Identity());
+  if (h->matrixStorage.size() < static_cast<size_t>(h->numNodes)) h->matrixStorage.assign(h->numNodes, IdentityMatrix());
   h->pMatrixArray = h->numNodes > 0 ? h->matrixStorage.data() : nullptr;
 }
 
@@ -197,7 +197,7 @@ void AttachBelow(RpHAnimHierarchy* h, RwFrame* top) {
   });
 }
 
-RwReal Wrap(RwReal time, RwReal duration) {
+RwReal WrapTime(RwReal time, RwReal duration) {
   if (!(duration > 0)) return 0;
   if (time > duration) {
     time = std::fmod(time, duration);
@@ -214,9 +214,9 @@ RwBool RpHAnimPluginAttach() {
   // Refused outside the engine's attach window (after RwEngineInit, before
   // RwEngineOpen).
   if (!kit::EngineAttachPlugin("hierarchical animation")) return FALSE;
-  const RwInt32 frameOffset = RwFrameRegisterPlugin(sizeof(FrameData), rwID_HANIMPLUGIN, Construct, Destruct, Copy);
+  const RwInt32 frameOffset = RwFrameRegisterPlugin(sizeof(FrameData), rwID_HANIMPLUGIN, ConstructHierarchy, DestructHierarchy, CopyHierarchy);
   if (frameOffset < 0) return FALSE;
-  return RwFrameRegisterPluginStream(rwID_HANIMPLUGIN, Read, Write, GetSize) >= 0 ? TRUE : FALSE;
+  return RwFrameRegisterPluginStream(rwID_HANIMPLUGIN, ReadHierarchy, WriteHierarchy, HierarchySize) >= 0 ? TRUE : FALSE;
 }
 
 RpHAnimHierarchy* RpHAnimHierarchyCreate(RwInt32 numNodes, const RwInt32* nodeFlags, const RwInt32* nodeIDs,
@@ -237,8 +237,8 @@ RpHAnimHierarchy* RpHAnimHierarchyCreate(RwInt32 numNodes, const RwInt32* nodeFl
   for (RwInt32 i = 0; i < numNodes; ++i) {
     h->nodeInfo[i] = {nodeIDs ? nodeIDs[i] : i, i, nodeFlags ? nodeFlags[i] : 0, nullptr};
   }
-  h->localScratch.assign(numNodes, Identity());
-  h->modelScratch.assign(numNodes, Identity());
+  h->localScratch.assign(numNodes, IdentityMatrix());
+  h->modelScratch.assign(numNodes, IdentityMatrix());
   h->keyCursor.assign(numNodes, 0);
   EnsureMatrixArray(h);
   return h;
@@ -303,7 +303,7 @@ RwInt32 RpHAnimHierarchyGetFlags(const RpHAnimHierarchy* hierarchy) { return hie
 
 RpHAnimHierarchy* RpHAnimHierarchyAttach(RpHAnimHierarchy* hierarchy) {
   if (!hierarchy || !hierarchy->parentFrame) return nullptr;
-  Unlink(hierarchy);
+  UnlinkHierarchy(hierarchy);
   FrameData* d = DataOf(hierarchy->parentFrame);
   if (d && d->id != rpHANIMNOID) {
     RwInt32 index = RpHAnimIDGetIndex(hierarchy, d->id);
@@ -319,7 +319,7 @@ RpHAnimHierarchy* RpHAnimHierarchyAttach(RpHAnimHierarchy* hierarchy) {
 
 RpHAnimHierarchy* RpHAnimHierarchyDetach(RpHAnimHierarchy* hierarchy) {
   if (!hierarchy) return nullptr;
-  Unlink(hierarchy);
+  UnlinkHierarchy(hierarchy);
   return hierarchy;
 }
 
@@ -371,7 +371,7 @@ RwReal RpHAnimHierarchyGetCurrentAnimTime(const RpHAnimHierarchy* hierarchy) {
 
 RwBool RpHAnimHierarchyAddAnimTime(RpHAnimHierarchy* hierarchy, RwReal time) {
   if (!hierarchy || !hierarchy->currentAnim || !std::isfinite(time)) return FALSE;
-  hierarchy->currentTime = Wrap(hierarchy->currentTime + time, hierarchy->currentAnim->duration);
+  hierarchy->currentTime = WrapTime(hierarchy->currentTime + time, hierarchy->currentAnim->duration);
   return TRUE;
 }
 
@@ -396,7 +396,7 @@ void LocalPose(RpHAnimHierarchy& h) {
     } else if (h.nodeInfo[i].pFrame) {
       local = *RwFrameGetMatrix(h.nodeInfo[i].pFrame);
     } else {
-      local = Identity();
+      local = IdentityMatrix();
     }
   }
 }
@@ -462,7 +462,7 @@ void NodeMatrix(RpHAnimHierarchy& h, RwInt32 i) {
 // For world matrices the walk starts from the world matrix of hierarchy
 // space, worked out before the bone frames below it are marked changed.
 void TakeSpace(RpHAnimHierarchy& h) {
-  h.space = Identity();
+  h.space = IdentityMatrix();
   if (h.pMatrixArray && (h.flags & rpHANIMHIERARCHYUPDATELTMS)) kit::HAnimHierarchySpaceToWorld(&h, &h.space);
 }
 

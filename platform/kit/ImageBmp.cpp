@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-constexpr int32_t kMaxDimension = 8192;
+constexpr int32_t kMaxBmpDimension = 8192;
 constexpr uint32_t kOs2InfoHeaderSize = 64;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiRle8 = 1;
@@ -66,7 +66,7 @@ RwImage* DecodeBMP(const uint8_t* data, size_t size, const char* name) {
   // A negative height is the top-down form of the format.
   bool topDown = height < 0;
   int32_t rows = topDown ? -height : height;
-  if (width > kMaxDimension || rows > kMaxDimension) return Fail("BMP: image too large", name);
+  if (width > kMaxBmpDimension || rows > kMaxBmpDimension) return Fail("BMP: image too large", name);
   if (bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail("BMP: unsupported bit depth", name);
   const bool runLength = compression == kBiRle8 || compression == kBiRle4;
   switch (compression) {

@@ -25,7 +25,7 @@ RwCamera* lodCamera = nullptr;
 RwReal lodRange = kRpLODAtomicDefaultRange;
 RpLODAtomicGeometryReader geometryReader = nullptr;
 
-LODData* DataOf(const RpAtomic* atomic) {
+LODData* LodDataOf(const RpAtomic* atomic) {
   if (!atomic || AtomicOffset() < 0) return nullptr;
   return reinterpret_cast<LODData*>(reinterpret_cast<RwUInt8*>(const_cast<RpAtomic*>(atomic)) + AtomicOffset());
 }
@@ -37,18 +37,18 @@ void ReleaseLevels(LODData* d) {
   }
 }
 
-void* Construct(void* object, RwInt32 offset, RwInt32) {
+void* ConstructLod(void* object, RwInt32 offset, RwInt32) {
   *RWPLUGINOFFSET(LODData, object, offset) = LODData{};
   return object;
 }
 
-void* Destruct(void* object, RwInt32 offset, RwInt32) {
+void* DestructLod(void* object, RwInt32 offset, RwInt32) {
   ReleaseLevels(RWPLUGINOFFSET(LODData, object, offset));
   return object;
 }
 
 // A cloned atomic shares the level geometries (one more reference each).
-void* Copy(void* dst, const void* src, RwInt32 offset, RwInt32) {
+void* CopyLod(void* dst, const void* src, RwInt32 offset, RwInt32) {
   LODData* out = RWPLUGINOFFSET(LODData, dst, offset);
   const auto* in = reinterpret_cast<const LODData*>(static_cast<const RwUInt8*>(src) + offset);
   ReleaseLevels(out);
@@ -59,7 +59,7 @@ void* Copy(void* dst, const void* src, RwInt32 offset, RwInt32) {
   return dst;
 }
 
-RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
+RwStream* ReadLod(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
   LODData* d = RWPLUGINOFFSET(LODData, object, offset);
   uint32_t length = 0, version = 0;
   if (!RwStreamFindChunk(stream, rwID_STRUCT, &length, &version)) return nullptr;
@@ -108,10 +108,10 @@ RwBool RpLODAtomicPluginAttach() {
   // Refused outside the engine's attach window (after RwEngineInit, before
   // RwEngineOpen).
   if (!kit::EngineAttachPlugin("LOD atomics")) return FALSE;
-  const RwInt32 atomicOffset = RpAtomicRegisterPlugin(sizeof(LODData), rwID_LODATMPLUGIN, Construct, Destruct, Copy);
+  const RwInt32 atomicOffset = RpAtomicRegisterPlugin(sizeof(LODData), rwID_LODATMPLUGIN, ConstructLod, DestructLod, CopyLod);
   if (atomicOffset < 0) return FALSE;
-  // Read and kept: nothing writes level-of-detail chunks.
-  return RpAtomicRegisterPluginStream(rwID_LODATMPLUGIN, Read, nullptr, nullptr) >= 0 ? TRUE : FALSE;
+  // ReadLod and kept: nothing writes level-of-detail chunks.
+  return RpAtomicRegisterPluginStream(rwID_LODATMPLUGIN, ReadLod, nullptr, nullptr) >= 0 ? TRUE : FALSE;
 }
 
 void RpLODAtomicSetGeometryReader(RpLODAtomicGeometryReader reader) { geometryReader = reader; }
@@ -132,7 +132,7 @@ RwBool RpLODAtomicSetRange(RwReal farRange) {
 RwReal RpLODAtomicGetRange() { return lodRange; }
 
 RpAtomic* RpLODAtomicSetGeometry(RpAtomic* atomic, RwInt32 lod, RpGeometry* geometry) {
-  LODData* d = DataOf(atomic);
+  LODData* d = LodDataOf(atomic);
   if (!d || lod < 0 || lod >= RPLODATOMICMAXLOD) return nullptr;
   if (lod == d->ownLevel) {
     RpAtomicSetGeometry(atomic, geometry, 0);
@@ -146,25 +146,25 @@ RpAtomic* RpLODAtomicSetGeometry(RpAtomic* atomic, RwInt32 lod, RpGeometry* geom
 }
 
 RpGeometry* RpLODAtomicGetGeometry(RpAtomic* atomic, RwInt32 lod) {
-  LODData* d = DataOf(atomic);
+  LODData* d = LodDataOf(atomic);
   if (!d || lod < 0 || lod >= RPLODATOMICMAXLOD) return nullptr;
   return lod == d->ownLevel ? RpAtomicGetGeometry(atomic) : d->levels[lod];
 }
 
 RpAtomic* RpLODAtomicSetOwnLOD(RpAtomic* atomic, RwInt32 lod) {
-  LODData* d = DataOf(atomic);
+  LODData* d = LodDataOf(atomic);
   if (!d || lod < 0 || lod >= RPLODATOMICMAXLOD || d->levels[lod]) return nullptr;
   d->ownLevel = lod;
   return atomic;
 }
 
 RwInt32 RpLODAtomicGetOwnLOD(const RpAtomic* atomic) {
-  const LODData* d = DataOf(atomic);
+  const LODData* d = LodDataOf(atomic);
   return d ? d->ownLevel : 0;
 }
 
 RwInt32 RpLODAtomicSelectLOD(RpAtomic* atomic) {
-  LODData* d = DataOf(atomic);
+  LODData* d = LodDataOf(atomic);
   if (!d) return 0;
   RwInt32 wanted = 0;
   bool haveCamera = false;
@@ -195,6 +195,6 @@ RwInt32 RpLODAtomicSelectLOD(RpAtomic* atomic) {
 }
 
 RwInt32 RpLODAtomicGetCurrentLOD(const RpAtomic* atomic) {
-  const LODData* d = DataOf(atomic);
+  const LODData* d = LodDataOf(atomic);
   return d ? d->currentLOD : 0;
 }

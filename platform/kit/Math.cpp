@@ -33,7 +33,7 @@ RwV3d MulPoint(const RwV3d& v, const RwMatrix& m) {
   return {r.x + m.pos.x, r.y + m.pos.y, r.z + m.pos.z};
 }
 
-void Combine(RwMatrix* matrix, const RwMatrix& t, RwOpCombineType combine) {
+void CombineMatrix(RwMatrix* matrix, const RwMatrix& t, RwOpCombineType combine) {
   switch (combine) {
     case rwCOMBINEREPLACE:
       *matrix = t;
@@ -215,7 +215,7 @@ RwMatrix* RwMatrixRotate(RwMatrix* matrix, const RwV3d* axis, RwReal angle, RwOp
   rot.at = {t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c};
   rot.pos = {0, 0, 0};
   rot.flags = rwMATRIXTYPEORTHONORMAL;
-  Combine(matrix, rot, combine);
+  CombineMatrix(matrix, rot, combine);
   return matrix;
 }
 
@@ -229,7 +229,7 @@ RwMatrix* RwMatrixTranslate(RwMatrix* matrix, const RwV3d* translation, RwOpComb
   RwMatrix t = Identity();
   t.pos = *translation;
   t.flags = rwMATRIXTYPEORTHONORMAL;
-  Combine(matrix, t, combine);
+  CombineMatrix(matrix, t, combine);
   return matrix;
 }
 
@@ -239,13 +239,13 @@ RwMatrix* RwMatrixScale(RwMatrix* matrix, const RwV3d* scale, RwOpCombineType co
   t.up.y = scale->y;
   t.at.z = scale->z;
   t.flags = rwMATRIXTYPENORMAL;
-  Combine(matrix, t, combine);
+  CombineMatrix(matrix, t, combine);
   return matrix;
 }
 
 RwMatrix* RwMatrixTransform(RwMatrix* matrix, const RwMatrix* transform, RwOpCombineType combine) {
   RwMatrix t = *transform;
-  Combine(matrix, t, combine);
+  CombineMatrix(matrix, t, combine);
   return matrix;
 }
 

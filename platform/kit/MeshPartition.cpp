@@ -12,12 +12,12 @@ RwInt32 Offset() { return kit::GeometryRegistry().GetOffset(rwID_BINMESHPLUGIN);
 
 using Block = kit::OwnedPointerBlock<RpMeshHeader>;
 
-bool BadData(const char* what) {
+bool BadMeshData(const char* what) {
   RwErrorRaise(static_cast<int32_t>(rwID_BINMESHPLUGIN), E_RW_BADDATA, what);
   return false;
 }
 
-RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
+RwStream* ReadMeshes(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32) {
   const auto* geometry = static_cast<const RpGeometry*>(object);
   const bool native = (geometry->flags & rpGEOMETRYNATIVE) != 0;
   RwUInt32 flags;
@@ -26,7 +26,7 @@ RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32)
   const RwInt32 meshes = counts[0], total = counts[1];
   if (meshes < 0 || total < 0 || static_cast<uint64_t>(meshes) * 8 > RwStreamRemaining(stream) ||
       (!native && static_cast<uint64_t>(total) * 4 > RwStreamRemaining(stream))) {
-    BadData("mesh partition counts out of range");
+    BadMeshData("mesh partition counts out of range");
     return nullptr;
   }
   auto header = std::make_unique<RpMeshHeader>();
@@ -41,7 +41,7 @@ RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32)
     mesh.materialIndex = head[1];
     if (n < 0 || n > total - seen || mesh.materialIndex < 0 ||
         mesh.materialIndex >= RpGeometryGetNumMaterials(geometry)) {
-      BadData("mesh partition index count or material out of range");
+      BadMeshData("mesh partition index count or material out of range");
       return nullptr;
     }
     seen += n;
@@ -50,7 +50,7 @@ RwStream* Read(RwStream* stream, RwInt32, void* object, RwInt32 offset, RwInt32)
     if (n > 0 && !RwStreamReadUInt32(stream, mesh.indices.data(), static_cast<uint32_t>(n) * 4)) return nullptr;
     for (RwUInt32 index : mesh.indices) {
       if (index >= static_cast<RwUInt32>(geometry->numVertices)) {
-        BadData("mesh partition vertex index past the vertex list");
+        BadMeshData("mesh partition vertex index past the vertex list");
         return nullptr;
       }
     }
@@ -67,7 +67,7 @@ RwBool RpMeshPluginAttach() {
                                Block::Copy) < 0) {
     return FALSE;
   }
-  return RpGeometryRegisterPluginStream(rwID_BINMESHPLUGIN, Read, nullptr, nullptr) >= 0 ? TRUE : FALSE;
+  return RpGeometryRegisterPluginStream(rwID_BINMESHPLUGIN, ReadMeshes, nullptr, nullptr) >= 0 ? TRUE : FALSE;
 }
 
 const RpMeshHeader* RpGeometryGetMeshHeader(const RpGeometry* geometry) {

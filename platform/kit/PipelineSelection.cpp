@@ -6,17 +6,17 @@
 
 namespace {
 
-void* Construct(void* object, RwInt32 offset, RwInt32) {
+void* ConstructSelection(void* object, RwInt32 offset, RwInt32) {
   *RWPLUGINOFFSET(RpPipelineSelection, object, offset) = RpPipelineSelection{FALSE, 0, 0};
   return object;
 }
 
-void* Copy(void* dst, const void* src, RwInt32 offset, RwInt32) {
+void* CopySelection(void* dst, const void* src, RwInt32 offset, RwInt32) {
   *RWPLUGINOFFSET(RpPipelineSelection, dst, offset) = *RWPLUGINOFFSETCONST(RpPipelineSelection, src, offset);
   return dst;
 }
 
-RwStream* Read(RwStream* stream, RwInt32 length, void* object, RwInt32 offset, RwInt32) {
+RwStream* ReadSelection(RwStream* stream, RwInt32 length, void* object, RwInt32 offset, RwInt32) {
   if (length != 4 && length != 8) {
     RwErrorRaise(static_cast<int32_t>(rwID_PIPEDS), E_RW_BADDATA, "pipeline selection of neither 4 nor 8 bytes");
     return nullptr;
@@ -28,7 +28,7 @@ RwStream* Read(RwStream* stream, RwInt32 length, void* object, RwInt32 offset, R
   return stream;
 }
 
-RpPipelineSelection Get(const void* object, RwInt32 offset) {
+RpPipelineSelection SelectionOf(const void* object, RwInt32 offset) {
   if (!object || offset < 0) return RpPipelineSelection{FALSE, 0, 0};
   return *RWPLUGINOFFSETCONST(RpPipelineSelection, object, offset);
 }
@@ -37,20 +37,20 @@ RpPipelineSelection Get(const void* object, RwInt32 offset) {
 
 RwBool RpPipelineSelectionPluginAttach() {
   const RwInt32 size = sizeof(RpPipelineSelection);
-  if (RpAtomicRegisterPlugin(size, rwID_PIPEDS, Construct, nullptr, Copy) < 0 ||
-      RpMaterialRegisterPlugin(size, rwID_PIPEDS, Construct, nullptr, Copy) < 0) {
+  if (RpAtomicRegisterPlugin(size, rwID_PIPEDS, ConstructSelection, nullptr, CopySelection) < 0 ||
+      RpMaterialRegisterPlugin(size, rwID_PIPEDS, ConstructSelection, nullptr, CopySelection) < 0) {
     return FALSE;
   }
-  return RpAtomicRegisterPluginStream(rwID_PIPEDS, Read, nullptr, nullptr) >= 0 &&
-                 RpMaterialRegisterPluginStream(rwID_PIPEDS, Read, nullptr, nullptr) >= 0
+  return RpAtomicRegisterPluginStream(rwID_PIPEDS, ReadSelection, nullptr, nullptr) >= 0 &&
+                 RpMaterialRegisterPluginStream(rwID_PIPEDS, ReadSelection, nullptr, nullptr) >= 0
              ? TRUE
              : FALSE;
 }
 
 RpPipelineSelection RpAtomicGetPipelineSelection(const RpAtomic* atomic) {
-  return Get(atomic, kit::AtomicRegistry().GetOffset(rwID_PIPEDS));
+  return SelectionOf(atomic, kit::AtomicRegistry().GetOffset(rwID_PIPEDS));
 }
 
 RpPipelineSelection RpMaterialGetPipelineSelection(const RpMaterial* material) {
-  return Get(material, kit::MaterialRegistry().GetOffset(rwID_PIPEDS));
+  return SelectionOf(material, kit::MaterialRegistry().GetOffset(rwID_PIPEDS));
 }

@@ -7,14 +7,14 @@ namespace kit {
 
 namespace {
 
-std::unique_ptr<RenderBackend>& Slot() {
+std::unique_ptr<RenderBackend>& BackendSlot() {
   static std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>();
   return backend;
 }
 
 }  // namespace
 
-RenderBackend& Backend() { return *Slot(); }
+RenderBackend& Backend() { return *BackendSlot(); }
 
 bool SetBackend(std::unique_ptr<RenderBackend> backend) {
   EngineState state = GetEngineState();
@@ -22,7 +22,7 @@ bool SetBackend(std::unique_ptr<RenderBackend> backend) {
     OutputDebugStringA("Kit: the drawing back end cannot change while the engine is open\n");
     return false;
   }
-  Slot() = backend ? std::move(backend) : std::make_unique<NullBackend>();
+  BackendSlot() = backend ? std::move(backend) : std::make_unique<NullBackend>();
   return true;
 }
 

@@ -16,19 +16,19 @@ constexpr RwInt32 kMaxBones = 256;  // bone indices are bytes
 constexpr RwInt32 kMatrixBytes = 64;
 
 // Asked each time: the engine's shutdown may have dropped the registration.
-RwInt32 GeometryOffset() { return kit::GeometryRegistry().GetOffset(rwID_SKINPLUGIN); }
+RwInt32 SkinGeometryOffset() { return kit::GeometryRegistry().GetOffset(rwID_SKINPLUGIN); }
 // Asked each time: the engine's shutdown may have dropped the registration.
-RwInt32 AtomicOffset() { return kit::AtomicRegistry().GetOffset(rwID_SKINPLUGIN); }
+RwInt32 SkinAtomicOffset() { return kit::AtomicRegistry().GetOffset(rwID_SKINPLUGIN); }
 
 RpSkin*& GeometrySlot(const RpGeometry* geometry) {
-  return *reinterpret_cast<RpSkin**>(reinterpret_cast<RwUInt8*>(const_cast<RpGeometry*>(geometry)) + GeometryOffset());
+  return *reinterpret_cast<RpSkin**>(reinterpret_cast<RwUInt8*>(const_cast<RpGeometry*>(geometry)) + SkinGeometryOffset());
 }
 RpHAnimHierarchy*& AtomicSlot(const RpAtomic* atomic) {
   return *reinterpret_cast<RpHAnimHierarchy**>(reinterpret_cast<RwUInt8*>(const_cast<RpAtomic*>(atomic)) +
-                                               AtomicOffset());
+                                               SkinAtomicOffset());
 }
 
-void Refuse(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_SKINPLUGIN), E_RW_BADDATA, what); }
+void RefuseSkin(const char* what) { RwErrorRaise(static_cast<int32_t>(rwID_SKINPLUGIN), E_RW_BADDATA, what); }
 
 void* ConstructPointer(void* object, RwInt32 offset, RwInt32) {
   *RWPLUGINOFFSET(void*, object, offset) = nullptr;
@@ -49,7 +49,7 @@ void* CopyAtomic(void* dst, const void* src, RwInt32 offset, RwInt32) {
   return dst;
 }
 
-bool Finite(RwReal v) { return std::isfinite(v); }
+bool FiniteWeight(RwReal v) { return std::isfinite(v); }
 
 // A 64-byte matrix: four rows of three floats and a word.
 bool ReadMatrix(RwStream* stream, RwMatrix* m) {
@@ -64,7 +64,7 @@ bool ReadMatrix(RwStream* stream, RwMatrix* m) {
   m->at = {f[8], f[9], f[10]};
   m->pos = {f[12], f[13], f[14]};
   for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14}) {
-    if (!Finite(f[i])) return false;
+    if (!FiniteWeight(f[i])) return false;
   }
   RwMatrixUpdate(m);
   return true;
@@ -99,7 +99,7 @@ bool CheckVertices(const RpSkin* skin) {
   for (RwInt32 i = 0; i < skin->numVertices; ++i) {
     const RwReal* w = &skin->weights[i].w0;
     for (int k = 0; k < 4; ++k) {
-      if (!Finite(w[k])) return false;
+      if (!FiniteWeight(w[k])) return false;
       RwInt32 bone = static_cast<RwInt32>((skin->boneIndices[i] >> (8 * k)) & 0xFF);
       if (w[k] != 0 && bone >= skin->numBones) return false;
     }
@@ -128,7 +128,7 @@ RwStream* ReadGeometrySkin(RwStream* stream, RwInt32, void* object, RwInt32 offs
   const RwInt32 v = geometry->numVertices;
   if (b < 0 || b > kMaxBones || v < 0 ||
       static_cast<uint64_t>(v) * 20 + static_cast<uint64_t>(b) * (4 + kMatrixBytes) > RwStreamRemaining(stream)) {
-    Refuse("skin bone or vertex count does not fit the chunk");
+    RefuseSkin("skin bone or vertex count does not fit the chunk");
     return nullptr;
   }
   RpSkin* skin = NewSkin(v, b);
@@ -137,7 +137,7 @@ RwStream* ReadGeometrySkin(RwStream* stream, RwInt32, void* object, RwInt32 offs
     ok = RwStreamReadInt32Value(stream, &skin->boneTags[i]) && ReadMatrix(stream, &skin->inverseMatrices[i]);
   }
   if (!ok || !CheckVertices(skin)) {
-    Refuse("skin data out of range");
+    RefuseSkin("skin data out of range");
     RpSkinDestroy(skin);
     return nullptr;
   }
@@ -184,7 +184,7 @@ RwStream* ReadAtomicSkin(RwStream* stream, RwInt32, void* object, RwInt32, RwInt
   const RwInt32 v = geometry->numVertices;
   if (b < 0 || b > kMaxBones ||
       static_cast<uint64_t>(v) * 20 + static_cast<uint64_t>(b) * (12 + kMatrixBytes) > RwStreamRemaining(stream)) {
-    Refuse("skin bone or vertex count does not fit the chunk");
+    RefuseSkin("skin bone or vertex count does not fit the chunk");
     return nullptr;
   }
   RpSkin* skin = NewSkin(v, b);
@@ -194,7 +194,7 @@ RwStream* ReadAtomicSkin(RwStream* stream, RwInt32, void* object, RwInt32, RwInt
          ReadMatrix(stream, &skin->inverseMatrices[i]);
   }
   if (!ok || !CheckVertices(skin)) {
-    Refuse("skin data out of range");
+    RefuseSkin("skin data out of range");
     RpSkinDestroy(skin);
     return nullptr;
   }
@@ -310,7 +310,7 @@ RpSkin* RpSkinCreate(RwInt32 numVertices, RwInt32 numBones, const RwMatrixWeight
                      const RwMatrix* inverseMatrices) {
   if (numVertices < 0 || numVertices > 65536 || numBones < 0 || numBones > kMaxBones ||
       (numVertices > 0 && (!weights || !indices))) {
-    Refuse("bad skin counts");
+    RefuseSkin("bad skin counts");
     return nullptr;
   }
   RpSkin* skin = NewSkin(numVertices, numBones);
@@ -322,7 +322,7 @@ RpSkin* RpSkinCreate(RwInt32 numVertices, RwInt32 numBones, const RwMatrixWeight
     for (RwInt32 b = 0; b < numBones; ++b) skin->inverseMatrices[b] = inverseMatrices[b];
   }
   if (!CheckVertices(skin)) {
-    Refuse("skin weights or bone indices out of range");
+    RefuseSkin("skin weights or bone indices out of range");
     RpSkinDestroy(skin);
     return nullptr;
   }
@@ -335,9 +335,9 @@ RwBool RpSkinDestroy(RpSkin* skin) {
 }
 
 RpGeometry* RpSkinGeometrySetSkin(RpGeometry* geometry, RpSkin* skin) {
-  if (!geometry || GeometryOffset() < 0) return nullptr;
+  if (!geometry || SkinGeometryOffset() < 0) return nullptr;
   if (skin && skin->numVertices != geometry->numVertices) {
-    Refuse("skin and geometry vertex counts differ");
+    RefuseSkin("skin and geometry vertex counts differ");
     return nullptr;
   }
   RpSkin*& slot = GeometrySlot(geometry);
@@ -347,17 +347,17 @@ RpGeometry* RpSkinGeometrySetSkin(RpGeometry* geometry, RpSkin* skin) {
 }
 
 RpSkin* RpSkinGeometryGetSkin(const RpGeometry* geometry) {
-  return geometry && GeometryOffset() >= 0 ? GeometrySlot(geometry) : nullptr;
+  return geometry && SkinGeometryOffset() >= 0 ? GeometrySlot(geometry) : nullptr;
 }
 
 RpAtomic* RpSkinAtomicSetHAnimHierarchy(RpAtomic* atomic, RpHAnimHierarchy* hierarchy) {
-  if (!atomic || AtomicOffset() < 0) return nullptr;
+  if (!atomic || SkinAtomicOffset() < 0) return nullptr;
   AtomicSlot(atomic) = hierarchy;
   return atomic;
 }
 
 RpHAnimHierarchy* RpSkinAtomicGetHAnimHierarchy(const RpAtomic* atomic) {
-  return atomic && AtomicOffset() >= 0 ? AtomicSlot(atomic) : nullptr;
+  return atomic && SkinAtomicOffset() >= 0 ? AtomicSlot(atomic) : nullptr;
 }
 
 RwInt32 RpSkinGetNumBones(const RpSkin* skin) { return skin ? skin->numBones : 0; }

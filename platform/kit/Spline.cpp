@@ -11,9 +11,9 @@ namespace {
 // Arc-length table resolution: samples per segment between two control points.
 constexpr RwInt32 kSamplesPerSegment = 32;
 
-RwV3d Add(const RwV3d& a, const RwV3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+RwV3d SumOf(const RwV3d& a, const RwV3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 RwV3d Sub(const RwV3d& a, const RwV3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-RwV3d Scale(const RwV3d& a, RwReal s) { return {a.x * s, a.y * s, a.z * s}; }
+RwV3d Scaled(const RwV3d& a, RwReal s) { return {a.x * s, a.y * s, a.z * s}; }
 RwReal Length(const RwV3d& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 RwV3d Cross(const RwV3d& a, const RwV3d& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -22,8 +22,8 @@ RwV3d Cross(const RwV3d& a, const RwV3d& b) {
 // Control point i, with mirrored points beyond both ends.
 RwV3d Point(const RpSpline& s, RwInt32 i) {
   const RwInt32 n = static_cast<RwInt32>(s.ctrlPoints.size());
-  if (i < 0) return Sub(Scale(s.ctrlPoints[0], 2), s.ctrlPoints[1]);
-  if (i >= n) return Sub(Scale(s.ctrlPoints[n - 1], 2), s.ctrlPoints[n - 2]);
+  if (i < 0) return Sub(Scaled(s.ctrlPoints[0], 2), s.ctrlPoints[1]);
+  if (i >= n) return Sub(Scaled(s.ctrlPoints[n - 1], 2), s.ctrlPoints[n - 2]);
   return s.ctrlPoints[i];
 }
 
@@ -43,16 +43,16 @@ void Evaluate(const RpSpline& s, RwReal raw, RwV3d* position, RwV3d* derivative)
   seg = std::clamp(seg, 0, n - 2);
   RwReal u = std::clamp(raw - static_cast<RwReal>(seg), 0.0f, 1.0f);
   const RwV3d p1 = Point(s, seg), p2 = Point(s, seg + 1);
-  const RwV3d m1 = Scale(Sub(p2, Point(s, seg - 1)), 0.5f);
-  const RwV3d m2 = Scale(Sub(Point(s, seg + 2), p1), 0.5f);
+  const RwV3d m1 = Scaled(Sub(p2, Point(s, seg - 1)), 0.5f);
+  const RwV3d m2 = Scaled(Sub(Point(s, seg + 2), p1), 0.5f);
   const RwReal u2 = u * u, u3 = u2 * u;
   if (position) {
     const RwReal h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
-    *position = Add(Add(Scale(p1, h00), Scale(m1, h10)), Add(Scale(p2, h01), Scale(m2, h11)));
+    *position = SumOf(SumOf(Scaled(p1, h00), Scaled(m1, h10)), SumOf(Scaled(p2, h01), Scaled(m2, h11)));
   }
   if (derivative) {
     const RwReal d00 = 6 * u2 - 6 * u, d10 = 3 * u2 - 4 * u + 1, d01 = -6 * u2 + 6 * u, d11 = 3 * u2 - 2 * u;
-    RwV3d d = Add(Add(Scale(p1, d00), Scale(m1, d10)), Add(Scale(p2, d01), Scale(m2, d11)));
+    RwV3d d = SumOf(SumOf(Scaled(p1, d00), Scaled(m1, d10)), SumOf(Scaled(p2, d01), Scaled(m2, d11)));
     // Repeated control points stop the curve for an instant; the next
     // distinct point (else the last distinct one behind) says where it goes.
     for (RwInt32 j = seg + 1; Length(d) == 0 && j < n; ++j) d = Sub(s.ctrlPoints[j], p1);
@@ -154,7 +154,7 @@ RpSpline* RpSplineFindPosition(RpSpline* spline, RwInt32 path, RwReal where, RwV
   if (position && raw >= static_cast<RwReal>(n - 1)) *position = spline->ctrlPoints[n - 1];
   if (tangent) {
     RwReal len = Length(d);
-    *tangent = len > 0 ? Scale(d, 1.0f / len) : RwV3d{0, 0, 0};
+    *tangent = len > 0 ? Scaled(d, 1.0f / len) : RwV3d{0, 0, 0};
   }
   return spline;
 }
@@ -167,10 +167,10 @@ RwMatrix* RpSplineFindMatrix(RpSpline* spline, RwInt32 path, RwReal where, const
   RwV3d right = Cross(*up, at);
   if (Length(right) == 0) right = Cross(RwV3d{0, 0, 1}, at);
   RwReal len = Length(right);
-  right = len > 0 ? Scale(right, 1.0f / len) : RwV3d{1, 0, 0};
+  right = len > 0 ? Scaled(right, 1.0f / len) : RwV3d{1, 0, 0};
   RwV3d newUp = Cross(at, right);
   RwReal upLen = Length(newUp);
-  if (upLen > 0) newUp = Scale(newUp, 1.0f / upLen);
+  if (upLen > 0) newUp = Scaled(newUp, 1.0f / upLen);
   *matrix = RwMatrix{};
   matrix->right = right;
   matrix->up = newUp;

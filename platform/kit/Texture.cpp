@@ -21,7 +21,7 @@ namespace {
 
 bool g_mipmapping = false;
 bool g_autoMipmapping = false;
-RwTexDictionary* g_current = nullptr;
+RwTexDictionary* g_currentDictionary = nullptr;
 
 RwTexDictionary* DefaultDictionary() {
   static RwTexDictionary dictionary;
@@ -194,17 +194,17 @@ RwBool RwTexDictionaryDestroy(RwTexDictionary* dict) {
   // their users hold and are freed when those are dropped.
   for (RwTexture* t : dict->textures) t->dict = nullptr;
   dict->textures.clear();
-  if (g_current == dict) g_current = nullptr;
+  if (g_currentDictionary == dict) g_currentDictionary = nullptr;
   delete dict;
   return TRUE;
 }
 
 RwTexDictionary* RwTexDictionarySetCurrent(RwTexDictionary* dict) {
-  g_current = dict;
+  g_currentDictionary = dict;
   return RwTexDictionaryGetCurrent();
 }
 
-RwTexDictionary* RwTexDictionaryGetCurrent() { return g_current ? g_current : DefaultDictionary(); }
+RwTexDictionary* RwTexDictionaryGetCurrent() { return g_currentDictionary ? g_currentDictionary : DefaultDictionary(); }
 
 RwTexture* RwTexDictionaryAddTexture(RwTexDictionary* dict, RwTexture* texture) {
   if (!dict || !texture) return nullptr;

@@ -16,7 +16,7 @@ ExtensionRegistry& WorldRegistry() {
 namespace {
 
 template <typename T>
-void Erase(std::vector<T*>& list, T* item) {
+void EraseFromWorld(std::vector<T*>& list, T* item) {
   auto it = std::find(list.begin(), list.end(), item);
   if (it != list.end()) list.erase(it);
 }
@@ -69,7 +69,7 @@ RpWorld* RpWorldAddClump(RpWorld* world, RpClump* clump) {
 
 RpWorld* RpWorldRemoveClump(RpWorld* world, RpClump* clump) {
   if (!world || !clump || clump->world != world) return nullptr;
-  Erase(world->clumps, clump);
+  EraseFromWorld(world->clumps, clump);
   clump->world = nullptr;
   return world;
 }
@@ -85,7 +85,7 @@ RpWorld* RpWorldAddLight(RpWorld* world, RpLight* light) {
 
 RpWorld* RpWorldRemoveLight(RpWorld* world, RpLight* light) {
   if (!world || !light || light->world != world) return nullptr;
-  Erase(world->lights, light);
+  EraseFromWorld(world->lights, light);
   light->world = nullptr;
   return world;
 }
@@ -101,7 +101,7 @@ RpWorld* RpWorldAddCamera(RpWorld* world, RwCamera* camera) {
 
 RpWorld* RpWorldRemoveCamera(RpWorld* world, RwCamera* camera) {
   if (!world || !camera || camera->world != world) return nullptr;
-  Erase(world->cameras, camera);
+  EraseFromWorld(world->cameras, camera);
   camera->world = nullptr;
   return world;
 }

@@ -18,7 +18,7 @@ using namespace platform::net;
 
 namespace {
 
-constexpr DPNID kHostPlayer = 1;
+constexpr DPNID kHostPlayerId = 1;
 
 }  // namespace
 
@@ -203,7 +203,7 @@ void DirectPlay8Client::Impl::Serve(short events) {
         if (result != DPN_OK) return;
       } else if (message.kind == WireKind::Data) {
         Emit(DPN_MSGID_RECEIVE,
-             DPNMSG_RECEIVE{0, kHostPlayer, message.body.data(), static_cast<DWORD>(message.body.size())});
+             DPNMSG_RECEIVE{0, kHostPlayerId, message.body.data(), static_cast<DWORD>(message.body.size())});
       } else if (message.kind != WireKind::Heartbeat) {
         link.failure = "unexpected message kind from the host";
         Lose(DPNERR_CONNECTIONLOST);

@@ -16,8 +16,8 @@ namespace video {
 
 namespace {
 
-constexpr int64_t kUnitsPerSecond = 10000000;  // 100 ns
-constexpr int64_t kFallbackFrameTime = kUnitsPerSecond / 25;
+constexpr int64_t kDecoderUnitsPerSecond = 10000000;  // 100 ns
+constexpr int64_t kFallbackFrameTime = kDecoderUnitsPerSecond / 25;
 
 void Diagnostic(const std::string& text) { OutputDebugStringA(("Video: " + text + "\n").c_str()); }
 
@@ -34,7 +34,7 @@ int64_t FrameTimeOf(const AVStream* stream) {
   AVRational rate = stream->avg_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) return kFallbackFrameTime;
-  const int64_t t = av_rescale(kUnitsPerSecond, rate.den, rate.num);
+  const int64_t t = av_rescale(kDecoderUnitsPerSecond, rate.den, rate.num);
   return t > 0 ? t : kFallbackFrameTime;
 }
 

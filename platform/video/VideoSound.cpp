@@ -26,7 +26,7 @@ constexpr int32_t kMinSoundRate = 1000;
 constexpr int32_t kMaxSoundRate = 384000;
 constexpr int32_t kMaxSoundChannels = 16;
 
-void Diagnostic(const std::string& text) { OutputDebugStringA(("Video: " + text + "\n").c_str()); }
+void SoundDiagnostic(const std::string& text) { OutputDebugStringA(("Video: " + text + "\n").c_str()); }
 
 // The libav objects of one decoding, freed whatever way it ends.
 struct SoundReader {
@@ -61,7 +61,7 @@ class SoundDecoding {
   std::shared_ptr<const audio::PcmStream> Run() {
     if (out_.samplesPerSecond < kMinSoundRate || out_.samplesPerSecond > kMaxSoundRate || out_.channels < 1 ||
         out_.channels > kMaxSoundChannels) {
-      Diagnostic("the sound output's format cannot be made; " + path_ + " plays silent");
+      SoundDiagnostic("the sound output's format cannot be made; " + path_ + " plays silent");
       return nullptr;
     }
     if (!OpenStream()) return nullptr;
@@ -79,13 +79,13 @@ class SoundDecoding {
       av_packet_unref(r_.packet);
     }
     Flush();
-    if (broken_ > 0) Diagnostic(std::to_string(broken_) + " pieces of the sound of " + path_ + " cannot be decoded");
+    if (broken_ > 0) SoundDiagnostic(std::to_string(broken_) + " pieces of the sound of " + path_ + " cannot be decoded");
     if (full_) {
-      Diagnostic("the sound of " + path_ + " is longer than " + std::to_string(maxBytes_) +
+      SoundDiagnostic("the sound of " + path_ + " is longer than " + std::to_string(maxBytes_) +
                  " bytes of samples; the rest is not played");
     }
     if (pcm_->FrameCount() == 0) {
-      Diagnostic("the sound of " + path_ + " cannot be decoded; it plays silent");
+      SoundDiagnostic("the sound of " + path_ + " cannot be decoded; it plays silent");
       return nullptr;
     }
     pcm_->samples.shrink_to_fit();
@@ -102,39 +102,39 @@ class SoundDecoding {
     av_dict_free(&options);
     if (opened < 0) {
       r_.format = nullptr;
-      Diagnostic("cannot open " + path_ + " for its sound");
+      SoundDiagnostic("cannot open " + path_ + " for its sound");
       return false;
     }
     if (avformat_find_stream_info(r_.format, nullptr) < 0) {
-      Diagnostic("no stream information in " + path_ + "; it plays silent");
+      SoundDiagnostic("no stream information in " + path_ + "; it plays silent");
       return false;
     }
     const AVCodec* codec = nullptr;
     streamIndex_ = av_find_best_stream(r_.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex_ == AVERROR_STREAM_NOT_FOUND) {
-      Diagnostic(path_ + " has no sound; it plays silent");
+      SoundDiagnostic(path_ + " has no sound; it plays silent");
       return false;
     }
     if (streamIndex_ < 0 || !codec) {
-      Diagnostic("no decoder for the sound of " + path_ + "; it plays silent");
+      SoundDiagnostic("no decoder for the sound of " + path_ + "; it plays silent");
       return false;
     }
     const AVCodecParameters* par = r_.format->streams[streamIndex_]->codecpar;
     if (par->sample_rate < kMinSoundRate || par->sample_rate > kMaxSoundRate || par->ch_layout.nb_channels < 1 ||
         par->ch_layout.nb_channels > kMaxSoundChannels) {
-      Diagnostic("the sound of " + path_ + " has a rate or channel count out of range; it plays silent");
+      SoundDiagnostic("the sound of " + path_ + " has a rate or channel count out of range; it plays silent");
       return false;
     }
     r_.codec = avcodec_alloc_context3(codec);
     r_.frame = av_frame_alloc();
     r_.packet = av_packet_alloc();
     if (!r_.codec || !r_.frame || !r_.packet || avcodec_parameters_to_context(r_.codec, par) < 0) {
-      Diagnostic("out of memory reading the sound of " + path_);
+      SoundDiagnostic("out of memory reading the sound of " + path_);
       return false;
     }
     r_.codec->thread_count = 1;  // decoding stays on the calling thread
     if (avcodec_open2(r_.codec, codec, nullptr) < 0) {
-      Diagnostic("cannot start the sound decoder for " + path_ + "; it plays silent");
+      SoundDiagnostic("cannot start the sound decoder for " + path_ + "; it plays silent");
       return false;
     }
     return true;

@@ -35,7 +35,7 @@ using pixel_testing::Rgba;
 // across it between both zones.
 const battlefield_testing::Viewpoint kView{"battle", {385.0f, 110.0f, 340.0f}, {225.0f, 0.0f, 340.0f}};
 // The turns drawn.
-constexpr int32_t kTurns[] = {5, 300, 900};
+constexpr int32_t kPictureTurns[] = {5, 300, 900};
 
 class BattleRunPixels : public AppTest {
  protected:
@@ -84,11 +84,11 @@ TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
   LeaveFrontEnd();
   // The same battle field without a soldier first (its flags wave and turn
   // alike), then the battle, each drawn at the same turns.
-  std::vector<Rgba> frames[2][std::size(kTurns)];
+  std::vector<Rgba> frames[2][std::size(kPictureTurns)];
   for (const bool fighting : {false, true}) {
     battle_run::BattleSettings settings;
     settings.seed = 5;
-    settings.stepLimit = kTurns[std::size(kTurns) - 1];
+    settings.stepLimit = kPictureTurns[std::size(kPictureTurns) - 1];
     if (!fighting) {
       settings.replaceForces = true;
       settings.orders = false;
@@ -100,11 +100,11 @@ TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
     battle_run::BattleRun run(settings);
     std::string why;
     ASSERT_TRUE(run.Start(&why)) << why;
-    for (size_t k = 0; k < std::size(kTurns); ++k) {
-      while (run.Turns() < kTurns[k] && run.Step()) {
+    for (size_t k = 0; k < std::size(kPictureTurns); ++k) {
+      while (run.Turns() < kPictureTurns[k] && run.Step()) {
       }
       frames[fighting][k] =
-          Draw(std::string(fighting ? "battle-run-turn-" : "battle-run-empty-turn-") + std::to_string(kTurns[k]));
+          Draw(std::string(fighting ? "battle-run-turn-" : "battle-run-empty-turn-") + std::to_string(kPictureTurns[k]));
     }
     if (fighting) std::printf("%s\n", run.Summary().c_str());
   }

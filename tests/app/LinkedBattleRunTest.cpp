@@ -74,7 +74,7 @@ std::string ReadText(const std::string& file) {
 // one port (a port made from the process id can be any other suite's too).
 int32_t FreePort() { return testing_support::FreeLoopbackPort(); }
 
-constexpr int32_t kTurns = 600;
+constexpr int32_t kLinkedTurns = 600;
 
 struct LinkedRun {
   testing_support::TempDir hostDir;
@@ -85,7 +85,7 @@ struct LinkedRun {
   std::vector<uint64_t> clientHashes;
 
   void Play(int32_t port, int32_t delayMs) {
-    std::vector<std::string> common = {"--seed", "7", "--steps", std::to_string(kTurns)};
+    std::vector<std::string> common = {"--seed", "7", "--steps", std::to_string(kLinkedTurns)};
     if (delayMs > 0) common.insert(common.end(), {"--delay", std::to_string(delayMs)});
     std::vector<std::string> host = common;
     host.insert(host.end(), {"--host", std::to_string(port), "--hashes", hostDir.path() + "/hashes.txt"});

@@ -66,7 +66,7 @@ std::string QuitAt(int frame) {
          std::to_string(frame + 7) + " key 28 up\n";
 }
 
-constexpr const char* kSkipIntro = "3 key 57 down\n12 key 57 up\n";
+constexpr const char* kSkipTheIntro = "3 key 57 down\n12 key 57 up\n";
 // Bounds only: each ends by its console's quit.
 constexpr int kHostSteps = 3000;
 constexpr int kClientSteps = 3000;
@@ -96,7 +96,7 @@ TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatChooseABattleAndComeB
   // strategic map; once the client has left, OK on the notice, clicked
   // again until it is there (the same place is plain background on the
   // set-up screen); then the console's quit.
-  std::string host = std::string(kSkipIntro) + ClickAt(70, 376, 685) + ClickAt(120, 489, 257);
+  std::string host = std::string(kSkipTheIntro) + ClickAt(70, 376, 685) + ClickAt(120, 489, 257);
   for (int i = 0; i < 10; ++i) {
     host += std::to_string(128 + 2 * i) + " key 14 down\n" + std::to_string(129 + 2 * i) + " key 14 up\n";
   }
@@ -112,7 +112,7 @@ TEST(MultiplayerLinkProgram, TwoPlayersMeetInTheLobbiesChatChooseABattleAndComeB
   // selection and the host has gone back, Cancel on the notice, clicked
   // again until it is there (the box, then plain background on the set-up
   // screen); once it is back on the set-up screen, the console's quit.
-  std::string client = std::string(kSkipIntro);
+  std::string client = std::string(kSkipTheIntro);
   client += "1 wait MPJoinScreen chat: Hank: hello from Hank\n" + ChatAt(10, "hello from Cleo");
   client += "1 wait GameScreen: the host's battle\n";
   client += "1 wait Session: The host has entered the game scenario screen.  Please wait.\n";

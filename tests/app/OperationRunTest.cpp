@@ -30,7 +30,7 @@ using battle_run::OperationRun;
 using battle_run::OperationSettings;
 
 // Turns per battle: long enough for the forces to meet and lose men.
-constexpr int32_t kTurns = 1500;
+constexpr int32_t kTurnLimit = 1500;
 
 class OperationRunTest : public AppTest {
  protected:
@@ -57,7 +57,7 @@ class OperationRunTest : public AppTest {
     // Suites run side by side on the one demo install.
     settings.saveName = SaveName();
     settings.battle.nullBackend = backend_;
-    settings.battle.stepLimit = kTurns;
+    settings.battle.stepLimit = kTurnLimit;
     settings.battle.renderEvery = 0;
     return settings;
   }
@@ -145,7 +145,7 @@ TEST_F(OperationRunTest, AGameSavedBetweenBattlesGoesOnAlikeInAFreshProcess) {
 
   testing_support::TempDir dir;
   const std::string file = dir.path() + "/hashes.txt";
-  const std::string command = std::string(TAVO_BATTLE_RUN) + " --steps " + std::to_string(kTurns) + " --resume '" +
+  const std::string command = std::string(TAVO_BATTLE_RUN) + " --steps " + std::to_string(kTurnLimit) + " --resume '" +
                               save + "' --hashes " + file + " > " + dir.path() + "/summary.txt";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::vector<uint64_t> resumed;

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr const char* kDemoWorld = "models\\world\\demo.wld";
+constexpr const char* kSceneryWorld = "models\\world\\demo.wld";
 
 class SceneryConnection : public AppTest {
  protected:
@@ -188,7 +188,7 @@ TEST_F(SceneryConnection, TheDemoWorldsTreesAndVillageInTheProgram) {
     EXPECT_NE(TreeKindSlots[kind].texture.Get(), nullptr) << kind;
   }
 
-  LoadBattleWorld(kDemoWorld);
+  LoadBattleWorld(kSceneryWorld);
   ASSERT_TRUE(TreesPlaced);
   int32_t records = 0;
   for (const TreeRecord* r = TreeListHead; r; r = r->next) ++records;

@@ -20,7 +20,7 @@ namespace {
 
 using battle_testing::DemoBattle;
 
-bool g_popUp = true;
+bool g_menuPopUp = true;
 bool g_pauseControl = false;
 
 constexpr int32_t kKeyZ = 44;
@@ -34,11 +34,11 @@ class OrdersMenuTest : public DemoBattle {
     own_ = &AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
     Start();
     savedHooks_ = GetBattleScreenOptionHooks();
-    g_popUp = true;
+    g_menuPopUp = true;
     g_pauseControl = false;
     BattleScreenOptionHooks hooks;
-    hooks.ordersMenuPopUp = [] { return g_popUp; };
-    hooks.setOrdersMenuPopUp = [](bool on) { g_popUp = on; };
+    hooks.ordersMenuPopUp = [] { return g_menuPopUp; };
+    hooks.setOrdersMenuPopUp = [](bool on) { g_menuPopUp = on; };
     hooks.pauseControl = [] { return g_pauseControl; };
     SetBattleScreenOptionHooks(hooks);
     session_ = std::make_unique<TQ_Net::Session>();
@@ -209,9 +209,9 @@ TEST_F(OrdersMenuTest, AButtonReleasedOverItSetsItsModeOnTheNextFrame) {
 
 TEST_F(OrdersMenuTest, TurningThePopUpOffClosesTheMenuAndOnLeavesItClosed) {
   OrdersMenu::Toggle();
-  EXPECT_FALSE(g_popUp);
+  EXPECT_FALSE(g_menuPopUp);
   OrdersMenu::Toggle();
-  EXPECT_TRUE(g_popUp);
+  EXPECT_TRUE(g_menuPopUp);
   EXPECT_FALSE(OrdersMenu::IsShown());
 }
 

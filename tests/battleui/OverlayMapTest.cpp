@@ -20,8 +20,8 @@ namespace {
 
 using battle_testing::DemoBattle;
 
-int32_t g_rotation = 0;
-bool g_showAll = false;
+int32_t g_overlayRotation = 0;
+bool g_overlayShowAll = false;
 bool g_overlay = false;
 bool g_jumpMap = true;
 
@@ -33,14 +33,14 @@ class OverlayMap : public DemoBattle {
     savedHooks_ = GetBattleScreenOptionHooks();
     GridFrame.extentX = 1000.0f;
     GridFrame.extentZ = 1000.0f;
-    g_rotation = 0;
-    g_showAll = false;
+    g_overlayRotation = 0;
+    g_overlayShowAll = false;
     g_overlay = false;
     g_jumpMap = true;
     BattleScreenOptionHooks hooks;
-    hooks.mapRotation = [] { return g_rotation; };
+    hooks.mapRotation = [] { return g_overlayRotation; };
     hooks.playerSide = [] { return int32_t{0}; };
-    hooks.showAllUnits = [] { return g_showAll; };
+    hooks.showAllUnits = [] { return g_overlayShowAll; };
     hooks.overlayMapShown = [] { return g_overlay; };
     hooks.setOverlayMapShown = [](bool shown) { g_overlay = shown; };
     hooks.jumpMapShown = [] { return g_jumpMap; };
@@ -83,7 +83,7 @@ TEST_F(OverlayMap, AWorldPointLandsOnTheTurnedMapAndComesBack) {
     float x, z;
   };
   for (const Case& c : {Case{0, 0.0f, 0.0f}, Case{2, 1000.0f, 1000.0f}, Case{1, 0.0f, 1000.0f}}) {
-    g_rotation = c.rotation;
+    g_overlayRotation = c.rotation;
     RwV3d corner{245.0f, 9.0f, 50.0f};
     OverlayMapScreen::MapToWorld(&corner);
     EXPECT_NEAR(corner.x, c.x, 0.01f) << "rotation " << c.rotation;
@@ -91,7 +91,7 @@ TEST_F(OverlayMap, AWorldPointLandsOnTheTurnedMapAndComesBack) {
     EXPECT_EQ(corner.y, 0.0f);
   }
   for (int32_t rotation = 0; rotation < 4; ++rotation) {
-    g_rotation = rotation;
+    g_overlayRotation = rotation;
     RwV3d p{250.0f, 0.0f, 750.0f};
     OverlayMapScreen::WorldToMap(&p);
     OverlayMapScreen::MapToWorld(&p);
@@ -139,7 +139,7 @@ TEST_F(OverlayMap, EnemiesShowAfterTheDeploymentWhenSeenOrAlwaysWithEveryUnitSho
   for (const Case& c : cases) {
     session_->phase = c.phase;
     enemy.seen_by_enemy_alert = c.seen;
-    g_showAll = c.showAll;
+    g_overlayShowAll = c.showAll;
     EXPECT_EQ(OverlayMapScreen::EnemyVisible(enemy), c.visible) << c.phase << " " << c.seen << " " << c.showAll;
   }
 }

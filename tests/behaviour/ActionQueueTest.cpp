@@ -11,13 +11,13 @@
 #include "battle/vehicle.h"
 #include "behaviour/ActionKinds.h"
 #include "core/AppStep.h"
+#include "core/Geometry.h"
 #include "support/LiveBattle.h"
 
 extern float RifleAnimationDurations[3];
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kDegree = kPi / 180.0f;
 
 class ActionQueueTest : public ::testing::Test {

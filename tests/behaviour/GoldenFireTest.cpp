@@ -17,7 +17,7 @@ using combat_testing::CombatBattle;
 using combat_testing::DrawsSince;
 using combat_testing::ExtraWeapons;
 
-constexpr int32_t kUsAntitankGunSection = 1004;
+constexpr int32_t kAntitankGunSection = 1004;
 
 class GoldenFireTest : public CombatBattle {
  protected:
@@ -97,7 +97,7 @@ TEST_F(GoldenFireTest, ShotDelayAcrossTheStressLevels) {
 // A gun crewman's main weapon: base 0, w = reload word 26 x 100. Reload 35
 // at level 3: 799 x 3500 / 999 = 2799, x 1100 / 999 = 3081.
 TEST_F(GoldenFireTest, ShotDelayOfAGunCrewFromItsReload) {
-  full_group& gun = AddGroup(kUsAntitankGunSection, 0, 150.0f, 100.0f);
+  full_group& gun = AddGroup(kAntitankGunSection, 0, 150.0f, 100.0f);
   Start();
   vehicle* record = Representative(gun)->get_vehicle();
   ASSERT_NE(record, nullptr);
@@ -220,7 +220,7 @@ TEST_F(GoldenFireTest, TheSpreadOfAShotAtAPointByHitOrMiss) {
 // the third shot, with the gun resting a second. A frame seen twice
 // fires once.
 TEST_F(GoldenFireTest, AGunCrewFiresItsBurstAndOneMore) {
-  full_group& gun = AddGroup(kUsAntitankGunSection, 0, 100.0f, 100.0f);
+  full_group& gun = AddGroup(kAntitankGunSection, 0, 100.0f, 100.0f);
   Start();
   soldier& rep = *Representative(gun);
   vehicle* record = rep.get_vehicle();

@@ -15,7 +15,7 @@ namespace {
 
 using behaviour_testing::SoldierBattle;
 
-constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr float kOneDegree = 3.1415927f / 180.0f;
 constexpr int32_t kMaxRangeWord = 32;
 
 int64_t g_turn = 0;
@@ -54,7 +54,7 @@ class SoldierThinkTest : public SoldierBattle {
 
   // Puts b `d` units from a at `degrees` from north.
   void PutAt(soldier& b, float d, float degrees = 90.0f) {
-    Put(b, a_->position.x + d * std::sin(degrees * kDegree), a_->position.z - d * std::cos(degrees * kDegree));
+    Put(b, a_->position.x + d * std::sin(degrees * kOneDegree), a_->position.z - d * std::cos(degrees * kOneDegree));
   }
 
   full_group* us_ = nullptr;
@@ -286,7 +286,7 @@ TEST_F(SoldierThinkTest, AnAttackOnAGroupItCannotSeeFacesTheGroup) {
   ge_->centre = RwV3d{a_->position.x + 40.0f, 0.0f, a_->position.z};
   a_->execute_group_order();
   EXPECT_EQ(a_->engage_range, 150);
-  EXPECT_NEAR(a_->wanted_heading, 90.0f * kDegree, 1e-3f);
+  EXPECT_NEAR(a_->wanted_heading, 90.0f * kOneDegree, 1e-3f);
   EXPECT_NE(a_->find_action(kActionRest), -1);
   EXPECT_EQ(a_->orders.count, 1);
   // In a fire pause the order waits.
@@ -312,7 +312,7 @@ TEST_F(SoldierThinkTest, AFireOrderAtAPointWatchesThePointFromAtLeast150) {
   a_->next_shot_ms = -5;
   a_->execute_group_order();
   EXPECT_EQ(a_->engage_range, 200);
-  EXPECT_NEAR(a_->wanted_heading, 180.0f * kDegree, 1e-3f);
+  EXPECT_NEAR(a_->wanted_heading, 180.0f * kOneDegree, 1e-3f);
 }
 
 TEST_F(SoldierThinkTest, TheDefaultDefenceFacesTheThreatOrTheEnemysSide) {

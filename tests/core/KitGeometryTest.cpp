@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-4f;
+constexpr float kKitTolerance = 1e-4f;
 
 // A clump with one atomic whose geometry holds the given positions.
 RpClump* MakeClump(const std::vector<RwV3d>& points, RpGeometry** geometryOut) {
@@ -34,10 +34,10 @@ TEST(KitGeometry, ScaleClumpToSizeMakesTheSphereDiameterTheSize) {
   EXPECT_EQ(ScaleClumpToSize(clump, 0.5f), clump);
   RpMorphTarget* target = RpGeometryGetMorphTarget(geometry, 0);
   const RwV3d* verts = RpMorphTargetGetVertices(target);
-  EXPECT_NEAR(verts[0].x, -0.25f, kTolerance);
-  EXPECT_NEAR(verts[1].x, 0.25f, kTolerance);
-  EXPECT_NEAR(verts[2].y, 0.125f, kTolerance);
-  EXPECT_NEAR(RpMorphTargetGetBoundingSphere(target)->radius, 0.25f, kTolerance);
+  EXPECT_NEAR(verts[0].x, -0.25f, kKitTolerance);
+  EXPECT_NEAR(verts[1].x, 0.25f, kKitTolerance);
+  EXPECT_NEAR(verts[2].y, 0.125f, kKitTolerance);
+  EXPECT_NEAR(RpMorphTargetGetBoundingSphere(target)->radius, 0.25f, kKitTolerance);
   RpClumpDestroy(clump);
 }
 
@@ -60,10 +60,10 @@ TEST(KitGeometry, FindSplinePosition) {
   EXPECT_EQ(FindSplinePosition(nullptr, spline, 0.5f), 0);
   EXPECT_EQ(FindSplinePosition(&m, nullptr, 0.5f), 0);
   ASSERT_EQ(FindSplinePosition(&m, spline, 0.5f), 1);
-  EXPECT_NEAR(m.pos.z, 5.0f, kTolerance);
-  EXPECT_NEAR(m.at.z, 1.0f, kTolerance);
-  EXPECT_NEAR(m.up.y, 1.0f, kTolerance);
-  EXPECT_NEAR(m.right.x, 1.0f, kTolerance);
+  EXPECT_NEAR(m.pos.z, 5.0f, kKitTolerance);
+  EXPECT_NEAR(m.at.z, 1.0f, kKitTolerance);
+  EXPECT_NEAR(m.up.y, 1.0f, kKitTolerance);
+  EXPECT_NEAR(m.right.x, 1.0f, kKitTolerance);
   RpSplineDestroy(spline);
 }
 

@@ -31,7 +31,7 @@ class ParserClassTest : public ::testing::Test {
   testing_support::CapturedLog capture_;
 };
 
-std::u16string Text(const String& s) { return std::u16string(s.View()); }
+std::u16string TextOf(const String& s) { return std::u16string(s.View()); }
 
 // Every value line form, each as the only line of a section "[S]".
 struct ValueCase {
@@ -78,7 +78,7 @@ TEST_F(ParserClassTest, ValueFormsTable) {
     EXPECT_EQ(v->int_value, c.int_value);
     EXPECT_EQ(v->bool_value, c.int_value != 0);
     EXPECT_FLOAT_EQ(v->float_value, c.float_value);
-    EXPECT_EQ(Text(v->text), c.text);
+    EXPECT_EQ(TextOf(v->text), c.text);
     EXPECT_FLOAT_EQ(v->x, c.x);
     EXPECT_FLOAT_EQ(v->y, c.y);
     EXPECT_FLOAT_EQ(v->z, c.z);
@@ -171,7 +171,7 @@ TEST_F(ParserClassTest, LongLineIsReadAs998AndTheRest) {
   ASSERT_EQ(first.size() + rest.size(), 1500u);
   ASSERT_TRUE(Parse("[S]\n" + first + rest + "\n"));
   ASSERT_TRUE(parser.SetKey("S"));
-  EXPECT_EQ(Text(parser.GetValue("A")->text), std::u16string(998 - 5, u'a'));  // no line end: cut
+  EXPECT_EQ(TextOf(parser.GetValue("A")->text), std::u16string(998 - 5, u'a'));  // no line end: cut
   EXPECT_EQ(parser.GetValue("B")->int_value, 7);
   EXPECT_EQ(parser.GetCurrentSection()->value_count, 2);
 }
@@ -190,25 +190,25 @@ TEST_F(ParserClassTest, NulByteEndsTheRead) {
   using namespace std::string_literals;
   ASSERT_TRUE(Parse("[S]\nK = \"ab\0cd\" 9\nL = 3\n"s));
   ASSERT_TRUE(parser.SetKey("S"));
-  EXPECT_EQ(Text(parser.GetValue("K")->text), u"ab");
+  EXPECT_EQ(TextOf(parser.GetValue("K")->text), u"ab");
   EXPECT_EQ(parser.GetValue("L")->int_value, 3);
 }
 
 TEST_F(ParserClassTest, QuoteAtTheVeryEndGivesEmptyText) {
   ASSERT_TRUE(Parse("[S]\nK = \""));  // no line end after the mark
   ASSERT_TRUE(parser.SetKey("S"));
-  EXPECT_EQ(Text(parser.GetValue("K")->text), u"");
+  EXPECT_EQ(TextOf(parser.GetValue("K")->text), u"");
 }
 
 // Everything a parse produced, as comparable text.
 std::u16string Dump(const ParserClass& parser) {
   std::u16string out;
   for (const ParserClass::Section* s = parser.GetSections(); s; s = s->next) {
-    out += u"[" + Text(s->name) + u"]";
+    out += u"[" + TextOf(s->name) + u"]";
     for (const ParserClass::Value* v = s->values; v; v = v->next) {
-      out += Text(v->name) + u"=" + Text(v->text) + u"|" + Text(String(v->int_value)) + u"|" +
-             Text(String(static_cast<double>(v->float_value), 9)) + u"|" + Text(String(static_cast<double>(v->x), 9)) +
-             u"," + Text(String(static_cast<double>(v->y), 9)) + u"," + Text(String(static_cast<double>(v->z), 9)) +
+      out += TextOf(v->name) + u"=" + TextOf(v->text) + u"|" + TextOf(String(v->int_value)) + u"|" +
+             TextOf(String(static_cast<double>(v->float_value), 9)) + u"|" + TextOf(String(static_cast<double>(v->x), 9)) +
+             u"," + TextOf(String(static_cast<double>(v->y), 9)) + u"," + TextOf(String(static_cast<double>(v->z), 9)) +
              (v->bool_value ? u"T" : u"F") + u";";
     }
   }
@@ -231,7 +231,7 @@ TEST_F(ParserClassTest, CrLfParsesLikeLf) {
   EXPECT_EQ(capture_.writes().size(), 2 * lfMessages);
   ASSERT_TRUE(parser.SetKey(String("OPEN\n")));
   ASSERT_TRUE(parser.SetKey("TREES"));
-  EXPECT_EQ(Text(parser.GetValue("NAME")->text), u"open\n");
+  EXPECT_EQ(TextOf(parser.GetValue("NAME")->text), u"open\n");
 }
 
 TEST_F(ParserClassTest, ClearForgetsEverything) {

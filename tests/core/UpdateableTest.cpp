@@ -10,9 +10,9 @@
 namespace {
 
 // An entry that logs its name when updated and can run an action meanwhile.
-class Probe : public Updateable {
+class UpdateProbe : public Updateable {
  public:
-  Probe(int32_t priority, const char* name, std::vector<std::string>* log) : Updateable(priority, name), log_(log) {}
+  UpdateProbe(int32_t priority, const char* name, std::vector<std::string>* log) : Updateable(priority, name), log_(log) {}
   void Update(float) override {
     log_->push_back(Name());
     if (action) action();
@@ -35,9 +35,9 @@ std::vector<std::string> ListFrom(const Updateable* first) {
 
 TEST(Updateable, EqualPrioritiesKeepConstructionOrder) {
   std::vector<std::string> log;
-  Probe a(5, "5a", &log);
-  Probe zero(0, "0", &log);
-  Probe b(5, "5b", &log);
+  UpdateProbe a(5, "5a", &log);
+  UpdateProbe zero(0, "0", &log);
+  UpdateProbe b(5, "5b", &log);
   EXPECT_EQ(ListFrom(&zero), (std::vector<std::string>{"0", "5a", "5b"}));
   UpdateAll(0.035f, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"0", "5a", "5b"}));
@@ -45,9 +45,9 @@ TEST(Updateable, EqualPrioritiesKeepConstructionOrder) {
 
 TEST(Updateable, LowerPriorityBecomesHeadAndLinksStayConsistent) {
   std::vector<std::string> log;
-  Probe mid(-100000, "mid", &log);
-  Probe low(-200000, "low", &log);
-  Probe high(-50000, "high", &log);
+  UpdateProbe mid(-100000, "mid", &log);
+  UpdateProbe low(-200000, "low", &log);
+  UpdateProbe high(-50000, "high", &log);
   EXPECT_EQ(Updateable::Head(), &low);
   EXPECT_EQ(low.Previous(), nullptr);
   EXPECT_EQ(mid.Previous(), &low);
@@ -58,9 +58,9 @@ TEST(Updateable, LowerPriorityBecomesHeadAndLinksStayConsistent) {
 TEST(Updateable, NameIsCutTo29Characters) {
   std::vector<std::string> log;
   const std::string forty(40, 'n');
-  Probe p(0, forty.c_str(), &log);
+  UpdateProbe p(0, forty.c_str(), &log);
   EXPECT_EQ(std::string(p.Name()), forty.substr(0, 29));
-  Probe unnamed(0, nullptr, &log);
+  UpdateProbe unnamed(0, nullptr, &log);
   EXPECT_STREQ(unnamed.Name(), "");
 }
 
@@ -72,7 +72,7 @@ TEST(Updateable, PassesFollowActiveAndEarlyFlags) {
   const Case cases[] = {{true, false, 1}, {true, true, 2}, {false, false, 0}, {false, true, 0}};
   for (const Case& c : cases) {
     std::vector<std::string> log;
-    Probe p(0, "p", &log);
+    UpdateProbe p(0, "p", &log);
     EXPECT_TRUE(p.active);
     EXPECT_FALSE(p.early);
     p.active = c.active;
@@ -89,13 +89,13 @@ TEST(Updateable, LiveCountAndHeadFollowLifetimes) {
   std::vector<std::string> log;
   const int32_t before = Updateable::LiveCount();
   {
-    Probe p(0, "p", &log);
+    UpdateProbe p(0, "p", &log);
     EXPECT_EQ(Updateable::LiveCount(), before + 1);
   }
   EXPECT_EQ(Updateable::LiveCount(), before);
 
-  auto head = std::make_unique<Probe>(-300000, "head", &log);
-  Probe second(-299999, "second", &log);
+  auto head = std::make_unique<UpdateProbe>(-300000, "head", &log);
+  UpdateProbe second(-299999, "second", &log);
   EXPECT_EQ(Updateable::Head(), head.get());
   head.reset();
   EXPECT_EQ(Updateable::Head(), &second);
@@ -104,15 +104,15 @@ TEST(Updateable, LiveCountAndHeadFollowLifetimes) {
 
 TEST(Updateable, EntriesCreatedOrDestroyedDuringTheWalk) {
   std::vector<std::string> log;
-  Probe first(10, "first", &log);
-  auto doomed = std::make_unique<Probe>(20, "doomed", &log);
-  Probe last(30, "last", &log);
-  std::unique_ptr<Probe> born;
-  std::unique_ptr<Probe> bornBefore;
+  UpdateProbe first(10, "first", &log);
+  auto doomed = std::make_unique<UpdateProbe>(20, "doomed", &log);
+  UpdateProbe last(30, "last", &log);
+  std::unique_ptr<UpdateProbe> born;
+  std::unique_ptr<UpdateProbe> bornBefore;
   first.action = [&] {
     doomed.reset();                                           // after the current one: skipped
-    born = std::make_unique<Probe>(25, "born", &log);         // after the current one: visited
-    bornBefore = std::make_unique<Probe>(5, "before", &log);  // before it: next walk only
+    born = std::make_unique<UpdateProbe>(25, "born", &log);         // after the current one: visited
+    bornBefore = std::make_unique<UpdateProbe>(5, "before", &log);  // before it: next walk only
   };
   UpdateAll(0.035f, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "born", "last"}));
@@ -124,10 +124,10 @@ TEST(Updateable, EntriesCreatedOrDestroyedDuringTheWalk) {
 
 TEST(Updateable, AnEntryDestroyingItselfDoesNotBreakTheWalk) {
   std::vector<std::string> log;
-  Probe first(10, "first", &log);
-  auto* self = new Probe(20, "self", &log);
-  auto* afterSelf = new Probe(21, "afterSelf", &log);
-  Probe last(30, "last", &log);
+  UpdateProbe first(10, "first", &log);
+  auto* self = new UpdateProbe(20, "self", &log);
+  auto* afterSelf = new UpdateProbe(21, "afterSelf", &log);
+  UpdateProbe last(30, "last", &log);
   // The destroyed entry also takes its successor with it.
   self->action = [self, afterSelf] {
     delete afterSelf;

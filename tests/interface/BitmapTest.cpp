@@ -8,6 +8,7 @@
 
 #include "TextureTestSupport.h"
 #include "interface/Bitmap.h"
+#include "interface/ScreenVertex.h"
 #include "platform/kit/RenderState.h"
 #include "support/TempDir.h"
 
@@ -18,12 +19,6 @@ using testing_support::TempDir;
 using TQ_Util::Bitmap;
 using TQ_Util::Texture;
 using namespace texture_test;
-
-struct ScreenVertex {
-  float x, y, z, rhw;
-  DWORD colour;
-  float u, v;
-};
 
 class BitmapTest : public ::testing::Test {
  protected:

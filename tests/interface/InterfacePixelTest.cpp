@@ -6,6 +6,7 @@
 #include "core/ObjectRef.h"
 #include "interface/Bitmap.h"
 #include "interface/Font2.h"
+#include "interface/ScreenVertex.h"
 #include "interface/Texture.h"
 #include "platform/d3d/KitDevice.h"
 #include "support/PixelHarness.h"
@@ -27,12 +28,6 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kOrange{255, 200, 0, 255};
 constexpr Rgba kYellow{255, 255, 0, 255};
 constexpr int kTolerance = 10;
-
-struct ScreenVertex {
-  float x, y, z, rhw;
-  DWORD colour;
-  float u, v;
-};
 
 // A textured screen rectangle, alpha-blended by the texture's alpha.
 void DrawQuad(IDirect3DDevice7* device, IDirectDrawSurface7* surface, float left, float top, float right,

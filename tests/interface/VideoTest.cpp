@@ -11,6 +11,7 @@
 
 #include "TextureTestSupport.h"
 #include "core/ObjectRef.h"
+#include "interface/ScreenVertex.h"
 #include "interface/Video.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -26,12 +27,6 @@ using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
 using TQ_Util::Video;
 using namespace texture_test;
-
-struct ScreenVertex {
-  float x, y, z, rhw;
-  DWORD colour;
-  float u, v;
-};
 
 constexpr int32_t kWidth = 160;
 constexpr int32_t kHeight = 120;

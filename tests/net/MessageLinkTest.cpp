@@ -42,7 +42,7 @@ using battle_testing::PlaceSoldier;
 using Clock = std::chrono::steady_clock;
 
 // What this process (one machine) saw.
-struct Machine {
+struct MachineSeen {
   bool server = false;
   bool network = false;
   int32_t shownText = -1;
@@ -50,13 +50,13 @@ struct Machine {
   String welcomedBy;
   int32_t welcomedSide = -1;
 };
-Machine g_machine;
+MachineSeen g_machine;
 
 // The host plays side 1, the client side 0.
 int32_t SideOfSlot(int32_t slot) { return slot == 0 ? 1 : slot == 1 ? 0 : -1; }
 
 void InstallHooks() {
-  g_machine = Machine{};
+  g_machine = MachineSeen{};
   NetPlayerHooks players;
   players.isNetworkGame = [] { return g_machine.network; };
   players.isNetworkClient = [] { return g_machine.network && !g_machine.server; };

@@ -29,7 +29,7 @@ std::vector<ObjectRef>& Kept() {
 }
 
 // The message's bytes; the message is kept alive to the end of the test.
-std::vector<uint8_t> Bytes(TQ_Util::Object* object) {
+std::vector<uint8_t> BytesOf(TQ_Util::Object* object) {
   Kept().emplace_back(object);
   return session_testing::RecordBytes(object);
 }
@@ -37,7 +37,7 @@ std::vector<uint8_t> Bytes(TQ_Util::Object* object) {
 // The one record of the bytes, read through the class registry; null when
 // the reader refused it.
 template <typename T>
-T* ReadBack(const std::vector<uint8_t>& bytes, ObjectStream& in) {
+T* ReadObjectBack(const std::vector<uint8_t>& bytes, ObjectStream& in) {
   in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
   if (in.GetCount() != 1) return nullptr;
   return dynamic_cast<T*>(in.GetAt(0));
@@ -73,10 +73,10 @@ class SessionMessages : public ::testing::Test {
 
 TEST_F(SessionMessages, EveryMessageWritesItsStreamSizeAndReadsBackEqual) {
   auto* chat = new TQ_Net::Chat(1, String("Move up!"), TQ_Net::kChatEveryone);
-  std::vector<uint8_t> bytes = Bytes(chat);
+  std::vector<uint8_t> bytes = BytesOf(chat);
   EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("Chat") + 8 + 8);
   ObjectStream in;
-  auto* chatRead = ReadBack<TQ_Net::Chat>(bytes, in);
+  auto* chatRead = ReadObjectBack<TQ_Net::Chat>(bytes, in);
   ASSERT_NE(chatRead, nullptr);
   EXPECT_EQ(chatRead->GetText(), String("Move up!"));
   EXPECT_EQ(chatRead->GetAddressee(), -2);
@@ -85,24 +85,24 @@ TEST_F(SessionMessages, EveryMessageWritesItsStreamSizeAndReadsBackEqual) {
   EXPECT_EQ(chatRead->turn, -1);
   EXPECT_EQ(chatRead->GetReceiveTime(), -1);
 
-  bytes = Bytes(new TQ_Net::ClientWelcome(String("Hosting Hans"), 1));
+  bytes = BytesOf(new TQ_Net::ClientWelcome(String("Hosting Hans"), 1));
   EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("ClientWelcome") + 12 + 8);
-  auto* welcome = ReadBack<TQ_Net::ClientWelcome>(bytes, in);
+  auto* welcome = ReadObjectBack<TQ_Net::ClientWelcome>(bytes, in);
   ASSERT_NE(welcome, nullptr);
   EXPECT_EQ(welcome->GetHostName(), String("Hosting Hans"));
   EXPECT_EQ(welcome->GetHostSide(), 1);
   EXPECT_EQ(welcome->phase_tag, 1);
 
   const uint8_t sums[13] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 255};
-  bytes = Bytes(new TQ_Net::DataChecksum(sums));
+  bytes = BytesOf(new TQ_Net::DataChecksum(sums));
   EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("DataChecksum") + 13 + 4);
-  auto* checksum = ReadBack<TQ_Net::DataChecksum>(bytes, in);
+  auto* checksum = ReadObjectBack<TQ_Net::DataChecksum>(bytes, in);
   ASSERT_NE(checksum, nullptr);
   EXPECT_EQ(checksum->bytes, std::vector<uint8_t>(sums, sums + 13));
 
-  bytes = Bytes(new TQ_Net::MedalData(1, 279, 4));
+  bytes = BytesOf(new TQ_Net::MedalData(1, 279, 4));
   EXPECT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("MedalData") + 8);
-  auto* medal = ReadBack<TQ_Net::MedalData>(bytes, in);
+  auto* medal = ReadObjectBack<TQ_Net::MedalData>(bytes, in);
   ASSERT_NE(medal, nullptr);
   EXPECT_EQ(medal->soldier_index, 279);
   EXPECT_EQ(medal->medal, 4);
@@ -118,12 +118,12 @@ TEST_F(SessionMessages, TheResultSyncCarriesEverySlotsSevenBytes) {
     sync->values[i][6] = static_cast<uint8_t>(i % 2);
   }
   sync->turn = 0x1'0000'0005LL;
-  const std::vector<uint8_t> bytes = Bytes(sync);
+  const std::vector<uint8_t> bytes = BytesOf(sync);
   ASSERT_EQ(static_cast<int32_t>(bytes.size()), HeaderBytes("DataSync") + 1960);
   // Slot 1's group starts 7 bytes after slot 0's: word 30 of slot 1 is 7.
   EXPECT_EQ(bytes[HeaderBytes("DataSync") + 7], 7);
   ObjectStream in;
-  auto* read = ReadBack<TQ_Net::DataSync>(bytes, in);
+  auto* read = ReadObjectBack<TQ_Net::DataSync>(bytes, in);
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(std::memcmp(read->values, sync->values, sizeof(sync->values)), 0);
   EXPECT_EQ(read->turn, 0x1'0000'0005LL);
@@ -152,7 +152,7 @@ TEST_F(SessionMessages, HostileFieldsAreRefusedWhole) {
       {"medal kind -1", new TQ_Net::MedalData(0, 3, 1), 4, -1},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = Bytes(c.message);
+    std::vector<uint8_t> bytes = BytesOf(c.message);
     const char* name = c.message->GetClassInfo()->GetClassName().GetNarrow();
     PutInt(bytes, static_cast<size_t>(HeaderBytes(name)) + c.offset, c.value);
     ObjectStream in;
@@ -177,7 +177,7 @@ TEST_F(SessionMessages, SendersAndTextLengthsOutsideTheirBoundsAreRefused) {
                         {"medal from -3", unknownMedal, false}, {"512 characters", longest, true},
                         {"513 characters", tooLong, false},     {"257-character name", longName, false}};
   for (const Case& c : cases) {
-    const std::vector<uint8_t> bytes = Bytes(c.message);
+    const std::vector<uint8_t> bytes = BytesOf(c.message);
     ObjectStream in;
     EXPECT_EQ(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0), c.accepted) << c.what;
     EXPECT_EQ(in.GetCount(), c.accepted ? 1 : 0) << c.what;
@@ -189,7 +189,7 @@ TEST_F(SessionMessages, EveryMessageCutShortIsRefused) {
       new TQ_Net::Chat(0, String("hello"), 1), new TQ_Net::ClientWelcome(String("h"), 1),
       new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 7)), new TQ_Net::DataSync(), new TQ_Net::MedalData(1, 2, 3)};
   for (TQ_Util::Object* message : messages) {
-    const std::vector<uint8_t> bytes = Bytes(message);
+    const std::vector<uint8_t> bytes = BytesOf(message);
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
       ObjectStream in;
       EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(cut), 0)) << cut;
@@ -301,7 +301,7 @@ TEST_F(SessionMessages, TheSetUpTravelsAsItsFiftySixBytesWithZeroPadding) {
   data->setup.navalDelay = 123456;
   data->file_name = String("game\\operations\\Demo Operation A.opn");
   data->checksum = 0x5A;
-  const std::vector<uint8_t> bytes = Bytes(data);
+  const std::vector<uint8_t> bytes = BytesOf(data);
   const size_t block = static_cast<size_t>(HeaderBytes("ScenarioData"));
   ASSERT_EQ(bytes.size(), block + 56 + 4 + data->file_name.GetLength() + 1);
   EXPECT_EQ(bytes[block + 0], 1);
@@ -315,7 +315,7 @@ TEST_F(SessionMessages, TheSetUpTravelsAsItsFiftySixBytesWithZeroPadding) {
   EXPECT_EQ(bytes[block + 52] | bytes[block + 53] << 8 | bytes[block + 54] << 16, 123456);
   EXPECT_EQ(bytes.back(), 0x5A);
   ObjectStream in;
-  auto* read = ReadBack<TQ_Net::ScenarioData>(bytes, in);
+  auto* read = ReadObjectBack<TQ_Net::ScenarioData>(bytes, in);
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->file_name, data->file_name);
   EXPECT_EQ(read->setup.navalDelay, 123456u);

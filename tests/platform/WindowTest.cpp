@@ -13,23 +13,23 @@
 
 namespace {
 
-struct Seen {
+struct Received {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
-  bool operator==(const Seen&) const = default;
+  bool operator==(const Received&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Seen& s) {
+std::ostream& operator<<(std::ostream& out, const Received& s) {
   return out << "{0x" << std::hex << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam << std::dec << "}";
 }
 
-std::vector<Seen> g_seen;
+std::vector<Received> g_received;
 
 // Handles the messages the way the game's window procedure does, and notes
 // every call.
 LRESULT TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  g_seen.push_back({message, wParam, lParam});
+  g_received.push_back({message, wParam, lParam});
   switch (message) {
     case WM_DESTROY:
       ClipCursor(nullptr);
@@ -62,7 +62,7 @@ class MessageQueue : public ::testing::Test {
                               rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     platform::ResetMessageQueue();
-    g_seen.clear();
+    g_received.clear();
   }
   void TearDown() override {
     DestroyWindow(window_);
@@ -89,9 +89,9 @@ class MessageQueue : public ::testing::Test {
     platform::PushWindowEvent(window_, e);
   }
 
-  std::vector<Seen> TakeSeen() {
-    std::vector<Seen> s;
-    s.swap(g_seen);
+  std::vector<Received> TakeSeen() {
+    std::vector<Received> s;
+    s.swap(g_received);
     return s;
   }
 
@@ -105,7 +105,7 @@ constexpr WPARAM kMinimised = MAKEWPARAM(WA_INACTIVE, 1);
 
 TEST_F(MessageQueue, ShowingTheWindowActivatesItOnce) {
   ShowWindow(window_, SW_SHOW);
-  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{WM_ACTIVATEAPP, TRUE, 0}, {WM_ACTIVATE, kActive, 0}}));
+  EXPECT_EQ(TakeSeen(), (std::vector<Received>{{WM_ACTIVATEAPP, TRUE, 0}, {WM_ACTIVATE, kActive, 0}}));
   EXPECT_TRUE(UpdateWindow(window_));
   ShowWindow(window_, SW_SHOW);
   Push(Type::kFocusGained);  // the display confirming the focus changes nothing
@@ -118,7 +118,7 @@ TEST_F(MessageQueue, FocusAndMinimiseGiveActivationMessagesInOrder) {
   TakeSeen();
   struct Step {
     Type event;
-    std::vector<Seen> expected;
+    std::vector<Received> expected;
   };
   const Step steps[] = {
       {Type::kFocusLost, {{WM_ACTIVATE, kInactive, 0}, {WM_ACTIVATEAPP, FALSE, 0}}},
@@ -153,12 +153,12 @@ TEST_F(MessageQueue, OurOwnMessageBoxIsNoChangeOfApplication) {
   platform::SetMessageBoxHook(nullptr);
   Push(Type::kFocusGained);  // and gives it back afterwards
   Pump();
-  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{WM_ACTIVATE, kInactive, 0}, {WM_ACTIVATE, kActive, 0}}));
+  EXPECT_EQ(TakeSeen(), (std::vector<Received>{{WM_ACTIVATE, kInactive, 0}, {WM_ACTIVATE, kActive, 0}}));
 
   // A real change of application afterwards is reported again.
   Push(Type::kFocusLost);
   Pump();
-  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{WM_ACTIVATE, kInactive, 0}, {WM_ACTIVATEAPP, FALSE, 0}}));
+  EXPECT_EQ(TakeSeen(), (std::vector<Received>{{WM_ACTIVATE, kInactive, 0}, {WM_ACTIVATEAPP, FALSE, 0}}));
 }
 
 TEST_F(MessageQueue, TypedTextBecomesCodePage1252Characters) {
@@ -173,7 +173,7 @@ TEST_F(MessageQueue, TypedTextBecomesCodePage1252Characters) {
     platform::PushWindowEvent(window_, e);
   }
   Pump();
-  std::vector<Seen> expected;
+  std::vector<Received> expected;
   for (WPARAM c : {0x61, 0xE9, 0x80, 0x5A, 8, 13, 27, 9}) expected.push_back({WM_CHAR, c, 1});
   EXPECT_EQ(TakeSeen(), expected);
 
@@ -205,8 +205,8 @@ TEST_F(MessageQueue, MiddleButtonAndWheel) {
   mouse(Type::kWheel, 0, 100000);
   mouse(Type::kButtonUp, 0, 0);
   Pump();
-  std::vector<Seen> seen = TakeSeen();
-  std::vector<Seen> expected{
+  std::vector<Received> seen = TakeSeen();
+  std::vector<Received> expected{
       {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), screen},
       {WM_MBUTTONDOWN, MK_MBUTTON, client},
       {WM_MOUSEWHEEL, MAKEWPARAM(MK_MBUTTON, 120), screen},
@@ -225,7 +225,7 @@ TEST_F(MessageQueue, CloseEndsTheLoopAndDestroysTheWindow) {
   TakeSeen();
   Push(Type::kClose);
   EXPECT_EQ(Pump(), 0);  // the WM_QUIT posted for SC_CLOSE
-  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{WM_SYSCOMMAND, SC_CLOSE, 0}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}}));
+  EXPECT_EQ(TakeSeen(), (std::vector<Received>{{WM_SYSCOMMAND, SC_CLOSE, 0}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}}));
   // WM_DESTROY posted a quit as well; after it the queue is empty.
   EXPECT_EQ(Pump(), 0);
   EXPECT_EQ(Pump(), -1);
@@ -259,7 +259,7 @@ TEST_F(MessageQueue, PostedMessagesComeBeforeTheQuitAndWindowsThatAreGoneGetNoth
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   TakeSeen();
   DestroyWindow(window_);
-  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{WM_DESTROY, 0, 0}}));
+  EXPECT_EQ(TakeSeen(), (std::vector<Received>{{WM_DESTROY, 0, 0}}));
   EXPECT_EQ(DispatchMessageA(&msg), 0);
   EXPECT_TRUE(TakeSeen().empty());
 }

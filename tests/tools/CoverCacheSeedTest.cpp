@@ -24,7 +24,7 @@ using demodata::CoverCacheSource;
 constexpr int32_t kSide = 12;
 constexpr size_t kRecordBytes = static_cast<size_t>(kSide) * kSide * 16;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
+std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -56,21 +56,21 @@ TEST_F(CoverCacheSeed, AFittingSeedIsTakenAndAStaleOrDamagedOneIsRebuilt) {
   const TerrainCellGrid& grid = *TheTerrainCellGrid;
   // Without a seed the table is built, as it always was.
   ASSERT_EQ(demodata::WriteCoverCache(grid, seed_, "", 2), CoverCacheSource::kBuilt);
-  const std::vector<uint8_t> good = ReadAll(seed_);
+  const std::vector<uint8_t> good = FileBytes(seed_);
   ASSERT_EQ(good.size(), kRecordBytes + kSide * 4 + 12);
 
   EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kSeed);
-  EXPECT_EQ(ReadAll(install_), good);
+  EXPECT_EQ(FileBytes(install_), good);
   // The install's own cache now fits and is kept.
   EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kInstall);
-  EXPECT_EQ(ReadAll(install_), good);
+  EXPECT_EQ(FileBytes(install_), good);
 
   // A seed made for other ground: one cell's terrain differs.
   SetCell(2, 2, behaviour_testing::kBrush, 10.0f);
   std::filesystem::remove(seed_);
   ASSERT_EQ(demodata::WriteCoverCache(grid, seed_, "", 2), CoverCacheSource::kBuilt);
   SetCell(2, 2, behaviour_testing::kOpen, 10.0f);
-  const std::vector<uint8_t> stale = ReadAll(seed_);
+  const std::vector<uint8_t> stale = FileBytes(seed_);
   ASSERT_NE(stale, good);
 
   struct Case {
@@ -93,13 +93,13 @@ TEST_F(CoverCacheSeed, AFittingSeedIsTakenAndAStaleOrDamagedOneIsRebuilt) {
     WriteAll(seed_, seed);
     std::filesystem::remove(install_);
     EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kBuilt);
-    EXPECT_EQ(ReadAll(install_), good);
+    EXPECT_EQ(FileBytes(install_), good);
   }
   // A seed that is missing altogether.
   std::filesystem::remove(seed_);
   std::filesystem::remove(install_);
   EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kBuilt);
-  EXPECT_EQ(ReadAll(install_), good);
+  EXPECT_EQ(FileBytes(install_), good);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 
 namespace {
 
-bool Same(const RwV3d& a, const RwV3d& b, float tolerance = 1e-4f) {
+bool SameWithin(const RwV3d& a, const RwV3d& b, float tolerance = 1e-4f) {
   return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
 }
 
-#define EXPECT_V3D(a, b) EXPECT_TRUE(Same(a, b)) << "(" << (a).x << ", " << (a).y << ", " << (a).z << ")"
+#define EXPECT_V3D(a, b) EXPECT_TRUE(SameWithin(a, b)) << "(" << (a).x << ", " << (a).y << ", " << (a).z << ")"
 
 class Markers : public ::testing::Test {
  protected:

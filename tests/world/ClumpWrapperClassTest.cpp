@@ -20,7 +20,7 @@ namespace {
 using demodata::MeshBuilder;
 using demodata::ModelBuilder;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfTurn = 3.14159265358979f;
 
 // A kit world, a scratch install directory and helpers that write models
 // into it.
@@ -195,7 +195,7 @@ TEST_F(PlacedModelTest, TheFrameIsRebuiltFromRollPitchHeadingAndPosition) {
     w.SetPosition(c.position);
     w.Update(0.035f);
     const M3 expected =
-        Mul(Mul(Rotation(0, 0, 1, c.roll), Rotation(1, 0, 0, c.pitch)), Rotation(0, -1, 0, c.heading + kPi));
+        Mul(Mul(Rotation(0, 0, 1, c.roll), Rotation(1, 0, 0, c.pitch)), Rotation(0, -1, 0, c.heading + kHalfTurn));
     const RwMatrix* m = RwFrameGetMatrix(RpClumpGetFrame(w.Clump()));
     const RwV3d* rows[3] = {&m->right, &m->up, &m->at};
     for (int i = 0; i < 3; ++i) {
@@ -224,7 +224,7 @@ TEST_F(PlacedModelTest, WithZeroAnglesTheModelFacesTheOtherWayFromItsFile) {
   EXPECT_NEAR(m->at.z, -1, 1e-6f);
   EXPECT_NEAR(m->up.y, 1, 1e-6f);
   RwV3d forward, right;
-  w.SetHeading(kPi / 2);
+  w.SetHeading(kHalfTurn / 2);
   w.GetForward(&forward);
   w.GetRight(&right);
   EXPECT_NEAR(forward.x, 1, 1e-6f);
@@ -351,7 +351,7 @@ TEST_F(PlacedModelTest, AnAnimationBindsToTheBonesAndOneStepGivesTheWorkedPose) 
   RpHAnimHierarchyAddAnimTime(h, 0.5f);
   RpHAnimHierarchyUpdateMatrices(h);
   const RwMatrix* ltm = RwFrameGetLTM(h->nodeInfo[1].pFrame);
-  const float c = std::cos(kPi / 4);
+  const float c = std::cos(kHalfTurn / 4);
   EXPECT_NEAR(ltm->right.x, c, 1e-5f);
   EXPECT_NEAR(ltm->right.y, c, 1e-5f);
   EXPECT_NEAR(ltm->up.x, -c, 1e-5f);

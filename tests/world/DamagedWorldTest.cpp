@@ -28,7 +28,7 @@ using demodata::WorldFileWriter;
 using world_testing::SmallLand;
 using world_testing::WorldTest;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 float Gentle(float x, float z) { return 5.0f + 0.05f * x + 0.02f * z; }
@@ -154,7 +154,7 @@ const Damage kDamage[] = {
      "Refused a height field of 1048576 x 1048576"},
     {"a height field of one sample", [] { return WithLand([](World& w) { w.land.heightWidth = 1; }); },
      "Refused a height field of 1 x"},
-    {"a height that is not a number", [] { return WithLand([](World& w) { w.land.heights[7] = kNaN; }); },
+    {"a height that is not a number", [] { return WithLand([](World& w) { w.land.heights[7] = kNotANumber; }); },
      "not a finite number"},
     {"a tile level of too many vertices",
      [] { return WithLand([](World& w) { w.land.tiles[1].levels[2].vertices.resize(362); }); },
@@ -203,12 +203,12 @@ const Damage kDamage[] = {
        return b;
      },
      "lies outside the file"},
-    {"a fog start that is not a number", [] { return WithLand([](World& w) { w.scene.fogStart = kNaN; }); },
+    {"a fog start that is not a number", [] { return WithLand([](World& w) { w.scene.fogStart = kNotANumber; }); },
      "Refused a number that is not finite"},
     {"a sky texture name without its end",
      [] { return WithLand([](World& w) { w.scene.horizonTexture = std::string(80, 'h'); }); },
      "Refused a sky texture name without its end in 80 bytes"},
-    {"a light range that is not a number", [] { return WithLand([](World& w) { w.lights.lights[0].range = kNaN; }); },
+    {"a light range that is not a number", [] { return WithLand([](World& w) { w.lights.lights[0].range = kNotANumber; }); },
      "Refused a light number that is not finite"},
     {"a light direction that is infinite",
      [] { return WithLand([](World& w) { w.lights.lights[0].direction[2] = -kInf; }); },
@@ -217,7 +217,7 @@ const Damage kDamage[] = {
      [] { return WithLand([](World& w) { w.objects[0].name = std::string(80, 'o'); }); },
      "Refused a placed-object name without its end in 80 bytes"},
     {"a world object at a position that is not a number",
-     [] { return WithLand([](World& w) { w.objects[0].y = kNaN; }); }, "heading or position is not finite"},
+     [] { return WithLand([](World& w) { w.objects[0].y = kNotANumber; }); }, "heading or position is not finite"},
     {"a negative world object count",
      [] { return Patched([](const World& w, std::vector<uint8_t>& b) { Put32(b, w.LandEnd() + 8, -5); }); },
      "Refused a world-object count of -5"},

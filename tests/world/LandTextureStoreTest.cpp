@@ -19,7 +19,7 @@ using world_testing::LandWorld;
 using world_testing::SmallLand;
 using world_testing::WorldTest;
 
-float Flat(float, float) { return 0.0f; }
+float FlatGround(float, float) { return 0.0f; }
 
 class LandTextures : public WorldTest {
  protected:
@@ -28,7 +28,7 @@ class LandTextures : public WorldTest {
     const demodata::LandTextureForm form =
         version == 1 ? demodata::LandTextureForm::kInline : demodata::LandTextureForm::kByOffset;
     EXPECT_TRUE(
-        LoadEnvironment(WriteWorld("land.wld", LandWorld(SmallLand(1, 1, Flat, 0, entries), version, form)).c_str()));
+        LoadEnvironment(WriteWorld("land.wld", LandWorld(SmallLand(1, 1, FlatGround, 0, entries), version, form)).c_str()));
     return *EnvLib_LandSystem->TextureStore();
   }
   int32_t Resident() const { return EnvLib_TextureManager->TextureCount(); }
@@ -114,7 +114,7 @@ TEST_F(LandTextures, EntriesOutsideTheTableHaveNoTexture) {
 
 TEST_F(LandTextures, AnEmptyTableIsItsCountAlone) {
   ASSERT_TRUE(StartEnvironment());
-  demodata::WorldFileWriter w = LandWorld(SmallLand(1, 1, Flat, -1, 0), 2);
+  demodata::WorldFileWriter w = LandWorld(SmallLand(1, 1, FlatGround, -1, 0), 2);
   ASSERT_TRUE(LoadEnvironment(WriteWorld("bare.wld", w).c_str()));
   EXPECT_EQ(EnvLib_LandSystem->TextureStore()->EntryCount(), 0);
   // The table's count, the chunk's trailer and the end chunk close the file.

@@ -33,10 +33,10 @@ using demodata::WorldFileWriter;
 using world_testing::WorldTest;
 
 constexpr float kGround = 5.0f;
-constexpr int32_t kCells = 144;  // two tiles of 72 cells: x and z up to 357.5 for the scatter
-constexpr uint32_t kSeed = 77;
+constexpr int32_t kTreeCells = 144;  // two tiles of 72 cells: x and z up to 357.5 for the scatter
+constexpr uint32_t kTreeSeed = 77;
 
-float Flat(float, float) { return kGround; }
+float Level(float, float) { return kGround; }
 
 // The kit generator replayed: r and raw draws in order.
 class Replay {
@@ -55,10 +55,10 @@ class Trees : public WorldTest {
     ASSERT_TRUE(StartEnvironment());
     WorldFileWriter w;
     demodata::WriteHeaderChunk(w, 1);
-    demodata::WriteLandChunk(w, world_testing::SmallLand(2, 2, Flat), demodata::LandTextureForm::kInline);
+    demodata::WriteLandChunk(w, world_testing::SmallLand(2, 2, Level), demodata::LandTextureForm::kInline);
     demodata::ElementGridData grid;
-    grid.width = grid.depth = kCells;
-    grid.cells.resize(static_cast<size_t>(kCells) * kCells);
+    grid.width = grid.depth = kTreeCells;
+    grid.cells.resize(static_cast<size_t>(kTreeCells) * kTreeCells);
     demodata::WriteElementGridChunk(w, grid);
     demodata::WriteEndChunk(w);
     ASSERT_TRUE(LoadEnvironment(WriteWorld("land.wld", w).c_str()));
@@ -111,13 +111,13 @@ class Trees : public WorldTest {
 TEST_F(Trees, TheChunkMakesTheRecordsAFixedSeedGives) {
   TreeRandomHeading = true;
   TreeSwayRanges[3] = TreeSwayRange{0.5f, -0.7f, 0.7f, 0.3f, -0.4f, 0.4f};
-  RpRandomSeed(kSeed);
+  RpRandomSeed(kTreeSeed);
   ASSERT_TRUE(ReadTrees({{100, 50, 3, 9}, {200, 120, 25, 9}, {150, 150, 27, 9}}));
   ASSERT_TRUE(TreesPlaced);
   ASSERT_NE(TheTreeRenderer, nullptr);
   const uint32_t drawAfter = RpRandom();
 
-  Replay g(kSeed);
+  Replay g(kTreeSeed);
   struct Want {
     float x, y, z, scale, heading;
     int32_t kind;
@@ -195,10 +195,10 @@ TEST_F(Trees, EveryTreeOfALargeChunkMakesItsDrawsAndOnlyTheDrawListIsCapped) {
   TreeSwayRanges[3] = TreeSwayRange{0.5f, -0.7f, 0.7f, 0.3f, -0.4f, 0.4f};
   constexpr int32_t kTrees = 4100;
   constexpr int32_t kDrawsPerTree = 10;
-  RpRandomSeed(kSeed);
+  RpRandomSeed(kTreeSeed);
   ASSERT_TRUE(ReadTrees(Forest(kTrees, 0)));
   const uint32_t drawAfter = RpRandom();
-  Replay g(kSeed);
+  Replay g(kTreeSeed);
   float lastScale = 0.0f;
   for (int32_t i = 0; i < kTrees; ++i) {
     lastScale = 1 + g.R() * 0.05f;
@@ -232,7 +232,7 @@ TEST_F(Trees, NoTuftFallsOffTheMap) {
     float x, z;
     int32_t tufts;
   };
-  const float last = (kCells - 1) * 2.5f;
+  const float last = (kTreeCells - 1) * 2.5f;
   for (const Case& c : {Case{3, 3, 2}, Case{last - 1.5f, last - 1.5f, 2}, Case{100, 100, 8}}) {
     SCOPED_TRACE(c.x);
     ASSERT_TRUE(ReadTrees({{c.x, c.z, 27, 1}}));

@@ -38,7 +38,7 @@ struct Location {
 std::vector<Location> g_locations;
 bool g_campaign = true;
 bool g_running = false;
-int32_t g_held = 0;
+int32_t g_heldFlags = 0;
 bool g_mapKnown = true;
 std::vector<std::pair<int32_t, int32_t>> g_dangerOwners;
 std::vector<std::pair<int32_t, int32_t>> g_closed;
@@ -74,7 +74,7 @@ class FlagsAndDebris : public ::testing::Test {
     g_locations.clear();
     g_campaign = true;
     g_running = false;
-    g_held = 0;
+    g_heldFlags = 0;
     g_mapKnown = true;
     g_dangerOwners.clear();
     g_closed.clear();
@@ -101,7 +101,7 @@ class FlagsAndDebris : public ::testing::Test {
     };
     hooks.setDangerOwner = [](int32_t cell, uint8_t owner) { g_dangerOwners.emplace_back(cell, owner); };
     hooks.resolveOwner = [](int32_t, int32_t* owner) {
-      *owner = g_held;
+      *owner = g_heldFlags;
       return g_mapKnown;
     };
     hooks.closeCellToVehicles = [](int32_t x, int32_t z) { g_closed.emplace_back(x, z); };
@@ -240,7 +240,7 @@ TEST_F(FlagsAndDebris, OwnersFollowTheDangerMapWithTheirMessagesAndModels) {
     Place(flags, {{1, 1, 1, c.from}});
     g_messages.clear();
     g_running = true;
-    g_held = c.to;
+    g_heldFlags = c.to;
     flags.Update(0);
     EXPECT_EQ(g_messages, c.messages);
     EXPECT_EQ(flags.flags[0].owner, c.to);
@@ -255,7 +255,7 @@ TEST_F(FlagsAndDebris, OwnersFollowTheDangerMapWithTheirMessagesAndModels) {
 TEST_F(FlagsAndDebris, BeforeTheBattleRunsTheFlagsOnlyWaveAndTurn) {
   VictoryFlags flags;
   Place(flags, {{1, 1, 1, 0}, {2, 2, 3, 1}});
-  g_held = 1;
+  g_heldFlags = 1;
   const float heading = flags.flags[0].heading;
   for (int32_t step = 0; step < 5; ++step) flags.Update(0);
   EXPECT_TRUE(g_messages.empty());
@@ -282,7 +282,7 @@ TEST_F(FlagsAndDebris, AFlagWithoutItsFilesOnlyTurns) {
   EXPECT_EQ(flags.flags[1].hierarchy, nullptr);
   const float heading = flags.flags[1].heading;
   g_running = true;
-  g_held = 1;  // both change hands: their models are loaded again
+  g_heldFlags = 1;  // both change hands: their models are loaded again
   flags.Update(0);
   flags.Update(0);
   EXPECT_NEAR(flags.flags[1].heading, heading + 0.04f, 1e-5f);

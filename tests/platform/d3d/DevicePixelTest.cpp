@@ -35,18 +35,18 @@ static_assert(sizeof(LitVertex) == 32 && sizeof(TerrainVertex) == 48 && sizeof(S
 constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 constexpr DWORD kTerrainFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX3;
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr RwRGBA kBackground{40, 60, 80, 255};
-constexpr Rgba kBackgroundRgba{40, 60, 80, 255};
+constexpr RwRGBA kDeviceClear{40, 60, 80, 255};
+constexpr Rgba kDeviceClearRgba{40, 60, 80, 255};
 
 // The camera sits at (0, 0, -10) looking along +z: world +x is on the
 // screen's left, and a point (x, y, 0) lands on pixel (512 - 73.1 x,
 // 384 - 73.1 y).
-int32_t ScreenX(float x) { return static_cast<int32_t>(512.0f - x * 512.0f / 7.0f); }
-int32_t ScreenY(float y) { return static_cast<int32_t>(384.0f - y * 384.0f / 5.25f); }
+int32_t DeviceScreenX(float x) { return static_cast<int32_t>(512.0f - x * 512.0f / 7.0f); }
+int32_t DeviceScreenY(float y) { return static_cast<int32_t>(384.0f - y * 384.0f / 5.25f); }
 
 // A quad facing the camera in the plane z, from x0 to x1 (world), wound
 // counter-clockwise on the screen, u running with world x.
-std::vector<LitVertex> Quad(float x0, float y0, float x1, float y1, float z) {
+std::vector<LitVertex> LitQuad(float x0, float y0, float x1, float y1, float z) {
   return {{x0, y0, z, 0, 0, -1, 0, 1},
           {x1, y0, z, 0, 0, -1, 1, 1},
           {x1, y1, z, 0, 0, -1, 1, 0},
@@ -94,7 +94,7 @@ class DevicePixels : public ::testing::Test {
  protected:
   void SetUp() override {
     OPEN_PIXEL_HARNESS_OR_SKIP(harness_);
-    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    ASSERT_TRUE(harness_.BeginFrame(kDeviceClear));
     device_ = GetKitD3DDevice();
     ASSERT_NE(device_, nullptr);
     // The state the game's render passes set up (a plain unlit draw).
@@ -139,8 +139,8 @@ class DevicePixels : public ::testing::Test {
 
 TEST_F(DevicePixels, ClearsToTheCameraColour) {
   Finish("device_clear");
-  EXPECT_PIXEL_NEAR(harness_, 0, 0, kBackgroundRgba, 1);
-  EXPECT_PIXEL_NEAR(harness_, 1023, 767, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 0, 0, kDeviceClearRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 1023, 767, kDeviceClearRgba, 1);
 }
 
 TEST_F(DevicePixels, AlphaTestedSpriteShowsOnlyItsOpaqueTexels) {
@@ -152,12 +152,12 @@ TEST_F(DevicePixels, AlphaTestedSpriteShowsOnlyItsOpaqueTexels) {
   device_->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
   device_->SetRenderState(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_NOTEQUAL);
   device_->SetRenderState(D3DRENDERSTATE_ALPHAREF, 0);
-  std::vector<LitVertex> quad = Quad(2, -2, -2, 2, 0);  // u = 0 on the screen's left
+  std::vector<LitVertex> quad = LitQuad(2, -2, -2, 2, 0);  // u = 0 on the screen's left
   ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0), D3D_OK);
   Finish("device_alpha_test");
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(1), ScreenY(0), kBackgroundRgba, 2);  // clear texel: discarded
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(-1), ScreenY(0), (Rgba{255, 0, 0, 255}), 2);
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(-3), ScreenY(0), kBackgroundRgba, 2);  // beside the quad
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(1), DeviceScreenY(0), kDeviceClearRgba, 2);  // clear texel: discarded
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-1), DeviceScreenY(0), (Rgba{255, 0, 0, 255}), 2);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-3), DeviceScreenY(0), kDeviceClearRgba, 2);  // beside the quad
 }
 
 TEST_F(DevicePixels, AlphaBlendedSpriteMixesWithTheBackground) {
@@ -167,15 +167,15 @@ TEST_F(DevicePixels, AlphaBlendedSpriteMixesWithTheBackground) {
   device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
   device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
   device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  std::vector<LitVertex> quad = Quad(2, -2, -2, 2, 0);
+  std::vector<LitVertex> quad = LitQuad(2, -2, -2, 2, 0);
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
   // Additive: one, one.
   device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
-  std::vector<LitVertex> right = Quad(-4, -2, -6, 2, 0);
+  std::vector<LitVertex> right = LitQuad(-4, -2, -6, 2, 0);
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, right.data(), 4, kQuadIndices, 6, 0);
   Finish("device_alpha_blend");
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(0), ScreenY(0), (Rgba{148, 158, 168, 255}), 3);
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(-5), ScreenY(0), (Rgba{168, 188, 208, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(0), DeviceScreenY(0), (Rgba{148, 158, 168, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-5), DeviceScreenY(0), (Rgba{168, 188, 208, 255}), 3);
 }
 
 TEST_F(DevicePixels, DetailTextureAddsSignedOverTheModulatedBase) {
@@ -203,13 +203,13 @@ TEST_F(DevicePixels, DetailTextureAddsSignedOverTheModulatedBase) {
   for (TerrainVertex& t : v) t.x -= 4.5f;
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kTerrainFvf, v, 4, kQuadIndices, 6, 0);
   Finish("device_detail_texture");
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(1), ScreenY(0), (Rgba{196, 194, 196, 255}), 4);  // 132 + 192 - 128
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(-1), ScreenY(0), (Rgba{68, 66, 68, 255}), 4);    // 132 + 64 - 128
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(-4.5f), ScreenY(0), (Rgba{132, 130, 132, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(1), DeviceScreenY(0), (Rgba{196, 194, 196, 255}), 4);  // 132 + 192 - 128
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-1), DeviceScreenY(0), (Rgba{68, 66, 68, 255}), 4);    // 132 + 64 - 128
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-4.5f), DeviceScreenY(0), (Rgba{132, 130, 132, 255}), 3);
 }
 
 TEST_F(DevicePixels, LineListDrawsOverEverythingWithDepthOff) {
-  std::vector<LitVertex> wall = Quad(3, -3, -3, 3, -5);  // nearer than the line
+  std::vector<LitVertex> wall = LitQuad(3, -3, -3, 3, -5);  // nearer than the line
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, wall.data(), 4, kQuadIndices, 6, 0);
   device_->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
   device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
@@ -250,20 +250,20 @@ TEST_F(DevicePixels, ScreenVerticesPutPixelCentresOnWholeNumbers) {
   const Rgba kRed{255, 0, 0, 255};
   EXPECT_PIXEL_NEAR(harness_, 100, 200, kRed, 1);
   EXPECT_PIXEL_NEAR(harness_, 299, 259, kRed, 1);
-  EXPECT_PIXEL_NEAR(harness_, 99, 200, kBackgroundRgba, 1);
-  EXPECT_PIXEL_NEAR(harness_, 300, 259, kBackgroundRgba, 1);
-  EXPECT_PIXEL_NEAR(harness_, 100, 199, kBackgroundRgba, 1);
-  EXPECT_PIXEL_NEAR(harness_, 100, 260, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 99, 200, kDeviceClearRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 300, 259, kDeviceClearRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 100, 199, kDeviceClearRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 100, 260, kDeviceClearRgba, 1);
   EXPECT_PIXEL_NEAR(harness_, 600, 220, kRed, 1);
   EXPECT_PIXEL_NEAR(harness_, 649, 220, kRed, 1);
-  EXPECT_PIXEL_NEAR(harness_, 650, 220, kBackgroundRgba, 1);
-  EXPECT_PIXEL_NEAR(harness_, 599, 220, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 650, 220, kDeviceClearRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 599, 220, kDeviceClearRgba, 1);
 }
 
 TEST_F(DevicePixels, CullModesDropTrianglesByScreenWinding) {
   // Left quad counter-clockwise on the screen, right quad clockwise.
-  std::vector<LitVertex> ccw = Quad(5, -1, 3, 1, 0);
-  std::vector<LitVertex> cw = Quad(-3, -1, -5, 1, 0);
+  std::vector<LitVertex> ccw = LitQuad(5, -1, 3, 1, 0);
+  std::vector<LitVertex> cw = LitQuad(-3, -1, -5, 1, 0);
   WORD reversed[6] = {0, 2, 1, 0, 3, 2};
   struct Case {
     DWORD cull;
@@ -284,20 +284,20 @@ TEST_F(DevicePixels, CullModesDropTrianglesByScreenWinding) {
   const Rgba kWhite{255, 255, 255, 255};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cull);
-    EXPECT_PIXEL_NEAR(harness_, ScreenX(4), ScreenY(c.y), c.ccwDrawn ? kWhite : kBackgroundRgba, 1);
-    EXPECT_PIXEL_NEAR(harness_, ScreenX(-4), ScreenY(c.y), c.cwDrawn ? kWhite : kBackgroundRgba, 1);
+    EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(4), DeviceScreenY(c.y), c.ccwDrawn ? kWhite : kDeviceClearRgba, 1);
+    EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-4), DeviceScreenY(c.y), c.cwDrawn ? kWhite : kDeviceClearRgba, 1);
   }
 }
 
 TEST_F(DevicePixels, WireframeDrawsOnlyTheEdges) {
   device_->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_WIREFRAME);
-  std::vector<LitVertex> quad = Quad(3, -3, -3, 3, 0);
+  std::vector<LitVertex> quad = LitQuad(3, -3, -3, 3, 0);
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
   device_->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID);
   Finish("device_wireframe");
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(1.5f), ScreenY(-1), kBackgroundRgba, 1);  // inside a triangle
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(1.5f), DeviceScreenY(-1), kDeviceClearRgba, 1);  // inside a triangle
   int lit = 0;
-  for (int32_t x = ScreenX(3) - 2; x <= ScreenX(3) + 2; ++x) {
+  for (int32_t x = DeviceScreenX(3) - 2; x <= DeviceScreenX(3) + 2; ++x) {
     lit += pixel_testing::Near(harness_.Pixel(x, 384), Rgba{255, 255, 255, 255}, 1) ? 1 : 0;
   }
   EXPECT_GE(lit, 1);  // the left edge
@@ -320,12 +320,12 @@ TEST_F(DevicePixels, DeviceLightsAndMaterialLightTheVertices) {
   off.dcvDiffuse = {1, 0, 0, 1};
   device_->SetLight(1, &off);
   device_->LightEnable(1, FALSE);
-  std::vector<LitVertex> quad = Quad(2, -2, -2, 2, 0);
+  std::vector<LitVertex> quad = LitQuad(2, -2, -2, 2, 0);
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
   device_->LightEnable(0, FALSE);
   Finish("device_lights");
   // 0x20 ambient (0.125) + 0.5 diffuse (times 0.5 in green).
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(0), ScreenY(0), (Rgba{160, 96, 160, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(0), DeviceScreenY(0), (Rgba{160, 96, 160, 255}), 3);
 }
 
 TEST_F(DevicePixels, TableFogRunsInWorldUnits) {
@@ -339,9 +339,9 @@ TEST_F(DevicePixels, TableFogRunsInWorldUnits) {
   std::memcpy(&bits, &end, 4);
   device_->SetRenderState(D3DRENDERSTATE_FOGEND, bits);
   // White quads 4, 10 and 20 units from the eye: clear, half and all fog.
-  std::vector<LitVertex> nearQuad = Quad(1.4f, -0.4f, 1.0f, 0.4f, -6);
-  std::vector<LitVertex> midQuad = Quad(0.5f, -0.5f, -0.5f, 0.5f, 0);
-  std::vector<LitVertex> farQuad = Quad(-5, -1, -7, 1, 10);
+  std::vector<LitVertex> nearQuad = LitQuad(1.4f, -0.4f, 1.0f, 0.4f, -6);
+  std::vector<LitVertex> midQuad = LitQuad(0.5f, -0.5f, -0.5f, 0.5f, 0);
+  std::vector<LitVertex> farQuad = LitQuad(-5, -1, -7, 1, 10);
   for (auto* q : {&nearQuad, &midQuad, &farQuad}) {
     device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, q->data(), 4, kQuadIndices, 6, 0);
   }

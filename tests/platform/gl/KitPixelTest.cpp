@@ -28,8 +28,8 @@ namespace {
 using pixel_testing::PixelHarness;
 using pixel_testing::Rgba;
 
-constexpr RwRGBA kBackground{40, 60, 80, 255};
-constexpr Rgba kBackgroundRgba{40, 60, 80, 255};
+constexpr RwRGBA kClearColour{40, 60, 80, 255};
+constexpr Rgba kClearRgba{40, 60, 80, 255};
 
 // Camera at (0, 0, -10) looking along +z (world +x on the screen's left).
 int32_t ScreenX(float x, float distance) { return static_cast<int32_t>(512.0f - x / (0.7f * distance) * 512.0f); }
@@ -102,7 +102,7 @@ class KitPixels : public ::testing::Test {
     return t;
   }
   void RenderWorld(const char* name) {
-    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    ASSERT_TRUE(harness_.BeginFrame(kClearColour));
     RpWorldRender(harness_.world());
     harness_.EndFrame();
     ASSERT_TRUE(harness_.ReadBack());
@@ -135,7 +135,7 @@ TEST_F(KitPixels, LitTexturedClumpsFadeIntoTheFog) {
   EXPECT_PIXEL_NEAR(harness_, ScreenX(0.6f, 3), 384, (Rgba{150, 75, 38, 255}), 3);
   EXPECT_PIXEL_NEAR(harness_, ScreenX(-2, 10), 384, (Rgba{112, 56, 92, 255}), 4);  // 75 % object
   EXPECT_PIXEL_NEAR(harness_, ScreenX(-5, 20), 384, (Rgba{38, 19, 201, 255}), 4);  // 25 % object
-  EXPECT_PIXEL_NEAR(harness_, ScreenX(0.6f, 3), 200, kBackgroundRgba, 1);          // fog leaves the clear alone
+  EXPECT_PIXEL_NEAR(harness_, ScreenX(0.6f, 3), 200, kClearRgba, 1);          // fog leaves the clear alone
 }
 
 TEST_F(KitPixels, MipmappedTexturesAverageWhenFarAway) {
@@ -240,13 +240,13 @@ TEST_F(KitPixels, SkinnedAtomicsAreDrawnWhereTheirBonesPutThem) {
   // The bounding sphere is the bind pose's: keep it in view.
   RenderWorld("kit_skinned");
   EXPECT_PIXEL_NEAR(harness_, ScreenX(-3, 10), 384, (Rgba{255, 255, 0, 255}), 1);
-  EXPECT_PIXEL_NEAR(harness_, 512, 384, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 512, 384, kClearRgba, 1);
   RpSkinAtomicSetHAnimHierarchy(atomic, nullptr);
   RpHAnimHierarchyDestroy(bones);
 }
 
 TEST_F(KitPixels, Immediate2DPutsPixelCentresOnWholeNumbers) {
-  ASSERT_TRUE(harness_.BeginFrame(kBackground));
+  ASSERT_TRUE(harness_.BeginFrame(kClearColour));
   RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
   RwIm2DVertex v[4];
   const float xs[4] = {99.5f, 299.5f, 99.5f, 299.5f};
@@ -276,9 +276,9 @@ TEST_F(KitPixels, Immediate2DPutsPixelCentresOnWholeNumbers) {
   const Rgba kBlue{0, 0, 255, 255};
   EXPECT_PIXEL_NEAR(harness_, 100, 200, kBlue, 1);
   EXPECT_PIXEL_NEAR(harness_, 299, 259, kBlue, 1);
-  EXPECT_PIXEL_NEAR(harness_, 99, 200, kBackgroundRgba, 1);
-  EXPECT_PIXEL_NEAR(harness_, 300, 259, kBackgroundRgba, 1);
-  EXPECT_PIXEL_NEAR(harness_, 100, 260, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 99, 200, kClearRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 300, 259, kClearRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 100, 260, kClearRgba, 1);
   int green = 0;
   for (int32_t y = ScreenY(-2, 10) - 2; y <= ScreenY(-2, 10) + 2; ++y) {
     green += pixel_testing::Near(harness_.Pixel(512, y), Rgba{0, 255, 0, 255}, 2) ? 1 : 0;
@@ -295,7 +295,7 @@ TEST_F(KitPixels, CharacterSetPrintsGlyphsInTheirCells) {
   ASSERT_NE(RtCharsetGetDesc(charset, &desc), nullptr);
   EXPECT_EQ(desc.width, 8);
   EXPECT_EQ(desc.height, 14);
-  ASSERT_TRUE(harness_.BeginFrame(kBackground));
+  ASSERT_TRUE(harness_.BeginFrame(kClearColour));
   ASSERT_NE(RtCharsetPrint(charset, "AI", 16, 32), nullptr);
   harness_.EndFrame();
   ASSERT_TRUE(harness_.ReadBack());
@@ -311,12 +311,12 @@ TEST_F(KitPixels, CharacterSetPrintsGlyphsInTheirCells) {
   EXPECT_PIXEL_NEAR(harness_, 17, 42, kWhite, 1);  // the left leg, glyph row 6
   // "I": the middle column of the next cell.
   EXPECT_PIXEL_NEAR(harness_, 24 + 3, 39, kWhite, 1);
-  EXPECT_PIXEL_NEAR(harness_, 32, 40, kBackgroundRgba, 1);  // past the text
-  EXPECT_PIXEL_NEAR(harness_, 16, 46, kBackgroundRgba, 1);  // below the cells
+  EXPECT_PIXEL_NEAR(harness_, 32, 40, kClearRgba, 1);  // past the text
+  EXPECT_PIXEL_NEAR(harness_, 16, 46, kClearRgba, 1);  // below the cells
 }
 
 TEST_F(KitPixels, KitRenderStatesAreTheDevicesRenderStates) {
-  ASSERT_TRUE(harness_.BeginFrame(kBackground));
+  ASSERT_TRUE(harness_.BeginFrame(kClearColour));
   IDirect3DDevice7* device = GetKitD3DDevice();
   ASSERT_EQ(device, harness_.device());
   DWORD v = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Thing {
+struct Payload {
   int value = 7;
 };
 
@@ -42,10 +42,10 @@ class KitExtensionRegistry : public ::testing::Test {
 };
 
 TEST_F(KitExtensionRegistry, BlocksSitBehindTheObjectAndRunTheirSteps) {
-  ExtensionRegistry registry("thing", sizeof(Thing));
+  ExtensionRegistry registry("thing", sizeof(Payload));
   RwInt32 a = registry.Register(4, 0x101, Construct, Destruct, Copy);
   RwInt32 b = registry.Register(100, 0x102, nullptr, nullptr, nullptr);
-  ASSERT_GE(a, static_cast<RwInt32>(sizeof(Thing)));
+  ASSERT_GE(a, static_cast<RwInt32>(sizeof(Payload)));
   ASSERT_GE(b, a + 4);
   EXPECT_EQ(registry.GetOffset(0x102), b);
   EXPECT_EQ(registry.GetOffset(0x999), -1);
@@ -53,8 +53,8 @@ TEST_F(KitExtensionRegistry, BlocksSitBehindTheObjectAndRunTheirSteps) {
   EXPECT_EQ(registry.Register(4, 0x101, Construct, Destruct, Copy), a);
   EXPECT_EQ(registry.Register(8, 0x101, Construct, Destruct, Copy), -1);
 
-  Thing* t = registry.Create<Thing>();
-  Thing* u = registry.Create<Thing>();
+  Payload* t = registry.Create<Payload>();
+  Payload* u = registry.Create<Payload>();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->value, 7);
   EXPECT_EQ(*RWPLUGINOFFSET(int32_t, t, a), 42);
@@ -75,17 +75,17 @@ TEST_F(KitExtensionRegistry, BlocksSitBehindTheObjectAndRunTheirSteps) {
 }
 
 TEST_F(KitExtensionRegistry, AFailingConstructorUndoesTheOthers) {
-  ExtensionRegistry registry("thing", sizeof(Thing));
+  ExtensionRegistry registry("thing", sizeof(Payload));
   registry.Register(4, 0x101, Construct, Destruct, nullptr);
   registry.Register(4, 0x102, Refuse, nullptr, nullptr);
-  EXPECT_EQ(registry.Create<Thing>(), nullptr);
+  EXPECT_EQ(registry.Create<Payload>(), nullptr);
   EXPECT_EQ(g_constructed, 1);
   EXPECT_EQ(g_destroyed, 1);
   EXPECT_EQ(registry.LiveObjects(), 0);
 }
 
 TEST_F(KitExtensionRegistry, RefusesNegativeAndHugeBlocks) {
-  ExtensionRegistry registry("thing", sizeof(Thing));
+  ExtensionRegistry registry("thing", sizeof(Payload));
   EXPECT_EQ(registry.Register(-1, 0x101, nullptr, nullptr, nullptr), -1);
   EXPECT_EQ(registry.Register(1 << 30, 0x102, nullptr, nullptr, nullptr), -1);
 }

@@ -18,7 +18,7 @@ namespace {
 using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string AsText(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 // A 3 x 2 image whose pixel (x, y) has red 10x + y, green 100, blue 50y,
 // alpha 255 (or `alpha` at (2, 1)).
@@ -290,11 +290,11 @@ TEST_F(KitImage, SearchPathFindsImagesInGameFoldersInAnyCase) {
   kit::EncodeBMP(image, bmp);
   kit::EncodePNG(image, png);
   RwImageDestroy(image);
-  dir.Write("TexturesLR/Sky/Sky7.bmp", Bytes(bmp));
-  dir.Write("TexturesLR/effects/DirtKick/Dirt_a_0000.png", Bytes(png));
-  dir.Write("TexturesLR/effects/both.bmp", Bytes(bmp));
-  dir.Write("TexturesLR/effects/both.png", Bytes(png));
-  dir.Write("loose.bmp", Bytes(bmp));
+  dir.Write("TexturesLR/Sky/Sky7.bmp", AsText(bmp));
+  dir.Write("TexturesLR/effects/DirtKick/Dirt_a_0000.png", AsText(png));
+  dir.Write("TexturesLR/effects/both.bmp", AsText(bmp));
+  dir.Write("TexturesLR/effects/both.png", AsText(png));
+  dir.Write("loose.bmp", AsText(bmp));
   RwImageSetPath("textureslr\\;textureslr\\effects\\;textureslr\\Sky\\");
 
   RwImage* sky = RwImageRead("sky7.bmp");  // with its extension, case differs

@@ -8,17 +8,17 @@ namespace {
 
 constexpr float kEps = 1e-5f;
 
-void ExpectV3(const RwV3d& v, float x, float y, float z, float eps = kEps) {
+void ExpectVector(const RwV3d& v, float x, float y, float z, float eps = kEps) {
   EXPECT_NEAR(v.x, x, eps);
   EXPECT_NEAR(v.y, y, eps);
   EXPECT_NEAR(v.z, z, eps);
 }
 
 void ExpectMatrixNear(const RwMatrix& a, const RwMatrix& b, float eps = 1e-4f) {
-  ExpectV3(a.right, b.right.x, b.right.y, b.right.z, eps);
-  ExpectV3(a.up, b.up.x, b.up.y, b.up.z, eps);
-  ExpectV3(a.at, b.at.x, b.at.y, b.at.z, eps);
-  ExpectV3(a.pos, b.pos.x, b.pos.y, b.pos.z, eps);
+  ExpectVector(a.right, b.right.x, b.right.y, b.right.z, eps);
+  ExpectVector(a.up, b.up.x, b.up.y, b.up.z, eps);
+  ExpectVector(a.at, b.at.x, b.at.y, b.at.z, eps);
+  ExpectVector(a.pos, b.pos.x, b.pos.y, b.pos.z, eps);
 }
 
 RwMatrix Identity() {
@@ -38,11 +38,11 @@ TEST(KitMath, MatrixLayoutIsRightUpAtPosInSixtyFourBytes) {
 TEST(KitMath, NormaliseReturnsLengthAndZeroVectorStaysZero) {
   RwV3d v{3, 0, 4};
   EXPECT_FLOAT_EQ(RwV3dNormalize(&v, &v), 5.0f);
-  ExpectV3(v, 0.6f, 0, 0.8f);
+  ExpectVector(v, 0.6f, 0, 0.8f);
   RwV3d zero{0, 0, 0};
   RwV3d out{9, 9, 9};
   EXPECT_EQ(RwV3dNormalize(&out, &zero), 0.0f);
-  ExpectV3(out, 0, 0, 0);
+  ExpectVector(out, 0, 0, 0);
   EXPECT_FLOAT_EQ(RwV3dLength(&v), 1.0f);
 }
 
@@ -50,14 +50,14 @@ TEST(KitMath, DotAndCrossFollowTheRightHand) {
   RwV3d x{1, 0, 0}, y{0, 1, 0}, out;
   EXPECT_EQ(RwV3dDotProduct(&x, &y), 0.0f);
   RwV3dCrossProduct(&out, &x, &y);
-  ExpectV3(out, 0, 0, 1);
+  ExpectVector(out, 0, 0, 1);
   // The frame the game sets on deactivation: right x up = at.
   RwV3d right{-1, 0, 0}, up{0, 1, 0};
   RwV3dCrossProduct(&out, &right, &up);
-  ExpectV3(out, 0, 0, -1);
+  ExpectVector(out, 0, 0, -1);
   // out may alias an input.
   RwV3dCrossProduct(&x, &x, &y);
-  ExpectV3(x, 0, 0, 1);
+  ExpectVector(x, 0, 0, 1);
 }
 
 TEST(KitMath, RotationIsCounterClockwiseInDegrees) {
@@ -66,11 +66,11 @@ TEST(KitMath, RotationIsCounterClockwiseInDegrees) {
   RwMatrixRotate(&m, &zAxis, 90.0f, rwCOMBINEREPLACE);
   RwV3d p{1, 0, 0}, out;
   RwV3dTransformPoints(&out, &p, 1, &m);
-  ExpectV3(out, 0, 1, 0);
+  ExpectVector(out, 0, 1, 0);
   RwV3d yAxis{0, 1, 0};
   RwMatrixRotate(&m, &yAxis, 90.0f, rwCOMBINEREPLACE);
   RwV3dTransformPoints(&out, &p, 1, &m);
-  ExpectV3(out, 0, 0, -1);
+  ExpectVector(out, 0, 0, -1);
 }
 
 TEST(KitMath, CombineOrderPreAndPostConcat) {
@@ -83,19 +83,19 @@ TEST(KitMath, CombineOrderPreAndPostConcat) {
   RwMatrixRotate(&post, &zAxis, 90.0f, rwCOMBINEREPLACE);
   RwMatrixTranslate(&post, &t, rwCOMBINEPOSTCONCAT);
   RwV3dTransformPoints(&out, &p, 1, &post);
-  ExpectV3(out, 10, 1, 0);
+  ExpectVector(out, 10, 1, 0);
 
   // PRECONCAT: the new translation is applied before the rotation.
   RwMatrix pre = Identity();
   RwMatrixRotate(&pre, &zAxis, 90.0f, rwCOMBINEREPLACE);
   RwMatrixTranslate(&pre, &t, rwCOMBINEPRECONCAT);
   RwV3dTransformPoints(&out, &p, 1, &pre);
-  ExpectV3(out, 0, 11, 0);
+  ExpectVector(out, 0, 11, 0);
 
   // REPLACE drops what was there.
   RwMatrixTranslate(&pre, &t, rwCOMBINEREPLACE);
   RwV3dTransformPoints(&out, &p, 1, &pre);
-  ExpectV3(out, 11, 0, 0);
+  ExpectVector(out, 11, 0, 0);
 
   // Scale PRECONCAT scales in the object's own space, before its placement.
   RwMatrix m = Identity();
@@ -103,10 +103,10 @@ TEST(KitMath, CombineOrderPreAndPostConcat) {
   RwV3d s{2, 2, 2};
   RwMatrixScale(&m, &s, rwCOMBINEPRECONCAT);
   RwV3dTransformPoints(&out, &p, 1, &m);
-  ExpectV3(out, 12, 0, 0);
+  ExpectVector(out, 12, 0, 0);
   RwMatrixScale(&m, &s, rwCOMBINEPOSTCONCAT);
   RwV3dTransformPoints(&out, &p, 1, &m);
-  ExpectV3(out, 24, 0, 0);
+  ExpectVector(out, 24, 0, 0);
 }
 
 TEST(KitMath, MultiplyAppliesTheFirstFactorFirstAndMayAlias) {
@@ -121,7 +121,7 @@ TEST(KitMath, MultiplyAppliesTheFirstFactorFirstAndMayAlias) {
   RwV3dTransformPoints(&viaProduct, &p, 1, &ab);
   RwV3dTransformPoints(&stepwise, &p, 1, &a);
   RwV3dTransformPoints(&stepwise, &stepwise, 1, &b);
-  ExpectV3(viaProduct, stepwise.x, stepwise.y, stepwise.z, 1e-4f);
+  ExpectVector(viaProduct, stepwise.x, stepwise.y, stepwise.z, 1e-4f);
   alias = a;
   RwMatrixMultiply(&alias, &alias, &b);
   ExpectMatrixNear(alias, ab);
@@ -165,9 +165,9 @@ TEST(KitMath, TransformVectorsIgnoresTranslation) {
   RwV3d v[2] = {{1, 0, 0}, {0, 1, 0}};
   RwV3d out[2];
   RwV3dTransformVectors(out, v, 2, &m);
-  ExpectV3(out[0], 1, 0, 0);
+  ExpectVector(out[0], 1, 0, 0);
   RwV3dTransformPoints(out, v, 2, &m);
-  ExpectV3(out[1], 1, 3, 3);
+  ExpectVector(out[1], 1, 3, 3);
 }
 
 TEST(KitMath, OrthoNormalizeAndUpdateClassify) {
@@ -184,7 +184,7 @@ TEST(KitMath, OrthoNormalizeAndUpdateClassify) {
   EXPECT_NEAR(RwV3dDotProduct(&m.up, &m.at), 0, kEps);
   RwV3d cross;
   RwV3dCrossProduct(&cross, &m.right, &m.up);
-  ExpectV3(cross, m.at.x, m.at.y, m.at.z);
+  ExpectVector(cross, m.at.x, m.at.y, m.at.z);
 }
 
 TEST(KitMath, BoundingBoxFromPoints) {
@@ -192,12 +192,12 @@ TEST(KitMath, BoundingBoxFromPoints) {
   RwV3d origin{0, 0, 0}, corner{3000, 3000, 3000};
   RwBBoxInitialize(&box, &origin);
   RwBBoxAddPoint(&box, &corner);
-  ExpectV3(box.inf, 0, 0, 0);
-  ExpectV3(box.sup, 3000, 3000, 3000);
+  ExpectVector(box.inf, 0, 0, 0);
+  ExpectVector(box.sup, 3000, 3000, 3000);
   RwV3d pts[3] = {{1, -2, 3}, {-4, 5, 0}, {0, 0, -6}};
   ASSERT_NE(RwBBoxCalculate(&box, pts, 3), nullptr);
-  ExpectV3(box.inf, -4, -2, -6);
-  ExpectV3(box.sup, 1, 5, 3);
+  ExpectVector(box.inf, -4, -2, -6);
+  ExpectVector(box.sup, 1, 5, 3);
   EXPECT_TRUE(RwBBoxContainsPoint(&box, &origin));
   EXPECT_EQ(RwBBoxCalculate(&box, pts, 0), nullptr);
 }

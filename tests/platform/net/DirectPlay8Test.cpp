@@ -25,7 +25,7 @@ namespace {
 constexpr GUID kApp = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr GUID kOtherApp = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 9}};
 
-struct Seen {
+struct LinkEvent {
   DWORD id = 0;
   DPNID player = 0;
   std::vector<uint8_t> bytes;
@@ -41,7 +41,7 @@ class Recorder {
  public:
   static HRESULT Handler(void* context, DWORD id, void* message) {
     auto* self = static_cast<Recorder*>(context);
-    Seen seen;
+    LinkEvent seen;
     seen.id = id;
     seen.thread = std::this_thread::get_id();
     switch (id) {
@@ -78,7 +78,7 @@ class Recorder {
     return DPN_OK;
   }
 
-  std::vector<Seen> Snapshot() {
+  std::vector<LinkEvent> Snapshot() {
     std::lock_guard<std::mutex> guard(lock_);
     return seen_;
   }
@@ -87,7 +87,7 @@ class Recorder {
   size_t Count(DWORD id) {
     std::lock_guard<std::mutex> guard(lock_);
     size_t n = 0;
-    for (const Seen& s : seen_) n += s.id == id ? 1 : 0;
+    for (const LinkEvent& s : seen_) n += s.id == id ? 1 : 0;
     return n;
   }
   // Polls until `count` messages of `id` arrived or the deadline passed.
@@ -102,7 +102,7 @@ class Recorder {
 
  private:
   std::mutex lock_;
-  std::vector<Seen> seen_;
+  std::vector<LinkEvent> seen_;
 };
 
 class DirectPlay8Link : public ::testing::Test {
@@ -175,7 +175,7 @@ TEST_F(DirectPlay8Link, SearchFindsTheHostAndIgnoresAnotherApplication) {
   EXPECT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 0u);
   ASSERT_EQ(client.EnumHosts(kApp, "127.0.0.1", port_, 200), DPN_OK);
   ASSERT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 1u);
-  const Seen answer = found.Snapshot().back();
+  const LinkEvent answer = found.Snapshot().back();
   EXPECT_EQ(answer.maxPlayers, 2u);
   EXPECT_EQ(answer.currentPlayers, 1u);
   EXPECT_NE(answer.thread, std::this_thread::get_id());
@@ -224,7 +224,7 @@ TEST_F(DirectPlay8Link, HostPlayerFirstThenTheClientThenItsMessagesAndAThirdIsRe
   const uint8_t hello[8] = {'h', 'e', 'l', 'l', 'o', 0, 0, 0};
   ASSERT_EQ(client.Send(hello, 8, 0, nullptr, DPNSEND_GUARANTEED), DPNSUCCESS_PENDING);
   ASSERT_TRUE(host_.WaitFor(DPN_MSGID_RECEIVE, 1));
-  const std::vector<Seen> seen = host_.Snapshot();
+  const std::vector<LinkEvent> seen = host_.Snapshot();
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen[0].id, DPN_MSGID_CREATE_PLAYER);
   EXPECT_EQ(seen[1].id, DPN_MSGID_INDICATE_CONNECT);
@@ -243,7 +243,7 @@ TEST_F(DirectPlay8Link, HostPlayerFirstThenTheClientThenItsMessagesAndAThirdIsRe
   DirectPlay8Client late;
   EXPECT_EQ(Join(late, third), DPNERR_SESSIONFULL);
   EXPECT_EQ(host_.Count(DPN_MSGID_CREATE_PLAYER), 2u);
-  for (const Seen& s : host_.Snapshot()) EXPECT_NE(s.thread, std::this_thread::get_id());
+  for (const LinkEvent& s : host_.Snapshot()) EXPECT_NE(s.thread, std::this_thread::get_id());
 }
 
 TEST_F(DirectPlay8Link, GuaranteedSendsArriveWholeAndInOrderBothWays) {
@@ -275,7 +275,7 @@ TEST_F(DirectPlay8Link, GuaranteedSendsArriveWholeAndInOrderBothWays) {
   ASSERT_TRUE(host_.WaitFor(DPN_MSGID_SEND_COMPLETE, kMany + 1, 10000));
   for (Recorder* side : {&joiner, &host_}) {
     int next = 0;
-    for (const Seen& s : side->Snapshot()) {
+    for (const LinkEvent& s : side->Snapshot()) {
       if (s.id != DPN_MSGID_RECEIVE) continue;
       if (s.bytes.size() == big.size()) {
         EXPECT_EQ(next, kMany / 2);
@@ -290,7 +290,7 @@ TEST_F(DirectPlay8Link, GuaranteedSendsArriveWholeAndInOrderBothWays) {
     EXPECT_EQ(next, kMany);
   }
   uintptr_t expected = 1;
-  for (const Seen& s : host_.Snapshot()) {
+  for (const LinkEvent& s : host_.Snapshot()) {
     if (s.id != DPN_MSGID_SEND_COMPLETE || s.context == &big) continue;
     EXPECT_EQ(s.result, DPN_OK);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.context), expected++);

@@ -19,10 +19,10 @@ namespace {
 
 using testing_support::TempDir;
 
-constexpr int32_t kFrames = 15;
+constexpr int32_t kVideoFrames = 15;
 constexpr int32_t kFps = 10;
-constexpr int32_t kRate = demodata::kDemoSoundRate;
-const int64_t kToneLength = demodata::DemoToneLength(kRate, kFrames, kFps);  // 33075
+constexpr int32_t kSoundRate = demodata::kDemoSoundRate;
+const int64_t kToneLength = demodata::DemoToneLength(kSoundRate, kVideoFrames, kFps);  // 33075
 
 // Where the sound stream's format record (after "auds" ... "strf" <size>)
 // starts in a file from DemoVideoAvi.
@@ -37,7 +37,7 @@ size_t SoundFormatAt(const std::vector<uint8_t>& avi) {
 
 class VideoSoundTest : public ::testing::Test {
  protected:
-  void SetUp() override { avi_ = demodata::DemoVideoAvi(160, 120, kFrames, kFps, kRate); }
+  void SetUp() override { avi_ = demodata::DemoVideoAvi(160, 120, kVideoFrames, kFps, kSoundRate); }
 
   std::string Put(const char* name, const std::vector<uint8_t>& bytes) {
     dir_.Write(name, std::string(bytes.begin(), bytes.end()));
@@ -50,12 +50,12 @@ class VideoSoundTest : public ::testing::Test {
 };
 
 TEST_F(VideoSoundTest, DecodesTheToneUnchangedInItsOwnFormat) {
-  auto pcm = video::DecodeVideoSound(Put("tone.avi", avi_), audio::PcmFormat{kRate, 1});
+  auto pcm = video::DecodeVideoSound(Put("tone.avi", avi_), audio::PcmFormat{kSoundRate, 1});
   ASSERT_NE(pcm, nullptr) << capture_.text();
-  EXPECT_EQ(pcm->format, (audio::PcmFormat{kRate, 1}));
+  EXPECT_EQ(pcm->format, (audio::PcmFormat{kSoundRate, 1}));
   ASSERT_EQ(static_cast<int64_t>(pcm->FrameCount()), kToneLength);
   for (int64_t i : {int64_t{0}, int64_t{5}, int64_t{12}, int64_t{2205}, int64_t{17001}, kToneLength - 1}) {
-    EXPECT_EQ(pcm->samples[static_cast<size_t>(i)], demodata::DemoToneSample(kRate, i)) << i;
+    EXPECT_EQ(pcm->samples[static_cast<size_t>(i)], demodata::DemoToneSample(kSoundRate, i)) << i;
   }
   // A quarter period of 440 Hz in: near the tone's crest.
   EXPECT_NEAR(pcm->samples[12], demodata::kDemoToneAmplitude, 100);
@@ -79,10 +79,10 @@ TEST_F(VideoSoundTest, ConvertsToTheOutputsRateAndChannels) {
 }
 
 TEST_F(VideoSoundTest, SoundBeyondTheLimitIsDropped) {
-  auto pcm = video::DecodeVideoSound(Put("tone.avi", avi_), audio::PcmFormat{kRate, 1}, 10000);
+  auto pcm = video::DecodeVideoSound(Put("tone.avi", avi_), audio::PcmFormat{kSoundRate, 1}, 10000);
   ASSERT_NE(pcm, nullptr);
   EXPECT_EQ(pcm->FrameCount(), 5000u);
-  EXPECT_EQ(pcm->samples[4999], demodata::DemoToneSample(kRate, 4999));
+  EXPECT_EQ(pcm->samples[4999], demodata::DemoToneSample(kSoundRate, 4999));
   EXPECT_NE(capture_.text().find("Video: the sound of "), std::string::npos) << capture_.text();
   EXPECT_NE(capture_.text().find("the rest is not played"), std::string::npos);
 }
@@ -90,11 +90,11 @@ TEST_F(VideoSoundTest, SoundBeyondTheLimitIsDropped) {
 TEST_F(VideoSoundTest, CutShortSoundKeepsWhatIsThere) {
   std::vector<uint8_t> cut = avi_;
   cut.resize(cut.size() / 2);
-  auto pcm = video::DecodeVideoSound(Put("cut.avi", cut), audio::PcmFormat{kRate, 1});
+  auto pcm = video::DecodeVideoSound(Put("cut.avi", cut), audio::PcmFormat{kSoundRate, 1});
   ASSERT_NE(pcm, nullptr) << capture_.text();
   EXPECT_GT(pcm->FrameCount(), 0u);
   EXPECT_LT(static_cast<int64_t>(pcm->FrameCount()), kToneLength);
-  EXPECT_EQ(pcm->samples[100], demodata::DemoToneSample(kRate, 100));
+  EXPECT_EQ(pcm->samples[100], demodata::DemoToneSample(kSoundRate, 100));
 }
 
 // Each file plays silent: no PCM, and a diagnostic naming the file.
@@ -104,7 +104,7 @@ TEST_F(VideoSoundTest, NoSoundOrAnUndecodableOneGivesNothing) {
     std::vector<uint8_t> bytes;
   };
   std::vector<Case> cases;
-  cases.push_back({"silent.avi", demodata::DemoVideoAvi(160, 120, kFrames, kFps)});
+  cases.push_back({"silent.avi", demodata::DemoVideoAvi(160, 120, kVideoFrames, kFps)});
   std::vector<uint8_t> unknownCodec = avi_;
   unknownCodec[SoundFormatAt(avi_)] = 0x77;  // a format tag no decoder knows
   unknownCodec[SoundFormatAt(avi_) + 1] = 0x77;
@@ -123,7 +123,7 @@ TEST_F(VideoSoundTest, NoSoundOrAnUndecodableOneGivesNothing) {
     SCOPED_TRACE(c.name);
     capture_.Clear();
     std::string path = c.bytes.empty() ? dir_.path() + "/" + c.name : Put(c.name, c.bytes);
-    EXPECT_EQ(video::DecodeVideoSound(path, audio::PcmFormat{kRate, 1}), nullptr);
+    EXPECT_EQ(video::DecodeVideoSound(path, audio::PcmFormat{kSoundRate, 1}), nullptr);
     EXPECT_NE(capture_.text().find("Video: "), std::string::npos);
     EXPECT_NE(capture_.text().find(c.name), std::string::npos) << capture_.text();
   }
@@ -147,7 +147,7 @@ TEST_F(VideoSoundTest, FlippedBytesAnywhereGiveSoundOrNothing) {
   for (size_t at = 0; at < avi_.size(); at += at < movi ? 7 : 2999) {
     std::vector<uint8_t> damaged = avi_;
     damaged[at] = static_cast<uint8_t>(damaged[at] ^ 0xFF);
-    auto pcm = video::DecodeVideoSound(Put("damaged.avi", damaged), audio::PcmFormat{kRate, 2});
+    auto pcm = video::DecodeVideoSound(Put("damaged.avi", damaged), audio::PcmFormat{kSoundRate, 2});
     if (pcm) {
       EXPECT_GT(pcm->FrameCount(), 0u) << at;
       EXPECT_LE(pcm->samples.size(), video::kMaxVideoSoundBytes / 2) << at;
@@ -160,10 +160,10 @@ TEST_F(VideoSoundTest, DemoVideosHaveSound) {
   const char* env = std::getenv("TAVO_INSTALL_PATH");
   const std::string demo = env && *env ? env : TAVO_DEMO_DIR;
   for (const char* name : {"Video0.avi", "GEVictory.avi"}) {
-    auto pcm = video::DecodeVideoSound(demo + "/Videos/" + name, audio::PcmFormat{kRate, 1});
+    auto pcm = video::DecodeVideoSound(demo + "/Videos/" + name, audio::PcmFormat{kSoundRate, 1});
     ASSERT_NE(pcm, nullptr) << name << capture_.text();
     EXPECT_EQ(static_cast<int64_t>(pcm->FrameCount()), kToneLength) << name;
-    EXPECT_EQ(pcm->samples[12], demodata::DemoToneSample(kRate, 12)) << name;
+    EXPECT_EQ(pcm->samples[12], demodata::DemoToneSample(kSoundRate, 12)) << name;
   }
 }
 
