@@ -150,7 +150,9 @@ TEST_F(BattleRunTest, TheDemoBattleEndsInAResult) {
   // fell, and the field is held unless the result is a draw.
   EXPECT_TRUE(run.BrokenSide() >= 0 || turns == 3000);
   EXPECT_EQ(run.HoldingSide() == -1, run.Result(0) == BKAI::kDraw);
-  if (run.BrokenSide() >= 0) EXPECT_EQ(run.HoldingSide(), 1 - run.BrokenSide());
+  if (run.BrokenSide() >= 0) {
+    EXPECT_EQ(run.HoldingSide(), 1 - run.BrokenSide());
+  }
   EXPECT_GT(run.Casualties(0) + run.Casualties(1), 0);
   run.Finish();
   // The battle end leaves nothing of the battle.

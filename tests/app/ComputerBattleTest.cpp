@@ -130,12 +130,16 @@ TEST_F(ComputerBattleTest, TheComputerDeploysThenAdvancesTowardTheNearestEnemyVe
       SCOPED_TRACE(g);
       const std::vector<const TQ_Net::OrderMove*> placements = ordersOf(g, 3);
       ASSERT_FALSE(placements.empty());
-      if (!outnumbered) EXPECT_EQ(placements.size(), 1u);
+      if (!outnumbered) {
+        EXPECT_EQ(placements.size(), 1u);
+      }
       for (const TQ_Net::OrderMove* placement : placements) {
         EXPECT_EQ(placement->sender_slot, side);
         EXPECT_EQ(ownerOf(placement->point), side);
       }
-      if (side == 1) EXPECT_EQ(ownerOf(group_table[g]->centre), 1);  // and stands there
+      if (side == 1) {
+        EXPECT_EQ(ownerOf(group_table[g]->centre), 1);  // and stands there
+      }
     }
   }
 
