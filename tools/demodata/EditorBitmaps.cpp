@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoMapPicture.h"
@@ -81,6 +82,61 @@ bool WriteMapPicture(const InstallDir& dir, const std::string& name, float exten
   });
 }
 
+// The editor's page with its words: what each list, field and row of
+// buttons is for, and the buttons that show a picture only while pressed
+// painted where they sit.
+Canvas EditorPage() {
+  Canvas c = Canvas::FromPixels(1024, 768, EditorScreenPixel);
+  constexpr Rgb kInk{30, 30, 30};
+  constexpr Rgb kFace{206, 196, 160};
+  c.Text(330, 24, "SCENARIO EDITOR", 2, kInk);
+  c.Text(55, 6, "GROUP KIND", 2, kInk);
+  const int32_t kindLefts[] = {30, 145, 260};
+  for (int32_t i = 0; i < 3; ++i) {
+    c.ButtonFace(kindLefts[i], 22, kindLefts[i] + 18, 41, std::to_string(i + 1), kFace, kInk, 2);
+  }
+  c.Text(55, 86, "AVAILABLE GROUPS: CLICK TO TAKE", 1, kInk);
+  c.Text(55, 302, "RESERVE: BOUGHT BEFORE BATTLE", 1, kInk);
+  c.Text(55, 534, "STARTING GROUPS", 1, kInk);
+  for (int32_t top : {52, 270, 501}) {
+    c.ButtonFace(21, top, 42, top + 35, "^", kFace, kInk, 3);
+    c.ButtonFace(21, top + 35, 42, top + 70, "_", kFace, kInk, 3);
+  }
+  c.Text(394, 42, "SIDE", 2, kInk);
+  c.ButtonFace(394, 55, 439, 79, "ALLIES", kFace, kInk, 2);
+  c.ButtonFace(394, 101, 439, 125, "AXIS", kFace, kInk, 2);
+  c.Text(335, 174, "SUPPORT", 2, kInk);
+  const char* support[] = {"ARTY 1", "ARTY 2", "ARTY 3", "ARTY 4", "NAVAL", "AIR 1", "AIR 2", "AIR 3", "AIR 4"};
+  for (int32_t k = 0; k < 9; ++k) {
+    const int32_t top = 188 + 29 * k;
+    c.Text(308, top + 6, support[k], 1, kInk);
+    c.ButtonFace(335, top, 352, top + 17, "-", kFace, kInk, 2);
+    c.ButtonFace(357, top, 374, top + 17, "+", kFace, kInk, 2);
+  }
+  c.Text(340, 488, "SUPPLY", 2, kInk);
+  for (int32_t i = 0; i < 3; ++i)
+    c.ButtonFace(340, 500 + 25 * i, 384, 521 + 25 * i, std::to_string(i + 1), kFace, kInk, 2);
+  c.Text(339, 611, "WEATHER", 2, kInk);
+  const int32_t weatherItems[] = {0, 2, 3, 1, 5, 4};
+  for (int32_t i = 0; i < 6; ++i) {
+    c.ButtonFace(339, 623 + 22 * i, 383, 644 + 22 * i, std::to_string(weatherItems[i] + 1), kFace, kInk, 2);
+  }
+  c.Text(55, 716, "POINTS", 2, kInk);
+  c.ButtonFace(962, 32, 1006, 53, "BRIEF", kFace, kInk, 2);
+  c.Text(534, 6, "VICTORY FLAGS", 2, kInk);
+  c.Text(837, 6, "PAINT", 2, kInk);
+  c.Text(473, 598, "MAP: CLICK TO PLACE THE CHOSEN FLAG OR PAINT SQUARES", 1, kInk);
+  c.Text(477, 624, "WORLDS AND BATTLES", 2, kInk);
+  c.ButtonFace(864, 626, 889, 652, "^", kFace, kInk, 3);
+  c.ButtonFace(864, 655, 889, 681, "_", kFace, kInk, 3);
+  c.ButtonFace(944, 630, 988, 653, "NEW", kFace, kInk, 2);
+  c.ButtonFace(944, 654, 988, 676, "SAVED", kFace, kInk, 2);
+  c.ButtonFace(944, 677, 988, 699, "SHIPPED", kFace, kInk, 1);
+  c.ButtonFace(944, 700, 988, 723, "SAVE", kFace, kInk, 2);
+  c.ButtonFace(944, 724, 988, 749, "EXIT", Rgb{176, 40, 32}, Rgb{235, 235, 225}, 2);
+  return c;
+}
+
 constexpr const char* kVictoryTexts =
     "# The victory texts a new battle of the scenario editor starts with.\n"
     "[VICTORY_0]\n"
@@ -100,7 +156,7 @@ constexpr const char* kVictoryTexts =
 }  // namespace
 
 bool WriteEditorFiles(const InstallDir& dir) {
-  bool ok = WriteBmp(dir, "menus/Editor/Editor_Screen_TAVO.bmp", 1024, 768, EditorScreenPixel);
+  bool ok = EditorPage().Write(dir, "menus/Editor/Editor_Screen_TAVO.bmp");
   ok = WriteBmp(dir, "menus/Editor/whitebox.bmp", 8, 8, [](int32_t, int32_t) { return Rgb{255, 255, 255}; }) && ok;
   ok = WriteMapPicture(dir, "demo", 720.0f) && ok;
   ok = WriteMapPicture(dir, "demo2", 720.0f) && ok;
