@@ -35,7 +35,8 @@ Rgb EditorScreenPixel(int32_t x, int32_t y) {
   if (kMap.Contains(x, y)) return Rgb{60, 70, 50};
   for (const Box& b : kPanels) {
     if (b.OnEdge(x, y)) return Rgb{40, 40, 40};
-    if (b.Contains(x, y)) return Rgb{225, 220, 200};
+    // The support counts are written light: their column is dark.
+    if (b.Contains(x, y)) return b.left == 415 ? Rgb{60, 66, 40} : Rgb{225, 220, 200};
   }
   for (const Box& b : kButtons) {
     if (b.OnEdge(x, y)) return Rgb{30, 30, 30};
@@ -95,9 +96,11 @@ Canvas EditorPage() {
   for (int32_t i = 0; i < 3; ++i) {
     c.ButtonFace(kindLefts[i], 22, kindLefts[i] + 18, 41, std::to_string(i + 1), kFace, kInk, 2);
   }
-  c.Text(55, 86, "AVAILABLE GROUPS: CLICK TO TAKE", 1, kInk);
-  c.Text(55, 302, "RESERVE: BOUGHT BEFORE BATTLE", 1, kInk);
-  c.Text(55, 534, "STARTING GROUPS", 1, kInk);
+  c.Text(55, 86, "AVAILABLE GROUPS: CLICK TO TAKE", 2, kInk);
+  c.Text(55, 302, "RESERVE: BOUGHT BEFORE BATTLE", 2, kInk);
+  c.Text(55, 534, "STARTING GROUPS", 2, kInk);
+  c.Text(210, 474, "COST", 2, kInk);
+  c.Text(210, 704, "COST", 2, kInk);
   for (int32_t top : {52, 270, 501}) {
     c.ButtonFace(21, top, 42, top + 35, "^", kFace, kInk, 3);
     c.ButtonFace(21, top + 35, 42, top + 70, "_", kFace, kInk, 3);
@@ -106,10 +109,10 @@ Canvas EditorPage() {
   c.ButtonFace(394, 55, 439, 79, "ALLIES", kFace, kInk, 2);
   c.ButtonFace(394, 101, 439, 125, "AXIS", kFace, kInk, 2);
   c.Text(335, 174, "SUPPORT", 2, kInk);
-  const char* support[] = {"ARTY 1", "ARTY 2", "ARTY 3", "ARTY 4", "NAVAL", "AIR 1", "AIR 2", "AIR 3", "AIR 4"};
+  const char* support[] = {"ART1", "ART2", "ART3", "ART4", "NAVY", "AIR1", "AIR2", "AIR3", "AIR4"};
   for (int32_t k = 0; k < 9; ++k) {
     const int32_t top = 188 + 29 * k;
-    c.Text(308, top + 6, support[k], 1, kInk);
+    c.Text(304, top + 4, support[k], 2, kInk);
     c.ButtonFace(335, top, 352, top + 17, "-", kFace, kInk, 2);
     c.ButtonFace(357, top, 374, top + 17, "+", kFace, kInk, 2);
   }
@@ -124,14 +127,21 @@ Canvas EditorPage() {
   c.Text(55, 716, "POINTS", 2, kInk);
   c.ButtonFace(962, 32, 1006, 53, "BRIEF", kFace, kInk, 2);
   c.Text(534, 6, "VICTORY FLAGS", 2, kInk);
-  c.Text(837, 6, "PAINT", 2, kInk);
-  c.Text(473, 598, "MAP: CLICK TO PLACE THE CHOSEN FLAG OR PAINT SQUARES", 1, kInk);
+  c.Text(837, 6, "PAINT SQUARES", 2, kInk);
+  // The placement modes, each box with its owner and points (A Allied, X
+  // Axis, N neutral) or the side it paints; the chosen one shows its flag.
+  const char* modes[] = {"A4", "A2", "X4", "X2", "N4", "N2", "AL", "AX", "NO"};
+  for (int32_t i = 0; i < 9; ++i) {
+    const int32_t left = i < 6 ? 534 + 39 * i : 837 + 39 * (i - 6);
+    c.ButtonFace(left, 20, left + 33, 49, modes[i], kFace, kInk, 2);
+  }
+  c.Text(473, 598, "MAP: CLICK TO PLACE THE CHOSEN FLAG OR PAINT SQUARES", 2, kInk);
   c.Text(477, 624, "WORLDS AND BATTLES", 2, kInk);
   c.ButtonFace(864, 626, 889, 652, "^", kFace, kInk, 3);
   c.ButtonFace(864, 655, 889, 681, "_", kFace, kInk, 3);
   c.ButtonFace(944, 630, 988, 653, "NEW", kFace, kInk, 2);
   c.ButtonFace(944, 654, 988, 676, "SAVED", kFace, kInk, 2);
-  c.ButtonFace(944, 677, 988, 699, "SHIPPED", kFace, kInk, 1);
+  c.ButtonFace(944, 677, 988, 699, "GAME", kFace, kInk, 2);
   c.ButtonFace(944, 700, 988, 723, "SAVE", kFace, kInk, 2);
   c.ButtonFace(944, 724, 988, 749, "EXIT", Rgb{176, 40, 32}, Rgb{235, 235, 225}, 2);
   return c;

@@ -24,6 +24,8 @@ constexpr int32_t kRingWidth = 4;
 // a panel nearby) is no colour of the ground.
 constexpr double kPlainShare = 0.6;
 constexpr int32_t kGroundColourFifths = 5;
+// The band just inside a rectangle that is its edge.
+constexpr int32_t kEdgeWidth = 2;
 
 using Colour = std::array<int32_t, 3>;
 
@@ -49,20 +51,16 @@ Rect Clipped(const Rect& r, const Picture& p) {
 
 bool Inside(const Rect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-// The colours the band around `r` is made of, when it is made of a few
-// (each a fifth of the band or more, together most of it); none when the
-// ground around is busy.
-std::vector<Colour> PlainGroundAround(const Picture& ground, const Rect& r, const std::vector<Rect>& others) {
-  const int32_t out = kRingGap + kRingWidth;
-  const Rect outer = Clipped({r.left - out, r.top - out, r.right + out, r.bottom + out}, ground);
+// The colours a band of the ground is made of, when it is made of a few
+// (each a fifth of the band or more, together most of it); none when it is
+// busy. The band is the pixels of `area` that `inBand` takes.
+template <typename InBand>
+std::vector<Colour> PlainColours(const Picture& ground, const Rect& area, InBand inBand) {
   std::map<int32_t, std::pair<Colour, int32_t>> bins;  // colour sum and count by coarse colour
   int32_t total = 0;
-  for (int32_t y = outer.top; y < outer.bottom; ++y) {
-    for (int32_t x = outer.left; x < outer.right; ++x) {
-      if (x >= r.left - kRingGap && x < r.right + kRingGap && y >= r.top - kRingGap && y < r.bottom + kRingGap) {
-        continue;
-      }
-      if (std::any_of(others.begin(), others.end(), [x, y](const Rect& o) { return Inside(o, x, y); })) continue;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      if (!inBand(x, y)) continue;
       const Colour c = At(ground, x, y);
       auto& bin = bins[(c[0] / 16) << 8 | (c[1] / 16) << 4 | (c[2] / 16)];
       for (size_t k = 0; k < 3; ++k) bin.first[k] += c[k];
@@ -79,6 +77,38 @@ std::vector<Colour> PlainGroundAround(const Picture& ground, const Rect& r, cons
   }
   if (total == 0 || static_cast<double>(covered) < kPlainShare * static_cast<double>(total)) return {};
   return colours;
+}
+
+// The pixels of `area` on the ground that differ from every one of `plain`.
+int32_t Marks(const Picture& ground, const Rect& area, const std::vector<Colour>& plain) {
+  int32_t marked = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const Colour c = At(ground, x, y);
+      marked += std::all_of(plain.begin(), plain.end(), [&c](const Colour& a) { return Differ(c, a); }) ? 1 : 0;
+    }
+  }
+  return marked;
+}
+
+// Whether the ground marks the rectangle: against the plain ground around
+// it (a button painted on the screen's page), or, where the rectangle's own
+// edge is plain, inside it (a word painted on a panel no wider than the
+// button, as the orders menu's).
+bool GroundMarks(const Picture& ground, const Rect& r, const std::vector<Rect>& others, int32_t needed) {
+  const int32_t out = kRingGap + kRingWidth;
+  const Rect outer = Clipped({r.left - out, r.top - out, r.right + out, r.bottom + out}, ground);
+  const Rect gap{r.left - kRingGap, r.top - kRingGap, r.right + kRingGap, r.bottom + kRingGap};
+  const std::vector<Colour> around = PlainColours(ground, outer, [&](int32_t x, int32_t y) {
+    return !Inside(gap, x, y) &&
+           std::none_of(others.begin(), others.end(), [x, y](const Rect& o) { return Inside(o, x, y); });
+  });
+  if (!around.empty() && Marks(ground, r, around) >= needed) return true;
+  const Rect inner{r.left + kEdgeWidth, r.top + kEdgeWidth, r.right - kEdgeWidth, r.bottom - kEdgeWidth};
+  if (inner.right <= inner.left || inner.bottom <= inner.top) return false;
+  const std::vector<Colour> edge =
+      PlainColours(ground, r, [&inner](int32_t x, int32_t y) { return !Inside(inner, x, y); });
+  return !edge.empty() && Marks(ground, inner, edge) >= needed;
 }
 
 }  // namespace
@@ -112,16 +142,7 @@ Visibility JudgeControl(const Picture& shot, const Picture& ground, const Rect& 
     for (int32_t x = r.left; x < r.right; ++x) changed += Differ(At(shot, x, y), At(ground, x, y)) ? 1 : 0;
   }
   if (changed >= needed) return Visibility::kOwnPicture;
-  const std::vector<Colour> around = PlainGroundAround(ground, r, others);
-  if (around.empty()) return Visibility::kUnseen;
-  int32_t marked = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    for (int32_t x = r.left; x < r.right; ++x) {
-      const Colour c = At(ground, x, y);
-      marked += std::all_of(around.begin(), around.end(), [&c](const Colour& a) { return Differ(c, a); }) ? 1 : 0;
-    }
-  }
-  return marked >= needed ? Visibility::kOnGround : Visibility::kUnseen;
+  return GroundMarks(ground, r, others, needed) ? Visibility::kOnGround : Visibility::kUnseen;
 }
 
 std::vector<ListedControl> ReadControlList(const std::string& file) {

@@ -8,7 +8,8 @@
 // - its own picture changes the ground visibly (a drawn button), or
 // - the ground itself carries a mark that the plain ground around the
 //   rectangle lacks (a button painted into the screen's background, as the
-//   menus' pictures do).
+//   menus' pictures do), or that the rectangle's own plain edge lacks (a
+//   word painted on a panel as narrow as the button).
 // A busy ground around the rectangle (the battlefield, a map) proves nothing
 // by the second rule: there only the control's own picture counts. The
 // ground around leaves out the other controls' rectangles (`others`), so

@@ -97,6 +97,22 @@ TEST(ControlVisibility, JudgesDrawnPaintedAndMissingButtons) {
     cases.push_back({"busy ground", Stripes(80, 60), Stripes(80, 60), Visibility::kUnseen});
   }
   {
+    // A word on a panel as narrow as the button, over a busy ground (the
+    // orders menu over the battlefield): the panel is the window's ground.
+    Case c{"word on a narrow panel", Stripes(80, 60), Stripes(80, 60), Visibility::kOnGround};
+    for (Picture* p : {&c.ground, &c.shot}) {
+      Paint(*p, button, 60, 66, 40);
+      Paint(*p, label, 230, 220, 190);
+    }
+    cases.push_back(c);
+  }
+  {
+    // The same panel without its word.
+    Case c{"narrow panel without a word", Stripes(80, 60), Stripes(80, 60), Visibility::kUnseen};
+    for (Picture* p : {&c.ground, &c.shot}) Paint(*p, button, 60, 66, 40);
+    cases.push_back(c);
+  }
+  {
     // A button's own picture over a busy ground shows.
     Case c{"drawn on busy ground", Stripes(80, 60), Stripes(80, 60), Visibility::kOwnPicture};
     Paint(c.shot, button, 200, 40, 30);
