@@ -51,32 +51,37 @@ bool WriteBattleScreenBitmaps(const InstallDir& dir) {
   }
   ok = WriteBox(dir, "menus/InGame/Message_Window.bmp", 314, 118, parchment, olive) && ok;
   const Rgb ink{30, 30, 30};
-  const Rgb khaki{190, 178, 138};
   {
-    // The briefing's close button sits at (434, 218) of its picture and
-    // shows a picture only while pressed: the parchment paints it.
+    // The briefing's close button sits at (434, 218) of its picture: its
+    // word beside it.
     Canvas c(522, 250, parchment);
     c.Frame(0, 0, 522, 250, olive, 2);
     c.Text(23, 222, "BRIEFING", 2, olive);
     c.Text(380, 222, "CLOSE", 2, ink);
-    c.ButtonFace(434, 218, 452, 237, "X", khaki, ink, 2);
     ok = c.Write(dir, "menus/common/Briefing_InGame_TAVO.bmp") && ok;
   }
   {
-    // The surrender question; its buttons (at (34, 69) and (146, 69)) show
-    // a picture only while pressed: the box paints them, each with its word.
+    // The surrender question; its buttons sit at (34, 69) and (146, 69),
+    // each with its words beside it.
     Canvas c(200, 100, parchment);
     c.Frame(0, 0, 200, 100, olive, 2);
     c.CentredText(100, 10, "SURRENDER?", 3, ink);
-    c.CentredText(100, 34, "GIVE UP THIS BATTLE", 1, ink);
-    c.CentredText(100, 44, "AND LOSE IT", 1, ink);
-    c.ButtonFace(34, 69, 52, 88, "NO", khaki, ink, 2);
-    c.Text(56, 75, "FIGHT ON", 1, ink);
-    c.ButtonFace(146, 69, 164, 88, "YES", khaki, ink, 2);
-    c.Text(110, 75, "GIVE UP", 1, ink);
+    c.CentredText(100, 36, "LOSE THE BATTLE NOW", 2, ink);
+    c.Text(56, 74, "NO", 2, ink);
+    c.Text(120, 74, "YES", 2, ink);
     ok = c.Write(dir, "menus/common/Surrender_Box_TAVO.bmp") && ok;
   }
-  ok = WriteBox(dir, "menus/Gizmos/Editor_But_2.bmp", 18, 19, Rgb{150, 40, 30}, Rgb{40, 20, 10}) && ok;
+  // The small square button: the front end's pop-ups show it while it is
+  // pressed, the battle's all the time; a raised red key whose words stand
+  // beside it on each pop-up.
+  ok = WriteBmp(dir, "menus/Gizmos/Editor_But_2.bmp", 18, 19,
+                [](int32_t x, int32_t y) {
+                  if (x == 0 || y == 0 || x == 17 || y == 18) return Rgb{40, 20, 10};
+                  if (x == 1 || y == 1) return Rgb{230, 140, 120};
+                  if (x == 16 || y == 17) return Rgb{90, 20, 15};
+                  return Rgb{180, 45, 35};
+                }) &&
+       ok;
   return ok;
 }
 

@@ -5,6 +5,7 @@
 // demo world.
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
@@ -178,8 +179,13 @@ bool WriteEditorFiles(const InstallDir& dir) {
                            "Editor_Save", "Editor_Exit"}) {
     ok = WriteFilled(dir, std::string("menus/Gizmos/") + name + ".bmp", 16, 16, pressed) && ok;
   }
-  ok = WriteFilled(dir, "menus/Gizmos/Allied_Select.bmp", 16, 16, Rgb{60, 90, 220}) && ok;
-  ok = WriteFilled(dir, "menus/Gizmos/Axis_Select.bmp", 16, 16, Rgb{220, 60, 60}) && ok;
+  // The chosen side's switch, at its control's size, with the side's name.
+  for (const auto& [file, name, colour] :
+       {std::tuple{"Allied_Select", "ALLIES", Rgb{60, 90, 220}}, std::tuple{"Axis_Select", "AXIS", Rgb{220, 60, 60}}}) {
+    Canvas side(45, 24, colour);
+    side.ButtonFace(0, 0, 45, 24, name, colour, Rgb{245, 245, 235}, 2);
+    ok = side.Write(dir, std::string("menus/Gizmos/") + file + ".bmp") && ok;
+  }
   const Rgb allied{40, 80, 230};
   const Rgb axis{220, 40, 40};
   const Rgb neutral{230, 230, 230};

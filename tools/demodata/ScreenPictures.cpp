@@ -150,7 +150,6 @@ bool WritePopUps(const InstallDir& dir) {
     SmallButton(c, 500, 470, "OK");
     ok = c.Write(dir, "menus/common/Briefing_Txt_TAVO.bmp") && ok;
   }
-  ok = Block(dir, "menus/Gizmos/Editor_But_2.bmp", 18, 19, kRed) && ok;
   ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kYellow, "^", kInk) && ok;
   ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down_2.bmp", 21, 35, kYellow, "_", kInk) && ok;
   return ok;
