@@ -176,8 +176,20 @@ bool WriteCurrentMarker(const InstallDir& dir) {
 }  // namespace
 
 bool WriteMapScreenPictures(const InstallDir& dir) {
-  bool ok = WriteBmp(dir, "menus/MapScreen/Map_Screen.bmp", 1024, 768 - kBarTop,
-                     [](int32_t x, int32_t y) { return BarPixel(x, y + kBarTop); });
+  bool ok = true;
+  {
+    // The bar's words: what the screen is, how the camera moves, the
+    // briefing field's name, and Back in words as on every screen.
+    Canvas bar = Canvas::FromPixels(1024, 768 - kBarTop, [](int32_t x, int32_t y) { return BarPixel(x, y + kBarTop); });
+    bar.Text(224, 590 - kBarTop, "BRIEFING", 2, Rgb{235, 235, 225});
+    bar.Text(12, 640 - kBarTop, "SCENARIO MAP", 2, Rgb{235, 235, 225});
+    bar.Text(12, 660 - kBarTop, "WASD: MOVE", 1, Rgb{235, 235, 225});
+    bar.Text(12, 670 - kBarTop, "Q E: TURN", 1, Rgb{235, 235, 225});
+    bar.Text(12, 680 - kBarTop, "R F: UP, DOWN", 1, Rgb{235, 235, 225});
+    bar.ButtonFace(kBarBack.left, kBarBack.top - kBarTop, kBarBack.right, kBarBack.bottom - kBarTop, "BACK", kRed,
+                   Rgb{235, 235, 225}, 3);
+    ok = bar.Write(dir, "menus/MapScreen/Map_Screen.bmp") && ok;
+  }
   // Drawn at half size and stretched over the screen.
   {
     Canvas page = Canvas::FromPixels(512, 384, [](int32_t x, int32_t y) { return StrategicPixel(2 * x, 2 * y); });
