@@ -154,8 +154,10 @@ int UpdateFrame(int32_t stepMs) {
   return 1;
 }
 
-bool Render() {
-  app::LogStep("Render");
+namespace {
+
+// Draws one frame into the camera's raster.
+void DrawFrame() {
   // Black while there are no scene settings (the environment not started).
   RwRGBA fog{0, 0, 0, 255};
   if (App_SceneSettings) {
@@ -183,9 +185,23 @@ bool Render() {
     TheCamera.DrawStatistics();
     TheCamera.EndUpdate();
   }
-  if (!App_CapturePath.empty()) {
-    RwRaster* raster = TheCamera.GetRwCamera() ? RwCameraGetRaster(TheCamera.GetRwCamera()) : nullptr;
-    if (raster) kit::WriteFramePng(App_CapturePath.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
-  }
+}
+
+bool WriteFrame(const std::string& path) {
+  RwRaster* raster = TheCamera.GetRwCamera() ? RwCameraGetRaster(TheCamera.GetRwCamera()) : nullptr;
+  return raster && kit::WriteFramePng(path.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
+}
+
+}  // namespace
+
+bool Render() {
+  app::LogStep("Render");
+  DrawFrame();
+  if (!App_CapturePath.empty()) WriteFrame(App_CapturePath);
   return TheCamera.ShowRaster(App_hWnd, 0);
+}
+
+bool RenderToFile(const std::string& path) {
+  DrawFrame();
+  return WriteFrame(path);
 }

@@ -74,10 +74,10 @@ TEST(EndToEnd, AloneAgainstTheComputer) {
 
   // Every screen on the way, in the order the player came to them (the
   // battle screen is named by its top window, the chat panel).
-  const std::vector<std::string> expected = {"MainMenuScreen",      "OptionsScreen",    "GameScreen",
-                                             "MapScreen",           "StrategicScreen",  "TaskForceScreen",
-                                             "Battlefield",         "DebriefingScreen", "VictoryVideoScreen",
-                                             "SoldierDetailScreen", "DemoCloseScreen"};
+  const std::vector<std::string> expected = {"MainMenuScreen",     "OptionsScreen",       "GameScreen",
+                                             "MapScreen",          "StrategicScreen",     "TaskForceScreen",
+                                             "Battlefield",        "OrdersMenu",          "DebriefingScreen",
+                                             "VictoryVideoScreen", "SoldierDetailScreen", "DemoCloseScreen"};
   EXPECT_EQ(e2e::ScreensOf("alone"), expected);
   EXPECT_TRUE(fs::exists(e2e::PictureDir() + "/e2e-alone.png"));
 

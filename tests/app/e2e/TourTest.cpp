@@ -57,10 +57,10 @@ TEST(EndToEnd, TourOfTheScreens) {
 
   // Every screen that came to the top, in the order the player came to
   // them; in the battle, its pop-ups under the chat line.
-  const std::vector<std::string> expected = {"MainMenuScreen",   "BasicTrainingScreen", "TaskForceScreen",
-                                             "GameScreen",       "StrategicScreen",     "InGameBriefingScreen",
-                                             "Battlefield",      "OverlayMapScreen",    "SurrenderPopUpScreen",
-                                             "DebriefingScreen", "DemoCloseScreen"};
+  const std::vector<std::string> expected = {"MainMenuScreen",       "BasicTrainingScreen", "TaskForceScreen",
+                                             "GameScreen",           "StrategicScreen",     "InGameBriefingScreen",
+                                             "Battlefield",          "OverlayMapScreen",    "OrdersMenu",
+                                             "SurrenderPopUpScreen", "DebriefingScreen",    "DemoCloseScreen"};
   const std::vector<std::string> shots = e2e::ScreenShotsOf("tour");
   std::vector<std::string> screens;
   for (const std::string& shot : shots) screens.push_back(e2e::ScreenOfShot(shot));
