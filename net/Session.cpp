@@ -224,9 +224,10 @@ void Session::HostMerge() {
 }
 
 bool Session::SendFrameOrEnd(Frame* frame) {
-  if (SendFrame(frame)) return true;
-  // A send that failed for want of a link has told the session already.
-  if (connected) ProtocolError("a frame could not be sent");
+  // A send that failed for want of a link has told the session already; the
+  // frame still runs here, as the game's last.
+  if (SendFrame(frame) || !connected) return true;
+  ProtocolError("a frame could not be sent");
   return false;
 }
 

@@ -81,8 +81,9 @@ class Session final : public BattleClockSource {
   void SendPauseGame();
   void SendUnpauseGame();
   bool SendFrame(Frame* frame);
-  // SendFrame; a frame that cannot go out (larger than the link carries, or
-  // refused by it) ends the link as a protocol error. False then.
+  // SendFrame; a frame that cannot go out while the link stands (larger
+  // than the link carries, or refused by it) ends the link as a protocol
+  // error, and nothing more of it runs: false then.
   bool SendFrameOrEnd(Frame* frame);
   bool SendEvent(Event* event);
   // False for a packet larger than the link carries, or one the link
