@@ -525,6 +525,9 @@ void ConnectSessionMessageHooks() {
     }
     return files;
   };
+  messages.scenarioFileList = [](int32_t gameKind, const String& fileName) {
+    return ScenarioFileNames(fileName, gameKind);
+  };
   SetSessionMessageHooks(messages);
 
   // The screens' members of this set that no screen fills yet stay

@@ -9,7 +9,12 @@
 #include <mutex>
 #include <vector>
 
+#include "net/Transport.h"
 #include "platform/net/DirectPlay8.h"
+#include "platform/net/WireFormat.h"
+
+// The session sizes what it sends by the link's own cap.
+static_assert(kLargestLinkMessage == platform::net::kMaxWireBody);
 
 namespace transport {
 

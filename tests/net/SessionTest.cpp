@@ -16,6 +16,7 @@
 #include "net/NetHooks.h"
 #include "net/Order.h"
 #include "net/Replay.h"
+#include "net/ScenarioData.h"
 #include "net/SimpleEvents.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/WaveBytes.h"
@@ -469,6 +470,76 @@ TEST_F(LinkedTest, ClientOrderForHostSlotEndsTheLink) {
   client.session.Queue(0).Push(client.session.Queue(TQ_Net::kPhaseBattle).Front());
   Both(30);
   EXPECT_FALSE(host.session.connected);
+}
+
+// The client speaks for its own slot only: an event of its frame under any
+// other slot ends the link (a handshake from slot 0 would answer for the
+// host).
+TEST_F(SessionTest, AClientEventUnderAnySlotButItsOwnEndsTheLink) {
+  struct Case {
+    int32_t slot;
+    bool linkStands;
+  } cases[] = {{1, true}, {0, false}, {2, false}, {255, false}, {-1, false}, {-2, false}};
+  for (const Case& c : cases) {
+    Machine host;
+    Machine client;
+    session_testing::InstallFakes(host);
+    session_testing::InstallFakes(client);
+    ASSERT_TRUE(session_testing::Link(host, client));
+    session_testing::TickBoth(host, client, 40);
+    session_testing::Enter(client);
+    client.session.Enqueue(new TQ_Net::EventContinueOp(0, -1, c.slot));
+    session_testing::TickBoth(host, client, 30);
+    EXPECT_EQ(host.session.connected, c.linkStands) << c.slot;
+    Net_Session = nullptr;
+    session_testing::ResetNetState();
+  }
+}
+
+// A frame that cannot go out, larger than the link carries or refused by
+// it, ends the link with its text on the machine that built it: the peer
+// would wait for it for ever, and the game froze.
+TEST_F(SessionTest, AFrameThatCannotBeSentEndsTheLink) {
+  struct Case {
+    const char* what;
+    bool fromHost;
+    bool tooLarge;  // else the link refuses it
+  } cases[] = {{"the host's frame, too large", true, true},
+               {"the host's frame, refused", true, false},
+               {"the client's frame, too large", false, true},
+               {"the client's frame, refused", false, false}};
+  static int32_t shown = 0;
+  for (const Case& c : cases) {
+    Machine host;
+    Machine client;
+    session_testing::InstallFakes(host);
+    session_testing::InstallFakes(client);
+    NetScreenHooks screens;
+    screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
+    SetNetScreenHooks(screens);
+    shown = 0;
+    ASSERT_TRUE(session_testing::Link(host, client));
+    session_testing::TickBoth(host, client, 40);
+    Machine& sender = c.fromHost ? host : client;
+    session_testing::Enter(sender);
+    if (c.tooLarge) {
+      auto* large = new TQ_Net::FileXfer();
+      large->phase_tag = TQ_Net::kPhaseAny;
+      large->path = String("game\\battles\\Large.btl");
+      large->bytes.assign(static_cast<size_t>(kLargestLinkMessage), 'x');
+      sender.session.Enqueue(large);
+    } else {
+      sender.session.transport.serverSendAll = [](const uint8_t*, int32_t) { return false; };
+      sender.session.transport.clientSend = [](const uint8_t*, int32_t) { return false; };
+    }
+    session_testing::TickBoth(host, client, 30);
+    EXPECT_FALSE(sender.session.connected) << c.what;
+    EXPECT_FALSE(sender.active) << c.what;
+    EXPECT_EQ(shown, 65) << c.what;
+    EXPECT_LT(sender.bytesSent, kLargestLinkMessage) << c.what;
+    Net_Session = nullptr;
+    session_testing::ResetNetState();
+  }
 }
 
 TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
