@@ -237,14 +237,7 @@ class ChatLinesDrawn : public BattleScreenSession {
     static_cast<TQ_Net::Chat*>(line.Get())->Execute();
   }
   // The vertices of everything drawn since the last call.
-  std::vector<uint8_t> Drawn() {
-    std::vector<uint8_t> out;
-    for (const d3d::RecordedCall* call : scope_.recorder().Draws()) {
-      out.insert(out.end(), call->vertices.begin(), call->vertices.end());
-    }
-    scope_.recorder().calls.clear();
-    return out;
-  }
+  std::vector<uint8_t> Drawn() { return texture_test::TakeDrawnVertices(scope_.recorder()); }
 
   texture_test::RecordingScope scope_;
 };

@@ -516,14 +516,7 @@ class PanelDrawing : public PanelSelection {
     TheInGamePanel.HandleInput(0.035f);
   }
   // The vertices of everything drawn since the last call.
-  std::vector<uint8_t> Drawn() {
-    std::vector<uint8_t> out;
-    for (const d3d::RecordedCall* call : scope_.recorder().Draws()) {
-      out.insert(out.end(), call->vertices.begin(), call->vertices.end());
-    }
-    scope_.recorder().calls.clear();
-    return out;
-  }
+  std::vector<uint8_t> Drawn() { return texture_test::TakeDrawnVertices(scope_.recorder()); }
   // What the panel's font draws of `text` at (x, y) with these flags.
   std::vector<uint8_t> TextAt(const char* text, int32_t x, int32_t y, int32_t flags) {
     Drawn();
