@@ -281,20 +281,29 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   EXPECT_GT(GroundDistance(before, target), 5.0f);
   WriteFrame("battle-screen-order-given");
 
-  // Comma: fire at an enemy group under the mouse, when one is in view.
+  // Comma: fire at an enemy group under the mouse, the camera placed once
+  // behind an enemy group so that one is in view.
+  const int32_t enemySide = 1 - ThePlayerManager->LocalSide();
+  for (int32_t g = 0; g < kUnitTableSize; ++g) {
+    const full_group* candidate = group_table[g];
+    if (candidate && candidate->side == enemySide && candidate->first_member) {
+      TheCamera.FollowGroup(g, false);
+      break;
+    }
+  }
+  LoopSteps(4);
   const full_group* enemy = nullptr;
   int32_t ex = 0;
   int32_t ey = 0;
-  if (FindGroupPixel(1 - ThePlayerManager->LocalSide(), &ex, &ey, &enemy)) {
-    Play(Key(1, 51) + "4 cursor " + std::to_string(ex) + " " + std::to_string(ey) + "\n", 8);
-    ASSERT_EQ(TheOrderEntryController->mode, kOrderModeFire);
-    Play(Click(1, ex, ey), 3);
-    const auto* attack = dynamic_cast<const TQ_Net::OrderAttackGroup*>(LastIssuedOrder());
-    ASSERT_NE(attack, nullptr);
-    EXPECT_EQ(attack->target_group, enemy->own_index);
-  } else {
-    std::printf("no enemy group in view: the fire order is not tried\n");
-  }
+  ASSERT_TRUE(FindGroupPixel(enemySide, &ex, &ey, &enemy)) << "an enemy group in view";
+  ASSERT_FALSE(TheOrdersMenu.onStack);
+  Play(Key(1, 51) + "4 cursor " + std::to_string(ex) + " " + std::to_string(ey) + "\n", 8);
+  ASSERT_EQ(TheOrderEntryController->mode, kOrderModeFire);
+  Play(Click(1, ex, ey), 3);
+  const auto* attack = dynamic_cast<const TQ_Net::OrderAttackGroup*>(LastIssuedOrder());
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(attack->target_group, enemy->own_index);
+  EXPECT_EQ(attack->selection.GetCurrentGroupIndex(), group->own_index);
 
   // P pauses and P again resumes, each on the session's next frame.
   Play(Key(1, 25), 25);

@@ -1,5 +1,9 @@
 #include "app/e2e/EndToEnd.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +90,18 @@ std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file) {
     hashes.emplace_back(step, std::stoull(hex, nullptr, 16));
   }
   return hashes;
+}
+
+bool Listening(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool taken = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
+  close(fd);
+  return taken;
 }
 
 int32_t Count(const std::string& text, const std::string& what) {

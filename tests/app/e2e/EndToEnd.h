@@ -60,4 +60,7 @@ std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file);
 // How many times `what` stands in `text`.
 int32_t Count(const std::string& text, const std::string& what);
 
+// Whether a program listens on TCP `port` of 127.0.0.1: a bind there fails.
+bool Listening(uint16_t port);
+
 }  // namespace e2e

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "app/e2e/EndToEnd.h"
+#include "gamesystem/AIOptionsC.h"
 #include "platform/kit/Image.h"
+#include "platform/win32/Files.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -84,6 +87,19 @@ TEST(EndToEnd, TourOfTheScreens) {
   EXPECT_EQ(e2e::Count(output, "Session: going on at battle time 0 ms"), 1) << output;
   EXPECT_EQ(e2e::Count(output, "play_music(amb_gunshotsnobirds(lower).wav)"), 2) << output;
   EXPECT_FALSE(Has(output, "play_music() failed")) << output;
+
+  // The jump map hidden by J at the battle's end stays hidden in the
+  // options the game kept (J, U and I toggling their windows on the battle
+  // screen is the battle interface's own test).
+  {
+    const testing_support::ScopedCurrentDir inInstall(install.path());
+    platform::ClearPathCache();
+    TQ_AI::AIOptionsC kept;
+    kept.JumpMapShown = true;
+    LoadOptions(&kept);
+    EXPECT_FALSE(kept.JumpMapShown);
+    platform::ClearPathCache();
+  }
 
   // The battle began and was given up by the player's side.
   EXPECT_TRUE(Has(output, "Session: phase 4 begins")) << output;
