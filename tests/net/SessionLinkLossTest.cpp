@@ -140,17 +140,12 @@ TEST_F(SessionLinkLoss, ALinkTheTransportClosedItselfIsLostOnce) {
   bool joined = false;
   while (!joined && Clock::now() < end) joined = session_.Join("127.0.0.1");
   ASSERT_TRUE(joined);
-  // The client's first frames go out; the host reads the first and no more,
-  // and the client waits for a host frame that never comes.
-  for (int32_t tick = 0; tick < 30; ++tick) session_.Update();
-  ASSERT_TRUE(session_.connected);
-  ASSERT_TRUE(session_.stalled);
-
-  // Messages larger than the sockets hold wait in the client's own queue
-  // when the link times out: their sends fail, and the transport ends the
-  // link by itself.
+  // The host reads the first message and no more. Messages larger than the
+  // sockets hold still wait in the client's own queue when the link times
+  // out: their sends fail, and the transport ends the link by itself. Its
+  // first frames sent, the session waits for a host frame meanwhile.
   const std::vector<uint8_t> large(platform::net::kMaxWireBody, 7);
-  for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(client_send(large.data(), static_cast<int32_t>(large.size()))) << i;
+  for (int32_t i = 0; i < 6; ++i) ASSERT_TRUE(client_send(large.data(), static_cast<int32_t>(large.size()))) << i;
   while (dp_is_session_active() && Clock::now() < end) {
     session_.Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -158,6 +153,7 @@ TEST_F(SessionLinkLoss, ALinkTheTransportClosedItselfIsLostOnce) {
   ASSERT_FALSE(dp_is_session_active()) << "the transport kept the link";
   // Nobody told the session.
   ASSERT_TRUE(session_.connected);
+  ASSERT_TRUE(session_.stalled);
   ASSERT_EQ(g_seen.lostBoxes, 0);
 
   // The keep-alive watches the silent link: a ping after 30 s, the loss

@@ -555,10 +555,7 @@ TEST_F(LinkedTest, TheFirstSharedFrameRunsTheJoinInItsOrder) {
 TEST_F(SessionTest, AJoinLetsTheHostRunItsLastFrameAtItsNextDueTurn) {
   Machine host;
   Machine client;
-  session_testing::InstallFakes(host);
-  session_testing::InstallFakes(client);
-  host.peer = &client;
-  client.peer = &host;
+  session_testing::Pair(host, client);
   session_testing::Enter(host);
   ASSERT_TRUE(host.session.Host());
   host.session.started = true;
@@ -666,8 +663,7 @@ TEST_F(SessionTest, AClientOrderUnderTheHostsSlotEndsTheLinkUnlessItIsADeploymen
     session_testing::ResetNetState();
     Machine host;
     Machine client;
-    session_testing::InstallFakes(host);
-    session_testing::InstallFakes(client);
+    session_testing::Pair(host, client);
     ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
     session_testing::TickBoth(host, client, 40);
     session_testing::Enter(client);
@@ -701,10 +697,7 @@ TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
 TEST_F(SessionTest, JoinAfterABattleStillExchangesFrames) {
   Machine host;
   Machine client;
-  session_testing::InstallFakes(host);
-  session_testing::InstallFakes(client);
-  host.peer = &client;
-  client.peer = &host;
+  session_testing::Pair(host, client);
   session_testing::Enter(host);
   ASSERT_TRUE(host.session.Host());
   client.session.started = true;
@@ -725,10 +718,7 @@ TEST_F(SessionTest, JoinAfterABattleStillExchangesFrames) {
 TEST_F(SessionTest, APhaseAskedForBeforeTheJoinDoesNotGoToTheHost) {
   Machine host;
   Machine client;
-  session_testing::InstallFakes(host);
-  session_testing::InstallFakes(client);
-  host.peer = &client;
-  client.peer = &host;
+  session_testing::Pair(host, client);
   session_testing::Enter(client);
   client.session.RequestPhase(TQ_Net::kPhaseSetUp);
   session_testing::Enter(host);
