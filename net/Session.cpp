@@ -257,6 +257,11 @@ void Session::KeepAliveStep() {
   if (state.silentIntervals >= 2) {
     GetNetScreenHooks().closeMessageBox();
     if (transport.isSessionActive()) Disconnect();
+    // The link is over even when there was no transport left to end: a
+    // client's transport closes itself after a failed send and tells nobody.
+    // Still connected, the session would wait on, and the box come back on
+    // every tick.
+    connected = false;
     GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextConnectionLost), kBoxOk,
                                        GetNetScreenHooks().otherPlayerLeft, nullptr);
     return;

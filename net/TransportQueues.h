@@ -82,5 +82,8 @@ void ClientPoll();
 void ServerShutdown();
 void ClientRelease();
 bool ClientConnected();
+// The last error of a refused join back to what a program starts with (0),
+// for tests that must not depend on a join refused before them.
+void ForgetClientLastError();
 
 }  // namespace transport

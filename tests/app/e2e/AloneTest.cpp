@@ -113,8 +113,9 @@ TEST(EndToEnd, AloneAgainstTheComputer) {
 }
 
 // The replayed battle is the first run's step for step: the replay puts back
-// the player's orders only, since the battle places both task forces and the
-// computer gives its orders again by itself.
+// the recorded orders, each in its own phase, but the task forces'
+// placements, which the battle made again as it loaded (the computer gave no
+// other order before the replay was saved).
 TEST(EndToEnd, ReplayOfTheBattleGivesTheSameHashes) {
   const AloneRun& alone = RunAlone("alone-before-replay");
   ASSERT_EQ(alone.run.exitCode, 0) << alone.run.output;
