@@ -50,6 +50,7 @@
 #include "net/Chat.h"
 #include "net/Order.h"
 #include "net/Session.h"
+#include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Camera.h"
@@ -426,6 +427,16 @@ TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
   ASSERT_TRUE(TheOverlayMapScreen.onStack);
   EXPECT_FALSE(TheJumpMapScreen.onStack);
   WriteFrame("battle-screen-overlay-map");
+  // Every victory location of the battle is drawn with a flag.
+  int32_t locations = 0;
+  int32_t flagged = 0;
+  for (const BKAI::CMapCell& cell : TheMapManager->CopyCells()) {
+    if (cell.holder == -1) continue;
+    ++locations;
+    if (OverlayMapScreen::FlagPicture(cell.holder, cell.points, ThePlayerManager->LocalSide()) >= 0) ++flagged;
+  }
+  EXPECT_EQ(locations, CurrentCampaign()->GetVictoryLocationCount());
+  EXPECT_EQ(flagged, locations);
   // The order markers drawn on the map take the overlay's pixels.
   RwV3d marked = group->centre;
   GetOverlayMapHooks().worldToMap(&marked);
