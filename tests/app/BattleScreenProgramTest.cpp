@@ -557,6 +557,24 @@ TEST_F(BattleScreenProgram, AfterTheSurrenderTheDebriefingTheVideoTheRosterAndTh
     EXPECT_EQ(field->GetVisibleLineCount(), 1) << "control " << control;
     EXPECT_GT(PixelsOfText(*field), 0) << "control " << control;
   }
+  // The number of medals left stands readable on the medal's picture: dark
+  // figures on a light field.
+  {
+    pixel_testing::PixelHarness frame;
+    ASSERT_TRUE(frame.ReadBack());
+    int32_t dark = 0;
+    int32_t light = 0;
+    for (int32_t y = 376; y < 398; ++y) {
+      for (int32_t x = 36; x < 64; ++x) {
+        const pixel_testing::Rgba p = frame.Pixel(x, y);
+        const int32_t sum = p.r + p.g + p.b;
+        dark += sum < 200;
+        light += sum > 450;
+      }
+    }
+    EXPECT_GT(dark, 4) << "the figure";
+    EXPECT_GT(light, dark) << "its field";
+  }
   // A medal of a kind the quota still holds, to the first man.
   int32_t kind = -1;
   for (int32_t k = 0; k < 5 && kind < 0; ++k) {
