@@ -75,7 +75,7 @@ TEST(EndToEnd, EveryBattleFromTheMenus) {
   EXPECT_EQ(battles[0].groups[1], 20);
 
   // Each was begun and given up by the player: his major defeat.
-  EXPECT_EQ(e2e::Count(output, "Session: phase 4 begins"), static_cast<int32_t>(expected.size())) << output;
+  EXPECT_EQ(e2e::Count(output, "\nSession: phase 4 begins"), static_cast<int32_t>(expected.size())) << output;
   EXPECT_EQ(e2e::Count(output, "DebriefingScreen - the battle is over: side 0 major defeat, side 1 major victory"),
             static_cast<int32_t>(expected.size()))
       << output;
