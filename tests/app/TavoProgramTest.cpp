@@ -41,6 +41,7 @@ TEST(TavoProgram, EveryWordingOfAMissingFileIsCaught) {
            "RwImageRead: image not found",
            "Error! Unable to open or locate file: Data\\Music\\music0.wav",
            "...could not play music segment.",
+           "Videos/Video1.avi: No such file or directory",
        }) {
     EXPECT_TRUE(testing_support::SaysAFileIsMissing(line)) << line;
   }
@@ -48,7 +49,7 @@ TEST(TavoProgram, EveryWordingOfAMissingFileIsCaught) {
            "ParserClass::GetValue() - Could not find value SUPPLY_STATUS.",
            "ParserClass::SetKey() - Could not find key LINKS.",
            "server_destroy_player : player not found",
-           "cannot open the sound output",
+           "Audio: cannot open the sound output: ALSA: Couldn't open audio device: No such file or directory",
            "Failed to open TCPIP connection.",
            "Attempting to read dff file: models\\world_objects\\crate.dff",
        }) {

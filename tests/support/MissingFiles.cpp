@@ -11,10 +11,12 @@ bool SaysAFileIsMissing(const std::string& line) {
       "((cannot|can't|could ?not|couldn't|unable to|fail(ed|s)? to) (open|play|locate|find|load|read))|"
       "(not found)|(no such file)|(does not exist)",
       std::regex::icase);
-  // ... that is a file: a name with an extension, or the line says so.
+  // ... that is a file: a name with an extension, or the line says so. The
+  // system's own "No such file or directory" says it of devices too.
   static const std::regex file("(\\.[a-z][a-z0-9]{1,3}\\b)|\\b(file|image|picture|anim|animation|video|music)\\b",
                                std::regex::icase);
-  return std::regex_search(line, failure) && std::regex_search(line, file);
+  static const std::regex systemWords("no such file or directory", std::regex::icase);
+  return std::regex_search(line, failure) && std::regex_search(std::regex_replace(line, systemWords, ""), file);
 }
 
 std::string MissingFileLines(const std::string& output) {
