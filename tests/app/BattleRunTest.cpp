@@ -22,9 +22,12 @@
 #include "battle/BattleStart.h"
 #include "battle/EndOfBattle.h"
 #include "battle/UnitTables.h"
+#include "battle/WeaponPerformance.h"
+#include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/team.h"
 #include "behaviour/CoverMap.h"
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
@@ -261,7 +264,7 @@ TEST_F(BattleRunTest, EveryDemoBattleStartsFromItsFileAndEnds) {
     const char* file;
     int32_t soldiers[2];  // what the battle's groups of each side hold
   };
-  for (const Case& c : {Case{battle_run::kSmallBattleFile, {25, 25}}, Case{battle_run::kFullBattleFile, {139, 130}},
+  for (const Case& c : {Case{battle_run::kSmallBattleFile, {25, 25}}, Case{battle_run::kFullBattleFile, {147, 129}},
                         Case{"game\\battles\\Demo Scenario Three.btl", {25, 25}}}) {
     SCOPED_TRACE(c.file);
     BattleSettings settings = Settings(3, 200);
@@ -281,6 +284,73 @@ TEST_F(BattleRunTest, EveryDemoBattleStartsFromItsFileAndEnds) {
     EXPECT_EQ(GetCurrentScenario(), nullptr);
     EXPECT_FALSE(App_WorldLoaded);
   }
+}
+
+// The full battle's weapons and men, as the battle reads them from the demo
+// database, show what the fire line and the command areas are for: only
+// the mortar teams fire at what they cannot see (their fire line takes its
+// area form), every other team and every vehicle fires along its line of
+// sight (the line shows its bands), and only the squads' leaders have a
+// command value, whose area (22 units a point) covers their own squad and
+// not the field.
+TEST_F(BattleRunTest, TheDemoWeaponsAndLeadersShowWhatTheFireLineAndTheCommandAreasAreFor) {
+  BattleSettings settings = Settings(3, 10);
+  settings.battleFile = battle_run::kFullBattleFile;
+  settings.orders = false;
+  settings.renderEvery = 0;
+  BattleRun run(settings);
+  std::string why;
+  ASSERT_TRUE(run.Start(&why)) << why;
+  const scenario& battle = *GetCurrentScenario();
+  int32_t areaTeams = 0;
+  int32_t lineTeams = 0;
+  int32_t vehicleTeams = 0;
+  int32_t leaders = 0;
+  for (int32_t g = 0; g < battle.num_groups; ++g) {
+    const full_group* group = group_table[g];
+    if (!group) continue;
+    const std::string type = group->get_type_name().GetNarrow();
+    SCOPED_TRACE(type);
+    const bool mortars = type == "Weapons squad" || type == "Mortar section";
+    for (const team* t = group->first_team; t; t = t->next_in_group) {
+      int32_t minimum = 0;
+      int32_t range = 0;
+      if (t->is_vehicle_team()) {
+        const weapon_facts* gun = WeaponRowAt(t->find_longest_range_weapon(minimum, range));
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->words[kWeaponFireMode], 2) << "direct fire only";
+        ++vehicleTeams;
+      } else if (t->get_indirect_fire_ranges(minimum, range)) {
+        EXPECT_TRUE(mortars);
+        EXPECT_GT(minimum, 0) << "a mortar has its least range";
+        ++areaTeams;
+      } else {
+        ++lineTeams;
+      }
+    }
+    // The group's leader, and nobody else, has a command value.
+    for (const soldier* man = group->first_member; man; man = man->next_in_group) {
+      if (man->is_vehicle_unit()) continue;
+      const int32_t command = man->facts.words[7];
+      if (command == 0) continue;
+      ++leaders;
+      const soldier* leader = group->first_member;
+      if (leader && leader->is_vehicle_unit()) leader = leader->next_in_group;
+      EXPECT_EQ(man, leader);
+      EXPECT_LE(22 * command, 44) << "a squad leader's area";
+    }
+    if (type == "Rifle squad" || type == "Grenadier squad") {
+      EXPECT_GT(group->first_member->facts.words[7], 0) << "the squad's leader shows his area";
+    }
+  }
+  // The three weapons squads' and the mortar section's mortar teams.
+  EXPECT_EQ(areaTeams, 4);
+  EXPECT_GT(lineTeams, 30);
+  EXPECT_EQ(vehicleTeams, 4);
+  // Fifteen rifle squads, three weapons squads, seventeen grenadier squads
+  // and the mortar section have leaders; the crews and guns have none.
+  EXPECT_EQ(leaders, 36);
+  run.Finish();
 }
 
 // An operation's battle: its survivors are copied, refilled and saved, and

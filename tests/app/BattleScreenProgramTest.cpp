@@ -50,6 +50,7 @@
 #include "net/Chat.h"
 #include "net/Order.h"
 #include "net/Session.h"
+#include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Camera.h"
@@ -435,6 +436,16 @@ TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
   ASSERT_TRUE(TheOverlayMapScreen.onStack);
   EXPECT_FALSE(TheJumpMapScreen.onStack);
   WriteFrame("battle-screen-overlay-map");
+  // Every victory location of the battle is drawn with a flag.
+  int32_t locations = 0;
+  int32_t flagged = 0;
+  for (const BKAI::CMapCell& cell : TheMapManager->CopyCells()) {
+    if (cell.holder == -1) continue;
+    ++locations;
+    if (OverlayMapScreen::FlagPicture(cell.holder, cell.points, ThePlayerManager->LocalSide()) >= 0) ++flagged;
+  }
+  EXPECT_EQ(locations, CurrentCampaign()->GetVictoryLocationCount());
+  EXPECT_EQ(flagged, locations);
   // The order markers drawn on the map take the overlay's pixels.
   RwV3d marked = group->centre;
   GetOverlayMapHooks().worldToMap(&marked);
@@ -554,6 +565,24 @@ TEST_F(BattleScreenProgram, AfterTheSurrenderTheDebriefingTheVideoTheRosterAndTh
     EXPECT_FALSE(field->GetText().IsEmpty()) << "control " << control;
     EXPECT_EQ(field->GetVisibleLineCount(), 1) << "control " << control;
     EXPECT_GT(PixelsOfText(*field), 0) << "control " << control;
+  }
+  // The number of medals left stands readable on the medal's picture: dark
+  // figures on a light field.
+  {
+    pixel_testing::PixelHarness frame;
+    ASSERT_TRUE(frame.ReadBack());
+    int32_t dark = 0;
+    int32_t light = 0;
+    for (int32_t y = 376; y < 398; ++y) {
+      for (int32_t x = 36; x < 64; ++x) {
+        const pixel_testing::Rgba p = frame.Pixel(x, y);
+        const int32_t sum = p.r + p.g + p.b;
+        dark += sum < 200;
+        light += sum > 450;
+      }
+    }
+    EXPECT_GT(dark, 4) << "the figure";
+    EXPECT_GT(light, dark) << "its field";
   }
   // A medal of a kind the quota still holds, to the first man.
   int32_t kind = -1;

@@ -216,18 +216,19 @@ bool WriteFlag(const InstallDir& dir, const std::string& name, int32_t nation) {
 }
 
 // A medal: its ribbon above, the piece below, in the nation's colours and a
-// shape by kind (a star, a cross, a disc).
+// shape by kind (a star, a cross, a disc), on a paper field: the roster
+// writes the number of medals left in black on its lower left corner.
 bool WriteMedal(const InstallDir& dir, const std::string& name, int32_t nation, int32_t kind) {
   const Rgb* c = kNationColours[nation];
   return WriteBmp(dir, "menus/Medals/" + name, 137, 146, [=](int32_t x, int32_t y) {
-    if (y < 50) return x >= 48 && x < 89 ? c[(x - 48) * 3 / 41] : kBlack;
+    if (y < 50) return x >= 48 && x < 89 ? c[(x - 48) * 3 / 41] : kPaper;
     const int32_t dx = std::abs(x - 68);
     const int32_t dy = std::abs(y - 96);
     bool in = false;
     if (kind % 3 == 0) in = dx + dy < 44 - kind * 2;
     if (kind % 3 == 1) in = (dx < 12 && dy < 42) || (dy < 12 && dx < 42);
     if (kind % 3 == 2) in = dx * dx + dy * dy < 40 * 40;
-    return in ? (kind == 5 ? kRed : kGold) : kBlack;
+    return in ? (kind == 5 ? kRed : kGold) : kPaper;
   });
 }
 

@@ -1,5 +1,6 @@
 #include "app/e2e/EndToEnd.h"
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/MissingFiles.h"
 
 namespace e2e {
 
@@ -53,7 +56,11 @@ testing_support::ProgramRun RunTavo(const Install& install, const std::string& s
                                           "TAVO_STATE_HASHES=" + install.HashFile(),
                                           std::string("TAVO_STEPPED_CLOCK=") + (options.steppedClock ? "1" : "0")};
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-  return testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds);
+  testing_support::ProgramRun run =
+      testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds);
+  // Every file a run asks for is in the demo install and is found.
+  EXPECT_EQ(testing_support::MissingFileLines(run.output), "") << "the run " << runName;
+  return run;
 }
 
 std::vector<std::string> ScreenShotsOf(const std::string& runName) {

@@ -37,7 +37,9 @@ struct RunOptions {
 
 // Runs the program on `install` with the script. `runName` names the last
 // frame (build/pixel-tests/e2e-<runName>.png) and the screen shots' folder
-// (build/pixel-tests/screens/<runName>/, emptied first).
+// (build/pixel-tests/screens/<runName>/, emptied first). The test fails when
+// the output says that a file the program asked for could not be had
+// (testing_support::MissingFileLines).
 testing_support::ProgramRun RunTavo(const Install& install, const std::string& scriptFile, const std::string& runName,
                                     const RunOptions& options = {});
 
