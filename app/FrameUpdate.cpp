@@ -22,6 +22,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
+#include "interface/InterfaceControllerClass.h"
 #include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
@@ -172,9 +173,13 @@ bool Render() {
     RwRenderStateSet(rwRENDERSTATEFOGTABLE, App_SceneSettings ? App_SceneSettings->FogTable() : nullptr);
     RwRenderStateSet(rwRENDERSTATEFOGCOLOR, StateValue(fogColour));
     RwRenderStateSet(rwRENDERSTATEFOGTYPE, StateValue(rwFOGTYPELINEAR));
-    RenderPassBeforeWorld();
+    // Under a screen whose background covers the whole picture (the front
+    // end's menus) the sky and the world would be painted over entirely:
+    // they are not drawn.
+    const bool worldHidden = TheScreenStack && TheScreenStack->CoversScreen();
+    if (!worldHidden) RenderPassBeforeWorld();
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
-    if (GameKitWorld) {
+    if (GameKitWorld && !worldHidden) {
       RpWorldRender(GameKitWorld);
       if (SeeThroughSortEnabled) DrawDeferredAtomics();
     }

@@ -60,4 +60,9 @@ void FinishGlDrawing() {
   if (backend && backend->context()) backend->context()->gl().Finish();
 }
 
+int64_t GlFramesUnchanged() {
+  GlBackend* backend = CurrentGlBackend();
+  return backend && backend->renderer() ? backend->renderer()->FramesUnchanged() : -1;
+}
+
 }  // namespace kit
