@@ -175,14 +175,16 @@ bool Render() {
     RwRenderStateSet(rwRENDERSTATEFOGTYPE, StateValue(rwFOGTYPELINEAR));
     // Under a screen whose background covers the whole picture (the front
     // end's menus) the sky and the world would be painted over entirely:
-    // they are not drawn.
+    // their passes run (for what they keep up to date) but draw nothing.
     const bool worldHidden = TheScreenStack && TheScreenStack->CoversScreen();
-    if (!worldHidden) RenderPassBeforeWorld();
+    kit::SetDrawingDiscarded(worldHidden);
+    RenderPassBeforeWorld();
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
-    if (GameKitWorld && !worldHidden) {
+    if (GameKitWorld) {
       RpWorldRender(GameKitWorld);
       if (SeeThroughSortEnabled) DrawDeferredAtomics();
     }
+    kit::SetDrawingDiscarded(false);
     RenderPassAfterWorld();  // ends with the screen stack and the mouse cursor
     TheCamera.DrawConsole();
     TheCamera.DrawStatistics();

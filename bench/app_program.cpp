@@ -72,6 +72,9 @@ struct ChildRun {
   std::string lastLines;  // the end of what it wrote, for the error text
   // With an idle time asked for: the CPU seconds the program used in it.
   double idleCpuSeconds = -1.0;
+  // The CPU seconds the program had used when the last marker came (which
+  // a loaded machine does not stretch as it does the wall time).
+  double markerCpuSeconds = -1.0;
 };
 
 // The CPU time (user and system, every thread) a live process has used so
@@ -162,6 +165,7 @@ ChildRun RunTavo(const std::vector<std::string>& extra, const std::vector<std::s
     for (size_t m = 0; m < markers.size(); ++m) {
       if (run.markerSeconds[m] >= 0 || pending.find(markers[m]) == std::string::npos) continue;
       run.markerSeconds[m] = since();
+      if (m + 1 == markers.size()) run.markerCpuSeconds = ProcessCpuSeconds(pid);
       if (!interrupt || m + 1 != markers.size()) continue;
       if (idleSeconds > 0.0) {
         // The program's output is read no more meanwhile: the pipe holds
@@ -218,6 +222,7 @@ void BM_ProcessStartToMainMenu(benchmark::State& state) {
   const std::string script = dir.path() + "/skip-intro.txt";
   std::ofstream(script) << "3 key 57 down\n";
   double toMenu = 0.0;
+  double toMenuCpu = 0.0;
   double maxRss = 0.0;
   for (auto _ : state) {
     const ChildRun run = RunTavo(Offscreen(script), {kMainMenuShown}, true, 300);
@@ -227,9 +232,11 @@ void BM_ProcessStartToMainMenu(benchmark::State& state) {
       return;
     }
     toMenu += run.markerSeconds[0];
+    toMenuCpu += run.markerCpuSeconds;
     maxRss = std::max(maxRss, run.maxRssMb);
   }
   state.counters["to main menu s"] = benchmark::Counter(toMenu, benchmark::Counter::kAvgIterations);
+  state.counters["cpu to main menu s"] = benchmark::Counter(toMenuCpu, benchmark::Counter::kAvgIterations);
   state.counters["max RSS MB"] = maxRss;
 }
 BENCHMARK(BM_ProcessStartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

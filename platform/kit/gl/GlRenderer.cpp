@@ -857,6 +857,7 @@ void GlRenderer::Finish() {
 
 void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
                       int32_t numIndices) {
+  if (discarding_) return;
   if (holding_ && Holdable(s, in)) {
     Hold(HeldCopy(s, in, primitive, indices, numIndices));
     return;
@@ -881,6 +882,7 @@ void GlRenderer::DrawNow(const GlDrawState& s, const GlVertexInput& in, GlPrimit
 
 void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
                       const GlIndexBuffer& indices) {
+  if (discarding_) return;
   StopHolding();
   int32_t count = UsableCount(primitive, indices.count);
   if (count <= 0 || !indices.buffer || !gl_.bufferObjects || indices.maxIndex >= in.count || !Prepare(s, in)) return;

@@ -175,6 +175,9 @@ class GlRenderer final : public FrameHold {
   void Invalidate();
   GlContext& context() { return context_; }
 
+  // While set, draws (not clears) are dropped: they would be painted over.
+  void DiscardDraws(bool discard) { discarding_ = discard; }
+
   // FrameHold
   void DrawHeld() override;
   void ForgetFrames() override;
@@ -275,6 +278,7 @@ class GlRenderer final : public FrameHold {
   bool bufferObjectsAllowed_ = true;
   // The frame being drawn, while it may still be held: its draws so far,
   // held back until `drawing_`, then drawn as they come.
+  bool discarding_ = false;
   bool holding_ = true;
   bool drawing_ = false;
   std::vector<HeldDraw> frame_;
