@@ -22,6 +22,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
+#include "interface/InterfaceControllerClass.h"
 #include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
@@ -174,12 +175,18 @@ void DrawFrame() {
     RwRenderStateSet(rwRENDERSTATEFOGTABLE, App_SceneSettings ? App_SceneSettings->FogTable() : nullptr);
     RwRenderStateSet(rwRENDERSTATEFOGCOLOR, StateValue(fogColour));
     RwRenderStateSet(rwRENDERSTATEFOGTYPE, StateValue(rwFOGTYPELINEAR));
+    // Under a screen whose background covers the whole picture (the front
+    // end's menus) the sky and the world would be painted over entirely:
+    // their passes run (for what they keep up to date) but draw nothing.
+    const bool worldHidden = TheScreenStack && TheScreenStack->CoversScreen();
+    kit::SetDrawingDiscarded(worldHidden);
     RenderPassBeforeWorld();
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
     if (GameKitWorld) {
       RpWorldRender(GameKitWorld);
       if (SeeThroughSortEnabled) DrawDeferredAtomics();
     }
+    kit::SetDrawingDiscarded(false);
     RenderPassAfterWorld();  // ends with the screen stack and the mouse cursor
     TheCamera.DrawConsole();
     TheCamera.DrawStatistics();
