@@ -4,22 +4,19 @@
 // the line-of-sight walk over the terrain cells.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "behaviour/SoldierFixture.h"
 #include "platform/d3d/RecordingDevice.h"
-#include "support/TempDir.h"
-#include "tools/demodata/WorldFileWriter.h"
 #include "visuals/Marker.h"
 #include "visuals/MarkerElement.h"
 #include "visuals/MarkerElementController.h"
+#include "visuals/TestLand.h"
 #include "world/EnvironmentSystem.h"
 #include "world/GameWorldHandles.h"
-#include "world/LandSystemClass.h"
-#include "world/TextureManager.h"
 #include "world/WaterAnimClass.h"
-#include "world/WorldFileStream.h"
 
 namespace {
 
@@ -37,21 +34,8 @@ class MarkerGround : public SoldierTest {
   void SetUp() override {
     SoldierTest::SetUp();
     MakeGrid(24, kGround);
-    demodata::WorldFileWriter w;
-    w.Int32(0);
-    w.Int32(0);
-    w.Int32(8);
-    w.Int32(8);
-    for (int32_t i = 0; i < 64; ++i) w.Float(kGround);
-    w.Int32(0);
-    const std::vector<uint8_t>& bytes = w.Bytes();
-    const std::string path = dir_.Write("land.bin", std::string(bytes.begin(), bytes.end()));
-    savedManager_ = EnvLib_TextureManager;
-    if (!EnvLib_TextureManager) EnvLib_TextureManager = &manager_;
-    WorldFileStream stream(path.c_str(), "rb");
-    ASSERT_TRUE(land_.Load(&stream));
-    ASSERT_NE(land_.GetHeightField(), nullptr);
-    GameLandSystem = &land_;
+    land_->Load(8, std::vector<float>(64, kGround));
+    if (HasFatalFailure()) return;
     savedWater_ = WaterLevel;
     WaterLevel = 8.5f;
     TheMarkerElementController = &controller_;
@@ -60,16 +44,11 @@ class MarkerGround : public SoldierTest {
     EnvLib_Device = nullptr;
     TheMarkerElementController = nullptr;
     WaterLevel = savedWater_;
-    GameLandSystem = nullptr;
-    land_.Unload();
-    EnvLib_TextureManager = savedManager_;
+    land_.reset();
     SoldierTest::TearDown();
   }
 
-  testing_support::TempDir dir_;
-  TextureManager manager_;
-  TextureManager* savedManager_ = nullptr;
-  LandSystemClass land_;
+  std::optional<visuals_testing::TestLand> land_{std::in_place};
   float savedWater_ = 0.0f;
   MarkerElementController controller_;
 };
