@@ -3,6 +3,8 @@
 #include "app/BattleWorld.h"
 #include "app/CurrentBattle.h"
 #include "battle/BattleMessageHooks.h"
+#include "battle/BattleStart.h"
+#include "battle/scenario.h"
 #include "battleui/BattleMessageLog.h"
 #include "battleui/BattleScreenOptions.h"
 #include "battleui/ChatPanel.h"
@@ -12,9 +14,11 @@
 #include "gamesystem/Battle.h"
 #include "interface/Console.h"
 #include "interface/InputHooks.h"
+#include "interface/InterfaceControllerClass.h"
 #include "net/Session.h"
 #include "net/SessionMessages.h"
 #include "screens/DebriefingScreen.h"
+#include "screens/MultiplayerScreen.h"
 #include "visuals/MarkerElement.h"
 
 namespace {
@@ -86,6 +90,12 @@ void ConnectBattleUiHooks() {
   BattleScreenExitHooks exits;
   exits.unloadBattleWorld = [] { UnloadBattleWorld(); };
   exits.showDebriefing = [] { DebriefingScreen::ShowAfterBattle(); };
+  // The other player has gone: no debriefing follows to take the battle
+  // down, so it goes here, and the set-up screen starts a new game.
+  exits.showMultiplayerScreen = [] {
+    if (GetCurrentScenario()) EndBattle();
+    if (TheScreenStack) TheScreenStack->Push(&TheMultiplayerScreen);
+  };
   // The host's outcome of every soldier, which the client takes over.
   exits.enqueueDataSync = [] {
     if (Net_Session) Net_Session->Enqueue(TQ_Net::DataSync::FromSoldierTable());

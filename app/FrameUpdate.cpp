@@ -22,6 +22,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "interface/Console.h"
 #include "interface/ConsoleCommands.h"
+#include "interface/InterfaceControllerClass.h"
 #include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
@@ -154,8 +155,10 @@ int UpdateFrame(int32_t stepMs) {
   return 1;
 }
 
-bool Render() {
-  app::LogStep("Render");
+namespace {
+
+// Draws one frame into the camera's raster.
+void DrawFrame() {
   // Black while there are no scene settings (the environment not started).
   RwRGBA fog{0, 0, 0, 255};
   if (App_SceneSettings) {
@@ -172,20 +175,40 @@ bool Render() {
     RwRenderStateSet(rwRENDERSTATEFOGTABLE, App_SceneSettings ? App_SceneSettings->FogTable() : nullptr);
     RwRenderStateSet(rwRENDERSTATEFOGCOLOR, StateValue(fogColour));
     RwRenderStateSet(rwRENDERSTATEFOGTYPE, StateValue(rwFOGTYPELINEAR));
+    // Under a screen whose background covers the whole picture (the front
+    // end's menus) the sky and the world would be painted over entirely:
+    // their passes run (for what they keep up to date) but draw nothing.
+    const bool worldHidden = TheScreenStack && TheScreenStack->CoversScreen();
+    kit::SetDrawingDiscarded(worldHidden);
     RenderPassBeforeWorld();
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
     if (GameKitWorld) {
       RpWorldRender(GameKitWorld);
       if (SeeThroughSortEnabled) DrawDeferredAtomics();
     }
+    kit::SetDrawingDiscarded(false);
     RenderPassAfterWorld();  // ends with the screen stack and the mouse cursor
     TheCamera.DrawConsole();
     TheCamera.DrawStatistics();
     TheCamera.EndUpdate();
   }
-  if (!App_CapturePath.empty()) {
-    RwRaster* raster = TheCamera.GetRwCamera() ? RwCameraGetRaster(TheCamera.GetRwCamera()) : nullptr;
-    if (raster) kit::WriteFramePng(App_CapturePath.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
-  }
+}
+
+bool WriteFrame(const std::string& path) {
+  RwRaster* raster = TheCamera.GetRwCamera() ? RwCameraGetRaster(TheCamera.GetRwCamera()) : nullptr;
+  return raster && kit::WriteFramePng(path.c_str(), RwRasterGetWidth(raster), RwRasterGetHeight(raster));
+}
+
+}  // namespace
+
+bool Render() {
+  app::LogStep("Render");
+  DrawFrame();
+  if (!App_CapturePath.empty()) WriteFrame(App_CapturePath);
   return TheCamera.ShowRaster(App_hWnd, 0);
+}
+
+bool RenderToFile(const std::string& path) {
+  DrawFrame();
+  return WriteFrame(path);
 }

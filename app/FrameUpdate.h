@@ -6,6 +6,7 @@
 // and the overlays need. The lock-step battle is the same on both machines
 // only if each runs the same updates in the same order with the same step.
 #include <cstdint>
+#include <string>
 
 // Battle-time periods of the spotting pass and the occupancy refresh.
 inline constexpr uint32_t kSpottingPeriodMs = 500;
@@ -15,6 +16,10 @@ inline constexpr uint32_t kOccupancyPeriodMs = 9300;
 int UpdateFrame(int32_t stepMs);
 // Draws one frame and presents it; the result of presenting.
 bool Render();
+// Draws one frame as Render does and writes it to the PNG file `path`
+// without presenting it (the screen shots' second picture); false when it
+// could not be written.
+bool RenderToFile(const std::string& path);
 
 // The local player's side (BKAI::CPlayerManager::LocalSide): the victory
 // flags are given it, the building cut-away opens the buildings its

@@ -12,11 +12,19 @@
 extern std::string App_StateHashPath;
 // Test hook: when not empty, each screen that comes to the top is written
 // once per run, after it has settled, as "<dir>/<nn>-<screen>.png"
-// (TAVO_SCREEN_SHOTS).
+// (TAVO_SCREEN_SHOTS), with the mouse moved off every control for the shot
+// (ScreenShots.cpp). Beside it, "<dir>/controls/<nn>-<screen>.png" holds the
+// same frame drawn without the controls of the windows that take the input,
+// and "<dir>/controls/<nn>-<screen>.txt" lists those controls.
 extern std::string App_ScreenShotDir;
 
 // After a simulation step of the battle: its hash, when recorded.
 void RecordBattleStep();
-// Once per loop step, before the frame is drawn: the file the frame is to be
-// written to for a screen shot, or empty.
+// Once per loop step, after the step's update and before the frame is drawn:
+// the file the frame is to be written to for a screen shot, or empty. It
+// moves the mouse off the controls (holding the input script meanwhile) a
+// few steps before a shot, and back after it.
 std::string ScreenShotPathForThisFrame();
+// Forgets the screens shot and puts a moved mouse back (tests that start the
+// game again in one process).
+void ResetScreenShots();

@@ -17,8 +17,6 @@
 #include "battle/SelectList.h"
 #include "battle/SessionLinkHooks.h"
 #include "battle/SessionTurnHooks.h"
-#include "battle/UnitTables.h"
-#include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "battle/soldier.h"
@@ -525,6 +523,9 @@ void ConnectSessionMessageHooks() {
     }
     return files;
   };
+  messages.scenarioFileList = [](int32_t gameKind, const String& fileName) {
+    return ScenarioFileNames(fileName, gameKind);
+  };
   SetSessionMessageHooks(messages);
 
   // The screens' members of this set that no screen fills yet stay
@@ -561,20 +562,6 @@ void ConnectSessionMessageHooks() {
   };
   taskForce.onPeerTaskForceReceived = [] { TheTaskForceScreen.OnPeerTaskForceReceived(); };
   SetTaskForceScreenHooks(taskForce);
-}
-
-// Whether a recorded order is one the replayed battle gives again by itself:
-// a task force's placement at load, or an order of the computer player, which
-// commands a group of the side the computer plays or (a support call) comes
-// from its slot. The computer plays a replayed battle again and gives its
-// orders again.
-bool OrderOfTheComputer(const TQ_Net::Order& order) {
-  if (BKAI::IsTaskForcePlacement(order)) return true;
-  if (!ThePlayerManager) return false;
-  const int32_t group = order.selection.GetCount() > 0 ? order.selection.GetNth(0) : -1;
-  const full_group* record = IsUnitIndex(group) ? group_table[group] : nullptr;
-  const int32_t player = record ? ThePlayerManager->PlayerOfSide(record->side) : order.sender_slot;
-  return player >= 0 && ThePlayerManager->IsComputerPlayer(player);
 }
 
 // What the lock-step session asks of the players manager and the options,
@@ -618,7 +605,9 @@ void ConnectSessionHooks() {
   replays.loadReplay = [](const char* file) { return TQ_Net::Replay::Load(String(file)); };
   replays.saveReplay = [](const char* file) { return TQ_Net::Replay::Save(String(file)); };
   replays.copyReplayToQueue = [](int32_t phase) {
-    return Net_Session && TQ_Net::Replay::CopyToQueue(Net_Session->Queue(phase), phase, OrderOfTheComputer);
+    // The task forces' placements are made again by the battle as it loads,
+    // before any replay can run: their recorded copies are left out.
+    return Net_Session && TQ_Net::Replay::CopyToQueue(Net_Session->Queue(phase), phase, BKAI::IsTaskForcePlacement);
   };
   replays.resetReplayClock = [] {
     if (Net_Session) Net_Session->ResetTurnCounter();

@@ -77,9 +77,37 @@ bool CurrentBattleReadable() {
   return true;
 }
 
-// The previous battle or map view, if any, goes first.
+// Everything of a battle or map view: the map manager, the players
+// manager's battle when `players` is set, the world, the per-battle
+// objects, the records and the scenario itself.
+void FreeLoadedBattle(bool players) {
+  const BattleStartHooks& hooks = GetBattleStartHooks();
+  hooks.shutdownMapManager();
+  if (players) hooks.shutdownPlayers();
+  if (App_WorldLoaded) GetBattleWorldHooks().unloadBattleWorld();
+  GameLines = nullptr;
+  DeleteAndClear(TheCoverMap);
+  DeleteAndClear(TheWeatherGlobe);
+  DeleteAndClear(TheExplosionDebris);
+  DeleteAndClear(TheVictoryFlags);
+  DeleteAndClear(TheShellHole);
+  if (scenario* battle = GetCurrentScenario()) {
+    free_group_chain(battle->after_battle_groups);
+    battle->after_battle_groups = nullptr;
+    battle->free_soldiers();
+    battle->free_weapon_instances();
+  }
+  current_scenario.AssignPointer(nullptr);
+  ClearAllBuildings();
+  TQ_Util::Texture::EvictManagedTextures();
+  App_BattleActive = false;
+}
+
+// The previous battle or map view, if any, goes first. The players stay:
+// the new battle is built from their force lists, and the battle's start
+// hands them the new battle.
 void NewScenario() {
-  if (GetCurrentScenario() || App_WorldLoaded) EndBattle();
+  if (GetCurrentScenario() || App_WorldLoaded) FreeLoadedBattle(false);
   current_scenario.AssignPointer(new scenario);
 }
 
@@ -127,28 +155,7 @@ void RunSettingsConsoleLines() {
   for (int32_t i = 0; i < count; ++i) ExecuteConsoleCommand(scenario_file::console_lines[i].GetNarrow());
 }
 
-void EndBattle() {
-  const BattleStartHooks& hooks = GetBattleStartHooks();
-  hooks.shutdownMapManager();
-  hooks.shutdownPlayers();
-  if (App_WorldLoaded) GetBattleWorldHooks().unloadBattleWorld();
-  GameLines = nullptr;
-  DeleteAndClear(TheCoverMap);
-  DeleteAndClear(TheWeatherGlobe);
-  DeleteAndClear(TheExplosionDebris);
-  DeleteAndClear(TheVictoryFlags);
-  DeleteAndClear(TheShellHole);
-  if (scenario* battle = GetCurrentScenario()) {
-    free_group_chain(battle->after_battle_groups);
-    battle->after_battle_groups = nullptr;
-    battle->free_soldiers();
-    battle->free_weapon_instances();
-  }
-  current_scenario.AssignPointer(nullptr);
-  ClearAllBuildings();
-  TQ_Util::Texture::EvictManagedTextures();
-  App_BattleActive = false;
-}
+void EndBattle() { FreeLoadedBattle(true); }
 
 bool scenario::start() {
   FaceTextureCount = CountFaceTextures();

@@ -23,6 +23,8 @@ const MedalRow kMedalTable[kMedalRows] = {
 
 MedalDistribution TheMedalDistribution;
 
+void ClearMedalDistribution() { TheMedalDistribution = MedalDistribution{}; }
+
 namespace {
 
 // unit_facts words the evaluation reads and writes.
@@ -387,12 +389,13 @@ bool scenario::award_medals(int32_t side, int32_t result, bool human) {
 
 bool scenario::assign_medal(int32_t side, int32_t soldierIndex, int32_t kind, bool give) {
   if (side < 0 || side >= kMedalSides) return false;
-  MedalDistribution& d = TheMedalDistribution;
+  MedalSideDistribution& d = TheMedalDistribution.sides[side];
   if (soldierIndex == -1) {
+    // A side's start leaves the other sides' distributions alone.
     const bool known = kind >= 0 && kind < kMedalRows;
-    d = MedalDistribution{};
+    d = MedalSideDistribution{};
     d.row = known ? kind : kMedalRows - 1;
-    std::copy(kMedalTable[d.row].quotas, kMedalTable[d.row].quotas + kMeritMedalKinds, d.quotas[side]);
+    std::copy(kMedalTable[d.row].quotas, kMedalTable[d.row].quotas + kMeritMedalKinds, d.quotas);
     d.most_awards = kMedalTable[d.row].most_awards;
     return known;
   }
@@ -402,7 +405,7 @@ bool scenario::assign_medal(int32_t side, int32_t soldierIndex, int32_t kind, bo
   // Medal 5 has no quota: it is never handed out, nor taken back, here.
   const bool merit = kind < kMeritMedalKinds;
   int32_t spare = 0;
-  int32_t* quota = merit ? &d.quotas[side][kind] : &spare;
+  int32_t* quota = merit ? &d.quotas[kind] : &spare;
   const int32_t rowQuota = merit ? kMedalTable[d.row].quotas[kind] : 0;
   const bool holds = Word(*s, kFactsMedalFirst + kind) > 0;
   if (give) {
@@ -410,14 +413,14 @@ bool scenario::assign_medal(int32_t side, int32_t soldierIndex, int32_t kind, bo
       if (holds) return true;
       s->award_medal(kind);
       --*quota;
-      d.records[side][d.awards_made] = MedalAwardRecord{kind, soldierIndex};
+      d.records[d.awards_made] = MedalAwardRecord{kind, soldierIndex};
       ++d.awards_made;
       return true;
     }
     return holds;
   }
   if (*quota >= rowQuota || d.awards_made == 0) return false;
-  MedalAwardRecord* records = d.records[side];
+  MedalAwardRecord* records = d.records;
   for (int32_t j = 0; j < kMostAwardRecords; ++j) {
     if (records[j].soldier != soldierIndex || records[j].kind != kind) continue;
     s->revoke_medal(kind);
@@ -432,7 +435,7 @@ bool scenario::assign_medal(int32_t side, int32_t soldierIndex, int32_t kind, bo
 
 int32_t scenario::get_medals_left(int32_t side, int32_t kind) const {
   if (side < 0 || side >= kMedalSides || kind < 0 || kind >= kMeritMedalKinds) return 0;
-  return TheMedalDistribution.quotas[side][kind];
+  return TheMedalDistribution.sides[side].quotas[kind];
 }
 
 int32_t scenario::count_losses(int32_t side, int32_t what) const {

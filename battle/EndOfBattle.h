@@ -31,16 +31,24 @@ struct MedalAwardRecord {
   int32_t soldier = -1;
 };
 
-// The distribution the debriefing of a human side works from; lives until
-// the next start of a distribution.
-struct MedalDistribution {
+// The distribution the debriefing of a human side works from: its row, the
+// awards of each merit kind still available, the most awards and those made
+// so far, in order. Lives until that side's next start of a distribution.
+struct MedalSideDistribution {
   int32_t row = 6;
-  int32_t quotas[kMedalSides][kMeritMedalKinds] = {};
+  int32_t quotas[kMeritMedalKinds] = {};
   int32_t most_awards = 0;
   int32_t awards_made = 0;
-  MedalAwardRecord records[kMedalSides][kMostAwardRecords];
+  MedalAwardRecord records[kMostAwardRecords];
+};
+// Each side has its own: in a game of two people both sides hand out medals
+// after the same battle, each from its own result.
+struct MedalDistribution {
+  MedalSideDistribution sides[kMedalSides];
 };
 extern MedalDistribution TheMedalDistribution;
+// No side has a distribution: each evaluation starts from here.
+void ClearMedalDistribution();
 
 // Releases the chain from g on: the groups after g from the last, then g's
 // members in member order, then g. Each release drops one reference.

@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kBudgetMs = 10;
 constexpr uint32_t kGroupPeriodMs = 1000;
 constexpr int32_t kRoutedLevel = 3;
-constexpr int32_t kAlertOn = 3;
 
 struct SchedulerState {
   // The pass budget: game time, which does not move within a step, so it

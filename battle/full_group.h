@@ -28,6 +28,8 @@ inline constexpr int32_t kGroupInAction = 0;
 inline constexpr int32_t kGroupSurrendered = 2;
 inline constexpr int32_t kGroupVehicleLost = 3;
 inline constexpr int32_t kGroupDestroyed = 5;
+// The value of a group's shown and seen-by-enemy alerts while they are on.
+inline constexpr int32_t kAlertOn = 3;
 
 // One of the four spare records of a group: {0, 0, 0, 0, -1, -1, 0, false}.
 struct GroupSpareRecord {
@@ -122,9 +124,10 @@ struct full_group_fields {
   int32_t record_words[3] = {};
   GroupSpareRecord spare_records[4];
   int32_t alert_words[3] = {};
-  // 3 while an able member is shown to the local player, else 0.
+  // kAlertOn while an able member is shown to the local player (the group's
+  // visibility state, which the battle maps read), else 0.
   int32_t shown_alert = 0;
-  // 3 while a member is seen by the enemy, else 0.
+  // kAlertOn while a member is seen by the enemy, else 0.
   int32_t seen_by_enemy_alert = 0;
   int32_t enemy_words[3] = {};
   int32_t enemy_list[30] = {};

@@ -43,6 +43,8 @@ bool IsShown(const GameWindowClass& window) { return window.onStack != 0; }
 
 int32_t LocalSlot() { return ThePlayerManager && ThePlayerManager->IsNetworkClient() ? 1 : 0; }
 
+int32_t LocalSide() { return ThePlayerManager ? ThePlayerManager->LocalSide() : 0; }
+
 full_group* BattleGroup(int32_t index) {
   const scenario* battle = GetCurrentScenario();
   if (!battle || index < 0 || index >= battle->num_groups || !IsUnitIndex(index)) return nullptr;

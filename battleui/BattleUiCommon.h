@@ -38,6 +38,10 @@ int32_t MouseY();
 bool IsShown(const GameWindowClass& window);
 // This machine's player slot: 1 on a network client, else 0.
 int32_t LocalSlot();
+// This machine's side (the players manager's local side; 0 without one):
+// the side whose groups the panel's monitors and the overlay map's own
+// slots number alike.
+int32_t LocalSide();
 // The battle's group of that index; null outside the battle's groups or for
 // an empty slot.
 full_group* BattleGroup(int32_t index);

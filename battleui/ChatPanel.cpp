@@ -37,10 +37,14 @@ void ChatPanel::ResetForShow() {
 
 bool ChatPanel::HandleText(float seconds) {
   GameWindowClass::HandleText(seconds);
+  // The keys of a frame in which the line was open are the line's, the
+  // Enter or Esc that closes it too: no window below sees them, so the Esc
+  // that ends the typing asks nothing of the battle screen.
+  const bool lineHadTheKeys = typing_;
   // The console's Enter runs its own line: it opens no chat line behind it,
   // which would then keep the battle screen's keys once the console closes.
   if (!ConsoleHasKeyboard()) HandleChatKeys();
-  return false;
+  return lineHadTheKeys;
 }
 
 void ChatPanel::Render() {

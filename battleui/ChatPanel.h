@@ -19,6 +19,8 @@ class ChatPanel : public GameWindowClass {
 
   ChatPanel();
 
+  // The chat keys; true (the keys go no further down the stack) while the
+  // line was open when the frame's keys came.
   bool HandleText(float seconds) override;
   void Render() override;
   void Load() override;

@@ -20,7 +20,6 @@
 #include "interface/Switch.h"
 #include "interface/Texture.h"
 #include "net/Session.h"
-#include "opponent/CPlayerManager.h"
 
 InGamePanel TheInGamePanel;
 
@@ -122,7 +121,7 @@ void InGamePanel::Load() {
   GameWindowClass::Load();
   SetBitmap(0, "InGame\\InGameScreen.bmp", 0);
   if (TQ_Util::Bitmap* background = GetBitmap(0)) background->SetPositionRect(RECT{0, kTop, kWidth, kBottom});
-  localSide = ThePlayerManager ? ThePlayerManager->LocalSide() : 0;
+  localSide = battleui::LocalSide();
   distanceShown = 0;
   inputLocked = 0;
   BuildControls();

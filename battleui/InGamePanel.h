@@ -140,6 +140,9 @@ class InGamePanel : public GameWindowClass {
   int32_t WeaponPictureImage(int32_t pictureId) const;
   // The frame's rectangle, and whether it is drawn.
   bool SoldierFrameShown(RECT* rect) const;
+  // The battle clock and the battle's weather beside it (Render draws them).
+  void DrawClock();
+  void DrawWeather();
 
   uint8_t distanceShown = 0;
   float distance = 0.0f;
@@ -162,8 +165,6 @@ class InGamePanel : public GameWindowClass {
   void DisableExhaustedSupport();
   void DrawCaption();
   void DrawSoldierTexts();
-  void DrawClock();
-  void DrawWeather();
   // The current group changed: caption and soldier monitors follow.
   void CurrentGroupChanged();
 

@@ -265,6 +265,7 @@ bool InGameScreen::HandleInput(float seconds) {
 
 bool InGameScreen::HandlePanelKeys() {
   using battleui::KeyPressed;
+  bool acted = false;
   if (!battleOver) {
     if (KeyPressed(battleui::kKeyEsc)) {
       if (TheScreenStack) TheScreenStack->Push(&TheSurrenderPopUpScreen);
@@ -278,30 +279,41 @@ bool InGameScreen::HandlePanelKeys() {
       } else {
         Net_Session->SendPauseGame();
       }
+      acted = true;
     }
     if (KeyPressed(kKeyI)) {
       GameMessagePanel::Toggle();
       FlipSwitch(*this, 2);
+      acted = true;
     }
     if (KeyPressed(kKeyU)) {
       InGamePanel::Toggle();
       FlipSwitch(*this, 0);
+      acted = true;
     }
     if (KeyPressed(kKeyJ) && !GetBattleScreenOptionHooks().overlayMapShown()) {
       JumpMapScreen::Toggle();
       FlipSwitch(*this, 1);
+      acted = true;
     }
     if (KeyPressed(kKeyO)) {
       OrdersMenu::Toggle();
       FlipSwitch(*this, 3);
+      acted = true;
     }
   }
-  if (KeyPressed(kKeyBackslash)) SelectPreviousGroup();
-  if (KeyPressed(kKeyLeftBracket)) SelectNextGroup();
-  if (KeyPressed(kKeyRightBracket)) SelectNextSoldier();
-  if (KeyPressed(kKeyY)) ToggleFollowGroup();
-  if (KeyPressed(kKeyH)) ToggleFollowSoldier();
-  return false;
+  // Choosing and following units goes on after the end too.
+  const bool previousGroup = KeyPressed(kKeyBackslash);
+  const bool nextGroup = KeyPressed(kKeyLeftBracket);
+  const bool nextSoldier = KeyPressed(kKeyRightBracket);
+  const bool followGroup = KeyPressed(kKeyY);
+  const bool followSoldier = KeyPressed(kKeyH);
+  if (previousGroup) SelectPreviousGroup();
+  if (nextGroup) SelectNextGroup();
+  if (nextSoldier) SelectNextSoldier();
+  if (followGroup) ToggleFollowGroup();
+  if (followSoldier) ToggleFollowSoldier();
+  return acted || previousGroup || nextGroup || nextSoldier || followGroup || followSoldier;
 }
 
 bool InGameScreen::HandleOrderKeys() {
@@ -419,6 +431,12 @@ void InGameScreen::Update(float seconds) {
   CheckAutoPause();
   if (peerLeft) {
     peerLeft = false;
+    // The battle cannot go on without the other player: its clock stops and
+    // a pause ends with it, so neither is left over for the next battle.
+    if (Net_Session) {
+      Net_Session->paused = false;
+      Net_Session->battleClockRunning = false;
+    }
     if (TheScreenStack) TheScreenStack->PopAll();
     g_exitHooks.showMultiplayerScreen();
     return;

@@ -256,7 +256,7 @@ std::vector<JumpMapScreen::Dot> JumpMapScreen::CollectDots() const {
       if (PlayerSelection.Contains(i) || group->state != kGroupInAction) continue;
       if (group->under_fire && blinkOn) continue;
       add(*group, kBlue);
-    } else if (!deploying && (showAll || group->seen_by_enemy_alert == 3) && group->state == kGroupInAction) {
+    } else if (!deploying && (showAll || group->shown_alert == kAlertOn) && group->state == kGroupInAction) {
       add(*group, kRed);
     }
   }

@@ -25,6 +25,7 @@
 #include "opponent/CPlayerManager.h"
 #include "visuals/MarkerFactory.h"
 #include "world/Buildings.h"
+#include "world/ClumpWrapperClass.h"
 #include "world/ElementMapClass.h"
 #include "world/GameWorldHandles.h"
 
@@ -259,7 +260,12 @@ void OrderEntryController::AnchorFirstMarker() {
   if (!anchorSoldier || !first) return;
   const bool rifleman = anchorSoldier->unit_kind == kUnitKindInfantry && anchorSoldier->crew_role == 0;
   if (mode == kOrderModeFire && rifleman) {
-    first->SetStart(anchorSoldier->position);
+    // The line starts where he is drawn, at his model, whose place the
+    // record's point need not match.
+    const ClumpWrapperClass* model = anchorSoldier->current_model >= 0 && anchorSoldier->current_model < kSoldierModels
+                                         ? anchorSoldier->models[anchorSoldier->current_model]
+                                         : nullptr;
+    first->SetStart(model ? model->GetPosition() : anchorSoldier->position);
     return;
   }
   full_group* group = battleui::BattleGroup(anchorSoldier->group);

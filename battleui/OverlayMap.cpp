@@ -108,7 +108,7 @@ RECT OverlayMapScreen::IconRect(const RwV3d& centre) {
 
 bool OverlayMapScreen::EnemyVisible(const full_group& group) {
   if (GetBattleScreenOptionHooks().showAllUnits()) return true;
-  return !Deploying() && group.seen_by_enemy_alert == 3;
+  return !Deploying() && group.shown_alert == kAlertOn;
 }
 
 int32_t OverlayMapScreen::FlagPicture(int32_t holder, int32_t points, int32_t localSide) {
@@ -194,11 +194,13 @@ void OverlayMapScreen::Load() {
   map->SetImageIndex(0);
   SetGadget(kOverlayMapControl, map);
 
-  const int32_t playerSide = GetBattleScreenOptionHooks().playerSide();
+  // The own slots count the local side's groups as the panel's group
+  // monitors do, so that slot i is the same group in both.
+  const int32_t localSide = battleui::LocalSide();
   int32_t owns = 0;
   int32_t enemies = 0;
   ForEachIconGroup([&](const full_group& group) {
-    const bool mine = group.side == playerSide;
+    const bool mine = group.side == localSide;
     // Twenty slots a side: the groups past them get no icon.
     Slot* slot = mine ? (owns < kSlots ? &own[owns] : nullptr) : (enemies < kSlots ? &enemy[enemies] : nullptr);
     if (!slot) return;

@@ -237,7 +237,7 @@ void CoverMap::BuildBlockTable() {
   for (int32_t row = 0; row < blockRows; ++row) {
     for (int32_t column = 0; column < perRow; ++column) BuildBlock(row * perRow + column);
     char line[48];
-    std::snprintf(line, sizeof line, "in tile  on line  %d", row);
+    std::snprintf(line, sizeof line, "in tile  on line  %d\n", row);
     OutputDebugStringA(line);
   }
 }

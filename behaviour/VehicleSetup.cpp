@@ -70,6 +70,10 @@ void vehicle::init_from_facts(struct team& crewTeam, int32_t row, int32_t supply
   if (Vehicle_data_base && row >= 0 && row < Vehicle_data_base->count) {
     facts = Vehicle_data_base->rows[row];
     facts_index = row;
+    // The damaged vehicle's models (immobilised and destroyed) are records
+    // of its own animation set, counted from the set's first record, where
+    // its representative's animations are counted from too.
+    base_model_state = facts.words[kVehicleAnimBase] - 1;
     // The representative takes the class's name.
     std::memset(name, 0, sizeof name);
     std::strncpy(name, VehicleName(facts), kVehicleNameLength);

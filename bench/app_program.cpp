@@ -2,9 +2,16 @@
 // it (offscreen: SDL's offscreen driver, the OpenGL back end on Mesa's
 // software rasteriser, no sound device), on the demo install:
 //  - from the process's start until the main menu is shown, with the intro
-//    skipped by Space held from the first frame; the program is then ended
+//    skipped by Space held from the third frame (synthetic keys reach only
+//    acquired devices, and the script's first frame is played while
+//    start-up acquires the keyboard: a key of frame 1 is lost, and the run
+//    would time the whole intro instead); the program is then ended
 //    with Ctrl+C (SIGINT), as a player would, and its peak memory is that of
 //    a program sitting at the main menu;
+//  - the main menu left alone: the share of a core the program uses while it
+//    sits there (its CPU time, the rasteriser's threads included, over a
+//    few seconds of wall time, from the kernel's tick counts), reported
+//    with the load average of the machine beside it;
 //  - a battle of 280 soldiers (the demo's full battle, started straight
 //    onto the battle screen) played for a number of turns with the whole
 //    battle interface showing (the briefing closed, a group selected, its
@@ -30,7 +37,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -60,15 +70,41 @@ struct ChildRun {
   int exitCode = -1;
   bool timedOut = false;
   std::string lastLines;  // the end of what it wrote, for the error text
+  // With an idle time asked for: the CPU seconds the program used in it.
+  double idleCpuSeconds = -1.0;
+  // The CPU seconds the program had used when the last marker came (which
+  // a loaded machine does not stretch as it does the wall time).
+  double markerCpuSeconds = -1.0;
 };
+
+// The CPU time (user and system, every thread) a live process has used so
+// far, from /proc/<pid>/stat; -1 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command's closing bracket: state is field 3,
+  // utime and stime are fields 14 and 15.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1.0;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  long long utime = 0;
+  long long stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atoll(field.c_str());
+    if (i == 15) stime = std::atoll(field.c_str());
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // Starts the program with the environment's entries replaced or added by
 // `extra` (NAME=value), collects what it writes and waits for it. The
 // time each of `markers` first appears in its output is noted; once the
-// last has appeared and `interrupt` is set, the program is sent SIGINT. A
-// program still running after `limitSeconds` is killed.
+// last has appeared and `interrupt` is set, the program is sent SIGINT
+// (after a settling time and `idleSeconds` more, whose CPU time is noted). A program still
+// running after `limitSeconds` is killed.
 ChildRun RunTavo(const std::vector<std::string>& extra, const std::vector<std::string>& markers, bool interrupt,
-                 int limitSeconds) {
+                 int limitSeconds, double idleSeconds = 0.0) {
   ChildRun run;
   run.markerSeconds.assign(markers.size(), -1.0);
   std::vector<std::string> env;
@@ -92,10 +128,20 @@ ChildRun RunTavo(const std::vector<std::string>& extra, const std::vector<std::s
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  // SIGINT as a player's Ctrl+C, even when this process was started with it
+  // ignored (in the background of a script).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   const auto begin = std::chrono::steady_clock::now();
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   ::close(pipeFds[1]);
   if (spawned != 0) {
     ::close(pipeFds[0]);
@@ -119,7 +165,20 @@ ChildRun RunTavo(const std::vector<std::string>& extra, const std::vector<std::s
     for (size_t m = 0; m < markers.size(); ++m) {
       if (run.markerSeconds[m] >= 0 || pending.find(markers[m]) == std::string::npos) continue;
       run.markerSeconds[m] = since();
-      if (interrupt && m + 1 == markers.size()) ::kill(pid, SIGINT);
+      if (m + 1 == markers.size()) run.markerCpuSeconds = ProcessCpuSeconds(pid);
+      if (!interrupt || m + 1 != markers.size()) continue;
+      if (idleSeconds > 0.0) {
+        // The program's output is read no more meanwhile: the pipe holds
+        // what an idle program writes. What the marker starts (a screen
+        // fading in) is over after the settling time.
+        constexpr double kSettleSeconds = 1.5;
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        const double from = ProcessCpuSeconds(pid);
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        const double to = ProcessCpuSeconds(pid);
+        if (from >= 0.0 && to >= from) run.idleCpuSeconds = to - from;
+      }
+      ::kill(pid, SIGINT);
     }
     // Only the end is kept: enough to find the marker across two reads and
     // to say what went wrong.
@@ -161,8 +220,9 @@ bool Failed(benchmark::State& state, const ChildRun& run, const char* what) {
 void BM_ProcessStartToMainMenu(benchmark::State& state) {
   testing_support::TempDir dir;
   const std::string script = dir.path() + "/skip-intro.txt";
-  std::ofstream(script) << "1 key 57 down\n";
+  std::ofstream(script) << "3 key 57 down\n";
   double toMenu = 0.0;
+  double toMenuCpu = 0.0;
   double maxRss = 0.0;
   for (auto _ : state) {
     const ChildRun run = RunTavo(Offscreen(script), {kMainMenuShown}, true, 300);
@@ -172,12 +232,37 @@ void BM_ProcessStartToMainMenu(benchmark::State& state) {
       return;
     }
     toMenu += run.markerSeconds[0];
+    toMenuCpu += run.markerCpuSeconds;
     maxRss = std::max(maxRss, run.maxRssMb);
   }
   state.counters["to main menu s"] = benchmark::Counter(toMenu, benchmark::Counter::kAvgIterations);
+  state.counters["cpu to main menu s"] = benchmark::Counter(toMenuCpu, benchmark::Counter::kAvgIterations);
   state.counters["max RSS MB"] = maxRss;
 }
 BENCHMARK(BM_ProcessStartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The main menu left alone for a few seconds, once it has faded in.
+void BM_IdleMainMenuCpu(benchmark::State& state) {
+  constexpr double kIdleSeconds = 8.0;
+  testing_support::TempDir dir;
+  const std::string script = dir.path() + "/skip-intro.txt";
+  std::ofstream(script) << "3 key 57 down\n4 key 57 up\n";
+  double share = 0.0;
+  for (auto _ : state) {
+    const ChildRun run = RunTavo(Offscreen(script), {kMainMenuShown}, true, 300, kIdleSeconds);
+    if (Failed(state, run, "reach the main menu")) return;
+    if (run.idleCpuSeconds < 0.0) {
+      state.SkipWithError("the program's CPU time could not be read");
+      return;
+    }
+    share += run.idleCpuSeconds / kIdleSeconds;
+  }
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  state.counters["core share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  state.counters["load avg"] = load[0];
+}
+BENCHMARK(BM_IdleMainMenuCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
 void BM_ProcessFullBattle(benchmark::State& state) {
   const int64_t steps = state.range(0);

@@ -1,6 +1,6 @@
 // The demo battle at full size, played headless through the program's
-// frame: 280 soldiers (each side's infantry squads, tanks, anti-tank guns
-// and machine-gun teams) on the demo world, spotting, finding paths,
+// frame: 280 soldiers (each side's infantry squads, mortars, a tank and an
+// anti-tank gun) on the demo world, spotting, finding paths,
 // moving, firing and taking hits. Measures one step of the battle once the
 // forces are moving on each other (after `kWarmUpTurns`), and ten minutes
 // of game time (6,000 turns of 100 ms) from the start. Also the battle's

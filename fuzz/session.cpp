@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the lock-step session as a message from the
 // peer, once to a host (as from its client) and once to a client (as from
 // its host). A message may be taken, dropped, or end the link as a protocol
-// error; it must never crash, hang or leave the session half updated.
+// error; it must never crash, hang or leave the session half updated. Each
+// machine stands between a set-up and its file answer: the host may answer
+// one file request, the client takes transfers of its scenario's file.
 // Every message class of the session layer and the task-force message take
 // part. Also reads the bytes as one packet and checks that what was read whole
 // writes back, and reads again, to the same records.
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "net/Frame.h"
 #include "net/NetClasses.h"
 #include "net/NetHooks.h"
+#include "net/ScenarioData.h"
+#include "net/SessionMessageHooks.h"
 #include "opponent/OpponentClasses.h"
 #include "platform/win32/Debug.h"
 
@@ -50,6 +55,9 @@ void InstallFakeTransport(TQ_Net::Session& session) {
   t.shutdown = [] { g_active = false; };
 }
 
+// The scenario both machines set up: one battle file of the scratch folder.
+constexpr const char* kScenarioFile = "game\\battles\\Fuzz.btl";
+
 void Feed(bool server, const uint8_t* data, size_t size) {
   g_server = server;
   g_active = true;
@@ -60,12 +68,23 @@ void Feed(bool server, const uint8_t* data, size_t size) {
   players.isNetworkGame = [] { return true; };
   players.isNetworkClient = [] { return !g_server; };
   SetNetPlayerHooks(players);
+  // Between a set-up and its answer: the host answers one file request with
+  // the scenario's file, the client takes the files of its scenario.
+  NetScreenHooks screens;
+  screens.resendScenarioFiles = TQ_Net::SendScenarioFiles;
+  SetNetScreenHooks(screens);
+  TQ_Net::ResetFileExchange();
+  TQ_Net::FileExchangeState& exchange = TQ_Net::FileExchange();
+  exchange.requestAnswerable = server;
+  exchange.requestOpen = !server;
+  exchange.scenarioFile = String(kScenarioFile);
   session.connected = true;
   session.started = true;
   g_inbox.clear();
   g_inbox.emplace_back(data, data + size);
   for (int i = 0; i < 25 && session.connected; ++i) session.Update();
   Net_Session = nullptr;
+  TQ_Net::ResetFileExchange();
 }
 
 }  // namespace
@@ -78,8 +97,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // scratch folder of this process, not where the fuzzer was started.
   const std::filesystem::path scratch =
       std::filesystem::temp_directory_path() / ("fuzz_session." + std::to_string(getpid()));
-  std::filesystem::create_directories(scratch);
+  std::filesystem::create_directories(scratch / "game" / "battles");
   std::filesystem::current_path(scratch);
+  std::ofstream("game/battles/Fuzz.btl") << "[ENVIRONMENT]\n";
+  SessionMessageHooks messages;
+  messages.scenarioFiles = [] { return std::vector<String>{String(kScenarioFile)}; };
+  SetSessionMessageHooks(messages);
   return 0;
 }
 

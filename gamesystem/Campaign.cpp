@@ -1,6 +1,7 @@
 #include "gamesystem/Campaign.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,28 @@ void RefuseCampaign(const String& fileName, const char* why) {
   OutputDebugStringA(("Campaign - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
 }
 
+// How many OPERATION_i keys of the campaign file to look at; -1, with why,
+// when the file cannot be read or names no operations. The parser is left
+// in the section OPERATIONS.
+int32_t OperationKeys(ParserClass& parser, const String& fileName, const char** why) {
+  if (!parser.ParseFile(fileName) || !parser.SetKey(String("OPERATIONS"))) {
+    *why = "the file cannot be read or has no section OPERATIONS";
+    return -1;
+  }
+  const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_OPERATIONS"));
+  if (!count || count->int_value <= 0) {
+    *why = "NUMBER_OF_OPERATIONS is missing or not above 0";
+    return -1;
+  }
+  return std::min(KeysToRead(parser, count->int_value), Campaign::kMaxOperations);
+}
+
+// The operation file OPERATION_i names; null when it names none.
+const String* OperationFileOf(const ParserClass& parser, int32_t i) {
+  const ParserClass::Value* path = parser.GetValue(NumberedKey("OPERATION_", i));
+  return path && !path->text.IsEmpty() ? &path->text : nullptr;
+}
+
 }  // namespace
 
 Campaign* Campaign::Finish(Campaign* campaign) {
@@ -38,25 +61,21 @@ Campaign* Campaign::Finish(Campaign* campaign) {
 
 Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind) {
   ParserClass parser;
-  if (!parser.ParseFile(fileName) || !parser.SetKey(String("OPERATIONS"))) {
-    RefuseCampaign(fileName, "the file cannot be read or has no section OPERATIONS");
-    return nullptr;
-  }
-  const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_OPERATIONS"));
-  if (!count || count->int_value <= 0) {
-    RefuseCampaign(fileName, "NUMBER_OF_OPERATIONS is missing or not above 0");
+  const char* why = nullptr;
+  const int32_t n = OperationKeys(parser, fileName, &why);
+  if (n < 0) {
+    RefuseCampaign(fileName, why);
     return nullptr;
   }
   auto campaign = std::make_unique<Campaign>(fileName, kind);
-  const int32_t n = std::min(KeysToRead(parser, count->int_value), kMaxOperations);
   for (int32_t i = 0; i < n; ++i) {
-    const ParserClass::Value* path = parser.GetValue(NumberedKey("OPERATION_", i));
-    if (!path || path->text.IsEmpty()) continue;
-    if (!platform::IsSafeRelativeGamePath(path->text.GetNarrow())) {
+    const String* path = OperationFileOf(parser, i);
+    if (!path) continue;
+    if (!platform::IsSafeRelativeGamePath(path->GetNarrow())) {
       RefuseCampaign(fileName, "an operation path leaves the install directory");
       return nullptr;
     }
-    Operation* operation = Operation::Load(path->text, kind);
+    Operation* operation = Operation::Load(*path, kind);
     if (!operation) {
       RefuseCampaign(fileName, "an operation of the campaign does not load");
       return nullptr;
@@ -278,6 +297,28 @@ uint8_t ChecksumCampaignFile(const String& fileName) { return ChecksumOfKind(fil
 uint8_t ChecksumOperationFile(const String& fileName) { return ChecksumOfKind(fileName, BK_GameSystem::kOperation); }
 
 uint8_t ChecksumBattleFile(const String& fileName) { return ChecksumOfKind(fileName, BK_GameSystem::kSingleBattle); }
+
+std::vector<String> ScenarioFileNames(const String& fileName, int32_t kind) {
+  std::vector<String> files;
+  if (kind == BK_GameSystem::kOperation) {
+    BK_GameSystem::Operation::AppendNamedFiles(fileName, files);
+    return files;
+  }
+  files.push_back(fileName);
+  if (kind != BK_GameSystem::kCampaign) return files;
+  FILE* file = platform::OpenGameFile(fileName.GetNarrow(), "rb");
+  if (!file) return files;
+  std::fclose(file);
+  ParserClass parser;
+  const char* why = nullptr;
+  const int32_t n = BK_GameSystem::OperationKeys(parser, fileName, &why);
+  for (int32_t i = 0; i < n; ++i) {
+    if (const String* path = BK_GameSystem::OperationFileOf(parser, i)) {
+      BK_GameSystem::Operation::AppendNamedFiles(*path, files);
+    }
+  }
+  return files;
+}
 
 bool AddCampaignToStream(ObjectStream& stream, BK_GameSystem::Campaign* campaign) {
   return campaign && stream.Add(campaign);

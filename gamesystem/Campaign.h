@@ -139,5 +139,12 @@ uint8_t ChecksumCampaignFile(const String& fileName);
 uint8_t ChecksumOperationFile(const String& fileName);
 uint8_t ChecksumBattleFile(const String& fileName);
 
+// The files of the scenario of kind 2, 1 or 0 named by the file, as the
+// files on this machine name them: the file itself, then for a campaign each
+// operation it names with that operation's battles, for an operation each
+// battle it names (whether or not they load). A file that is missing names
+// nothing further. A campaign made from the files lists no file outside it.
+std::vector<String> ScenarioFileNames(const String& fileName, int32_t kind);
+
 // Adds the campaign to the stream when it is not null; whether it was added.
 bool AddCampaignToStream(ObjectStream& stream, BK_GameSystem::Campaign* campaign);

@@ -1,6 +1,7 @@
 #include "gamesystem/Operation.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,31 @@ void RefuseOperation(const String& fileName, const char* why) {
 
 bool IsLink(int32_t link, int32_t count) { return link >= -1 && link < count; }
 
+// How many BATTLE_i sections of the parsed operation file to look at; -1,
+// with why, when the file names no battles.
+int32_t BattleSections(ParserClass& parser, const char** why) {
+  if (!parser.SetKey(String("BATTLES"))) {
+    *why = "there is no section BATTLES";
+    return -1;
+  }
+  const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_BATTLES"));
+  if (!count || count->int_value <= 0) {
+    *why = "NUMBER_OF_BATTLES is missing or not above 0";
+    return -1;
+  }
+  // Each battle is a section of its own: more than the file holds are not
+  // looked for.
+  return std::min({count->int_value, parser.GetSectionCount(), Operation::kMaxEntries});
+}
+
+// The battle file section BATTLE_i names, the parser left in that section;
+// null when the section or its file name is missing.
+const String* BattleFileOf(ParserClass& parser, int32_t i) {
+  if (!parser.SetKey(NumberedKey("BATTLE_", i))) return nullptr;
+  const ParserClass::Value* battleFile = parser.GetValue(String("FILENAME"));
+  return battleFile && !battleFile->text.IsEmpty() ? &battleFile->text : nullptr;
+}
+
 }  // namespace
 
 Operation* Operation::Load(const String& fileName, int32_t kind) {
@@ -32,30 +58,23 @@ Operation* Operation::Load(const String& fileName, int32_t kind) {
     RefuseOperation(fileName, "the file cannot be read");
     return nullptr;
   }
-  if (!parser.SetKey(String("BATTLES"))) {
-    RefuseOperation(fileName, "there is no section BATTLES");
+  const char* why = nullptr;
+  const int32_t battles = BattleSections(parser, &why);
+  if (battles < 0) {
+    RefuseOperation(fileName, why);
     return nullptr;
   }
-  const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_BATTLES"));
-  if (!count || count->int_value <= 0) {
-    RefuseOperation(fileName, "NUMBER_OF_BATTLES is missing or not above 0");
-    return nullptr;
-  }
-  // Each battle is a section of its own: more than the file holds are not
-  // looked for.
-  const int32_t battles = std::min({count->int_value, parser.GetSectionCount(), kMaxEntries});
   auto operation = std::make_unique<Operation>(fileName, kind);
   for (int32_t i = 0; i < battles; ++i) {
-    if (!parser.SetKey(NumberedKey("BATTLE_", i))) continue;
-    const ParserClass::Value* battleFile = parser.GetValue(String("FILENAME"));
-    if (!battleFile || battleFile->text.IsEmpty()) continue;
+    const String* battleFile = BattleFileOf(parser, i);
+    if (!battleFile) continue;
     // The battle file is opened by this name, and the name travels to the
     // other player's machine, which writes a file under it.
-    if (!platform::IsSafeRelativeGamePath(battleFile->text.GetNarrow())) {
+    if (!platform::IsSafeRelativeGamePath(battleFile->GetNarrow())) {
       RefuseOperation(fileName, "a battle path leaves the install directory");
       return nullptr;
     }
-    Battle* battle = Battle::Load(battleFile->text, kind);
+    Battle* battle = Battle::Load(*battleFile, kind);
     if (!battle) continue;
     OperationEntry entry;
     entry.battle.AssignPointer(battle);
@@ -122,6 +141,20 @@ bool Operation::Advance(int32_t level) {
   fresh_ = false;
   if (!IsFinished()) current_ = GetLink(current_, level);
   return true;
+}
+
+void Operation::AppendNamedFiles(const String& fileName, std::vector<String>& list) {
+  list.push_back(fileName);
+  FILE* file = platform::OpenGameFile(fileName.GetNarrow(), "rb");
+  if (!file) return;
+  std::fclose(file);
+  ParserClass parser;
+  if (!parser.ParseFile(fileName)) return;
+  const char* why = nullptr;
+  const int32_t battles = BattleSections(parser, &why);
+  for (int32_t i = 0; i < battles; ++i) {
+    if (const String* battleFile = BattleFileOf(parser, i)) list.push_back(*battleFile);
+  }
 }
 
 void Operation::AppendFileNames(std::vector<String>& list) const {

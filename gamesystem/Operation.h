@@ -71,6 +71,10 @@ class Operation : public Scenario, public CurrentBattleGetters<Operation> {
   bool Advance(int32_t level);
   // Appends the operation's own file name, then every entry's battle file.
   void AppendFileNames(std::vector<String>& list) const;
+  // Appends the file name, then every battle file the operation file names
+  // (whether or not the battle loads); only the name when the file is
+  // missing or names no battles.
+  static void AppendNamedFiles(const String& fileName, std::vector<String>& list);
 
   // The battle of the current entry; a battle without world or data (whose
   // accessors answer their defaults) once the operation is finished.

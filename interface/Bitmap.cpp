@@ -100,6 +100,31 @@ void Bitmap::SetTint(int32_t r, int32_t g, int32_t b) {
   blue = b;
 }
 
+bool Bitmap::CoversOpaquely(const RECT& area) const {
+  constexpr int32_t kSeeThrough = TextureFlagMask | TextureFlagColourKey | TextureFlagAlphaFromRed;
+  if (!loaded || (flags & kSeeThrough) != 0 || !(alpha >= 1.0f) || angle != 0) return false;
+  if (!(clipRect.left == -1 && clipRect.top == -1 && clipRect.right == -1 && clipRect.bottom == -1)) return false;
+  if (positionRect.left > area.left || positionRect.top > area.top || positionRect.right < area.right ||
+      positionRect.bottom < area.bottom) {
+    return false;
+  }
+  if (sourceRect.right <= sourceRect.left || sourceRect.bottom <= sourceRect.top) return false;
+  // The source must lie on the picture, and every tile it touches be there
+  // to draw.
+  bool onPicture = false;
+  for (int32_t i = 0; i < tileCount && i < kBitmapMaxTiles; ++i) {
+    const RECT& tile = tileSource[i];
+    const bool touched = sourceRect.left < tile.right && sourceRect.right > tile.left && sourceRect.top < tile.bottom &&
+                         sourceRect.bottom > tile.top;
+    if (!touched) continue;
+    if (!tiles[i]) return false;
+    onPicture = true;
+  }
+  const RECT& last = tileSource[std::max(tileCount - 1, 0)];
+  return onPicture && sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= last.right &&
+         sourceRect.bottom <= last.bottom;
+}
+
 bool Bitmap::GeometryStale() const {
   return dirty || !SameRect(builtPosition_, positionRect) || !SameRect(builtSource_, sourceRect) ||
          builtAngle_ != angle;

@@ -55,6 +55,13 @@ class Bitmap : public Object {
   // Applied at every draw; the geometry stays.
   void SetTint(int32_t r, int32_t g, int32_t b);
 
+  // Whether a draw paints every pixel of `area` with the picture's own
+  // pixels: a picture without transparency (no mask, colour key or alpha
+  // from red), fully opaque, unturned and unclipped, every tile it shows
+  // loaded, placed over the whole area. Whatever lies under it then never
+  // shows.
+  bool CoversOpaquely(const RECT& area) const;
+
   // Lays out every tile's texture coordinates and screen corners from the
   // rectangles and the angle (done by Draw when needed).
   void RebuildGeometry();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/AppWindow.h"
 #include "interface/DirectInputClass.h"
 #include "interface/InputClass.h"
 #include "interface/InterfaceControllerClass.h"
@@ -182,8 +183,14 @@ void GameWindowClass::StartFade(bool fadeOut, float seconds) {
 
 bool GameWindowClass::IsFading() const { return fading || overlayAlpha > 0.0f; }
 
+bool GameWindowClass::CoversScreen() const {
+  const TQ_Util::Bitmap* background = GetBitmap(0);
+  return background && background->CoversOpaquely(RECT{0, 0, App_ScreenWidth, App_ScreenHeight});
+}
+
 void GameWindowClass::RenderFade() {
-  if (!TheFadeBitmap) return;
+  // A clear overlay changes no pixel: it is not drawn.
+  if (!TheFadeBitmap || !(overlayAlpha > 0.0f)) return;
   auto* overlay = static_cast<TQ_Util::Bitmap*>(TheFadeBitmap.Get());
   overlay->SetAlpha(overlayAlpha);
   overlay->Draw(0);

@@ -56,6 +56,9 @@ class GameWindowClass {
   TQ_Util::Bitmap* GetBitmap(int32_t slot) const;
   void StartFade(bool fadeOut, float seconds);
   bool IsFading() const;
+  // The window's background (bitmap 0, drawn first) paints the whole screen
+  // opaquely, so nothing under the window shows.
+  bool CoversScreen() const;
   void RenderFade();
   void LockFocus() { focusLocked = 1; }
 

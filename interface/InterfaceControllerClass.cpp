@@ -146,6 +146,14 @@ void InterfaceControllerClass::Render() {
   }
 }
 
+bool InterfaceControllerClass::CoversScreen() const {
+  if (!enabled) return false;
+  for (ScreenStackNode* node = BottomNode(); node; node = node->above) {
+    if (node->window->CoversScreen()) return true;
+  }
+  return false;
+}
+
 void InterfaceControllerClass::Update(float seconds) {
   busy = 1;
   ScreenStackNode* node = ScreenStackTop;

@@ -60,6 +60,9 @@ class InterfaceControllerClass : public Renderable, public Updateable {
   GameWindowClass* TopWindow() const;
   // Windows on the stack.
   int32_t Count() const;
+  // The stack is drawn and one of its windows covers the whole screen with
+  // an opaque background: what is drawn before the stack does not show.
+  bool CoversScreen() const;
 
   uint8_t busy = 0;
 

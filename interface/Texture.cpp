@@ -602,7 +602,9 @@ Texture* Texture::Load(const String& file, int32_t flags, const String& mask) {
   if (flags & TextureFlagMipmaps) {
     mipFiles = CountMipFiles(resolved);
     if (mipFiles == 0) {
-      Diagnostic(Severity::kWarning, "Texture Warning: No mipmap files were found for " + resolved + ".");
+      // Mip files are optional: a texture without them is drawn from its
+      // one level, which is no fault worth a line per texture.
+      Diagnostic(Severity::kRemark, "Texture Warning: No mipmap files were found for " + resolved + ".");
       flags &= ~TextureFlagMipmaps;
     }
   }

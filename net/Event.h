@@ -34,6 +34,9 @@ class Event : public TQ_Util::Object {
   int32_t GetStreamSize() const override { return TQ_Util::Object::GetStreamSize() + kHeaderBytes; }
   // Performs the event on this machine; the base does nothing.
   virtual void Execute() {}
+  // The player slot the event acts for: its sender slot, unless its content
+  // names the player itself (the host holds a client to its own slot).
+  virtual int32_t SpeaksFor() const { return sender_slot; }
 
   static const ClassInfo* StaticClassInfo();
 

@@ -36,4 +36,8 @@ bool IsConnectedClient() {
   return Net_Session && Net_Session->transport.isSessionActive() && !Net_Session->transport.isServer();
 }
 
+void ProtocolError(const char* why) {
+  if (Net_Session) Net_Session->ProtocolError(why);
+}
+
 }  // namespace TQ_Net::message_session

@@ -1,7 +1,8 @@
 #pragma once
 // The few things of the lock-step session the session's messages use when
 // they execute: putting a new event into the session's queues, the session
-// time, the due turn and the game phase, and the battle's time limit.
+// time, the due turn and the game phase, the battle's time limit, and
+// ending a link whose peer broke the protocol.
 #include <cstdint>
 
 namespace TQ_Net {
@@ -28,6 +29,9 @@ void SetTurnLength(int32_t ms);
 // This machine joined a host and the link stands (the transport's client
 // is connected).
 bool IsConnectedClient();
+// The peer broke the protocol: the link ends and the player is told, and
+// nothing more of the frame being run executes.
+void ProtocolError(const char* why);
 
 }  // namespace message_session
 }  // namespace TQ_Net

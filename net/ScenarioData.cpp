@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/ClassRegistry.h"
+#include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
 #include "net/MessageSessionLink.h"
 #include "net/ScenarioFiles.h"
+#include "platform/win32/Debug.h"
 
 uint8_t ScenarioDataArrived = 0;
 int32_t PlayerSide = 0;
@@ -20,10 +23,17 @@ namespace {
 constexpr int32_t kBattleEndTimes[] = {900000, 1800000, 2700000, -1};
 constexpr int32_t kTurnLengths[] = {100, 67, 35};
 
-// Failed checks since the last set-up that passed, and files written in the
-// current round.
-int32_t g_exchangeRounds = 0;
-int32_t g_filesThisRound = 0;
+FileExchangeState g_exchange;
+
+void Report(const std::string& text) { OutputDebugStringA(("FileXfer: " + text + "\n").c_str()); }
+
+// The client's request has had its answer (or the game ends): files that
+// follow are nobody's.
+void EndRequest(FileExchangeState& exchange) {
+  exchange.requestOpen = false;
+  exchange.files = 0;
+  exchange.bytes = 0;
+}
 
 void PutInt(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -79,14 +89,36 @@ uint32_t ClampDelay(uint32_t ms) { return std::clamp<uint32_t>(ms, 1000, 999000)
 
 // A failed check: another round of the exchange, or, when the rounds are
 // used up, the end of the game on both machines.
-void FailScenarioCheck() {
+void FailScenarioCheck(int32_t gameKind, const String& fileName) {
   ScenarioDataArrived = 0;
-  if (++g_exchangeRounds > kMostExchangeRounds) {
-    g_exchangeRounds = 0;
+  if (++g_exchange.failedChecks > kMostExchangeRounds) {
+    g_exchange.failedChecks = 0;
+    EndRequest(g_exchange);
     message_session::EnqueueFileMismatch();
     return;
   }
+  g_exchange.requestOpen = true;
+  g_exchange.gameKind = gameKind;
+  g_exchange.scenarioFile = fileName;
   message_session::EnqueueFileMissing();
+}
+
+// Why a transfer that reached this client is refused; null when it is the
+// answer to this client's request.
+const char* RefusedTransfer(const FileXfer& transfer) {
+  const FileExchangeState& exchange = g_exchange;
+  if (!exchange.requestOpen) return "the host sent a file this machine did not ask for";
+  if (exchange.files >= kMostFilesPerExchange) return "the host sent more files than one answer holds";
+  if (exchange.bytes + static_cast<int64_t>(transfer.bytes.size()) > kMostExchangeBytes) {
+    return "the host sent more bytes than one answer holds";
+  }
+  // Read again for every file: a campaign or operation file just written
+  // names the files that follow it.
+  const std::vector<String> named = GetSessionMessageHooks().scenarioFileList(exchange.gameKind, exchange.scenarioFile);
+  for (const String& file : named) {
+    if (IsSameTransferPath(file, transfer.path)) return nullptr;
+  }
+  return "the host sent a file its scenario does not name";
 }
 
 }  // namespace
@@ -114,8 +146,33 @@ ScenarioSetup ClampSetup(const ScenarioSetup& block, const ScenarioSetup& curren
   return s;
 }
 
+FileExchangeState& FileExchange() { return g_exchange; }
+
+void ResetFileExchange() { g_exchange = FileExchangeState{}; }
+
 void SendScenarioFiles() {
-  for (const String& file : GetSessionMessageHooks().scenarioFiles()) message_session::Enqueue(new FileXfer(file));
+  // One answer for each set-up sent: any number of requests in one frame,
+  // or asked again before the set-up that ends the answer, cost nothing
+  // (not even a line of the log each).
+  if (!g_exchange.requestAnswerable) return;
+  g_exchange.requestAnswerable = false;
+  const std::vector<String> names = GetSessionMessageHooks().scenarioFiles();
+  std::vector<ObjectRef> files;
+  int64_t bytes = 0;
+  bool fits = names.size() <= static_cast<size_t>(kMostFilesPerExchange);
+  for (size_t i = 0; fits && i < names.size(); ++i) {
+    auto* file = new FileXfer(names[i]);
+    files.emplace_back(file);
+    bytes += static_cast<int64_t>(file->bytes.size());
+    fits = bytes <= kMostExchangeBytes;
+  }
+  // The answer travels in one frame, which the link must carry.
+  if (!fits) {
+    Report("the scenario's " + std::to_string(names.size()) + " files are more than one answer holds");
+    message_session::EnqueueFileMismatch();
+    return;
+  }
+  for (const ObjectRef& file : files) message_session::Enqueue(static_cast<FileXfer*>(file.Get()));
   message_session::Enqueue(ScenarioData::FromOptions());
 }
 
@@ -173,27 +230,37 @@ void ScenarioData::Execute() {
 
   // The host plays the side it chose; the client the other one.
   const int32_t hostSide = setup.hostSide == 1 ? 1 : 0;
-  PlayerSide = message_session::IsConnectedClient() ? 1 - hostSide : hostSide;
+  const bool client = message_session::IsConnectedClient();
+  PlayerSide = client ? 1 - hostSide : hostSide;
   hooks.applySetup(taken, PlayerSide);
 
-  g_filesThisRound = 0;
+  // The host answers one file request for each set-up; on the client the
+  // set-up that follows an answer's files ends that answer.
+  if (!client) g_exchange.requestAnswerable = true;
+  if (g_exchange.files > 0) EndRequest(g_exchange);
   // Only battles, operations and campaigns have files to check, and only in
   // their own folders: a training kind or a file named anywhere else cannot
   // be the host's scenario, and no transfer would change that.
   const int32_t kind = taken.gameKind;
   if (kind > 2 || !IsScenarioPathOfKind(file_name, kind)) {
     ScenarioDataArrived = 0;
-    g_exchangeRounds = 0;
+    g_exchange.failedChecks = 0;
+    EndRequest(g_exchange);
     message_session::EnqueueFileMismatch();
     return;
+  }
+  // An answer still to come holds the files of the scenario announced last.
+  if (g_exchange.requestOpen) {
+    g_exchange.gameKind = kind;
+    g_exchange.scenarioFile = file_name;
   }
   const uint8_t local = hooks.scenarioChecksum(kind, file_name);
   if (local == checksum && local != 0 && hooks.loadScenario(kind, file_name)) {
     ScenarioDataArrived = 1;
-    g_exchangeRounds = 0;
+    g_exchange.failedChecks = 0;
     return;
   }
-  FailScenarioCheck();
+  FailScenarioCheck(kind, file_name);
 }
 
 const ClassInfo* ScenarioData::StaticClassInfo() {
@@ -241,8 +308,12 @@ void FileXfer::Write(ObjectStream& stream) const {
 
 void FileXfer::Execute() {
   if (!message_session::IsConnectedClient()) return;
-  if (g_filesThisRound >= kMostFilesPerRound) return;
-  ++g_filesThisRound;
+  if (const char* why = RefusedTransfer(*this)) {
+    message_session::ProtocolError(why);
+    return;
+  }
+  g_exchange.files += 1;
+  g_exchange.bytes += static_cast<int64_t>(bytes.size());
   if (WriteTransferFile(path, bytes)) ScenarioDataArrived = 1;
 }
 

@@ -7,6 +7,14 @@
 // for the files (EventFileMissing); the host answers with one FileXfer per
 // file of the scenario and the set-up again, all in one frame.
 //
+// Both ends of the exchange are outside input to each other. The host
+// answers one request for each set-up it sent (a flood of requests gets one
+// answer), and only with an answer the link carries: a scenario of more
+// files or bytes than one answer holds ends the game as files that do not
+// match. A client takes a file only while its own request is open, only one
+// its announced scenario names, and no more files and bytes than one answer
+// holds; anything else is a protocol error.
+//
 // Wire forms after the event header:
 // - ScenarioData: the 56-byte set-up block, the scenario's file name
 //   (stream string), its checksum byte. The block, little-endian:
@@ -30,8 +38,25 @@ namespace TQ_Net {
 // Rounds of the file exchange a set-up may take before the machines give
 // up: files that still differ after that are not going to match.
 inline constexpr int32_t kMostExchangeRounds = 3;
-// The most files one round may write.
-inline constexpr int32_t kMostFilesPerRound = 64;
+
+// The file exchange of the game being set up, as this machine sees it.
+struct FileExchangeState {
+  // Set-up checks that failed since the last one that passed.
+  int32_t failedChecks = 0;
+  // Host: a set-up has run since the last file request was answered.
+  bool requestAnswerable = false;
+  // Client: a file request went out and the set-up that ends its answer has
+  // not run yet; the scenario it asked for, and the files and bytes of the
+  // answer taken so far.
+  bool requestOpen = false;
+  int32_t gameKind = 0;
+  String scenarioFile;
+  int32_t files = 0;
+  int64_t bytes = 0;
+};
+FileExchangeState& FileExchange();
+// A new link starts without an exchange.
+void ResetFileExchange();
 
 class ScenarioData : public Event {
  public:
@@ -84,8 +109,10 @@ class FileXfer : public Event {
   int32_t GetStreamSize() const override {
     return Event::GetStreamSize() + static_cast<int32_t>(path.GetLength() + bytes.size()) + 8;
   }
-  // On a connected client: the file written (folders created); only a
-  // complete write sets ScenarioDataArrived.
+  // On a connected client with its file request open: the file written
+  // (folders created); only a complete write sets ScenarioDataArrived. A
+  // file not asked for, not named by the announced scenario or beyond one
+  // answer's files and bytes is a protocol error.
   void Execute() override;
 
   static const ClassInfo* StaticClassInfo();
@@ -99,6 +126,8 @@ class FileXfer : public Event {
 // The host's answer to a client that lacks the scenario's files: one
 // FileXfer for every file of the current campaign, in order, then the game
 // set-up again, all enqueued together so that they travel in one frame.
+// Only the first request after a set-up is answered; files beyond one
+// answer's count or bytes give a file mismatch instead.
 void SendScenarioFiles();
 
 // Brings the block's values into their ranges as the set-up rules say,

@@ -84,6 +84,10 @@ bool IsScenarioPathOfKind(const String& path, int32_t gameKind) {
   return f && f->gameKind == gameKind;
 }
 
+bool IsSameTransferPath(const String& a, const String& b) {
+  return IsTransferablePath(a) && Normalised(a) == Normalised(b);
+}
+
 bool ReadTransferFile(const String& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
   FILE* file = platform::OpenGameFile(path.GetNarrow(), "rb");

@@ -25,12 +25,19 @@ inline constexpr uint32_t kMaxTransferPathLength = 260;
 // The largest file the transfer carries: scenario files are short texts, and
 // every file of a scenario travels in one frame.
 inline constexpr int32_t kMaxTransferBytes = 1024 * 1024;
+// The most files and bytes one answer to a file request carries. The whole
+// answer travels in one frame: half of the largest message the link carries
+// leaves the frame room for everything else it holds.
+inline constexpr int32_t kMostFilesPerExchange = 64;
+inline constexpr int64_t kMostExchangeBytes = 4 * 1024 * 1024;
 
 // The path lies in one of the scenario folders with that folder's extension.
 bool IsTransferablePath(const String& path);
 // The scenario file of a game kind (0 battle, 1 operation, 2 campaign) lies
 // in that kind's folders with its extension; false for any other kind.
 bool IsScenarioPathOfKind(const String& path, int32_t gameKind);
+// Both name the same transferable file (letter case and "/" aside).
+bool IsSameTransferPath(const String& a, const String& b);
 
 // The whole file the path names, read for sending. False (and no bytes)
 // when it cannot be opened or read in full, or is larger than

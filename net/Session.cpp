@@ -10,6 +10,7 @@
 #include "net/NetHooks.h"
 #include "net/Order.h"
 #include "net/PingSeed.h"
+#include "net/ScenarioData.h"
 #include "net/SimpleEvents.h"
 #include "platform/win32/Debug.h"
 
@@ -21,7 +22,8 @@ namespace {
 
 // Who may send what inside a client frame: the client's own events carry
 // its slot (1); a few it makes for the session carry -1; a deployment move
-// carries the side of the task force that placed it (0 or 1).
+// carries the side of the task force that placed it (0 or 1). The client
+// ends the game itself when its scenario files cannot be made to match.
 struct ClientEventRule {
   const char* className;
   bool fromSession;  // sender -1 allowed
@@ -37,7 +39,7 @@ constexpr ClientEventRule kClientEvents[] = {
     {"EventPlayerQuit", false},     {"EventClientCanceled", false},
     {"MedalData", false},           {"Chat", true},
     {"DataChecksum", true},         {"EventFileMissing", true},
-    {"TaskForceData", true},
+    {"EventFileMismatch", true},    {"TaskForceData", true},
 };
 constexpr int32_t kClientSlot = 1;
 constexpr int32_t kDeployKind = 3;
@@ -147,6 +149,10 @@ bool Session::SendPacket(Packet* packet) {
   ObjectRef hold(packet);
   const std::vector<uint8_t>& bytes = packet->GetBytes();
   if (bytes.empty()) return false;
+  if (bytes.size() > static_cast<size_t>(kLargestLinkMessage)) {
+    Log("a message of " + std::to_string(bytes.size()) + " bytes is larger than the link carries");
+    return false;
+  }
   const int32_t size = static_cast<int32_t>(bytes.size());
   // The send may end the link (a failed send reports it at once).
   if (HostOrAlone()) return transport.serverSendAll(bytes.data(), size);
@@ -187,6 +193,9 @@ bool Session::ClientFrameAllowed(const Frame& frame, const char** why) const {
     if (allowed && slot == -1 && name == String("Chat")) {
       allowed = static_cast<const Chat*>(event)->GetAddressee() == kClientSlot;
     }
+    // An event that names its player in its content (a task-force choice)
+    // names the client: the host's own choice comes from the host alone.
+    if (allowed && event->SpeaksFor() != slot) allowed = event->SpeaksFor() == kClientSlot;
     if (!allowed) {
       *why = "the client sent an event under another sender";
       return false;
@@ -210,8 +219,16 @@ void Session::HostMerge() {
   if (client) {
     for (int32_t i = 0; i < client->Count(); ++i) host->AddEvent(client->At(i));
   }
-  SendFrame(host);
+  if (!SendFrameOrEnd(host)) return;
   frameReady = true;
+}
+
+bool Session::SendFrameOrEnd(Frame* frame) {
+  // A send that failed for want of a link has told the session already; the
+  // frame still runs here, as the game's last.
+  if (SendFrame(frame) || !connected) return true;
+  ProtocolError("a frame could not be sent");
+  return false;
 }
 
 void Session::HandlePing(Ping& ping) {
@@ -240,6 +257,11 @@ void Session::KeepAliveStep() {
   if (state.silentIntervals >= 2) {
     GetNetScreenHooks().closeMessageBox();
     if (transport.isSessionActive()) Disconnect();
+    // The link is over even when there was no transport left to end: a
+    // client's transport closes itself after a failed send and tells nobody.
+    // Still connected, the session would wait on, and the box come back on
+    // every tick.
+    connected = false;
     GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextConnectionLost), kBoxOk,
                                        GetNetScreenHooks().otherPlayerLeft, nullptr);
     return;
@@ -294,7 +316,7 @@ void Session::ReceiveFromPeer() {
   if (sendFirstClientFrame && ConnectedClient() && CurrentClientFrame()) {
     sendFirstClientFrame = false;
     MergeQueuedEvents(*CurrentClientFrame());
-    SendFrame(CurrentClientFrame());
+    if (!SendFrameOrEnd(CurrentClientFrame())) return;
   }
   Receive();
   EnsureFrames();
@@ -326,7 +348,7 @@ void Session::Update() {
     if (IsNetworkGame() && connected && ConnectedClient() && CurrentClientFrame()) {
       sendFirstClientFrame = false;
       MergeQueuedEvents(*CurrentClientFrame());
-      SendFrame(CurrentClientFrame());
+      SendFrameOrEnd(CurrentClientFrame());
     }
     frameReady = false;
   }
@@ -336,6 +358,8 @@ void Session::Update() {
 
 void Session::ProtocolError(const char* why) {
   Log(std::string("protocol error: ") + why);
+  // Nothing more of a frame the broken link brought runs.
+  if (Frame* frame = CurrentHostFrame()) frame->Clear();
   OnConnectionLost();
 }
 
@@ -388,6 +412,7 @@ bool Session::Join(const char* address) {
 
 void Session::Disconnect() {
   transport.shutdown();
+  ResetFileExchange();
   connected = false;
   sendFirstClientFrame = false;
   ResetKeepAlive();

@@ -16,7 +16,8 @@
 // Everything the peer sends is outside input. A message that does not read
 // whole, or a client frame holding an event the client may not send, is a
 // protocol error: the link ends and the player is told, on both machines
-// alike (the host refuses before it merges anything).
+// alike (the host refuses before it merges anything). So is a frame that
+// cannot be sent: the peer would wait for it for ever.
 #include <cstdint>
 #include <vector>
 
@@ -80,7 +81,13 @@ class Session final : public BattleClockSource {
   void SendPauseGame();
   void SendUnpauseGame();
   bool SendFrame(Frame* frame);
+  // SendFrame; a frame that cannot go out while the link stands (larger
+  // than the link carries, or refused by it) ends the link as a protocol
+  // error, and nothing more of it runs: false then.
+  bool SendFrameOrEnd(Frame* frame);
   bool SendEvent(Event* event);
+  // False for a packet larger than the link carries, or one the link
+  // refused.
   bool SendPacket(Packet* packet);
   // The oldest received message as a packet (the caller holds it), or null.
   Packet* ReceivePacket();

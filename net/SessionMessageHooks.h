@@ -55,6 +55,12 @@ struct SessionMessageHooks {
   bool (*loadScenario)(int32_t gameKind, const String& fileName) = [](int32_t, const String&) { return false; };
   // Every file the current campaign was built from, in order.
   std::vector<String> (*scenarioFiles)() = [] { return std::vector<String>{}; };
+  // The files of the scenario of the game kind (0 battle, 1 operation, 2
+  // campaign) named by the file, as this machine's copies name them: the
+  // file itself, then a campaign's operations and an operation's battles.
+  // A file this machine lacks names nothing further.
+  std::vector<String> (*scenarioFileList)(int32_t gameKind, const String& fileName) =
+      [](int32_t, const String& fileName) { return std::vector<String>{fileName}; };
 };
 
 void SetSessionMessageHooks(const SessionMessageHooks& hooks);

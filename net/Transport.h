@@ -45,6 +45,9 @@ constexpr int32_t kLinkPlayerLeft = 2;         // data: the PlayerEntry
 constexpr int32_t kLinkConnectionLost = 3;     // data: null
 constexpr int32_t kLinkSendCompleted = 4;      // data: the PendingSend (host) or null (client)
 
+// The largest message the link carries; a longer one is not sent.
+constexpr int32_t kLargestLinkMessage = 8 * 1024 * 1024;
+
 // The result code of a join refused because the session is full.
 constexpr int32_t kSessionFullCode = static_cast<int32_t>(0x80158610u);
 

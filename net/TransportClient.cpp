@@ -92,6 +92,8 @@ bool ClientExists() { return state != nullptr; }
 
 bool ClientConnected() { return state != nullptr && state->connected; }
 
+void ForgetClientLastError() { lastError = 0; }
+
 void ClientPoll() {
   if (state->queues.Overflowed()) {
     state->queues.Clear();

@@ -9,7 +9,12 @@
 #include <mutex>
 #include <vector>
 
+#include "net/Transport.h"
 #include "platform/net/DirectPlay8.h"
+#include "platform/net/WireFormat.h"
+
+// The session sizes what it sends by the link's own cap.
+static_assert(kLargestLinkMessage == platform::net::kMaxWireBody);
 
 namespace transport {
 
@@ -77,5 +82,8 @@ void ClientPoll();
 void ServerShutdown();
 void ClientRelease();
 bool ClientConnected();
+// The last error of a refused join back to what a program starts with (0),
+// for tests that must not depend on a join refused before them.
+void ForgetClientLastError();
 
 }  // namespace transport

@@ -207,6 +207,25 @@ void CPlayer::TearDown() {
   setUp = false;
 }
 
+void CPlayer::Restart(int32_t newSlot, String name, int32_t newSide, int32_t newNationality, int32_t points) {
+  TearDown();
+  Init(newSlot);
+  playerName = name;
+  side = newSide;
+  nationality = newNationality;
+  purchasePoints = points;
+}
+
+void CPlayer::ForgetBattle() {
+  Restart(slot, playerName, side, nationality, purchasePoints);
+  groups.clear();
+  groupStates.clear();
+  for (auto& list : classLists) list.clear();
+  firstSupport = false;
+  supportTarget = -1;
+  outnumbered = 0;
+}
+
 void CPlayer::SetUp() {
   GatherGroups();
   SortGroups();
@@ -450,14 +469,9 @@ bool CPlayer::Read(ObjectStream& stream) {
   reserve.Read(stream);
   stream.ReadInt32(points);
   if (stream.HasFailed()) return false;
-  TearDown();
-  Init(storedSlot);
-  playerName = name;
-  side = storedSide;
-  nationality = storedNationality;
+  Restart(storedSlot, name, storedSide, storedNationality, points);
   forceList = force;
   reserveList = reserve;
-  purchasePoints = points;
   return true;
 }
 

@@ -106,6 +106,11 @@ class CPlayer : public TQ_Util::Object {
   CTaskForce* TaskForceByNumber(int32_t number) const;
   // Task forces freed, pending orders dropped.
   void TearDown();
+  // A new battle loads: the groups, task forces, orders and machine of the
+  // last one go, as from a fresh player; what a player carries from battle
+  // to battle (slot, name, side, nationality, lists, points, the enemy's
+  // direction) stays.
+  void ForgetBattle();
 
   void RequestInput(int32_t input) { requestedInput = input; }
 
@@ -148,6 +153,8 @@ class CPlayer : public TQ_Util::Object {
 
  private:
   void RunState();
+  // Torn down and initialised afresh with these values.
+  void Restart(int32_t newSlot, String name, int32_t newSide, int32_t newNationality, int32_t points);
   template <typename Stream>
   void WriteFields(Stream& out) const;
 

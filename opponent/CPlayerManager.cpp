@@ -1,5 +1,8 @@
 #include "opponent/CPlayerManager.h"
 
+#include <algorithm>
+
+#include "battle/EndOfBattle.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
@@ -40,6 +43,10 @@ int32_t OtherSide(int32_t side) {
 CPlayerManager::~CPlayerManager() { Shutdown(); }
 
 void CPlayerManager::InitDebugLog() {
+  // A battle started over the last one finds the players as a fresh battle
+  // would: nothing of the last battle's groups stays with them.
+  for (int32_t i = 0; i < PlayerCount(); ++i) PlayerAt(i)->ForgetBattle();
+  std::fill(results_.begin(), results_.end(), kNoResult);
   Reset();
   requestedInput_ = kManagerIdle;
   active_ = true;
@@ -313,6 +320,9 @@ void CPlayerManager::FinishBattle() {
   battle->award_experience();
   const int32_t kind = g_hooks.gameKind();
   if (kind == 1 || kind == 2) battle->return_groups_to_players();
+  // Every human player's side gets a distribution of its own, whichever
+  // player's comes last.
+  ClearMedalDistribution();
   for (int32_t i = 0; i < PlayerCount(); ++i) {
     battle->award_medals(SideOfPlayer(i), BattleResult(i), IsHumanPlayer(i));
   }

@@ -41,7 +41,9 @@ class CPlayerManager {
   CPlayerManager& operator=(const CPlayerManager&) = delete;
 
   // ---- Life cycle ----
-  // A battle loads: the machine is rebuilt, input 8 requested, active.
+  // A battle loads: every player forgets the last battle (its groups, task
+  // forces and orders; its lists stay), no results yet, the machine is
+  // rebuilt, input 8 requested, active.
   void InitDebugLog();
   void Reset();
   // When active: one transition with the requested input, then the state's
@@ -117,6 +119,8 @@ class CPlayerManager {
   int32_t CurrentState() const { return currentState_; }
   int32_t RequestedInput() const { return requestedInput_; }
   bool IsActive() const { return active_; }
+  // The machine Reset built; null before it and after Shutdown.
+  const CStateMachine* Machine() const { return machine_.get(); }
 
  private:
   std::unique_ptr<CStateMachine> machine_;

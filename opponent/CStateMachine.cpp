@@ -31,9 +31,13 @@ bool CStateMachine::AddState(std::unique_ptr<CState>& state) {
 
 int32_t CStateMachine::Transition(int32_t input) {
   if (current_ == 0) return 0;
-  const auto found = states_.find(current_);
-  current_ = found == states_.end() ? 0 : found->second->Lookup(input);
+  current_ = Next(current_, input);
   return current_;
+}
+
+int32_t CStateMachine::Next(int32_t state, int32_t input) const {
+  const auto found = states_.find(state);
+  return found == states_.end() ? 0 : found->second->Lookup(input);
 }
 
 std::unique_ptr<CStateMachine> BuildStateMachine(int32_t initial, const std::vector<StateTransitions>& states) {

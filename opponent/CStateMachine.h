@@ -40,6 +40,9 @@ class CStateMachine {
   // the current id is held; 0 stays 0. The new current.
   int32_t Transition(int32_t input);
   int32_t Current() const { return current_; }
+  // What a transition from the state would answer to the input, the current
+  // state left alone: 0 when no state of that id is held.
+  int32_t Next(int32_t state, int32_t input) const;
 
  private:
   std::map<int32_t, std::unique_ptr<CState>> states_;

@@ -25,7 +25,6 @@ constexpr float kDamagedBelow = 0.99f;
 // Per-mille strengths a rally looks for.
 constexpr int32_t kRallyAbove = 899;
 constexpr int32_t kStartDistance = 1000000;
-constexpr int32_t kAlertOn = 3;
 // A defend event's kind for a plain defence (not an ambush, not hiding).
 constexpr int32_t kDefendOrderKind = 0;
 

@@ -82,6 +82,10 @@ class CTaskForce {
   int32_t Side() const { return side_; }
   const std::map<int32_t, full_group*>& Groups() const { return groups_; }
 
+  // The three machines Init built; null before it and after Deactivate.
+  const CStateMachine* ActivityMachine() const { return activity_.get(); }
+  const CStateMachine* BehaviourMachine() const { return behaviour_.get(); }
+  const CStateMachine* TimingMachine() const { return timing_.get(); }
   int32_t ActivityState() const { return activityState_; }
   int32_t BehaviourState() const { return behaviourState_; }
   int32_t TimingState() const { return timingState_; }

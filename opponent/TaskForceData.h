@@ -38,6 +38,8 @@ class TaskForceData : public Event {
     return Event::GetStreamSize() + offered.GetStreamSize() + chosen.GetStreamSize() + 8;
   }
   void Execute() override;
+  // The player whose choice it is, by its from-client field.
+  int32_t SpeaksFor() const override { return from_client != 0 ? 1 : 0; }
 
   static const ClassInfo* StaticClassInfo();
   static TQ_Util::Object* CreateFromStream(ObjectStream& stream);

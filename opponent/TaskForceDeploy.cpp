@@ -114,16 +114,7 @@ void CTaskForce::DeployForward() {
     if (neighbour != -1) Place(next(), neighbour, remaining);
   }
 
-  // In the own area: the nearest free cell for each group left.
-  const std::vector<CMapCell> own = COwnershipMap::SortByDistance(map.CellsOfSide(side_), context.front);
-  const std::map<int32_t, full_group*> waiting = remaining;
-  for (const auto& [group, record] : waiting) {
-    const auto chosen =
-        std::find_if(own.begin(), own.end(), [&](const CMapCell& cell) { return !map.IsOccupiedNear(cell); });
-    if (chosen != own.end()) Place(group, IndexOf(map, *chosen), remaining);
-  }
-  // Whatever is left goes to the own cell nearest the front.
-  while (!remaining.empty() && !own.empty()) Place(next(), IndexOf(map, own.front()), remaining);
+  PlaceInOwnArea(map, context.front, remaining);
 }
 
 void CTaskForce::DeployDefensively() {

@@ -1,9 +1,12 @@
 #include "screens/IntroVideoScreen.h"
 
+#include <cstdio>
 #include <string>
 
 #include "interface/InterfaceControllerClass.h"
+#include "interface/Texture.h"
 #include "interface/Video.h"
+#include "platform/win32/Files.h"
 #include "screens/FrontEndHooks.h"
 #include "screens/ScreenControls.h"
 
@@ -15,6 +18,23 @@ constexpr float kPictureSeconds = 4.0f;
 constexpr float kSwitchSeconds = 0.2f;
 
 TQ_Util::Video* Playing(const ObjectRef& video) { return static_cast<TQ_Util::Video*>(video.Get()); }
+
+// The sequence ends at the first number that has neither a video nor a
+// picture, so that number's files are looked for quietly: their absence is
+// the sequence's end, not a fault. A file that is there and cannot be shown
+// is still reported by its loader.
+bool VideoFileExists(const std::string& file) {
+  const std::string path = std::string(TQ_Util::Video::GetFolder().GetNarrow()) + file;
+  FILE* f = platform::OpenGameFile(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool PictureFileExists(const std::string& file) {
+  String name(file.c_str());
+  return TQ_Util::Texture::FindTextureFile(name);
+}
 
 }  // namespace
 
@@ -39,7 +59,8 @@ void IntroVideoScreen::Load() {
 
 void IntroVideoScreen::NextItem() {
   const std::string number = std::to_string(itemIndex);
-  video.AssignPointer(TQ_Util::Video::Open(String(("Video" + number + ".avi").c_str())));
+  const std::string videoFile = "Video" + number + ".avi";
+  video.AssignPointer(VideoFileExists(videoFile) ? TQ_Util::Video::Open(String(videoFile.c_str())) : nullptr);
   if (video) {
     itemKind = kVideo;
     SetBitmap(0, front_end::kBlackPicture, 0);
@@ -48,8 +69,12 @@ void IntroVideoScreen::NextItem() {
     StartFade(false, 0.1f);
     return;
   }
-  SetBitmap(0, ("Logos\\Splash" + number + ".bmp").c_str(), 0);
-  TQ_Util::Bitmap* splash = GetBitmap(0);
+  const std::string pictureFile = "Logos\\Splash" + number + ".bmp";
+  TQ_Util::Bitmap* splash = nullptr;
+  if (PictureFileExists(pictureFile)) {
+    SetBitmap(0, pictureFile.c_str(), 0);
+    splash = GetBitmap(0);
+  }
   if (splash && splash->loaded) {
     splash->SetPositionRect(front_end::kFullScreen);
     itemKind = kPicture;

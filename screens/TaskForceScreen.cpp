@@ -1,6 +1,7 @@
 #include "screens/TaskForceScreen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "battle/BattleStart.h"
 #include "battle/GroupTable.h"
@@ -9,6 +10,7 @@
 #include "core/String.h"
 #include "core/UtilityLayer.h"
 #include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Campaign.h"
 #include "interface/Audio.h"
 #include "interface/ConsoleCommands.h"
 #include "interface/CurrentScreenId.h"
@@ -308,11 +310,24 @@ void TaskForceScreen::LoadBattlefield() {
   for (int32_t i = 0; i < lines; ++i) ExecuteConsoleCommand(scenario_file::console_lines[i].GetNarrow());
 }
 
+// Which battle loads, with how many groups a side: what a maintainer looks
+// for first when a battle began otherwise than the player chose.
+void TaskForceScreen::LogChosenForces() {
+  std::string line = "TaskForceScreen - the task forces are chosen; the battlefield loads: ";
+  const BK_GameSystem::Campaign* campaign = CurrentCampaign();
+  line += campaign ? campaign->GetCurrentBattleFileName().GetNarrow() : "no battle";
+  for (int32_t i = 0; ThePlayerManager && i < ThePlayerManager->PlayerCount(); ++i) {
+    line += ", side " + std::to_string(ThePlayerManager->SideOfPlayer(i)) + " " +
+            std::to_string(ThePlayerManager->ForceListOfPlayer(i).TotalGroups()) + " groups";
+  }
+  OutputDebugStringA((line + "\n").c_str());
+}
+
 void TaskForceScreen::Update(float seconds) {
   GameWindowClass::Update(seconds);
   update_music();
   if (nextPressed && bothTaskForcesIn) {
-    OutputDebugStringA("TaskForceScreen - the task forces are chosen; the battlefield loads\n");
+    LogChosenForces();
     MessageBoxScreen::CloseIfOpen();
     MessageBoxScreen::Show(LoadResourceString(kLoadingText), MessageBoxScreen::kStyleNone, nullptr, nullptr);
     nextPressed = false;

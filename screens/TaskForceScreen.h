@@ -142,6 +142,7 @@ class TaskForceScreen : public GameWindowClass {
   void ClickNext();
   void HandleListClicks();
   void LoadBattlefield();
+  static void LogChosenForces();
   void LeaveNow();
   void DrawLists();
 };

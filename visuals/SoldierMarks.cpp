@@ -97,10 +97,15 @@ SoldierMarkLayout SoldierDataGraphicsController::ChooseSoldierMark(soldier& s, i
   s.mark_frame = frame;
 
   const bool standing = IsStanding(s);
+  // While the show-all key is held the local side's standing men show their
+  // command areas, at the lift they were asked for (a man whose command
+  // value is 0 too); every other mark but a man's own floats above him.
   float command = 0.0f;
-  if (showAll && standing && s.side == GetBattleOptionsHooks().localSide())
+  if (showAll && standing && s.side == GetBattleOptionsHooks().localSide()) {
     command = static_cast<float>(s.facts.words[kCommandValueWord]);
-  if (command == 0.0f && mark != kOwnMark) lift = s.is_vehicle_unit() ? kVehicleLift : kInfantryLift;
+  } else if (mark != kOwnMark) {
+    lift = s.is_vehicle_unit() ? kVehicleLift : kInfantryLift;
+  }
 
   if (standing && (mark == kSelectedMark || mark == kOtherSideMark || mark == kViewerSideMark)) {
     int32_t offset = 2;

@@ -152,6 +152,10 @@ int32_t WaterAnimClass::LoadFrames(int32_t type) {
   const int32_t most = WaterMaxFrames < WaterType::kMaxFrames ? WaterMaxFrames : WaterType::kMaxFrames;
   int32_t n = 0;
   for (; n < most; ++n) {
+    // The frames run to the first number without a picture, which is looked
+    // for quietly: its absence ends the sequence and is no fault.
+    String found = FrameName(type, n);
+    if (!TQ_Util::Texture::FindTextureFile(found)) break;
     TQ_Util::Texture* frame = TQ_Util::Texture::Load(FrameName(type, n), kFrameFlags, String());
     if (!frame) break;
     r.frames[n].AssignPointer(frame);

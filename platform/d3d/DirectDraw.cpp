@@ -196,6 +196,7 @@ HRESULT MemorySurface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
     }
     offset = static_cast<size_t>(rect->top) * pitch_ + static_cast<size_t>(rect->left) * (format_.dwRGBBitCount / 8);
   }
+  kitgl::BeforeTexturePixelsChange();
   Describe(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = pixels_.data() + offset;

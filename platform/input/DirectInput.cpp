@@ -119,11 +119,16 @@ class InputDevice final : public IDirectInputDevice8A, public InputSink {
     if (!acquired_) return DIERR_NOTACQUIRED;
     if (kind_ == DeviceKind::kKeyboard) {
       std::memcpy(data, keys_, sizeof(keys_));
+      auto* keys = static_cast<BYTE*>(data);
+      for (size_t k = 0; k < sizeof(keys_); ++k) keys[k] |= pressedSinceRead_[k];
     } else {
       std::memcpy(data, &mouse_, sizeof(mouse_));
+      auto* state = static_cast<DIMOUSESTATE2*>(data);
+      for (size_t b = 0; b < sizeof(mouse_.rgbButtons); ++b) state->rgbButtons[b] |= pressedSinceRead_[b];
       // Relative axes report the movement since this read.
       if (axisMode_ == DIPROPAXISMODE_REL) mouse_.lX = mouse_.lY = mouse_.lZ = 0;
     }
+    std::memset(pressedSinceRead_, 0, sizeof(pressedSinceRead_));
     return DI_OK;
   }
 
@@ -144,6 +149,7 @@ class InputDevice final : public IDirectInputDevice8A, public InputSink {
       if (event.kind != Kind::kKey) return;
       const BYTE data = event.down ? 0x80 : 0x00;
       keys_[event.key] = data;
+      pressedSinceRead_[event.key] |= data;
       BufferLocked(event.key, data, timeStamp, sequence);
       return;
     }
@@ -152,6 +158,7 @@ class InputDevice final : public IDirectInputDevice8A, public InputSink {
         if (event.button < 0 || event.button > 7) return;
         const BYTE data = event.down ? 0x80 : 0x00;
         mouse_.rgbButtons[event.button] = data;
+        pressedSinceRead_[event.button] |= data;
         BufferLocked(DIMOFS_BUTTON0 + static_cast<DWORD>(event.button), data, timeStamp, sequence);
         return;
       }
@@ -184,6 +191,7 @@ class InputDevice final : public IDirectInputDevice8A, public InputSink {
   void DropBuffered() override {
     buffer_.clear();
     overflow_ = false;
+    std::memset(pressedSinceRead_, 0, sizeof(pressedSinceRead_));
   }
 
  private:
@@ -231,6 +239,11 @@ class InputDevice final : public IDirectInputDevice8A, public InputSink {
   bool acquired_ = false;
   BYTE keys_[256];
   DIMOUSESTATE2 mouse_;
+  // The keys (or buttons) pressed since the state was last read. A game
+  // that reads the state once a frame would miss a press and release that
+  // both fall between two reads: the read after such a press shows the key
+  // down, the next one up.
+  BYTE pressedSinceRead_[256] = {};
   std::deque<DIDEVICEOBJECTDATA> buffer_;
   bool overflow_ = false;
 };

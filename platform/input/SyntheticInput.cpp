@@ -50,6 +50,7 @@ struct Script {
   std::deque<ScriptEvent> events;  // by frame, file order within a frame
   int64_t framesRead = 0;          // keyboard buffer reads so far
   std::deque<ScriptWait> waits;    // the front one is armed
+  bool held = false;               // HoldScript
 };
 
 Script& TheScript() {
@@ -375,9 +376,15 @@ int32_t PendingScriptEvents() {
   return count;
 }
 
+void HoldScript(bool held) {
+  std::lock_guard<std::mutex> lock(internal::HubMutex());
+  TheScript().held = held;
+}
+
 void ResetSyntheticInput() {
   std::lock_guard<std::mutex> lock(internal::HubMutex());
   Script& s = TheScript();
+  s.held = false;
   s.events.clear();
   s.waits.clear();
   s.framesRead = 0;
@@ -417,6 +424,7 @@ void MirrorToWindow(const RawInputEvent& event) {
 
 void PumpScriptLocked() {
   Script& s = TheScript();
+  if (s.held) return;
   ReleaseSeenWaitsLocked(s);
   while (!s.events.empty() && s.events.front().frame <= s.framesRead + 1) {
     ScriptEvent e = std::move(s.events.front());
@@ -426,6 +434,7 @@ void PumpScriptLocked() {
 }
 
 void EndKeyboardFrameLocked() {
+  if (TheScript().held) return;
   const int64_t read = ++TheScript().framesRead;
   WaitWatch& w = Watch();
   std::lock_guard<std::mutex> lock(w.mutex);

@@ -61,6 +61,10 @@ void SetAttachedDevices(const std::vector<AttachedDevice>& devices);
 bool LoadInputScript(const std::string& path);
 // The script's events not yet delivered.
 int32_t PendingScriptEvents();
+// While held, the script delivers nothing and the frames read do not count
+// for it: the script goes on after a hold as if the held frames had not been.
+// A test hook that moves the mouse for a few frames holds it meanwhile.
+void HoldScript(bool held);
 
 // Back to the start: the focus, the attached devices, no script, the frame
 // count 0. Live devices stay but lose what they buffered.

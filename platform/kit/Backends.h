@@ -38,5 +38,11 @@ IDirect3DDevice7* GlBackendDevice();
 bool ReadGlBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>* rgba);
 // Waits until OpenGL has finished what it was given (for timings).
 void FinishGlDrawing();
+// While set, the OpenGL back end draws nothing (what is drawn then would be
+// painted over entirely); the calls themselves go on as before.
+void SetDrawingDiscarded(bool discarded);
+// Frames the back end did not draw again because they showed the picture
+// already (see platform/kit/gl/GlRenderer.h); -1 without the back end.
+int64_t GlFramesUnchanged();
 
 }  // namespace kit

@@ -9,6 +9,7 @@
 
 #include "platform/kit/ImageCodecs.h"
 #include "platform/kit/Raster.h"
+#include "platform/kit/gl/TextureSource.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 
@@ -357,6 +358,7 @@ RwRaster* RwRasterSetFromImage(RwRaster* raster, RwImage* image) {
     OutputDebugStringA("RwRasterSetFromImage: a paletted raster needs an image with the same palette size\n");
     return nullptr;
   }
+  kitgl::BeforeTexturePixelsChange();
   RwInt32 bytesPerPixel = paletted ? 1 : top->depth / 8;
   RwInt32 entries = image->depth == 32 ? 0 : 1 << image->depth;
   for (RwInt32 y = 0; y < image->height; ++y) {

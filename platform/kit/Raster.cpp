@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kit/RenderBackend.h"
+#include "platform/kit/gl/TextureSource.h"
 #include "platform/win32/Debug.h"
 
 namespace kit {
@@ -182,6 +183,7 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32) {
   RwRaster* top = TopLevel(raster);
   if (top->pixels.empty() || raster->width == 0 || raster->height == 0) return nullptr;
   RwInt32 bytesPerPixel = (top->format & (rwRASTERFORMATPAL4 | rwRASTERFORMATPAL8)) ? 1 : top->depth / 8;
+  kitgl::BeforeTexturePixelsChange();
   raster->locked = true;
   size_t offset = static_cast<size_t>(raster->offsetY) * static_cast<size_t>(top->stride) +
                   static_cast<size_t>(raster->offsetX) * static_cast<size_t>(bytesPerPixel);
@@ -199,6 +201,7 @@ RwRGBA* RwRasterLockPalette(RwRaster* raster, RwInt32) {
   if (!raster || raster->paletteLocked) return nullptr;
   RwRaster* top = TopLevel(raster);
   if (top->palette.empty()) return nullptr;
+  kitgl::BeforeTexturePixelsChange();
   raster->paletteLocked = true;
   return top->palette.data();
 }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/Time.h"
@@ -325,6 +326,17 @@ LRESULT DispatchMessageA(const MSG* msg) {
   return platform::internal::SendToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+namespace {
+
+// Whether the video driver can sleep until an event comes; the offscreen
+// and dummy drivers cannot, and SDL's wait then polls every millisecond.
+bool SdlWaitsForEvents() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
+}
+
+}  // namespace
+
 BOOL WaitMessage() {
   WindowSystem& s = Windows();
   {
@@ -366,10 +378,23 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD 
     // Without an SDL window only another thread's message can end the wait.
     return s.posted.wait_until(lock, deadline, pending) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
   }
+  constexpr int kWaitSliceMs = 10;
+  if (!SdlWaitsForEvents()) {
+    // SDL would look for events every millisecond, keeping the thread
+    // busy: it sleeps on the queue instead and looks between slices.
+    for (;;) {
+      const Clock::time_point sliceEnd = std::min(deadline, Clock::now() + std::chrono::milliseconds(kWaitSliceMs));
+      if (s.posted.wait_until(lock, sliceEnd, pending)) return WAIT_OBJECT_0;
+      lock.unlock();
+      const bool event = SDL_PollEvent(nullptr) != 0;
+      lock.lock();
+      if (event || pending()) return WAIT_OBJECT_0;
+      if (Clock::now() >= deadline) return WAIT_TIMEOUT;
+    }
+  }
   lock.unlock();
   // SDL's events come to this thread; waiting on them in short slices lets a
   // message posted by another thread end the wait too.
-  constexpr int kWaitSliceMs = 10;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return WAIT_TIMEOUT;

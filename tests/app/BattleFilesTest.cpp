@@ -5,12 +5,12 @@
 // models and animations, the effects of the fighting) is found.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "app/AppTestSupport.h"
 #include "app/BattleWorld.h"
 #include "app/GameStartup.h"
+#include "support/MissingFiles.h"
 #include "support/battlerun/BattleRun.h"
 
 namespace {
@@ -27,15 +27,8 @@ class BattleFiles : public AppTest {
     AppTest::TearDown();
   }
 
-  // The diagnostics that report a file asked for and not found.
-  std::string NotFoundLines() const {
-    std::istringstream lines(capture_.text());
-    std::string line, found;
-    while (std::getline(lines, line)) {
-      if (line.find("not found") != std::string::npos) found += line + "\n";
-    }
-    return found;
-  }
+  // The diagnostics that report a file asked for and not had.
+  std::string NotFoundLines() const { return testing_support::MissingFileLines(capture_.text()); }
 };
 
 TEST_F(BattleFiles, ADemoBattleFindsEveryFileItAsksFor) {

@@ -22,14 +22,19 @@
 #include "battle/BattleStart.h"
 #include "battle/EndOfBattle.h"
 #include "battle/UnitTables.h"
+#include "battle/WeaponPerformance.h"
+#include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/team.h"
 #include "behaviour/CoverMap.h"
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
 #include "gamesystem/AIOptionsC.h"
+#include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "opponent/CTaskForce.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "support/TempDir.h"
@@ -143,11 +148,14 @@ TEST_F(BattleRunTest, TheDemoBattleEndsInAResult) {
   ASSERT_LE(run.Result(0), 4);
   EXPECT_EQ(run.Result(0) + run.Result(1), 4);
   EXPECT_TRUE(GetCurrentScenario()->ended);
-  EXPECT_NE(run.HoldingSide(), -1);
   EXPECT_LE(turns, 3000);
   // Either a side broke or the time limit ended it; in both cases somebody
-  // fell and somebody holds the field.
+  // fell, and the field is held unless the result is a draw.
   EXPECT_TRUE(run.BrokenSide() >= 0 || turns == 3000);
+  EXPECT_EQ(run.HoldingSide() == -1, run.Result(0) == BKAI::kDraw);
+  if (run.BrokenSide() >= 0) {
+    EXPECT_EQ(run.HoldingSide(), 1 - run.BrokenSide());
+  }
   EXPECT_GT(run.Casualties(0) + run.Casualties(1), 0);
   run.Finish();
   // The battle end leaves nothing of the battle.
@@ -160,6 +168,94 @@ TEST_F(BattleRunTest, TheDemoBattleEndsInAResult) {
   EXPECT_EQ(ThePlayerManager->PlayerCount(), 0);
 }
 
+// The one-line summary tells what the battle's evaluation says: the
+// victory points it read from the map manager (the locations each side
+// holds and may score) and the side its result lets hold the field.
+TEST_F(BattleRunTest, TheSummaryTellsWhatTheEvaluationSays) {
+  auto pointsNow = [] {
+    char text[64];
+    std::snprintf(text, sizeof text, "victory points %d to %d;", TheMapManager->VictoryPoints(0),
+                  TheMapManager->VictoryPoints(1));
+    return std::string(text);
+  };
+  for (const uint32_t seed : {1u, 5u}) {
+    SCOPED_TRACE(seed);
+    BattleSettings settings = Settings(seed, 3000);
+    settings.renderEvery = 0;
+    BattleRun run(settings);
+    std::string why;
+    ASSERT_TRUE(run.Start(&why)) << why;
+    for (int32_t turn = 0; turn < 20; ++turn) ASSERT_TRUE(run.Step());
+    // While it runs: a victory location now held by a side that scores it.
+    BKAI::COwnershipMap& map = *TheMapManager->GetOwnershipMap();
+    ASSERT_FALSE(map.VictoryList().empty());
+    BKAI::CMapCell& held = *map.CellAtIndex(map.VictoryList().front());
+    held.holder = held.control == 1 ? 1 : 0;
+    ASSERT_GT(TheMapManager->VictoryPoints(held.holder), 0);
+    EXPECT_NE(run.Summary().find(pointsNow()), std::string::npos) << run.Summary();
+    run.RunToEnd();
+    ASSERT_TRUE(run.Over());
+    const std::string summary = run.Summary();
+    EXPECT_NE(summary.find(pointsNow()), std::string::npos) << summary;
+    std::string holder = "neither side holds the field";
+    for (int32_t side = 0; side < 2; ++side) {
+      if (run.Result(side) >= BKAI::kMinorVictory) holder = "side " + std::to_string(side) + " holds the field";
+    }
+    EXPECT_NE(summary.find(holder), std::string::npos) << summary;
+    run.Finish();
+  }
+}
+
+// A battle started again without the end of the last one has what a first
+// start has: both players, every group of the battle file, and players that
+// set up on the new battle's groups - even after the computer's task forces
+// took the field in the last one.
+TEST_F(BattleRunTest, ABattleStartedOverTheLastOneHasItsPlayersAndGroups) {
+  BattleSettings settings = Settings(3, 3000);
+  settings.computer[1] = true;
+  settings.renderEvery = 0;
+  BattleRun run(settings);
+  std::string why;
+  ASSERT_TRUE(run.Start(&why)) << why;
+  for (int32_t turn = 0; turn < 150; ++turn) ASSERT_TRUE(run.Step());
+  ASSERT_EQ(ThePlayerManager->PlayerAt(1)->currentState, 2);  // the computer plays
+  ASSERT_FALSE(ThePlayerManager->PlayerAt(1)->taskForces.empty());
+  auto groupsOfSide = [](int32_t side) {
+    int32_t n = 0;
+    for (int32_t g = 0; g < GetCurrentScenario()->num_groups; ++g) n += group_table[g]->side == side;
+    return n;
+  };
+  EXPECT_EQ(GetCurrentScenario()->num_groups, 10);
+  EXPECT_EQ(ThePlayerManager->PlayerCount(), 2);
+
+  ASSERT_TRUE(StartBattle());
+  EXPECT_EQ(GetCurrentScenario()->num_groups, 10);
+  EXPECT_EQ(groupsOfSide(0), 5);
+  EXPECT_EQ(groupsOfSide(1), 5);
+  ASSERT_EQ(ThePlayerManager->PlayerCount(), 2);
+  // The battle screen's load: the players set up on the new groups.
+  TheMapManager->Activate();
+  ThePlayerManager->RequestInput(BKAI::kManagerLoad);
+  ThePlayerManager->Update();
+  ThePlayerManager->Update();
+  for (int32_t player = 0; player < 2; ++player) {
+    const BKAI::CPlayer& p = *ThePlayerManager->PlayerAt(player);
+    EXPECT_EQ(p.currentState, 5) << player;
+    EXPECT_EQ(p.groups.size(), 5u) << player;
+    size_t held = 0;
+    for (const auto& force : p.taskForces) {
+      for (const auto& [index, group] : force->Groups()) {
+        EXPECT_EQ(group, group_table[index]) << player;
+        ++held;
+      }
+    }
+    EXPECT_EQ(held, 5u) << player;
+  }
+  run.Finish();
+  EXPECT_EQ(GetCurrentScenario(), nullptr);
+  EXPECT_EQ(ThePlayerManager->PlayerCount(), 0);
+}
+
 // Every demo battle, the 280-soldier one and the one on the second world
 // too, starts from its file through the battle start, plays, and ends
 // through the battle end with a result for each side.
@@ -168,7 +264,7 @@ TEST_F(BattleRunTest, EveryDemoBattleStartsFromItsFileAndEnds) {
     const char* file;
     int32_t soldiers[2];  // what the battle's groups of each side hold
   };
-  for (const Case& c : {Case{battle_run::kSmallBattleFile, {25, 25}}, Case{battle_run::kFullBattleFile, {139, 130}},
+  for (const Case& c : {Case{battle_run::kSmallBattleFile, {25, 25}}, Case{battle_run::kFullBattleFile, {147, 129}},
                         Case{"game\\battles\\Demo Scenario Three.btl", {25, 25}}}) {
     SCOPED_TRACE(c.file);
     BattleSettings settings = Settings(3, 200);
@@ -188,6 +284,73 @@ TEST_F(BattleRunTest, EveryDemoBattleStartsFromItsFileAndEnds) {
     EXPECT_EQ(GetCurrentScenario(), nullptr);
     EXPECT_FALSE(App_WorldLoaded);
   }
+}
+
+// The full battle's weapons and men, as the battle reads them from the demo
+// database, show what the fire line and the command areas are for: only
+// the mortar teams fire at what they cannot see (their fire line takes its
+// area form), every other team and every vehicle fires along its line of
+// sight (the line shows its bands), and only the squads' leaders have a
+// command value, whose area (22 units a point) covers their own squad and
+// not the field.
+TEST_F(BattleRunTest, TheDemoWeaponsAndLeadersShowWhatTheFireLineAndTheCommandAreasAreFor) {
+  BattleSettings settings = Settings(3, 10);
+  settings.battleFile = battle_run::kFullBattleFile;
+  settings.orders = false;
+  settings.renderEvery = 0;
+  BattleRun run(settings);
+  std::string why;
+  ASSERT_TRUE(run.Start(&why)) << why;
+  const scenario& battle = *GetCurrentScenario();
+  int32_t areaTeams = 0;
+  int32_t lineTeams = 0;
+  int32_t vehicleTeams = 0;
+  int32_t leaders = 0;
+  for (int32_t g = 0; g < battle.num_groups; ++g) {
+    const full_group* group = group_table[g];
+    if (!group) continue;
+    const std::string type = group->get_type_name().GetNarrow();
+    SCOPED_TRACE(type);
+    const bool mortars = type == "Weapons squad" || type == "Mortar section";
+    for (const team* t = group->first_team; t; t = t->next_in_group) {
+      int32_t minimum = 0;
+      int32_t range = 0;
+      if (t->is_vehicle_team()) {
+        const weapon_facts* gun = WeaponRowAt(t->find_longest_range_weapon(minimum, range));
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->words[kWeaponFireMode], 2) << "direct fire only";
+        ++vehicleTeams;
+      } else if (t->get_indirect_fire_ranges(minimum, range)) {
+        EXPECT_TRUE(mortars);
+        EXPECT_GT(minimum, 0) << "a mortar has its least range";
+        ++areaTeams;
+      } else {
+        ++lineTeams;
+      }
+    }
+    // The group's leader, and nobody else, has a command value.
+    for (const soldier* man = group->first_member; man; man = man->next_in_group) {
+      if (man->is_vehicle_unit()) continue;
+      const int32_t command = man->facts.words[7];
+      if (command == 0) continue;
+      ++leaders;
+      const soldier* leader = group->first_member;
+      if (leader && leader->is_vehicle_unit()) leader = leader->next_in_group;
+      EXPECT_EQ(man, leader);
+      EXPECT_LE(22 * command, 44) << "a squad leader's area";
+    }
+    if (type == "Rifle squad" || type == "Grenadier squad") {
+      EXPECT_GT(group->first_member->facts.words[7], 0) << "the squad's leader shows his area";
+    }
+  }
+  // The three weapons squads' and the mortar section's mortar teams.
+  EXPECT_EQ(areaTeams, 4);
+  EXPECT_GT(lineTeams, 30);
+  EXPECT_EQ(vehicleTeams, 4);
+  // Fifteen rifle squads, three weapons squads, seventeen grenadier squads
+  // and the mortar section have leaders; the crews and guns have none.
+  EXPECT_EQ(leaders, 36);
+  run.Finish();
 }
 
 // An operation's battle: its survivors are copied, refilled and saved, and

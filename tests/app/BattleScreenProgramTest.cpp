@@ -50,6 +50,7 @@
 #include "net/Chat.h"
 #include "net/Order.h"
 #include "net/Session.h"
+#include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
 #include "platform/kit/Camera.h"
@@ -281,20 +282,29 @@ TEST_F(BattleScreenProgram, ABattlePlayedWithMouseAndKeysFromItsStartToTheSurren
   EXPECT_GT(GroundDistance(before, target), 5.0f);
   WriteFrame("battle-screen-order-given");
 
-  // Comma: fire at an enemy group under the mouse, when one is in view.
+  // Comma: fire at an enemy group under the mouse, the camera placed once
+  // behind an enemy group so that one is in view.
+  const int32_t enemySide = 1 - ThePlayerManager->LocalSide();
+  for (int32_t g = 0; g < kUnitTableSize; ++g) {
+    const full_group* candidate = group_table[g];
+    if (candidate && candidate->side == enemySide && candidate->first_member) {
+      TheCamera.FollowGroup(g, false);
+      break;
+    }
+  }
+  LoopSteps(4);
   const full_group* enemy = nullptr;
   int32_t ex = 0;
   int32_t ey = 0;
-  if (FindGroupPixel(1 - ThePlayerManager->LocalSide(), &ex, &ey, &enemy)) {
-    Play(Key(1, 51) + "4 cursor " + std::to_string(ex) + " " + std::to_string(ey) + "\n", 8);
-    ASSERT_EQ(TheOrderEntryController->mode, kOrderModeFire);
-    Play(Click(1, ex, ey), 3);
-    const auto* attack = dynamic_cast<const TQ_Net::OrderAttackGroup*>(LastIssuedOrder());
-    ASSERT_NE(attack, nullptr);
-    EXPECT_EQ(attack->target_group, enemy->own_index);
-  } else {
-    std::printf("no enemy group in view: the fire order is not tried\n");
-  }
+  ASSERT_TRUE(FindGroupPixel(enemySide, &ex, &ey, &enemy)) << "an enemy group in view";
+  ASSERT_FALSE(TheOrdersMenu.onStack);
+  Play(Key(1, 51) + "4 cursor " + std::to_string(ex) + " " + std::to_string(ey) + "\n", 8);
+  ASSERT_EQ(TheOrderEntryController->mode, kOrderModeFire);
+  Play(Click(1, ex, ey), 3);
+  const auto* attack = dynamic_cast<const TQ_Net::OrderAttackGroup*>(LastIssuedOrder());
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(attack->target_group, enemy->own_index);
+  EXPECT_EQ(attack->selection.GetCurrentGroupIndex(), group->own_index);
 
   // P pauses and P again resumes, each on the session's next frame.
   Play(Key(1, 25), 25);
@@ -426,6 +436,16 @@ TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
   ASSERT_TRUE(TheOverlayMapScreen.onStack);
   EXPECT_FALSE(TheJumpMapScreen.onStack);
   WriteFrame("battle-screen-overlay-map");
+  // Every victory location of the battle is drawn with a flag.
+  int32_t locations = 0;
+  int32_t flagged = 0;
+  for (const BKAI::CMapCell& cell : TheMapManager->CopyCells()) {
+    if (cell.holder == -1) continue;
+    ++locations;
+    if (OverlayMapScreen::FlagPicture(cell.holder, cell.points, ThePlayerManager->LocalSide()) >= 0) ++flagged;
+  }
+  EXPECT_EQ(locations, CurrentCampaign()->GetVictoryLocationCount());
+  EXPECT_EQ(flagged, locations);
   // The order markers drawn on the map take the overlay's pixels.
   RwV3d marked = group->centre;
   GetOverlayMapHooks().worldToMap(&marked);
@@ -545,6 +565,24 @@ TEST_F(BattleScreenProgram, AfterTheSurrenderTheDebriefingTheVideoTheRosterAndTh
     EXPECT_FALSE(field->GetText().IsEmpty()) << "control " << control;
     EXPECT_EQ(field->GetVisibleLineCount(), 1) << "control " << control;
     EXPECT_GT(PixelsOfText(*field), 0) << "control " << control;
+  }
+  // The number of medals left stands readable on the medal's picture: dark
+  // figures on a light field.
+  {
+    pixel_testing::PixelHarness frame;
+    ASSERT_TRUE(frame.ReadBack());
+    int32_t dark = 0;
+    int32_t light = 0;
+    for (int32_t y = 376; y < 398; ++y) {
+      for (int32_t x = 36; x < 64; ++x) {
+        const pixel_testing::Rgba p = frame.Pixel(x, y);
+        const int32_t sum = p.r + p.g + p.b;
+        dark += sum < 200;
+        light += sum > 450;
+      }
+    }
+    EXPECT_GT(dark, 4) << "the figure";
+    EXPECT_GT(light, dark) << "its field";
   }
   // A medal of a kind the quota still holds, to the first man.
   int32_t kind = -1;

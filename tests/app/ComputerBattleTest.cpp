@@ -1,10 +1,12 @@
 // The demo battle against the computer, played through the program's own
-// frame: the computer deploys its side through its task forces, advances,
-// beats a side that gives no orders and then takes victory locations; the
+// frame: the computer deploys both sides through their task forces and
+// advances toward the nearest enemy vehicle as the text has it; the
 // computer against itself ends in a result; and either battle is the same
 // battle whenever it is played, in this process or in one of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +19,9 @@
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "core/ObjectStream.h"
+#include "core/Stopwatch.h"
 #include "net/Event.h"
+#include "net/Order.h"
 #include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
@@ -86,42 +90,147 @@ class ComputerBattleTest : public AppTest {
   }
 };
 
-// The computer's seed-4 battle against a side that gives no orders: it
-// deploys in its area, advances, breaks side 0 and then, the enemy beaten,
-// its task forces claim the victory locations and hold them.
-TEST_F(ComputerBattleTest, TheComputerBeatsASideThatDoesNothingAndTakesGround) {
-  BattleSettings settings = Settings(4, 3000, false);
+// The demo battle against the computer, as the text has the computer play
+// it. Set up, every group of both sides has had a placement move from its
+// own side's task forces into its side's deployment area (one, unless the
+// side is outnumbered and moves into cover too). Then each of the
+// computer's infantry and tank task forces runs its first behaviour once
+// its ten-second cadence has passed: its target is the enemy vehicle in
+// action nearest its first group (or the nearest enemy group in action
+// when there is none), and each of its groups is sent toward it, 0.667 of
+// a distance below 100 units, else 100 units. The orders leave one per turn.
+TEST_F(ComputerBattleTest, TheComputerDeploysThenAdvancesTowardTheNearestEnemyVehicle) {
+  BattleSettings settings = Settings(4, 300, false);
   settings.stopAtResult = false;
   settings.hashes = false;
   BattleRun run(settings);
   std::string why;
   ASSERT_TRUE(run.Start(&why)) << why;
-  // Deployed: every group of side 1 stands in side 1's area.
+  const Stopwatch sinceSetUp;
   const BKAI::COwnershipMap& map = *TheMapManager->GetOwnershipMap();
-  for (int32_t g : run.Groups(1)) {
-    const full_group& group = *group_table[g];
+  auto ownerOf = [&map](const RwV3d& point) {
     float cx = 0.0f;
     float cz = 0.0f;
-    map.WorldToCell(group.centre, cx, cz);
-    EXPECT_EQ(map.QueryOwnership(static_cast<int32_t>(cx), static_cast<int32_t>(cz)), 1) << g;
+    map.WorldToCell(point, cx, cz);
+    return map.QueryOwnership(static_cast<int32_t>(cx), static_cast<int32_t>(cz));
+  };
+  const ObjectStream& replay = Net_Session->ReplayList();
+  auto ordersOf = [&replay](int32_t group, int32_t kind) {
+    std::vector<const TQ_Net::OrderMove*> moves;
+    for (int32_t i = 0; i < replay.GetCount(); ++i) {
+      const auto* move = dynamic_cast<const TQ_Net::OrderMove*>(replay.GetAt(static_cast<uint32_t>(i)));
+      if (move && move->kind == kind && move->selection.Contains(group)) moves.push_back(move);
+    }
+    return moves;
+  };
+  for (int32_t side = 0; side < 2; ++side) {
+    // An outnumbered side moves its placed groups into cover: a second move.
+    const bool outnumbered = ThePlayerManager->PlayerAt(ThePlayerManager->PlayerOfSide(side))->outnumbered != 0;
+    for (int32_t g : run.Groups(side)) {
+      SCOPED_TRACE(g);
+      const std::vector<const TQ_Net::OrderMove*> placements = ordersOf(g, 3);
+      ASSERT_FALSE(placements.empty());
+      if (!outnumbered) {
+        EXPECT_EQ(placements.size(), 1u);
+      }
+      for (const TQ_Net::OrderMove* placement : placements) {
+        EXPECT_EQ(placement->sender_slot, side);
+        EXPECT_EQ(ownerOf(placement->point), side);
+      }
+      if (side == 1) {
+        EXPECT_EQ(ownerOf(group_table[g]->centre), 1);  // and stands there
+      }
+    }
   }
+
   const BKAI::CPlayer& computer = *ThePlayerManager->PlayerAt(1);
-  EXPECT_FALSE(computer.taskForces.empty());
-  int32_t broken = -1;
-  bool objective = false;
-  while (run.Step()) {
-    if (broken < 0 && run.BrokenSide() >= 0) broken = run.Turns();
-    for (const auto& force : computer.taskForces) objective = objective || force->ObjectiveCell() != -1;
+  ASSERT_EQ(computer.outnumbered, 0) << "the demo's computer side is not outnumbered";
+  std::vector<const BKAI::CTaskForce*> movers;
+  for (const auto& force : computer.taskForces) {
+    if (dynamic_cast<const BKAI::CInfantryTF*>(force.get()) || dynamic_cast<const BKAI::CTankTF*>(force.get())) {
+      movers.push_back(force.get());
+    }
   }
-  EXPECT_EQ(run.BrokenSide(), 0) << run.Summary();
-  EXPECT_GT(broken, 100);  // after the first advance
-  EXPECT_TRUE(objective);
-  // Held by side 1 now, whether or not the battle lets it score them.
-  int32_t held = 0;
-  for (int32_t index : map.VictoryList()) held += map.CopyCell(index).holder == 1;
-  EXPECT_GT(held, 0) << run.Summary();
-  EXPECT_EQ(run.Result(1), BKAI::kMajorVictory);
-  EXPECT_EQ(run.Result(0), BKAI::kMajorDefeat);
+  ASSERT_FALSE(movers.empty());
+  // The enemy vehicle in action nearest the point, else the nearest enemy
+  // group in action.
+  auto nearestEnemy = [](const RwV3d& from) {
+    int32_t best[2] = {-1, -1};  // vehicle, any
+    float distance[2] = {1e9f, 1e9f};
+    for (int32_t g = 0; g < GetCurrentScenario()->num_groups; ++g) {
+      full_group& enemy = *group_table[g];
+      if (enemy.side != 0 || enemy.state != kGroupInAction) continue;
+      enemy.update_centre();
+      const float d = std::hypot(enemy.centre.x - from.x, enemy.centre.y - from.y, enemy.centre.z - from.z);
+      for (int32_t k = 0; k < 2; ++k) {
+        if ((k == 1 || BKAI::IsVehicleTargetClass(BKAI::GroupClassOf(enemy))) && d < distance[k]) {
+          distance[k] = d;
+          best[k] = g;
+        }
+      }
+    }
+    return best[0] != -1 ? best[0] : best[1];
+  };
+  // The computer's orders of the battle that have left for the session.
+  auto sentCount = [&replay] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < replay.GetCount(); ++i) {
+      const auto* order = dynamic_cast<const TQ_Net::Order*>(replay.GetAt(static_cast<uint32_t>(i)));
+      n += order && order->sender_slot == 1 && !BKAI::IsTaskForcePlacement(*order);
+    }
+    return n;
+  };
+  size_t checked = 0;
+  std::vector<bool> seen(movers.size(), false);
+  int32_t mostInATurn = 0;
+  int32_t sent = sentCount();
+  // Until every mover has run its first behaviour and every order has left.
+  while ((checked < movers.size() || !computer.pendingOrders.empty()) && run.Step()) {
+    const int32_t now = sentCount();
+    mostInATurn = std::max(mostInATurn, now - sent);
+    sent = now;
+    for (size_t f = 0; f < movers.size(); ++f) {
+      const BKAI::CTaskForce& force = *movers[f];
+      if (seen[f] || force.TimingInput() != BKAI::kTimingWait) continue;
+      // Its first behaviour ran on this turn.
+      seen[f] = true;
+      ++checked;
+      SCOPED_TRACE(force.Number());
+      EXPECT_GT(sinceSetUp.Elapsed(), 10000u);
+      EXPECT_LE(sinceSetUp.Elapsed(), 10000u + 3 * battle_run::kTurnMs);
+      const RwV3d from = force.Groups().begin()->second->centre;
+      const int32_t target = nearestEnemy(from);
+      ASSERT_NE(target, -1);
+      EXPECT_EQ(force.TargetGroup(), target);
+      const RwV3d aim = group_table[target]->centre;
+      for (const auto& [index, group] : force.Groups()) {
+        const TQ_Net::OrderMove* move = nullptr;
+        for (const ObjectRef& pending : computer.pendingOrders) {
+          const auto* order = dynamic_cast<const TQ_Net::OrderMove*>(pending.Get());
+          if (order && order->kind == 1 && order->selection.Contains(index)) move = order;
+        }
+        const std::vector<const TQ_Net::OrderMove*> left = ordersOf(index, 1);
+        if (!move && !left.empty()) move = left.back();
+        ASSERT_NE(move, nullptr) << index;
+        EXPECT_EQ(move->sender_slot, 1);
+        group->update_centre();
+        const float reach = std::hypot(aim.x - group->centre.x, aim.z - group->centre.z);
+        const float step = std::hypot(move->point.x - group->centre.x, move->point.z - group->centre.z);
+        const float chebyshev = std::max(std::fabs(aim.x - group->centre.x), std::fabs(aim.z - group->centre.z));
+        // 0.667 of a distance below 100, else 100 (less what the climb takes).
+        EXPECT_NEAR(step, chebyshev < 100.0f ? 0.667f * chebyshev : 100.0f, 3.0f) << index;
+        // Toward the target: the point lies on the way there.
+        const float along = ((move->point.x - group->centre.x) * (aim.x - group->centre.x) +
+                             (move->point.z - group->centre.z) * (aim.z - group->centre.z)) /
+                            (reach * step);
+        EXPECT_GT(along, 0.99f) << index;
+      }
+    }
+  }
+  EXPECT_EQ(checked, movers.size());
+  // They left one a turn.
+  EXPECT_GT(sent, 1);
+  EXPECT_EQ(mostInATurn, 1);
 }
 
 TEST_F(ComputerBattleTest, TheComputerAgainstItselfEndsInAResult) {

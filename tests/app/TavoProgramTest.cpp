@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/MissingFiles.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -27,15 +27,35 @@ TEST(TavoProgram, RunsTwentyStepsHeadlessAndShutsDownInOrder) {
   EXPECT_EQ(run.output.find("Error in initialization!"), std::string::npos) << run.output;
 }
 
-// The lines of the output that report a file the program asked for and did
-// not find.
-std::string NotFoundLines(const std::string& output) {
-  std::istringstream lines(output);
-  std::string line, found;
-  while (std::getline(lines, line)) {
-    if (line.find("not found") != std::string::npos) found += line + "\n";
+// The check every run of the program shares: each wording the program's
+// parts use for a file they could not have is caught, and lines about
+// things that are not files are not.
+TEST(TavoProgram, EveryWordingOfAMissingFileIsCaught) {
+  for (const char* line : {
+           "Video: cannot open Videos/Video1.avi",
+           "Video: cannot play Videos\\Video2.avi",
+           "Texture Error: Failed to locate file Logos\\Splash2.bmp.",
+           "Kit error (cannot open): cannot open file models\\sub\\708.anm",
+           "Load Anim Error: Couldn't load anim: which_anim = 708   ",
+           "ParserClass::ParseFile() - Could not open file game\\battles\\x.btl",
+           "RwImageRead: image not found",
+           "Error! Unable to open or locate file: Data\\Music\\music0.wav",
+           "...could not play music segment.",
+           "Videos/Video1.avi: No such file or directory",
+       }) {
+    EXPECT_TRUE(testing_support::SaysAFileIsMissing(line)) << line;
   }
-  return found;
+  for (const char* line : {
+           "ParserClass::GetValue() - Could not find value SUPPLY_STATUS.",
+           "ParserClass::SetKey() - Could not find key LINKS.",
+           "server_destroy_player : player not found",
+           "Audio: cannot open the sound output: ALSA: Couldn't open audio device: No such file or directory",
+           "Failed to open TCPIP connection.",
+           "Attempting to read dff file: models\\world_objects\\crate.dff",
+       }) {
+    EXPECT_FALSE(testing_support::SaysAFileIsMissing(line)) << line;
+  }
+  EXPECT_EQ(testing_support::MissingFileLines("a\nVideo: cannot open V.avi\nb\n"), "Video: cannot open V.avi\n");
 }
 
 // Everything the program reads as it starts (the sky, the thrown grenades'
@@ -47,7 +67,7 @@ TEST(TavoProgram, FindsEveryFileItAsksForAsItStarts) {
                                      std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=20"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
-  EXPECT_EQ(NotFoundLines(run.output), "");
+  EXPECT_EQ(testing_support::MissingFileLines(run.output), "");
 }
 
 TEST(TavoProgram, CommandLineHostRunsToo) {
@@ -151,10 +171,10 @@ TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
   const OwnInstall install;
   const ProgramRun run = install.Run(kSkipIntro, 80);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  // The intro tried the demo's video, then found its splash picture and no
-  // third item.
-  EXPECT_NE(run.output.find("Videos\\Video1.avi"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("Splash2.bmp"), std::string::npos) << run.output;
+  // The intro played the demo's video and its splash picture; the number
+  // after them, which has neither, ended it without a word of a missing
+  // file.
+  EXPECT_EQ(testing_support::MissingFileLines(run.output), "");
   EXPECT_NE(run.output.find("play_music(music0.wav)"), std::string::npos) << run.output;
 }
 

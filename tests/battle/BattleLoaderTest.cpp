@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "battle/BattleSettings.h"
+#include "battle/BattleStartHooks.h"
 #include "battle/PlayerHooks.h"
+#include "battle/UnitTables.h"
+#include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/scenario_file.h"
 #include "core/ParserClass.h"
@@ -109,6 +113,32 @@ TEST_F(BattleLoaderTest, TheBattleSettingsFile) {
   EXPECT_EQ(scenario_file::enemy_table[0][0], 1);
   EXPECT_EQ(scenario_file::console_line_count, 3);
   EXPECT_EQ(std::string(scenario_file::console_lines[1].GetNarrow()).size(), 79u);
+}
+
+// Each group the loader makes from a force list gets its team deployment
+// point from its index g: (50 + 6 (g + 1), the same, 100).
+TEST_F(BattleLoaderTest, EachGroupsDeploymentPointStepsWithItsIndex) {
+  BattleStartHooks start;
+  start.currentBattle = [](CurrentBattleFiles* out) {
+    out->battle = String("absent.btl");
+    return true;
+  };
+  SetBattleStartHooks(start);
+  PlayerHooks players;
+  players.playerCount = [] { return int32_t{1}; };
+  players.forceListOfPlayer = [](int32_t) { return std::vector<ForceListEntry>{{0, 3, 0}}; };
+  SetPlayerHooks(players);
+  ASSERT_TRUE(scenario_file::load());
+  ASSERT_EQ(Battle().num_groups, 3);
+  const float expected[] = {56.0f, 62.0f, 68.0f};
+  for (int32_t g = 0; g < 3; ++g) {
+    const RwV3d& point = group_table[g]->team_deployment_point;
+    EXPECT_FLOAT_EQ(point.x, expected[g]) << g;
+    EXPECT_FLOAT_EQ(point.y, expected[g]) << g;
+    EXPECT_FLOAT_EQ(point.z, 100.0f) << g;
+  }
+  SetBattleStartHooks(BattleStartHooks{});
+  scenario::clear_unit_tables();
 }
 
 TEST_F(BattleLoaderTest, MapSizes) {

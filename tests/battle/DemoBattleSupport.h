@@ -125,6 +125,19 @@ class DemoBattle : public ::testing::Test {
     if (begin) Battle().running = Battle().started = true;
   }
 
+  // The fog of war of one frame on a machine of side 0 (the stand-in fog
+  // hooks): every soldier of the group is spotted by the other side or not,
+  // each one's visibility is updated, then the groups' alerts are taken, as
+  // the soldiers' frame and the scenario's think pass leave them.
+  void SeeGroup(full_group& group, bool seen) {
+    for (soldier* member = group.first_member; member; member = member->next_in_group) {
+      member->spotted = seen;
+      member->linger_time = 0;
+      member->update_visibility();
+    }
+    Battle().update_group_alerts();
+  }
+
   testing_support::TestBattleClock clock;
 
  private:

@@ -15,6 +15,10 @@ using battle_testing::BattleFixture;
 
 class EndOfBattleTest : public BattleFixture {
  protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    ClearMedalDistribution();
+  }
   void TearDown() override {
     free_group_chain(Battle().after_battle_groups);
     Battle().after_battle_groups = nullptr;
@@ -91,8 +95,8 @@ TEST_F(EndOfBattleTest, HumanSideGetsCasualtyMedalsAndADistribution) {
   soldier& hurt = Man(g, kConditionWounded);
   EXPECT_TRUE(Battle().award_medals(0, 4, true));
   EXPECT_EQ(Medals(hurt, 5), 1);
-  EXPECT_EQ(TheMedalDistribution.row, 0);
-  EXPECT_EQ(TheMedalDistribution.most_awards, 8);
+  EXPECT_EQ(TheMedalDistribution.sides[0].row, 0);
+  EXPECT_EQ(TheMedalDistribution.sides[0].most_awards, 8);
   const int32_t quotas[] = {1, 1, 1, 2, 3};
   for (int32_t kind = 0; kind < 5; ++kind) EXPECT_EQ(Battle().get_medals_left(0, kind), quotas[kind]);
   EXPECT_EQ(Battle().get_medals_left(0, 5), 0);
@@ -109,7 +113,7 @@ TEST_F(EndOfBattleTest, HandingOutAndTakingBackMedals) {
   ASSERT_TRUE(Battle().assign_medal(0, -1, 3, true));  // row 3: one kind 3, two kind 4
   EXPECT_TRUE(Battle().assign_medal(0, a.index, 4, true));
   EXPECT_TRUE(Battle().assign_medal(0, a.index, 4, true));  // held already: no second award
-  EXPECT_EQ(TheMedalDistribution.awards_made, 1);
+  EXPECT_EQ(TheMedalDistribution.sides[0].awards_made, 1);
   EXPECT_EQ(Medals(a, 4), 1);
   EXPECT_FALSE(Battle().assign_medal(0, b.index, 3, false));   // never given
   EXPECT_FALSE(Battle().assign_medal(0, b.index, 0, true));    // no quota of kind 0 in row 3
@@ -117,13 +121,13 @@ TEST_F(EndOfBattleTest, HandingOutAndTakingBackMedals) {
   EXPECT_FALSE(Battle().assign_medal(0, b.index, 5, true));    // the casualty medal has no quota
   EXPECT_TRUE(Battle().assign_medal(0, a.index, 4, false));
   EXPECT_EQ(Medals(a, 4), 0);
-  EXPECT_EQ(TheMedalDistribution.awards_made, 0);
+  EXPECT_EQ(TheMedalDistribution.sides[0].awards_made, 0);
   EXPECT_TRUE(Battle().assign_medal(0, b.index, 4, true));
-  EXPECT_EQ(TheMedalDistribution.awards_made, 1);
-  EXPECT_EQ(TheMedalDistribution.records[0][0].soldier, b.index);
+  EXPECT_EQ(TheMedalDistribution.sides[0].awards_made, 1);
+  EXPECT_EQ(TheMedalDistribution.sides[0].records[0].soldier, b.index);
   EXPECT_EQ(Battle().get_medals_left(0, 4), 1);
   EXPECT_FALSE(Battle().assign_medal(0, -1, 7, true));
-  EXPECT_EQ(TheMedalDistribution.row, 6);
+  EXPECT_EQ(TheMedalDistribution.sides[0].row, 6);
 }
 
 // Two survivors after a major victory: quotient 2, row 5, one kind-4 medal.
@@ -150,6 +154,56 @@ TEST_F(EndOfBattleTest, NoSurvivorsNoCasualtiesNoAwards) {
   platform::Srand(7);
   EXPECT_TRUE(Battle().award_medals(1, 4, false));
   EXPECT_EQ(platform::RandState(), 7u);
+}
+
+// With no side defeated, a knocked-out vehicle is taken with its living
+// crew when the nearest group in action (its own aside) is the enemy's;
+// a friendly group nearer than every enemy keeps it.
+TEST_F(EndOfBattleTest, AKnockedOutVehicleIsTakenByTheNearestGroupWhenItIsTheEnemys) {
+  struct Near {
+    int32_t side;
+    float x;  // its centre at (x, 0, 0); the vehicle stands at the origin
+    bool inAction;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Near> groups;
+    bool taken;
+  } cases[] = {
+      {"the enemy nearest", {{1, 10.0f, true}, {0, 20.0f, true}}, true},
+      {"a friend nearest", {{1, 20.0f, true}, {0, 10.0f, true}}, false},
+      {"the nearer friend out of action", {{1, 20.0f, true}, {0, 10.0f, false}}, true},
+      {"at the same distance the first stays", {{0, 10.0f, true}, {1, 10.0f, true}}, false},
+      {"nobody in action", {{1, 10.0f, false}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    full_group& tank = SideGroup(0);
+    tank.centre = RwV3d{500.0f, 0.0f, 500.0f};  // its own group is never the nearest
+    soldier& hull = AddMember(tank, kConditionFit, 1);
+    hull.side = 0;
+    hull.vehicle = 0;
+    hull.position = RwV3d{0.0f, 0.0f, 0.0f};
+    soldier& crew = Man(tank, kConditionWounded);
+    for (const Near& n : c.groups) {
+      full_group& g = SideGroup(n.side);
+      g.centre = RwV3d{n.x, 0.0f, 0.0f};
+      g.state = n.inAction ? kGroupInAction : kGroupDestroyed;
+    }
+    Battle().num_vehicles = 1;
+    vehicle_table[0] = new vehicle;
+    vehicle_table[0]->knocked_out = true;
+    Battle().settle_captures();
+    EXPECT_EQ(hull.captured, c.taken);
+    EXPECT_EQ(crew.captured, c.taken);
+    EXPECT_EQ(tank.state, c.taken ? kGroupSurrendered : kGroupInAction);
+    delete vehicle_table[0];
+    vehicle_table[0] = nullptr;
+  }
 }
 
 TEST_F(EndOfBattleTest, LossesCountDeadAndCaptured) {

@@ -153,10 +153,16 @@ TEST_F(DemoDatabaseTest, WeaponRowsTheGameNamesExist) {
   const weapon_facts& hull = Weapon_data_base->rows[WeaponRowOf(12042)];
   EXPECT_EQ(hull.words[kWeaponClassCode], 12001);
   EXPECT_EQ(hull.words[kWeaponKindCode], 0);
+  // Word 20, the fire mode: every mode is there, 1 indirect only (mortars,
+  // guns, aircraft), 2 direct only (rifles, machine guns, the tanks' and
+  // anti-tank guns), 3 either (grenades).
   std::set<int32_t> categories;
   for (int32_t i = 0; i < Weapon_data_base->count; ++i)
     categories.insert(Weapon_data_base->rows[i].words[kWeaponCategory]);
-  EXPECT_EQ(categories, (std::set<int32_t>{1, 3}));
+  EXPECT_EQ(categories, (std::set<int32_t>{1, 2, 3}));
+  EXPECT_EQ(Weapon_data_base->rows[WeaponRowOf(1002)].words[kWeaponCategory], 2);  // the service rifle
+  EXPECT_EQ(Weapon_data_base->rows[WeaponRowOf(1020)].words[kWeaponCategory], 1);  // the light mortar
+  EXPECT_EQ(Weapon_data_base->rows[WeaponRowOf(1001)].words[kWeaponCategory], 3);  // the hand grenade
 }
 
 TEST_F(DemoDatabaseTest, GroupClassification) {
@@ -181,8 +187,10 @@ TEST_F(DemoDatabaseTest, ElementsAnimationsAndSettings) {
   EXPECT_TRUE(elements_data_base[14].words[kElementFlags] & kElementBlastCloud);
   EXPECT_TRUE(elements_data_base[17].words[kElementFlags] & kElementGroundPickHeight);
 
-  for (int32_t base : {0, 500, 2000, 4000, 4500})
-    for (int32_t n = 0; n <= 196; ++n) ASSERT_EQ(AnimIdIndex[base + n], base + n) << base + n;
+  // The rifle, sub-machine gun, pistol, light machine gun, bazooka and
+  // mortar sets, with the requests up to 211 a soldier without a stance plays.
+  for (int32_t base : {0, 500, 1500, 2000, 4000, 4500})
+    for (int32_t n = 0; n <= 211; ++n) ASSERT_EQ(AnimIdIndex[base + n], base + n) << base + n;
   EXPECT_EQ(anim_data_base[10].words[kAnimModelValue], 1);  // FIRE_RIFLE
   EXPECT_EQ(anim_data_base[10].words[kAnimFollowUp], 11);
   EXPECT_GT(AnimGroundSpeed(anim_data_base[19]), 0.0f);  // WALK

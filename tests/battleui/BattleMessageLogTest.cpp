@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/DemoBattleSupport.h"
+#include "battle/GroupTable.h"
 #include "battle/vehicle.h"
 #include "battleui/BattleMessageLog.h"
 
@@ -199,6 +200,32 @@ TEST_F(BattleMessageLogTest, VehicleCodesAndTheDestroyedVehicleThatOnlySpeaks) {
   EXPECT_NE(out.voice, -1);
   EXPECT_TRUE(log_.PostVehicleEvent(42, record->vehicle_index));
   EXPECT_EQ(log_.Count(), 0);
+}
+
+TEST_F(BattleMessageLogTest, AVehiclesVoiceFollowsItsGroupsCategoryElseItsSize) {
+  vehicle* record = tank_->vehicle_record;
+  ASSERT_NE(record, nullptr);
+  int32_t& category = Group_data_base->rows[tank_->name_record.id].words[kGroupTypeClass];
+  const int32_t ownCategory = category;
+  struct Case {
+    int32_t category;
+    int32_t sizeClass;
+    int32_t voices[3];  // codes 40, 41, 42; -1 none
+  };
+  const Case cases[] = {
+      {11, 2, {19, 18, 20}}, {12, 0, {19, 18, 20}}, {13, 1, {19, 18, 20}}, {19, 2, {19, 18, 20}},
+      {10, 2, {35, 34, 36}}, {14, 1, {30, 30, 31}}, {10, 0, {-1, -1, -1}}, {10, 3, {-1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    category = c.category;
+    record->size_class = c.sizeClass;
+    for (int32_t k = 0; k < 3; ++k) {
+      BattleMessageOutcome out;
+      ASSERT_TRUE(BattleMessageLog::DescribeVehicleEvent(40 + k, record->vehicle_index, &out));
+      EXPECT_EQ(out.voice, c.voices[k]) << "category " << c.category << ", size " << c.sizeClass << ", code " << 40 + k;
+    }
+  }
+  category = ownCategory;
 }
 
 TEST_F(BattleMessageLogTest, RefusesBadCodesIndicesAndCategories) {

@@ -4,6 +4,7 @@
 // Ctrl, a unit clicked in the world, a box), on a small demo battle.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -12,10 +13,17 @@
 #include "battle/weapon_instance.h"
 #include "battleui/BattleScreenOptions.h"
 #include "battleui/InGamePanel.h"
+#include "battleui/OrderEntryController.h"
 #include "battleui/UnitMonitors.h"
+#include "core/UtilityLayer.h"
+#include "interface/Font2.h"
 #include "interface/ScreenTestSupport.h"
+#include "interface/TextureTestSupport.h"
 #include "net/Session.h"
+#include "net/SimpleEvents.h"
 #include "opponent/CPlayerManager.h"
+#include "visuals/MarkerElementController.h"
+#include "visuals/MarkerFactory.h"
 #include "world/CameraControllerClass.h"
 
 namespace {
@@ -157,6 +165,9 @@ class PanelSelection : public battle_testing::DemoBattle {
     tank_ = &AddGroup(battle_testing::kUsTankSection, 0, 200.0f, 60.0f);
     Start();
     TheInGamePanel.Load();
+    // The blink as at program start, whatever an earlier battle left.
+    TheInGamePanel.blinkOn = 0;
+    TheInGamePanel.blinkMs = 0;
   }
   static int32_t Slot(const full_group* group) { return TheInGamePanel.SlotOfGroup(group->own_index); }
   static std::set<int32_t> Selected() {
@@ -465,6 +476,130 @@ TEST_F(PanelSelection, ThePanelTakesEveryMouseEventOverTheBar) {
   input_.MoveMouse(300, 700);
   EXPECT_FALSE(TheInGamePanel.HandleInput(0.0f));
   InGamePanel::SetInputLocked(false);
+}
+
+// The panel's buttons and texts on a recording drawing device with the
+// game's fonts: what the start and support buttons send and set, and where
+// the clock and the weather are written.
+class PanelDrawing : public PanelSelection {
+ protected:
+  void SetUp() override {
+    TQ_Util::SetFontManagerCalls({&SharedFont, &TQ_Util::Font2::ShutdownManager});
+    TQ_Util::Initialize();
+    PanelSelection::SetUp();
+    Net_Session = &session_;
+    TheMarkerElementController = &markerElements_;
+    TheMarkerFactory = &markerFactory_;
+    entry_ = std::make_unique<OrderEntryController>();
+    TheOrderEntryController = entry_.get();
+  }
+  void TearDown() override {
+    TheOrderEntryController = nullptr;
+    entry_.reset();
+    TheMarkerFactory = nullptr;
+    TheMarkerElementController = nullptr;
+    Net_Session = nullptr;
+    PanelSelection::TearDown();
+    TQ_Util::Shutdown();
+  }
+  static TQ_Util::Object* SharedFont(const String& face, int32_t size, int32_t styleFlags) {
+    return TQ_Util::Font2::Get(face, size, styleFlags);
+  }
+  // A left click on the panel's control, over three frames as the player's.
+  void ClickControl(int32_t control) {
+    const RECT& r = TheInGamePanel.GetGadget(control)->hitRect;
+    input_.MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    TheInGamePanel.HandleInput(0.035f);
+    input_.SetButton(0, true);
+    TheInGamePanel.HandleInput(0.035f);
+    input_.SetButton(0, false);
+    TheInGamePanel.HandleInput(0.035f);
+  }
+  // The vertices of everything drawn since the last call.
+  std::vector<uint8_t> Drawn() { return texture_test::TakeDrawnVertices(scope_.recorder()); }
+  // What the panel's font draws of `text` at (x, y) with these flags.
+  std::vector<uint8_t> TextAt(const char* text, int32_t x, int32_t y, int32_t flags) {
+    Drawn();
+    auto* font = static_cast<TQ_Util::Font2*>(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontSmallBold));
+    EXPECT_NE(font, nullptr);
+    if (!font) return {};
+    font->colour = 0xFF000000u;
+    font->DrawText(text, x, y, 1.0f, 1.0f, flags);
+    return Drawn();
+  }
+  int32_t Queued(const ClassInfo* cls) {
+    int32_t n = 0;
+    TQ_Net::EventQueue& queue = session_.Queue(session_.phase);
+    for (int32_t i = 0; i < queue.Count(); ++i) n += queue.At(i)->GetClassInfo() == cls;
+    return n;
+  }
+
+  texture_test::RecordingScope scope_;
+  TQ_Net::Session session_;
+  MarkerElementController markerElements_;
+  MarkerFactory markerFactory_;
+  std::unique_ptr<OrderEntryController> entry_;
+};
+
+TEST_F(PanelDrawing, TheStartSwitchSendsTheStartOnceAndStaysPressed) {
+  session_.phase = TQ_Net::kPhaseDeployment;
+  Build(1);
+  ClickControl(InGamePanel::kStart);
+  EXPECT_EQ(Queued(TQ_Net::EventStartGame::StaticClassInfo()), 1);
+  EXPECT_FALSE(TheInGamePanel.GetGadget(InGamePanel::kStart)->enabled);
+  ClickControl(InGamePanel::kStart);
+  EXPECT_EQ(Queued(TQ_Net::EventStartGame::StaticClassInfo()), 1);
+}
+
+TEST_F(PanelDrawing, EachSupportButtonAsksForItsOwnSupportWhileTheBattleHasIt) {
+  // Player 0 has artillery (kind 0), naval support (4) and air support (5).
+  Battle().support_counts[0][0] = 1;
+  Battle().support_counts[0][4] = 1;
+  Battle().support_counts[0][5] = 1;
+  Build(1);
+  const struct {
+    int32_t control;
+    int32_t mode;
+  } cases[] = {{InGamePanel::kAirSupport, kOrderModeAir},
+               {InGamePanel::kArtillerySupport, kOrderModeArtillery},
+               {InGamePanel::kNavalSupport, kOrderModeNaval}};
+  for (const auto& c : cases) {
+    ClickControl(c.control);
+    EXPECT_EQ(entry_->mode, c.mode) << "control " << c.control;
+  }
+  // The air support spent: its button goes for good and asks for nothing.
+  entry_->ClearMode();
+  Battle().support_counts[0][5] = 0;
+  TheInGamePanel.Update(0.0f);
+  EXPECT_FALSE(TheInGamePanel.GetGadget(InGamePanel::kAirSupport)->enabled);
+  ClickControl(InGamePanel::kAirSupport);
+  EXPECT_EQ(entry_->mode, kOrderModeNone);
+}
+
+TEST_F(PanelDrawing, TheClockStandsLeftOfTheWeatherAndTheWeatherIsNamed) {
+  Build(1);
+  session_.battleTime = 65000;
+  Drawn();
+  TheInGamePanel.DrawClock();
+  const std::vector<uint8_t> clock = Drawn();
+  std::vector<uint8_t> expected = TextAt("1", 480, 682, TQ_Util::Font2DrawRight | TQ_Util::Font2DrawLinear);
+  const std::vector<uint8_t> seconds = TextAt(":05", 483, 682, TQ_Util::Font2DrawLinear);
+  expected.insert(expected.end(), seconds.begin(), seconds.end());
+  ASSERT_FALSE(clock.empty());
+  EXPECT_EQ(clock, expected) << "1:05 with the minutes ending at x 480 and the seconds from x 483, at y 682";
+
+  const char* names[] = {"Clear", "Rain", "Light Fog", "Heavy Fog", "Night", "Snow"};
+  for (int32_t weather = 0; weather < 6; ++weather) {
+    Battle().weather = weather;
+    Drawn();
+    TheInGamePanel.DrawWeather();
+    const std::vector<uint8_t> drawn = Drawn();
+    ASSERT_FALSE(drawn.empty()) << weather;
+    EXPECT_EQ(drawn, TextAt(names[weather], 516, 682, TQ_Util::Font2DrawLinear)) << names[weather];
+  }
+  Battle().weather = 6;
+  TheInGamePanel.DrawWeather();
+  EXPECT_TRUE(Drawn().empty());
 }
 
 }  // namespace

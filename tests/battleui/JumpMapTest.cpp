@@ -1,16 +1,19 @@
-// The jump map's conversions for every rotation, the camera jump, the dots'
-// visibility and blink rules and the camera arrow's corners.
+// The jump map's conversions for every rotation, the camera jump, the quarter
+// turn, the dots' visibility and blink rules (and the enemy's dot under the
+// fog of war) and the camera arrow's corners.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "battle/DemoBattleSupport.h"
 #include "battle/SelectList.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battleui/BattleScreenOptions.h"
 #include "battleui/JumpMap.h"
+#include "interface/ScreenTestSupport.h"
 #include "net/Session.h"
 #include "world/CameraControllerClass.h"
 #include "world/GridFrame.h"
@@ -111,7 +114,12 @@ TEST_F(JumpMap, DotsShowOwnEnemyAndSelectedGroupsByTheRules) {
   full_group* selected = AddGroup(1, 0, 500.0f, 500.0f);
   full_group* enemy = AddGroup(2, 1, 0.0f, 0.0f);
   full_group* seenEnemy = AddGroup(3, 1, 1000.0f, 1000.0f);
-  seenEnemy->seen_by_enemy_alert = 3;
+  // The alerts as the game leaves them: an enemy group's soldiers keep no
+  // seen-by-enemy state here, so its seen-by-enemy alert is on whether this
+  // machine sees it or not; only its shown alert tells.
+  enemy->seen_by_enemy_alert = kAlertOn;
+  seenEnemy->seen_by_enemy_alert = kAlertOn;
+  seenEnemy->shown_alert = kAlertOn;
   PlayerSelection.Add(1);
   JumpMapScreen map;
   using Dot = JumpMapScreen::Dot;
@@ -161,6 +169,23 @@ TEST_F(JumpMap, DotsShowOwnEnemyAndSelectedGroupsByTheRules) {
   EXPECT_EQ(colours().size(), 3u);
 }
 
+TEST_F(JumpMap, ARightClickTurnsBothMapsAQuarterOnwardsAndFourBringThemBack) {
+  TheJumpMapScreen.Load();
+  screen_test::InputRig input;
+  g_rotation = 0;
+  const int32_t expected[] = {1, 2, 3, 0};
+  for (int32_t turn : expected) {
+    input.MoveMouse(929, 95);
+    TheJumpMapScreen.HandleInput(0.035f);
+    input.SetButton(1, true);
+    TheJumpMapScreen.HandleInput(0.035f);
+    input.SetButton(1, false);
+    TheJumpMapScreen.HandleInput(0.035f);
+    EXPECT_EQ(g_rotation, turn);
+  }
+  TheJumpMapScreen.Unload();
+}
+
 TEST_F(JumpMap, TheArrowPointsFromTheCameraTurnedByTheYawAndRotation) {
   TheCamera.SetPosition(500.0f, 40.0f, 500.0f);
   TheCamera.SetOrientation(0.0f, 0.0f, 0.0f);
@@ -181,6 +206,52 @@ TEST_F(JumpMap, TheArrowPointsFromTheCameraTurnedByTheYawAndRotation) {
   JumpMapScreen::ArrowCorners(corners);
   EXPECT_NEAR(corners[2].x, corners[1].x - 16.0f * std::sqrt(2.0f), 1e-3f);
   EXPECT_NEAR(corners[2].y, corners[1].y, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The enemy's dot on a demo battle under the fog of war as the game runs it.
+class JumpMapFog : public battle_testing::DemoBattle {
+ protected:
+  void SetUp() override {
+    DemoBattle::SetUp();
+    savedHooks_ = GetBattleScreenOptionHooks();
+    SetBattleScreenOptionHooks(BattleScreenOptionHooks{});
+    session_.phase = TQ_Net::kPhaseBattle;
+    Net_Session = &session_;
+    PlayerSelection.Clear();
+  }
+  void TearDown() override {
+    PlayerSelection.Clear();
+    Net_Session = nullptr;
+    SetBattleScreenOptionHooks(savedHooks_);
+    DemoBattle::TearDown();
+  }
+  static bool HasDot(const std::vector<JumpMapScreen::Dot>& dots, int32_t group) {
+    for (const JumpMapScreen::Dot& d : dots) {
+      if (d.group == group) return true;
+    }
+    return false;
+  }
+  BattleScreenOptionHooks savedHooks_;
+  TQ_Net::Session session_;
+};
+
+TEST_F(JumpMapFog, AnEnemyGroupHasADotOnlyWhileThisMachineSeesIt) {
+  full_group& own = AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  full_group& enemy = AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 300.0f);
+  Start();
+  JumpMapScreen map;
+  SeeGroup(own, false);
+  SeeGroup(enemy, false);
+  EXPECT_TRUE(HasDot(map.CollectDots(), own.own_index));
+  EXPECT_FALSE(HasDot(map.CollectDots(), enemy.own_index));
+  SeeGroup(enemy, true);
+  EXPECT_TRUE(HasDot(map.CollectDots(), enemy.own_index));
+  SeeGroup(enemy, false);
+  EXPECT_FALSE(HasDot(map.CollectDots(), enemy.own_index));
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "battleui/BattleMessageLog.h"
 #include "battleui/OrderEntryController.h"
 #include "interface/DirectInputClass.h"
+#include "interface/InputClass.h"
 #include "net/Order.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
 #include "visuals/Marker.h"
 #include "visuals/MarkerElementController.h"
+#include "world/ClumpWrapperClass.h"
 
 namespace {
 
@@ -193,6 +195,30 @@ TEST_F(OrderEntryTest, FireAtAGroupUnderTheMouseOrAtTheGroundInTraining) {
   EXPECT_EQ(NextLogLine(), std::string(own_->get_type_name().GetNarrow()) + " ordered to attack.");
 }
 
+TEST_F(OrderEntryTest, AFireLineStartsAtTheRiflemansModelAndAnyOtherLineAtTheGroupsCentre) {
+  soldier& rifleman = *own_->first_member;
+  ASSERT_EQ(rifleman.crew_role, 0);
+  // His model stands apart from his record's point.
+  ClumpWrapperClass model;
+  model.SetPosition(RwV3d{rifleman.position.x + 3.0f, rifleman.position.y, rifleman.position.z - 2.0f});
+  ClumpWrapperClass* const before = rifleman.models[0];
+  const int32_t current = rifleman.current_model;
+  rifleman.models[0] = &model;
+  rifleman.current_model = 0;
+  entry_->SetMode(kOrderModeFire, &rifleman);
+  ASSERT_EQ(entry_->markerCount, 1);
+  EXPECT_FLOAT_EQ(entry_->MarkerAt(0)->GetStart().x, model.GetPosition().x);
+  EXPECT_FLOAT_EQ(entry_->MarkerAt(0)->GetStart().z, model.GetPosition().z);
+  entry_->ClearMode();
+  entry_->SetMode(kOrderModeMarch, &rifleman);
+  own_->update_centre();
+  EXPECT_FLOAT_EQ(entry_->MarkerAt(0)->GetStart().x, own_->centre.x);
+  EXPECT_FLOAT_EQ(entry_->MarkerAt(0)->GetStart().z, own_->centre.z);
+  entry_->ClearMode();
+  rifleman.models[0] = before;
+  rifleman.current_model = current;
+}
+
 TEST_F(OrderEntryTest, ASupportCallIsAnnouncedForTheSendersSideWithAnEmptySelection) {
   // The sender's side is the players manager's: player 0 on side 0.
   ThePlayerManager->CreatePlayers();
@@ -212,7 +238,15 @@ TEST_F(OrderEntryTest, ARightClickDropsTheQueuedOrdersUnsentAndUnannounced) {
   ASSERT_TRUE(ClickAt(kOrderModeAssault, RwV3d{120.0f, 0.0f, 130.0f}));
   ASSERT_TRUE(ClickAt(kOrderModeAssault, RwV3d{130.0f, 0.0f, 130.0f}));
   EXPECT_EQ(entry_->QueuedCount(), 2);
-  entry_->Cancel();
+  // The right button pressed in a frame of the order entry.
+  InputClass input;
+  input.Create();
+  TheInput = &input;
+  input.GetMouseButtonState()->Press(1);
+  EXPECT_TRUE(entry_->Update(0.1f));
+  TheInput = nullptr;
+  EXPECT_EQ(entry_->QueuedCount(), 0);
+  EXPECT_EQ(entry_->markerCount, 0);
   EndFrame();
   EXPECT_EQ(session_->Queue(kBattle).Count(), 0);
   EXPECT_FALSE(entry_->IsModeActive());

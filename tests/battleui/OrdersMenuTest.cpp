@@ -173,6 +173,31 @@ TEST_F(OrdersMenuTest, AnOrderKeySetsItsModeAtTheCurrentSoldierAndClosesTheMenu)
   EXPECT_TRUE(TheOrdersMenu.closeRequested);
 }
 
+TEST_F(OrdersMenuTest, EachKeyOfTheMenuPicksItsOwnOrder) {
+  own_->can_move = own_->can_fire_smoke = own_->can_attack = true;
+  struct Case {
+    int32_t phase;
+    int32_t key;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {TQ_Net::kPhaseBattle, 44, kOrderModeAssault},    {TQ_Net::kPhaseBattle, 45, kOrderModeMarch},
+      {TQ_Net::kPhaseBattle, 46, kOrderModeCaution},    {TQ_Net::kPhaseBattle, 47, kOrderModeDefend},
+      {TQ_Net::kPhaseBattle, 48, kOrderModeAmbush},     {TQ_Net::kPhaseBattle, 49, kOrderModeHide},
+      {TQ_Net::kPhaseBattle, 50, kOrderModeSmoke},      {TQ_Net::kPhaseBattle, 51, kOrderModeFire},
+      {TQ_Net::kPhaseDeployment, 52, kOrderModeDeploy},
+  };
+  for (const Case& c : cases) {
+    entry_->ClearMode();
+    TheOrdersMenu.closeRequested = 0;
+    session_->phase = c.phase;
+    PressKey(c.key);
+    EXPECT_TRUE(TheOrdersMenu.HandleText(0.1f)) << "key " << c.key;
+    EXPECT_EQ(entry_->mode, c.mode) << "key " << c.key;
+    EXPECT_TRUE(TheOrdersMenu.closeRequested) << "key " << c.key;
+  }
+}
+
 TEST_F(OrdersMenuTest, KeysOfOrdersNotOfferedDoNothing) {
   own_->can_move = false;
   PressKey(kKeyZ);

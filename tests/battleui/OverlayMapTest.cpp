@@ -1,6 +1,7 @@
 // The overlay map: its conversions for the turned map, the icons' places and
-// slots, which enemy groups it shows and lets order entry pick, the flag of
-// a victory location for each side, and the swap with the jump map.
+// slots (numbered as the panel's group monitors), which enemy groups it
+// shows under the fog of war and lets order entry pick, the flag of a
+// victory location for each side, and the swap with the jump map.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,11 +9,13 @@
 #include "battle/DemoBattleSupport.h"
 #include "battle/SelectList.h"
 #include "battleui/BattleScreenOptions.h"
+#include "battleui/InGamePanel.h"
 #include "battleui/JumpMap.h"
 #include "battleui/OrderEntryController.h"
 #include "battleui/OverlayMap.h"
 #include "interface/InterfaceControllerClass.h"
 #include "net/Session.h"
+#include "opponent/CPlayerManager.h"
 #include "visuals/MarkerElementController.h"
 #include "world/GridFrame.h"
 
@@ -48,8 +51,13 @@ class OverlayMap : public DemoBattle {
     session_ = std::make_unique<TQ_Net::Session>();
     session_->phase = TQ_Net::kPhaseBattle;
     Net_Session = session_.get();
+    // This machine plays side 0.
+    ThePlayerManager->CreatePlayers();
+    ThePlayerManager->SetPlayerSide(0, 0);
+    ThePlayerManager->SetPlayerSide(1, 1);
   }
   void TearDown() override {
+    ThePlayerManager->RemovePlayers();
     TheOverlayMapScreen.Unload();
     TheOverlayMapScreen.loaded = 0;
     Net_Session = nullptr;
@@ -125,20 +133,21 @@ TEST(OverlayMapFlags, ALocationTheOtherSideHoldsShowsAsNeutral) {
 
 TEST_F(OverlayMap, EnemiesShowAfterTheDeploymentWhenSeenOrAlwaysWithEveryUnitShown) {
   full_group& enemy = AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 100.0f);
+  Start();
   struct Case {
     int32_t phase;
-    int32_t seen;
+    bool seen;  // spotted by this machine's side under the fog of war
     bool showAll;
     bool visible;
   };
   const Case cases[] = {
-      {TQ_Net::kPhaseBattle, 3, false, true},      {TQ_Net::kPhaseBattle, 0, false, false},
-      {TQ_Net::kPhaseDeployment, 3, false, false}, {TQ_Net::kPhaseDeployment, 0, true, true},
-      {TQ_Net::kPhaseBattle, 0, true, true},
+      {TQ_Net::kPhaseBattle, true, false, true},      {TQ_Net::kPhaseBattle, false, false, false},
+      {TQ_Net::kPhaseDeployment, true, false, false}, {TQ_Net::kPhaseDeployment, false, true, true},
+      {TQ_Net::kPhaseBattle, false, true, true},
   };
   for (const Case& c : cases) {
     session_->phase = c.phase;
-    enemy.seen_by_enemy_alert = c.seen;
+    SeeGroup(enemy, c.seen);
     g_overlayShowAll = c.showAll;
     EXPECT_EQ(OverlayMapScreen::EnemyVisible(enemy), c.visible) << c.phase << " " << c.seen << " " << c.showAll;
   }
@@ -160,19 +169,38 @@ TEST_F(OverlayMap, IconsFillTwentySlotsASideInTableOrderAndPickOnlyVisibleEnemie
 
   // Placed while shown: the enemy's icon holds (511, 316) once it is seen.
   TheOverlayMapScreen.onStack = 1;
+  SeeGroup(enemy, true);
   enemy.centre = RwV3d{500.0f, 0.0f, 500.0f};
-  enemy.seen_by_enemy_alert = 3;
   TheOverlayMapScreen.Update(0.0f);
   EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(511, 316), &enemy);
   EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(492, 301), &enemy);
   EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(491, 301), nullptr);
   // Out of sight it cannot be picked, though its icon keeps its place.
-  enemy.seen_by_enemy_alert = 0;
+  SeeGroup(enemy, false);
   TheOverlayMapScreen.Update(0.0f);
   EXPECT_EQ(OverlayMapScreen::EnemyGroupAt(511, 316), nullptr);
   TheOverlayMapScreen.onStack = 0;
   EXPECT_TRUE(OverlayMapScreen::IsOverMap(245, 583));
   EXPECT_FALSE(OverlayMapScreen::IsOverMap(244, 300));
+}
+
+TEST_F(OverlayMap, TheOwnSlotsAreThePanelsGroupMonitorsOfThisMachinesSide) {
+  // This machine plays the Axis, while the options' side still says 0.
+  ThePlayerManager->SetPlayerSide(0, 1);
+  ThePlayerManager->SetPlayerSide(1, 0);
+  AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  const full_group& first = AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 300.0f);
+  AddGroup(battle_testing::kUsRifleSquad, 0, 200.0f, 100.0f);
+  const full_group& second = AddGroup(battle_testing::kGeMachineGunSquad, 1, 200.0f, 300.0f);
+  Start();
+  TheInGamePanel.Load();
+  TheOverlayMapScreen.Load();
+  EXPECT_EQ(TheOverlayMapScreen.own[0].group, first.own_index);
+  EXPECT_EQ(TheOverlayMapScreen.own[1].group, second.own_index);
+  for (int32_t slot = 0; slot < OverlayMapScreen::kSlots; ++slot) {
+    EXPECT_EQ(TheOverlayMapScreen.own[slot].group, TheInGamePanel.GroupOfSlot(slot)) << slot;
+  }
+  TheInGamePanel.Unload();
 }
 
 TEST_F(OverlayMap, OpeningTheOverlayClosesTheJumpMapAndDropsTheOrderBeingPlaced) {

@@ -17,6 +17,7 @@
 #include "behaviour/CoverMap.h"
 #include "core/Geometry.h"
 #include "platform/win32/FileApi.h"
+#include "support/CapturedLog.h"
 #include "support/CoverReference.h"
 #include "support/TempDir.h"
 
@@ -284,7 +285,13 @@ TEST_F(CoverCache, BlocksAverageTheSmoothedOctantsAndTheElementValues) {
   elements_data_base[behaviour_testing::kWall].words[10] = 40;
   elements_data_base[behaviour_testing::kWall].words[14] = 300;
   elements_data_base[behaviour_testing::kWoods].words[10] = 8;
-  map_.BuildBlockTable();
+  {
+    // One progress line per row of blocks, each ended.
+    testing_support::CapturedLog log;
+    map_.BuildBlockTable();
+    EXPECT_EQ(log.writes(), (std::vector<std::string>{"in tile  on line  0\n", "in tile  on line  1\n",
+                                                      "in tile  on line  2\n", "in tile  on line  3\n"}));
+  }
   // Even d: (3 B[d] + B[d-1] + B[d+1]) x 20 / 100; odd d centres on d - 2.
   EXPECT_EQ(map_.BlockByte(5, 0), (3 * 0 + 70 + 10) * 20 / 100);
   EXPECT_EQ(map_.BlockByte(5, 2), (3 * 20 + 10 + 30) * 20 / 100);

@@ -279,10 +279,13 @@ TEST_F(VehicleFrameUpdateTest, ADestroyedOrImmobilisedTankShowsItAndStops) {
   soldier& t = Tank();
   ASSERT_EQ(t.unit_kind, 2);
   vehicle& v = *t.get_vehicle();
-  v.base_model_state = 10;
+  // The damaged models are records of the tank's own animation set.
+  const int32_t set = t.base_anim_index();
+  ASSERT_GT(set, 0);
+  EXPECT_EQ(v.base_model_state, set);
   t.personal_destination = RwV3d{300.0f, 0.0f, 300.0f};
   t.vehicle_immobilised();
-  EXPECT_EQ(v.model_state, 37);
+  EXPECT_EQ(v.model_state, set + 27);
   EXPECT_EQ(t.find_action(kActionImmobile), 0);
   EXPECT_EQ(t.personal_destination.x, t.position.x);
   t.step_action_queue();
@@ -290,7 +293,7 @@ TEST_F(VehicleFrameUpdateTest, ADestroyedOrImmobilisedTankShowsItAndStops) {
   t.vehicle_immobilised();
   EXPECT_TRUE(t.action_queue[0].IsEmpty());
   t.vehicle_destroyed();
-  EXPECT_EQ(v.model_state, 38);
+  EXPECT_EQ(v.model_state, set + 28);
   EXPECT_EQ(t.find_action(kActionBailOut), 0);
   t.step_action_queue();
   t.vehicle_destroyed();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -357,6 +358,32 @@ TEST_F(CampaignTest, TheFileListNamesEveryFileInOrder) {
   const std::vector<String> twice = {String("game\\operations\\B.opn"), String("game\\operations\\B.opn"),
                                      String("game\\battles\\Field.btl")};
   EXPECT_EQ(static_cast<Campaign*>(op.Get())->GetFileNames(), twice);
+}
+
+// What a machine that lacks some of a scenario's files can tell of its
+// list: every file its own copies name, a file before those it names, as
+// the campaign's own list has them.
+TEST_F(CampaignTest, TheScenarioFileNamesAreThoseTheFilesOnThisMachineName) {
+  const String campaignFile(WriteCampaign().c_str());
+  ObjectRef hold(Campaign::CreateFromCampaignFile(campaignFile, 2));
+  ASSERT_TRUE(hold);
+  EXPECT_EQ(ScenarioFileNames(campaignFile, 2), static_cast<Campaign*>(hold.Get())->GetFileNames());
+  // Without operation B and the battle Hill: B names nothing further, Hill
+  // is still named by A.
+  std::remove((dir_.path() + "/game/operations/B.opn").c_str());
+  std::remove((dir_.path() + "/game/battles/Hill.btl").c_str());
+  const String a("game\\operations\\A.opn");
+  const String hill("game\\battles\\Hill.btl");
+  const String town("game\\battles\\Town.btl");
+  const String field("game\\battles\\Field.btl");
+  const std::vector<String> lacking = {campaignFile, a, hill, town, field, String("game\\operations\\B.opn")};
+  EXPECT_EQ(ScenarioFileNames(campaignFile, 2), lacking);
+  EXPECT_EQ(ScenarioFileNames(a, 1), (std::vector<String>{a, hill, town, field}));
+  EXPECT_EQ(ScenarioFileNames(town, 0), std::vector<String>{town});
+  // A campaign file read as a battle names only itself.
+  EXPECT_EQ(ScenarioFileNames(campaignFile, 0), std::vector<String>{campaignFile});
+  const String none("game\\campaigns\\None.cmp");
+  EXPECT_EQ(ScenarioFileNames(none, 2), std::vector<String>{none});
 }
 
 TEST_F(CampaignTest, ACampaignFailsWholeWhenOneOperationDoesNotLoad) {

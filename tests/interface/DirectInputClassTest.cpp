@@ -73,12 +73,17 @@ TEST_F(NoDevices, MissingDevicesAreSkippedAndNeverRead) {
   EXPECT_EQ(gammaCalls, 0);  // no hot keys without a keyboard or a mouse
 }
 
-TEST_F(DirectInputClassTest, KeyPressedAndReleasedBetweenFramesIsPressedButNotDown) {
+// A key tapped within one frame is pressed, and held for that frame in the
+// state the screens read, so that a quick tap is not lost; the next frame
+// has it up.
+TEST_F(DirectInputClassTest, KeyPressedAndReleasedBetweenFramesIsPressedAndHeldForThatFrame) {
   InjectKey(DIK_RETURN, true);
   InjectKey(DIK_RETURN, false);
   TheDirectInput->Update(0.035f);
   EXPECT_TRUE(Keys().WasPressed(DIK_RETURN));
   EXPECT_FALSE(Keys().GetKey(DIK_RETURN).down);
+  EXPECT_EQ(TheDirectInput->keyState[DIK_RETURN], 0x80);
+  Frame();
   EXPECT_EQ(TheDirectInput->keyState[DIK_RETURN], 0);
 
   InjectKey(DIK_W, true);
@@ -96,6 +101,18 @@ TEST_F(DirectInputClassTest, MoreThan32KeyEventsApplyTheFirst32) {
     EXPECT_EQ(Keys().WasPressed(key), key <= 32) << key;
     EXPECT_EQ(TheDirectInput->keyState[key], 0x80) << key;  // the state has them all
   }
+}
+
+// A click within one frame reaches the game: the button down for that
+// frame, up for the next.
+TEST_F(DirectInputClassTest, AClickWithinOneFrameIsSeenForThatFrame) {
+  InjectMouseButton(0, true);
+  InjectMouseButton(0, false);
+  Frame();
+  EXPECT_TRUE(TheDirectInput->IsMouseButtonDown(0));
+  EXPECT_EQ(TheDirectInput->CountButtonPresses(0), 1);
+  Frame();
+  EXPECT_FALSE(TheDirectInput->IsMouseButtonDown(0));
 }
 
 TEST_F(DirectInputClassTest, InTheBackgroundKeysReadUpAndTheMouseKeepsItsState) {

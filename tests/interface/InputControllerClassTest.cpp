@@ -292,12 +292,19 @@ TEST_F(Routing, TheBoxStaysWhileAnOrderModeIsSetOrWithoutOrderEntry) {
   EXPECT_TRUE(TheInputController->IsDragging());
 }
 
-TEST_F(Routing, AClickInOneFrameStartsAndEndsTheDrag) {
+// A click within one frame reads as the button held for that frame and
+// released on the next: the drag starts on the first; on the second the box
+// follows the ground once more and the drag ends, selecting.
+TEST_F(Routing, AClickInOneFrameStartsTheDragAndTheNextFrameEndsIt) {
   ground_ = {{nullptr, 1, {7, 0, 8}}};
   InjectMouseButton(0, true);
   InjectMouseButton(0, false);
   Frame();
-  EXPECT_EQ(calls_, (std::vector<std::string>{"first 7,8", "show", "second 7,8", "update", "hide", "select 7,8 7,8"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"first 7,8", "show", "second 7,8", "update"}));
+  EXPECT_TRUE(TheInputController->IsDragging());
+  calls_.clear();
+  Frame();
+  EXPECT_EQ(calls_, (std::vector<std::string>{"second 7,8", "update", "hide", "select 7,8 7,8"}));
   EXPECT_FALSE(TheInputController->IsDragging());
 }
 

@@ -406,7 +406,8 @@ TEST_F(TextureLoad, NoMipFilesDropsTheMipFlagAndSharesTheTexture) {
   dir_.Write("flat.bmp", SolidBmp(4, 4, 0x808080));
   Texture* t = Hold(Texture::Load("flat.bmp", TQ_Util::TextureFlagMipmaps, ""));
   ASSERT_NE(t, nullptr);
-  EXPECT_TRUE(scope_.Logged("Texture Warning: No mipmap files were found for flat.bmp.\n"));
+  // Mip files are optional: their absence is not reported.
+  EXPECT_FALSE(scope_.Logged("mipmap")) << scope_.capture_.text();
   EXPECT_EQ(t->flags(), 0);
   EXPECT_EQ(DescOf(t->surface()).dwMipMapCount, 0u);
   EXPECT_EQ(Texture::Load("flat.bmp", TQ_Util::TextureFlagMipmaps, ""), t);

@@ -87,6 +87,17 @@ class RecordingScope {
   d3d::RecordingDevice device_;
 };
 
+// The vertices of every draw the recorder holds, in order; the record is
+// emptied, so the next call sees only what is drawn after this one.
+inline std::vector<uint8_t> TakeDrawnVertices(d3d::RecordingRenderer& recorder) {
+  std::vector<uint8_t> out;
+  for (const d3d::RecordedCall* call : recorder.Draws()) {
+    out.insert(out.end(), call->vertices.begin(), call->vertices.end());
+  }
+  recorder.calls.clear();
+  return out;
+}
+
 // The surface's description.
 inline DDSURFACEDESC2 DescOf(IDirectDrawSurface7* surface) {
   DDSURFACEDESC2 desc{};

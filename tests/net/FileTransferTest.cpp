@@ -12,6 +12,8 @@
 #include "net/NetClasses.h"
 #include "net/ScenarioData.h"
 #include "net/ScenarioFiles.h"
+#include "net/Session.h"
+#include "net/SessionMessageHooks.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "support/TempDir.h"
@@ -194,6 +196,149 @@ TEST_F(FileTransfer, AFileAboveTheLargestTransferIsSentEmpty) {
   std::vector<uint8_t> bytes = {1};
   EXPECT_FALSE(TQ_Net::ReadTransferFile(String("game\\battles\\Big.btl"), bytes));
   EXPECT_TRUE(bytes.empty());
+}
+
+}  // namespace
+
+// ---- What a client takes ----
+
+namespace {
+
+bool g_linkUp = false;
+// The files the announced scenario names, and whether the set-up's check
+// passes.
+std::vector<String> g_named;
+bool g_checkPasses = false;
+
+// A client's machine whose link to a host stands; the transfers reach it as
+// the host's frame runs them.
+class ClientTransfer : public FileTransfer {
+ protected:
+  void SetUp() override {
+    FileTransfer::SetUp();
+    g_linkUp = true;
+    g_named = {String("game\\battles\\Asked.btl")};
+    g_checkPasses = false;
+    session_.transport.isSessionActive = [] { return g_linkUp; };
+    session_.transport.isServer = [] { return false; };
+    session_.transport.shutdown = [] { g_linkUp = false; };
+    session_.connected = true;
+    Net_Session = &session_;
+    TQ_Net::ResetFileExchange();
+    ScenarioDataArrived = 0;
+    SessionMessageHooks hooks;
+    hooks.scenarioChecksum = [](int32_t, const String&) { return static_cast<uint8_t>(g_checkPasses ? 7 : 0); };
+    hooks.loadScenario = [](int32_t, const String&) { return true; };
+    hooks.scenarioFileList = [](int32_t, const String&) { return g_named; };
+    SetSessionMessageHooks(hooks);
+  }
+  void TearDown() override {
+    Net_Session = nullptr;
+    TQ_Net::ResetFileExchange();
+    ScenarioDataArrived = 0;
+    SetSessionMessageHooks(SessionMessageHooks{});
+    FileTransfer::TearDown();
+  }
+
+ public:
+  // The host's set-up runs: its check fails (this machine asks for the
+  // files) or passes.
+  void SetUpRuns(bool passes) {
+    g_checkPasses = passes;
+    ObjectRef data(new TQ_Net::ScenarioData());
+    auto* d = static_cast<TQ_Net::ScenarioData*>(data.Get());
+    d->file_name = String("game\\battles\\Asked.btl");
+    d->checksum = 7;
+    d->Execute();
+  }
+  // A transfer of `size` bytes runs; whether the link still stands.
+  bool Takes(const char* path, size_t size = 3) {
+    ObjectRef transfer(new TQ_Net::FileXfer());
+    auto* t = static_cast<TQ_Net::FileXfer*>(transfer.Get());
+    t->path = String(path);
+    t->bytes.assign(size, 'x');
+    t->Execute();
+    return session_.connected;
+  }
+  std::string Battles() const { return Install() + "/game/battles/"; }
+  bool Written(const char* name) const { return fs::is_regular_file(Battles() + name); }
+
+ protected:
+  TQ_Net::Session session_;
+};
+
+TEST_F(ClientTransfer, OnlyTheAnswerToItsOwnRequestIsTakenWithinOneAnswersFilesAndBytes) {
+  testing_support::ScopedCurrentDir cwd(Install());
+  struct Case {
+    const char* what;
+    void (*run)(ClientTransfer&);
+    bool linkStands;
+    bool written;  // game\battles\Asked.btl
+    uint8_t arrived;
+  } cases[] = {
+      {"nothing asked", [](ClientTransfer& t) { t.Takes("game\\battles\\Asked.btl"); }, false, false, 0},
+      {"asked",
+       [](ClientTransfer& t) {
+         t.SetUpRuns(false);
+         t.Takes("game\\battles\\Asked.btl");
+       },
+       true, true, 1},
+      {"a file the scenario does not name",
+       [](ClientTransfer& t) {
+         t.SetUpRuns(false);
+         t.Takes("game\\battles\\Other.btl");
+       },
+       false, false, 0},
+      {"after the set-up that ends the answer",
+       [](ClientTransfer& t) {
+         t.SetUpRuns(false);
+         t.Takes("game\\battles\\Asked.btl");
+         t.SetUpRuns(true);
+         fs::remove(t.Battles() + "Asked.btl");
+         t.Takes("game\\battles\\Asked.btl");
+       },
+       false, false, 1},
+      {"a file that cannot be written",
+       [](ClientTransfer& t) {
+         fs::create_directories(t.Battles() + "Asked.btl");
+         t.SetUpRuns(false);
+         t.Takes("game\\battles\\Asked.btl");
+       },
+       true, false, 0},
+      {"one file beyond an answer's count",
+       [](ClientTransfer& t) {
+         g_named.clear();
+         for (int32_t i = 0; i <= TQ_Net::kMostFilesPerExchange; ++i) {
+           g_named.emplace_back(("game\\battles\\F" + std::to_string(i) + ".btl").c_str());
+         }
+         t.SetUpRuns(false);
+         for (int32_t i = 0; i < TQ_Net::kMostFilesPerExchange; ++i) EXPECT_TRUE(t.Takes(g_named[i].GetNarrow()));
+         t.Takes(g_named.back().GetNarrow());
+       },
+       false, false, 1},
+      {"bytes beyond an answer's",
+       [](ClientTransfer& t) {
+         g_named = {String("game\\battles\\A.btl"), String("game\\battles\\B.btl"), String("game\\battles\\C.btl"),
+                    String("game\\battles\\D.btl"), String("game\\battles\\E.btl")};
+         t.SetUpRuns(false);
+         for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(t.Takes(g_named[i].GetNarrow(), TQ_Net::kMaxTransferBytes));
+         t.Takes("game\\battles\\E.btl", 1);
+       },
+       false, false, 1},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Install() + "/game/battles");
+    fs::create_directories(Install() + "/game/battles");
+    platform::ClearPathCache();
+    g_linkUp = true;
+    session_.connected = true;
+    TQ_Net::ResetFileExchange();
+    ScenarioDataArrived = 0;
+    c.run(*this);
+    EXPECT_EQ(session_.connected, c.linkStands) << c.what;
+    EXPECT_EQ(Written("Asked.btl"), c.written) << c.what;
+    EXPECT_EQ(ScenarioDataArrived, c.arrived) << c.what;
+  }
 }
 
 }  // namespace

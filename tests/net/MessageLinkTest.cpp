@@ -3,16 +3,13 @@
 // install directory of its own, the parent hosts from another. Each process
 // has its own chat log, soldier table, flags and files, as two machines do.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "battle/BattleRecordsSupport.h"
 #include "battle/PlayerHooks.h"
@@ -21,13 +18,15 @@
 #include "core/DataFileChecksums.h"
 #include "core/ObjectRef.h"
 #include "net/Chat.h"
-#include "net/LoopbackSessions.h"
+#include "net/LinkedProcesses.h"
 #include "net/NetClasses.h"
 #include "net/NetHooks.h"
 #include "net/ScenarioData.h"
+#include "net/ScenarioFiles.h"
 #include "net/Session.h"
 #include "net/SessionMessageHooks.h"
 #include "net/SessionMessages.h"
+#include "net/SimpleEvents.h"
 #include "net/Transport.h"
 #include "platform/net/DirectPlay8.h"
 #include "platform/win32/Debug.h"
@@ -39,8 +38,6 @@ namespace {
 
 using battle_testing::PlaceSoldier;
 
-using Clock = std::chrono::steady_clock;
-
 // What this process (one machine) saw.
 struct MachineSeen {
   bool server = false;
@@ -51,6 +48,10 @@ struct MachineSeen {
   int32_t welcomedSide = -1;
 };
 MachineSeen g_machine;
+
+// The files of the host's scenario, the battle file first.
+constexpr const char* kScenarioFile = "game\\battles\\Transfer.btl";
+std::vector<std::string> g_scenarioFiles;
 
 // The host plays side 1, the client side 0.
 int32_t SideOfSlot(int32_t slot) { return slot == 0 ? 1 : slot == 1 ? 0 : -1; }
@@ -92,30 +93,16 @@ void InstallHooks() {
   messages.loadScenario = [](int32_t, const String& name) {
     return std::filesystem::exists(platform::ResolveGamePath(name.GetNarrow()));
   };
-  messages.scenarioFiles = [] { return std::vector<String>{String("game\\battles\\Transfer.btl")}; };
+  messages.scenarioFiles = [] {
+    std::vector<String> files;
+    for (const std::string& file : g_scenarioFiles) files.emplace_back(file.c_str());
+    return files;
+  };
   SetSessionMessageHooks(messages);
 }
 
-// Ticks the session until `done` holds; false after `seconds`. The bound
-// only ends a run that has gone wrong: a loaded machine may take long.
-bool TickUntil(const std::function<bool()>& done, int32_t seconds = 60) {
-  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    Net_Session->Update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// Ticks a little longer, so that the last frames reach the peer.
-void TickFor(int32_t ms) {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    Net_Session->Update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
+using session_testing::TickFor;
+using session_testing::TickUntil;
 
 bool LogHolds(const char* text) {
   for (int32_t i = 0; i < GetChatLogCount(); ++i) {
@@ -143,77 +130,51 @@ class MessageLink : public ::testing::Test {
     platform::SetDebugOutputSink([](const char*) {});
     std::filesystem::create_directories(hostDir_.path() + "/game/battles");
     std::filesystem::create_directories(clientDir_.path() + "/game/battles");
+    g_scenarioFiles = {kScenarioFile};
   }
   void TearDown() override { platform::SetDebugOutputSink(nullptr); }
 
-  // Starts this process's machine in `dir`: its session, transport and
-  // hooks, with the chat log showing up to ten lines.
-  void StartMachine(const std::string& dir) {
-    cwd_ = std::make_unique<testing_support::ScopedCurrentDir>(dir);
-    platform::ClearPathCache();
-    // The joiner knocks only once the host listens: a connect that takes
-    // long on a loaded machine is let finish, rather than given up while
-    // the host already counts the player in.
-    DirectPlay8Timings timings;
-    timings.enumRetryMs = 200;
-    timings.hostBindAddress = "127.0.0.1";
-    SetDirectPlay8Timings(timings);
-    RegisterNetClasses();
-    InstallHooks();
-    ClearChatLog();
-    SetChatLogLimit(10);
-    ScenarioDataArrived = 0;
-    dp_startup();
-    Net_Session = new TQ_Net::Session();
+  // Writes a battle file of `bytes` bytes into the host's install; its
+  // checksum is not 0.
+  void HostBattleFile(const char* name, size_t bytes) const {
+    std::ofstream(hostDir_.path() + "/game/battles/" + name, std::ios::binary) << std::string(bytes - 1, '#') << 'x';
   }
-  void StopMachine() {
-    Net_Session->Disconnect();
-    delete Net_Session;
-    Net_Session = nullptr;
-    ClearChatLog();
-    SetChatLogLimit(0);
-    SetDirectPlay8Timings(DirectPlay8Timings{});
-    SetNetPlayerHooks(NetPlayerHooks{});
-    SetNetScreenHooks(NetScreenHooks{});
-    SetNetOptionsHooks(NetOptionsHooks{});
-    SetSessionMessageHooks(SessionMessageHooks{});
-    SetPlayerHooks(PlayerHooks{});
-    cwd_.reset();
+  bool ClientHas(const char* name) const {
+    return std::filesystem::exists(clientDir_.path() + "/game/battles/" + name);
   }
 
-  // Runs `client` (its result: 0 when everything held, else the number of
-  // the first check that failed) in a child process joined to this one,
-  // which runs `host`. The child's result is returned. The host listens on
-  // a port the kernel has just handed out and tells the child which.
+  // Each machine's hooks, with the chat log showing up to ten lines.
+  static session_testing::MachineSetUp Machines() {
+    session_testing::MachineSetUp setUp;
+    setUp.prepare = [] {
+      InstallHooks();
+      ClearChatLog();
+      SetChatLogLimit(10);
+      ScenarioDataArrived = 0;
+    };
+    setUp.finish = [] {
+      ClearChatLog();
+      SetChatLogLimit(0);
+      SetNetPlayerHooks(NetPlayerHooks{});
+      SetNetScreenHooks(NetScreenHooks{});
+      SetNetOptionsHooks(NetOptionsHooks{});
+      SetSessionMessageHooks(SessionMessageHooks{});
+      SetPlayerHooks(PlayerHooks{});
+    };
+    return setUp;
+  }
+
+  // Runs `client` in a child process joined to this one, which runs `host`
+  // (see RunLinkedPair); the child's result.
   int32_t RunPair(
       const std::function<void()>& host, const std::function<int32_t()>& client,
       const std::function<void()>& clientBeforeJoin = [] {}) {
-    testing_support::PortPipe portPipe;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      StartMachine(clientDir_.path());
-      clientBeforeJoin();
-      const bool joined = session_testing::JoinOnToldPort(*Net_Session, portPipe);
-      const int32_t result = joined ? client() : 100;
-      StopMachine();
-      std::_Exit(result);
-    }
-    StartMachine(hostDir_.path());
-    EXPECT_TRUE(session_testing::HostOnFreePort(*Net_Session, portPipe));
-    EXPECT_TRUE(TickUntil([] { return Net_Session->connected; })) << "no client joined";
-    host();
-    // The host goes on until the client has left.
-    TickUntil([] { return !Net_Session->connected; }, 20);
-    StopMachine();
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+    return session_testing::RunLinkedPair(hostDir_.path(), clientDir_.path(), Machines(), host, client,
+                                          clientBeforeJoin);
   }
 
   testing_support::TempDir hostDir_;
   testing_support::TempDir clientDir_;
-  std::unique_ptr<testing_support::ScopedCurrentDir> cwd_;
 };
 
 TEST_F(MessageLink, TheClientIsWelcomedAndBothChatAndBothSeeEachOthersLines) {
@@ -276,6 +237,110 @@ TEST_F(MessageLink, TheHostsBattleFileTheClientLacksIsTransferredAndBothChecksAg
         if (got != content) return 2;
         TickFor(300);
         return g_machine.shownText == -1 ? 0 : 3;
+      });
+  EXPECT_EQ(client, 0);
+}
+
+// A client frame of many file requests, sent before any set-up: the host
+// answers none (each answer is the scenario's files and the set-up again;
+// twenty of them were more than the link carries, and the game froze), and
+// the exchange after the host's set-up brings the file once.
+TEST_F(MessageLink, AFloodOfFileRequestsIsNotAnsweredAndTheGameGoesOn) {
+  HostBattleFile("Transfer.btl", 600 * 1024);
+  const int32_t client = RunPair(
+      [] {
+        EXPECT_TRUE(TickUntil([] { return LogHolds("Asked twenty times"); }));
+        Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
+        EXPECT_TRUE(TickUntil([] { return LogHolds("Arrived"); }));
+        EXPECT_EQ(g_machine.shownText, -1);
+      },
+      [this] {
+        for (int32_t i = 0; i < 20; ++i) Net_Session->Enqueue(new TQ_Net::EventFileMissing(TQ_Net::kPhaseAny, -1, -1));
+        Net_Session->Enqueue(new TQ_Net::Chat(1, String("Asked twenty times"), TQ_Net::kChatEveryone));
+        if (!TickUntil([] { return ScenarioDataArrived != 0; })) return 1;
+        if (std::filesystem::file_size(clientDir_.path() + "/game/battles/Transfer.btl") != 600 * 1024) return 2;
+        Net_Session->Enqueue(new TQ_Net::Chat(1, String("Arrived"), TQ_Net::kChatEveryone));
+        if (!TickUntil([] { return LogHolds("Arrived"); })) return 3;
+        TickFor(300);
+        return g_machine.shownText == -1 ? 0 : 4;
+      });
+  EXPECT_EQ(client, 0);
+}
+
+// Files of a scenario that together are more than one answer holds (here
+// more than the link carries: the host's answer did not go out, and both
+// machines waited for ever): both end the game as files that do not match.
+TEST_F(MessageLink, AScenarioTooLargeForOneAnswerEndsAsAMismatchOnBothMachines) {
+  HostBattleFile("Transfer.btl", 100);
+  const char* large[] = {"L0.btl", "L1.btl", "L2.btl", "L3.btl", "L4.btl", "L5.btl", "L6.btl", "L7.btl"};
+  for (const char* name : large) {
+    HostBattleFile(name, TQ_Net::kMaxTransferBytes);
+    g_scenarioFiles.push_back(std::string("game\\battles\\") + name);
+  }
+  const int32_t client = RunPair(
+      [] {
+        Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
+        // The client may run the mismatch first and leave: the host then
+        // tells of the leaving (63) before its own run of the mismatch.
+        EXPECT_TRUE(TickUntil([] { return g_machine.shownText == 64; }));
+      },
+      [this] {
+        if (!TickUntil([] { return g_machine.shownText != -1; })) return 1;
+        if (g_machine.shownText != 64) return 2;
+        return ClientHas("Transfer.btl") || ClientHas("L0.btl") ? 3 : 0;
+      });
+  EXPECT_EQ(client, 0);
+}
+
+// A file the client did not ask for, and one its announced scenario does not
+// name in an answer it did ask for: the client ends the link and writes
+// neither (it wrote both, anywhere in the scenario folders).
+TEST_F(MessageLink, AFileNotAskedForOrNotOfTheScenarioEndsTheLinkUnwritten) {
+  struct Case {
+    const char* what;
+    bool announced;  // the host sends its set-up, and the client asks
+  } cases[] = {{"sent unasked", false}, {"not of the scenario", true}};
+  for (const Case& c : cases) {
+    HostBattleFile("Transfer.btl", 100);
+    HostBattleFile("Planted.btl", 100);
+    g_scenarioFiles = {kScenarioFile, "game\\battles\\Planted.btl"};
+    static bool announced;
+    announced = c.announced;
+    const int32_t client = RunPair(
+        [] {
+          if (announced) {
+            Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
+          } else {
+            Net_Session->Enqueue(new TQ_Net::FileXfer(String("game\\battles\\Planted.btl")));
+          }
+        },
+        [this] {
+          if (!TickUntil([] { return g_machine.shownText != -1; })) return 1;
+          if (g_machine.shownText != 65) return 2;
+          if (Net_Session->transport.isSessionActive()) return 3;
+          return ClientHas("Planted.btl") ? 4 : 0;
+        });
+    EXPECT_EQ(client, 0) << c.what;
+  }
+}
+
+// A client whose files the exchange cannot mend (a folder stands where the
+// scenario file goes) gives up after its rounds: both machines end the game
+// as a data mismatch; the host once took the client's notice for an event
+// it may not send and told its player the connection was lost.
+TEST_F(MessageLink, AClientWhoseFilesCannotBeMendedEndsTheGameAsAMismatchOnBothMachines) {
+  HostBattleFile("Transfer.btl", 100);
+  std::filesystem::create_directories(clientDir_.path() + "/game/battles/Transfer.btl");
+  const int32_t client = RunPair(
+      [] {
+        Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
+        EXPECT_TRUE(TickUntil([] { return g_machine.shownText == 64; }));
+        EXPECT_FALSE(Net_Session->transport.isSessionActive());
+      },
+      [] {
+        if (!TickUntil([] { return g_machine.shownText != -1; })) return 1;
+        if (g_machine.shownText != 64) return 2;
+        return ScenarioDataArrived == 0 ? 0 : 3;
       });
   EXPECT_EQ(client, 0);
 }

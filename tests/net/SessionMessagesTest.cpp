@@ -9,6 +9,7 @@
 #include "battle/PlayerHooks.h"
 #include "battle/soldier.h"
 #include "core/ClassRegistry.h"
+#include "core/DataFileChecksums.h"
 #include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
 #include "net/Chat.h"
@@ -150,6 +151,10 @@ TEST_F(SessionMessages, HostileFieldsAreRefusedWhole) {
       {"medal soldier -1", new TQ_Net::MedalData(0, 3, 1), 0, -1},
       {"medal kind 5", new TQ_Net::MedalData(0, 3, 1), 4, 5},
       {"medal kind -1", new TQ_Net::MedalData(0, 3, 1), 4, -1},
+      // Slot 0's condition byte (5 after its five words), then its captured
+      // byte; the bytes after them stay 0.
+      {"sync condition 5", new TQ_Net::DataSync(), 5, 5},
+      {"sync captured 2", new TQ_Net::DataSync(), 6, 2},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = BytesOf(c.message);
@@ -298,6 +303,8 @@ TEST_F(SessionMessages, TheSetUpTravelsAsItsFiftySixBytesWithZeroPadding) {
   data->setup.customBattle = 1;
   data->setup.autoPause = 1;
   data->setup.cameraWhilePaused = 1;
+  data->setup.airDelay = 111111;
+  data->setup.artilleryDelay = 222222;
   data->setup.navalDelay = 123456;
   data->file_name = String("game\\operations\\Demo Operation A.opn");
   data->checksum = 0x5A;
@@ -312,12 +319,17 @@ TEST_F(SessionMessages, TheSetUpTravelsAsItsFiftySixBytesWithZeroPadding) {
   EXPECT_EQ(bytes[block + 33], 1);
   for (size_t pad : {34, 35, 41, 42, 43}) EXPECT_EQ(bytes[block + pad], 0) << pad;
   EXPECT_EQ(bytes[block + 40], 1);
-  EXPECT_EQ(bytes[block + 52] | bytes[block + 53] << 8 | bytes[block + 54] << 16, 123456);
+  const auto wordAt = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16; };
+  EXPECT_EQ(wordAt(block + 44), 111111);
+  EXPECT_EQ(wordAt(block + 48), 222222);
+  EXPECT_EQ(wordAt(block + 52), 123456);
   EXPECT_EQ(bytes.back(), 0x5A);
   ObjectStream in;
   auto* read = ReadObjectBack<TQ_Net::ScenarioData>(bytes, in);
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->file_name, data->file_name);
+  EXPECT_EQ(read->setup.airDelay, 111111u);
+  EXPECT_EQ(read->setup.artilleryDelay, 222222u);
   EXPECT_EQ(read->setup.navalDelay, 123456u);
   EXPECT_EQ(read->setup.hostSide, 1);
   EXPECT_EQ(read->checksum, 0x5A);
@@ -370,6 +382,25 @@ TEST_F(MedalMessages, TheOtherMachineGivesTheMedalToTheSendersSide) {
   ObjectRef own(new TQ_Net::MedalData(0, clients.index, 3));
   static_cast<TQ_Net::MedalData*>(own.Get())->Execute();
   EXPECT_EQ(Medals(clients, 3), 0);
+}
+
+// The host's outcome of a soldier goes out in wire order: facts words 30,
+// 31, 27, 28 and 29 (their low bytes), the condition, the captured flag.
+TEST_F(MedalMessages, TheResultSyncTakesEachSoldiersOutcomeInWireOrder) {
+  soldier& man = Man(1);
+  man.facts.words[30] = 0x130;
+  man.facts.words[31] = 0x31;
+  man.facts.words[27] = 0x27;
+  man.facts.words[28] = 0x28;
+  man.facts.words[29] = 0x29;
+  man.condition = kConditionWounded;
+  man.captured = true;
+  ObjectRef sync(TQ_Net::DataSync::FromSoldierTable());
+  const std::vector<uint8_t> bytes = session_testing::RecordBytes(sync.Get());
+  const size_t group = static_cast<size_t>(HeaderBytes("DataSync") + 7 * man.index);
+  const std::vector<uint8_t> sent(bytes.begin() + static_cast<std::ptrdiff_t>(group),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(group + 7));
+  EXPECT_EQ(sent, (std::vector<uint8_t>{0x30, 0x31, 0x27, 0x28, 0x29, kConditionWounded, 1}));
 }
 
 TEST_F(MedalMessages, NoBattleNoMedal) {
@@ -456,6 +487,35 @@ TEST_F(SetUpExecution, TheTimeLimitAndTheSpeedSetTheSessionsEndTimeAndTurnLength
     Execute(c.timeLimit, c.speed);
     EXPECT_EQ(session.battleEndTime, c.endTime) << c.timeLimit;
     EXPECT_EQ(session.turnLength, c.turnLength) << c.speed;
+  }
+}
+
+// The host takes a joining client's data files as its own only for its
+// own thirteen checksums: fewer, more or one other is a mismatch.
+TEST_F(SetUpExecution, OnlyTheHostsOwnThirteenChecksumsPass) {
+  const std::vector<uint8_t> own(DataFileChecksums::Bytes, DataFileChecksums::Bytes + kDataFileCount);
+  std::vector<uint8_t> longer = own;
+  longer.push_back(0);
+  std::vector<uint8_t> other = own;
+  other[12] ^= 1;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t mismatches;
+  } cases[] = {{"the host's own", own, 0},
+               {"one more", longer, 1},
+               {"one fewer", std::vector<uint8_t>(own.begin(), own.end() - 1), 1},
+               {"none", {}, 1},
+               {"the last other", other, 1}};
+  for (const Case& c : cases) {
+    ObjectRef sums(new TQ_Net::DataChecksum(c.bytes));
+    static_cast<TQ_Net::DataChecksum*>(sums.Get())->Execute();
+    int32_t mismatches = 0;
+    TQ_Net::EventQueue& queue = session.Queue(session.phase);
+    for (; TQ_Net::Event* e = queue.Front(); queue.PopFront()) {
+      mismatches += e->GetClassInfo()->GetClassName() == String("EventFileMismatch");
+    }
+    EXPECT_EQ(mismatches, c.mismatches) << c.what;
   }
 }
 

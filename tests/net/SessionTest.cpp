@@ -4,6 +4,7 @@
 // messages, keep-alive).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,17 @@
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 #include "interface/Audio.h"
+#include "net/Chat.h"
 #include "net/Frame.h"
 #include "net/NetHooks.h"
 #include "net/Order.h"
 #include "net/Replay.h"
+#include "net/ScenarioData.h"
 #include "net/SimpleEvents.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/WaveBytes.h"
 #include "platform/crt/Random.h"
+#include "platform/kit/Random.h"
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
@@ -39,6 +43,38 @@ class Marker : public TQ_Net::Event {
     return &info;
   }
 };
+
+// How a frame's event reads in an expectation: its class, its sender and,
+// for an order, the x of its point (the tests tell their orders apart by it).
+std::string Describe(const TQ_Net::Event& event) {
+  std::string text =
+      std::string(event.GetClassInfo()->GetClassName().GetNarrow()) + " " + std::to_string(event.sender_slot);
+  if (const auto* order = dynamic_cast<const TQ_Net::PointOrder*>(&event)) {
+    text += " x" + std::to_string(static_cast<int32_t>(order->point.x));
+  }
+  return text;
+}
+
+// The host frames waiting in a machine's inbox, each as its events read.
+std::vector<std::vector<std::string>> HostFramesIn(const Machine& machine) {
+  std::vector<std::vector<std::string>> frames;
+  for (const std::vector<uint8_t>& bytes : machine.inbox) {
+    ObjectRef packet(TQ_Net::Packet::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    auto* frame = dynamic_cast<TQ_Net::HostFrame*>(static_cast<TQ_Net::Packet*>(packet.Get())->GetSingleObject());
+    if (!frame) continue;
+    std::vector<std::string> events;
+    for (int32_t i = 0; i < frame->Count(); ++i) events.push_back(Describe(*frame->At(i)));
+    frames.push_back(events);
+  }
+  return frames;
+}
+
+// An order of `slot` whose point's x names it, for the queue of `phaseTag`.
+TQ_Net::Event* NamedOrder(int32_t slot, int32_t phaseTag, float x) {
+  auto* order = new TQ_Net::OrderMove(slot, TQ_AI::SelectList(1), 1, false, RwV3d{x, 0.0f, 0.0f});
+  order->phase_tag = phaseTag;
+  return order;
+}
 
 class SessionTest : public ::testing::Test {
  protected:
@@ -208,18 +244,60 @@ TEST_F(AloneTest, EventsOfAnotherPhaseWait) {
   EXPECT_EQ(s.Queue(TQ_Net::kPhaseDeployment).Count(), 1);
 }
 
+// The phase change sets the turn and the battle clock back; the session
+// time runs on.
 TEST_F(AloneTest, PhaseChangeResetsTheTurnAndOrdersStampTheDueTurn) {
   TQ_Net::Session& s = machine.session;
   s.sessionTime = 0;
+  s.battleClockRunning = true;
+  for (int i = 0; i < 25; ++i) session_testing::Tick(machine);
+  ASSERT_EQ(s.battleTime, 25 * s.turnLength);
   s.RequestPhase(TQ_Net::kPhaseBattle);
   while (s.phase != TQ_Net::kPhaseBattle) session_testing::Tick(machine);
   EXPECT_EQ(s.dueTurn, 10);
-  EXPECT_EQ(s.battleTime, 0);
-  EXPECT_GT(s.sessionTime, 0);
+  // The turn that ran the change counts from 0 again.
+  EXPECT_EQ(s.turn, 1);
+  EXPECT_EQ(s.battleTime, s.turnLength);
+  EXPECT_GT(s.sessionTime, 25 * s.turnLength);
   TQ_Net::OrderMove battle(0, TQ_AI::SelectList(1), 0, false, RwV3d{});
   TQ_Net::OrderMove deploy(0, TQ_AI::SelectList(1), 3, false, RwV3d{});
   EXPECT_EQ(battle.turn, s.dueTurn);
   EXPECT_EQ(deploy.turn, 0);
+}
+
+// A pause stops the battle clock; the turns and the session time go on.
+TEST_F(AloneTest, ThePausedBattleClockStandsStill) {
+  TQ_Net::Session& s = machine.session;
+  s.battleClockRunning = true;
+  for (int i = 0; i < 5; ++i) session_testing::Tick(machine);
+  const int32_t battleTime = s.battleTime;
+  const int32_t sessionTime = s.sessionTime;
+  const int64_t turn = s.turn;
+  ASSERT_EQ(battleTime, 5 * s.turnLength);
+  s.paused = true;
+  for (int i = 0; i < 20; ++i) session_testing::Tick(machine);
+  EXPECT_EQ(s.battleTime, battleTime);
+  EXPECT_EQ(s.turn, turn + 20);
+  EXPECT_EQ(s.sessionTime, sessionTime + 20 * s.turnLength);
+  s.paused = false;
+  session_testing::Tick(machine);
+  EXPECT_EQ(s.battleTime, battleTime + s.turnLength);
+}
+
+// The seed event seeds both generators, the run-time library's and the
+// rendering kit's, whatever they were drawing before.
+TEST_F(SessionTest, ASeedEventReseedsBothGenerators) {
+  platform::Srand(4242);
+  RpRandomSeed(4242);
+  const int32_t wantedRand = platform::Rand();
+  const uint32_t wantedKit = RpRandom();
+  platform::Srand(1);
+  RpRandomSeed(2);
+  platform::Rand();
+  RpRandom();
+  TQ_Net::SeedRandom(4242).Execute();
+  EXPECT_EQ(platform::Rand(), wantedRand);
+  EXPECT_EQ(RpRandom(), wantedKit);
 }
 
 // The turn starts again with every phase; the battle turn starts with the
@@ -382,13 +460,118 @@ TEST_F(LinkedTest, LateHostFrameStallsAtTheDueTurnAndResumes) {
   EXPECT_EQ(c.turn, stoppedAt + 1);
 }
 
-TEST_F(LinkedTest, HostFrameReceivedByTheHostIsDropped) {
+// A frame of the wrong kind for the side that receives it is dropped whole:
+// a host frame that reached the host, a client frame that reached the
+// client. Its chat line never runs, and the link goes on.
+TEST_F(LinkedTest, AFrameOfTheOtherSideIsDropped) {
+  struct Case {
+    const char* what;
+    bool toHost;
+  } cases[] = {{"a host frame at the host", true}, {"a client frame at the client", false}};
+  SetChatLogLimit(100);
   Both(40);
-  ObjectRef stray(new TQ_Net::HostFrame());
-  host.inbox.push_front(session_testing::RecordBytes(stray.Get()));
+  for (const Case& c : cases) {
+    ClearChatLog();
+    ObjectRef stray(c.toHost ? static_cast<TQ_Net::Frame*>(new TQ_Net::HostFrame())
+                             : static_cast<TQ_Net::Frame*>(new TQ_Net::ClientFrame()));
+    static_cast<TQ_Net::Frame*>(stray.Get())->AddEvent(new TQ_Net::Chat(1, String("stray"), TQ_Net::kChatEveryone));
+    Machine& receiver = c.toHost ? host : client;
+    const std::vector<uint8_t> bytes = session_testing::RecordBytes(stray.Get());
+    receiver.inbox.push_front(bytes);
+    const int64_t battleTurn = receiver.session.battleTurn;
+    Both(40);
+    EXPECT_EQ(std::find(receiver.inbox.begin(), receiver.inbox.end(), bytes), receiver.inbox.end()) << c.what;
+    for (int32_t i = 0; i < GetChatLogCount(); ++i) {
+      EXPECT_NE(GetChatLogEntry(i)->GetText(), String("stray")) << c.what;
+    }
+    EXPECT_TRUE(host.session.connected) << c.what;
+    EXPECT_TRUE(client.session.connected) << c.what;
+    EXPECT_GT(receiver.session.battleTurn, battleTurn + 30) << c.what;
+  }
+  ClearChatLog();
+  SetChatLogLimit(0);
+}
+
+// What goes into a host frame, and in what order, decides what both
+// machines do alike: the host's queue-0 events with the frame's new seed
+// last among them, the host's events of the phase, then the client frame's
+// events (its queue-0 events, then its phase events). Both machines running
+// the same wrong order would not show in their hashes.
+TEST_F(LinkedTest, AHostFrameHoldsTheHostsEventsTheSeedThenTheClients) {
   Both(40);
+  ASSERT_EQ(host.session.phase, TQ_Net::kPhaseLobby);
+  // Each machine's phase event is queued before its queue-0 events. The
+  // client's go out in its next frame.
+  session_testing::Enter(client);
+  client.session.Enqueue(NamedOrder(1, TQ_Net::kPhaseLobby, 2));
+  client.session.Enqueue(NamedOrder(1, 0, 1));
+  for (int32_t i = 0; i < 40 && client.session.Queue(0).Count() > 0; ++i) Both(1);
+  ASSERT_EQ(client.session.Queue(TQ_Net::kPhaseLobby).Count(), 0);
+  // That frame waits at the host, which merges its own with it.
+  session_testing::Enter(host);
+  host.session.Enqueue(NamedOrder(0, TQ_Net::kPhaseLobby, 12));
+  host.session.Enqueue(NamedOrder(0, 0, 10));
+  host.session.Enqueue(NamedOrder(0, 0, 11));
+  std::vector<std::vector<std::string>> frames;
+  for (int32_t i = 0; i < 20; ++i) {
+    session_testing::Tick(host);
+    for (const auto& frame : HostFramesIn(client)) frames.push_back(frame);
+    session_testing::Tick(client);
+  }
+  const std::vector<std::string> wanted = {"OrderMove 0 x10", "OrderMove 0 x11", "SeedRandom -1",
+                                           "OrderMove 0 x12", "OrderMove 1 x1",  "OrderMove 1 x2"};
+  bool seen = false;
+  for (const auto& frame : frames) {
+    if (std::find(frame.begin(), frame.end(), "OrderMove 0 x10") == frame.end()) continue;
+    seen = true;
+    EXPECT_EQ(frame, wanted);
+  }
+  EXPECT_TRUE(seen);
+}
+
+// The host's join queues, in queue 0, its phase request, the chat line that
+// the client joined and the seed: the first shared host frame runs them in
+// that order, then the frame's own seed, then the client's phase request and
+// data checksums from its first client frame. The welcome waits in queue 1
+// for the first frame of the lobby.
+TEST_F(LinkedTest, TheFirstSharedFrameRunsTheJoinInItsOrder) {
+  std::vector<std::vector<std::string>> frames;
+  for (int32_t i = 0; i < 40; ++i) {
+    session_testing::Tick(host);
+    for (const auto& frame : HostFramesIn(client)) frames.push_back(frame);
+    session_testing::Tick(client);
+  }
+  ASSERT_GE(frames.size(), 2u);
+  const std::vector<std::string> first = {"EventPhaseChange 0", "Chat -1",        "SeedRandom -1", "SeedRandom -1",
+                                          "EventPhaseChange 1", "DataChecksum -1"};
+  EXPECT_EQ(frames[0], first);
+  const std::vector<std::string> second = {"SeedRandom -1", "ClientWelcome -1"};
+  EXPECT_EQ(frames[1], second);
+}
+
+// A join sets the host's frame-ready flag: at its next due turn the host
+// runs its own last frame, as the client does, rather than stand until the
+// client's first frame. Seen on a host whose turn moves (a battle was played
+// since the program started) and that has just run a frame of its own.
+TEST_F(SessionTest, AJoinLetsTheHostRunItsLastFrameAtItsNextDueTurn) {
+  Machine host;
+  Machine client;
+  session_testing::Pair(host, client);
+  session_testing::Enter(host);
+  ASSERT_TRUE(host.session.Host());
+  host.session.started = true;
+  while (!(host.session.turn > 20 && host.session.turn == host.session.dueTurn - 9)) session_testing::Tick(host);
+  ASSERT_FALSE(host.session.frameReady);
+  const int64_t due = host.session.dueTurn;
+  session_testing::Enter(client);
+  ASSERT_TRUE(client.session.Join("127.0.0.1"));
+  client.holdOutgoing = true;  // no client frame comes
+  session_testing::Tick(host);
   EXPECT_TRUE(host.session.connected);
-  EXPECT_TRUE(client.session.connected);
+  EXPECT_TRUE(host.session.frameReady);
+  for (int32_t i = 0; i < 15; ++i) session_testing::Tick(host);
+  EXPECT_EQ(host.session.dueTurn, due + host.session.frameInterval);
+  EXPECT_GT(host.session.turn, due);
 }
 
 // A seed from the client would choose the shared random numbers: the host
@@ -462,13 +645,113 @@ TEST_F(LinkedTest, AClientThatLeftEndsTheHostsLinkToo) {
   EXPECT_FALSE(host.active);
 }
 
-TEST_F(LinkedTest, ClientOrderForHostSlotEndsTheLink) {
-  Both(40);
-  session_testing::Enter(client);
-  client.session.Enqueue(new TQ_Net::OrderAttackLocation(0, TQ_AI::SelectList(1), 0, false, RwV3d{}));
-  client.session.Queue(0).Push(client.session.Queue(TQ_Net::kPhaseBattle).Front());
-  Both(30);
-  EXPECT_FALSE(host.session.connected);
+// The client speaks for its own slot only. Its computer places both sides'
+// deployment, so a deployment move may carry the host's slot; no other order
+// may: the host ends the link before anything of that frame runs.
+TEST_F(SessionTest, AClientOrderUnderTheHostsSlotEndsTheLinkUnlessItIsADeploymentMove) {
+  struct Case {
+    const char* what;
+    int32_t slot;
+    int32_t kind;  // an OrderMove's, or -1 for a fire order
+    bool linked;
+  } cases[] = {
+      {"a march for the host", 0, 1, false},
+      {"a fire order for the host", 0, -1, false},
+      {"a deployment move for the host's side", 0, 3, true},
+      {"a march of its own", 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    session_testing::ResetNetState();
+    Machine host;
+    Machine client;
+    session_testing::Pair(host, client);
+    ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
+    session_testing::TickBoth(host, client, 40);
+    session_testing::Enter(client);
+    TQ_Net::Event* order = c.kind < 0 ? static_cast<TQ_Net::Event*>(new TQ_Net::OrderAttackLocation(
+                                            c.slot, TQ_AI::SelectList(1), 0, false, RwV3d{}))
+                                      : new TQ_Net::OrderMove(c.slot, TQ_AI::SelectList(1), c.kind, false, RwV3d{});
+    order->phase_tag = 0;  // runs in the lobby
+    client.session.Enqueue(order);
+    const int32_t hostSent = host.sent;
+    session_testing::TickBoth(host, client, 30);
+    EXPECT_EQ(host.session.connected, c.linked) << c.what;
+    EXPECT_EQ(host.active, c.linked) << c.what;
+    if (c.linked) {
+      EXPECT_GT(host.sent, hostSent + 1) << c.what;
+    }
+    Net_Session = nullptr;
+  }
+}
+
+// The client speaks for its own slot only: an event of its frame under any
+// other slot ends the link (a handshake from slot 0 would answer for the
+// host).
+TEST_F(SessionTest, AClientEventUnderAnySlotButItsOwnEndsTheLink) {
+  struct Case {
+    int32_t slot;
+    bool linkStands;
+  } cases[] = {{1, true}, {0, false}, {2, false}, {255, false}, {-1, false}, {-2, false}};
+  for (const Case& c : cases) {
+    Machine host;
+    Machine client;
+    session_testing::InstallFakes(host);
+    session_testing::InstallFakes(client);
+    ASSERT_TRUE(session_testing::Link(host, client));
+    session_testing::TickBoth(host, client, 40);
+    session_testing::Enter(client);
+    client.session.Enqueue(new TQ_Net::EventContinueOp(0, -1, c.slot));
+    session_testing::TickBoth(host, client, 30);
+    EXPECT_EQ(host.session.connected, c.linkStands) << c.slot;
+    Net_Session = nullptr;
+    session_testing::ResetNetState();
+  }
+}
+
+// A frame that cannot go out, larger than the link carries or refused by
+// it, ends the link with its text on the machine that built it: the peer
+// would wait for it for ever, and the game froze.
+TEST_F(SessionTest, AFrameThatCannotBeSentEndsTheLink) {
+  struct Case {
+    const char* what;
+    bool fromHost;
+    bool tooLarge;  // else the link refuses it
+  } cases[] = {{"the host's frame, too large", true, true},
+               {"the host's frame, refused", true, false},
+               {"the client's frame, too large", false, true},
+               {"the client's frame, refused", false, false}};
+  static int32_t shown = 0;
+  for (const Case& c : cases) {
+    Machine host;
+    Machine client;
+    session_testing::InstallFakes(host);
+    session_testing::InstallFakes(client);
+    NetScreenHooks screens;
+    screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
+    SetNetScreenHooks(screens);
+    shown = 0;
+    ASSERT_TRUE(session_testing::Link(host, client));
+    session_testing::TickBoth(host, client, 40);
+    Machine& sender = c.fromHost ? host : client;
+    session_testing::Enter(sender);
+    if (c.tooLarge) {
+      auto* large = new TQ_Net::FileXfer();
+      large->phase_tag = TQ_Net::kPhaseAny;
+      large->path = String("game\\battles\\Large.btl");
+      large->bytes.assign(static_cast<size_t>(kLargestLinkMessage), 'x');
+      sender.session.Enqueue(large);
+    } else {
+      sender.session.transport.serverSendAll = [](const uint8_t*, int32_t) { return false; };
+      sender.session.transport.clientSend = [](const uint8_t*, int32_t) { return false; };
+    }
+    session_testing::TickBoth(host, client, 30);
+    EXPECT_FALSE(sender.session.connected) << c.what;
+    EXPECT_FALSE(sender.active) << c.what;
+    EXPECT_EQ(shown, 65) << c.what;
+    EXPECT_LT(sender.bytesSent, kLargestLinkMessage) << c.what;
+    Net_Session = nullptr;
+    session_testing::ResetNetState();
+  }
 }
 
 TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
@@ -485,10 +768,7 @@ TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
 TEST_F(SessionTest, JoinAfterABattleStillExchangesFrames) {
   Machine host;
   Machine client;
-  session_testing::InstallFakes(host);
-  session_testing::InstallFakes(client);
-  host.peer = &client;
-  client.peer = &host;
+  session_testing::Pair(host, client);
   session_testing::Enter(host);
   ASSERT_TRUE(host.session.Host());
   client.session.started = true;
@@ -509,10 +789,7 @@ TEST_F(SessionTest, JoinAfterABattleStillExchangesFrames) {
 TEST_F(SessionTest, APhaseAskedForBeforeTheJoinDoesNotGoToTheHost) {
   Machine host;
   Machine client;
-  session_testing::InstallFakes(host);
-  session_testing::InstallFakes(client);
-  host.peer = &client;
-  client.peer = &host;
+  session_testing::Pair(host, client);
   session_testing::Enter(client);
   client.session.RequestPhase(TQ_Net::kPhaseSetUp);
   session_testing::Enter(host);
@@ -557,7 +834,12 @@ TEST_F(LinkedTest, KeepAlivePingsAtThirtySecondsAndLosesAtSixty) {
   session_testing::Tick(client);
   EXPECT_EQ(client.sent, sentBefore + 1);  // the ping
   EXPECT_TRUE(client.session.connected);
-  g_now += 30000;
+  // The second interval runs from the ping.
+  g_now += 29999;
+  session_testing::Tick(client);
+  EXPECT_TRUE(client.session.connected);
+  EXPECT_EQ(client.sent, sentBefore + 1);
+  g_now += 1;
   session_testing::Tick(client);
   EXPECT_FALSE(client.session.connected);
   EXPECT_EQ(shown, 65);
@@ -684,6 +966,13 @@ TEST_F(AloneTest, HandshakesActAtOnceAgainstTheComputerAndIgnoreBadSlots) {
   TQ_Net::EventContinueOp second(0, -1, 1);
   second.Execute();
   EXPECT_EQ(continued, 2);
+  // A completed pair starts again empty: one side's word is not enough.
+  TQ_Net::EventContinueOp third(0, -1, 0);
+  third.Execute();
+  EXPECT_EQ(continued, 2);
+  TQ_Net::EventContinueOp fourth(0, -1, 1);
+  fourth.Execute();
+  EXPECT_EQ(continued, 3);
 }
 
 }  // namespace

@@ -129,6 +129,13 @@ void ResetNetState() {
   TQ_Net::SetKeepAliveClock(nullptr);
 }
 
+void Pair(Machine& host, Machine& client) {
+  InstallFakes(host);
+  InstallFakes(client);
+  host.peer = &client;
+  client.peer = &host;
+}
+
 bool Link(Machine& host, Machine& client) {
   host.peer = &client;
   client.peer = &host;

@@ -48,6 +48,8 @@ void TickBoth(Machine& host, Machine& client, int32_t n);
 void InstallFakes(Machine& machine);
 void ResetNetState();
 
+// Both machines' fakes installed, each the other's peer; nothing linked.
+void Pair(Machine& host, Machine& client);
 // The client joins the host (both sessions made ready for it).
 bool Link(Machine& host, Machine& client);
 

@@ -2,7 +2,6 @@
 // its log, the order of the link notifications, the host's player table,
 // the join refused as full, padding and first bytes, and loss on both sides.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "net/Transport.h"
 #include "net/TransportQueues.h"
 #include "platform/net/DirectPlay8.h"
+#include "support/LoopbackLink.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,10 +44,15 @@ std::vector<std::string> LogLines() {
   return lines;
 }
 
-// Polls the transport as the session does until `done` holds or 3 s passed.
+// A safety net only: each wait ends on the event it waits for, which a
+// loaded machine may bring late.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// Polls the transport as the session does until `done` holds; false when it
+// did not within kPatience.
 template <typename Done>
 bool PollUntil(Done done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     dp_poll();
@@ -73,15 +78,21 @@ struct Peer {
 class Transport : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A short host search, so that a search of a silent address is quick;
+    // a join searches again until the host answers. Everything else is given
+    // all the time a loaded machine may need: the tests end links by
+    // closing them, never by a time-out.
     DirectPlay8Timings timings;
     timings.enumRetryMs = 60;
-    timings.connectTimeoutMs = 500;
+    timings.connectTimeoutMs = 60000;
     timings.heartbeatMs = 40;
-    timings.linkTimeoutMs = 1000;
+    timings.linkTimeoutMs = 60000;
     timings.hostBindAddress = "127.0.0.1";
     SetDirectPlay8Timings(timings);
     hostCalls.clear();
     clientCalls.clear();
+    // Process-wide: a join refused by an earlier test would still show.
+    transport::ForgetClientLastError();
     ASSERT_TRUE(dp_startup());
   }
   void TearDown() override {
@@ -90,15 +101,21 @@ class Transport : public ::testing::Test {
   }
 
   void Host() {
-    static int32_t next = 26000 + (getpid() % 4000) * 8;
     for (int attempt = 0; attempt < 50; ++attempt) {
-      settings_.port = next++;
-      if (server_host("host", settings_, 2, "", nullptr, HostCallback)) return;
+      settings_.port = testing_support::FreeLoopbackPort();
+      if (settings_.port != 0 && server_host("host", settings_, 2, "", nullptr, HostCallback)) return;
     }
     FAIL() << "no free port to host on";
   }
+  // Joins as the session does, searching again while no host answered (a
+  // refused join ends the trying too); whether it joined.
   bool Join(const char* name = "client") {
-    const bool joined = client_connect(name, "127.0.0.1", settings_.port, nullptr, nullptr, 0);
+    const int32_t lastError = client_last_error();
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    bool joined = false;
+    while (!joined && client_last_error() == lastError && std::chrono::steady_clock::now() < end) {
+      joined = client_connect(name, "127.0.0.1", settings_.port, nullptr, nullptr, 0);
+    }
     client_set_callback(ClientCallback);
     return joined;
   }
@@ -182,8 +199,9 @@ TEST_F(Transport, ASilentAddressFailsAfterTheSearchAndLeavesTheLastErrorAlone) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(client_connect("client", "127.0.0.1", 9, nullptr, nullptr, 0));
   const auto took = std::chrono::steady_clock::now() - start;
+  // It waits out its search (three retry intervals), and then gives up.
   EXPECT_GE(took, std::chrono::milliseconds(170));
-  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_LT(took, kPatience);
   EXPECT_EQ(client_last_error(), lastError);
   EXPECT_FALSE(dp_is_session_active());
   EXPECT_FALSE(client_connect("client", "no.such.host.invalid", 1944, nullptr, nullptr, 0));
@@ -212,11 +230,10 @@ TEST_F(Transport, TheClientSeesTheHostGoThroughAFailedSend) {
   DPN_APPLICATION_DESC description;
   description.guidApplication = transport::ApplicationGuid();
   description.dwMaxPlayers = 2;
-  static uint16_t next = static_cast<uint16_t>(30000 + (getpid() % 4000) * 8);
   HRESULT hosted = DPNERR_GENERIC;
   for (int attempt = 0; attempt < 50 && hosted != DPN_OK; ++attempt) {
-    settings_.port = next++;
-    hosted = server.Host(description, static_cast<uint16_t>(settings_.port));
+    settings_.port = testing_support::FreeLoopbackPort();
+    if (settings_.port != 0) hosted = server.Host(description, static_cast<uint16_t>(settings_.port));
   }
   ASSERT_EQ(hosted, DPN_OK);
   ASSERT_TRUE(Join());

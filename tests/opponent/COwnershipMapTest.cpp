@@ -146,7 +146,8 @@ TEST_F(OwnershipMapTest, EveryLocationHeldReadsTheDangerMap) {
 }
 
 // Points 5 and 3 at distances 4 and 2 from the point: in that cell order
-// the 5 is chosen; the other way round the 3 is, as the 5 is farther.
+// the 5 is chosen; the other way round the 3 is, as the 5 is farther; and at
+// equal distances the first stays.
 TEST_F(OwnershipMapTest, AVictoryTargetIsTheBestValueThatIsAlsoNearer) {
   const RwV3d point{0.9f, 0.0f, 0.0f};  // truncated to (0, 0)
   map.SetVictoryLocation(0, 4, 2, 2, 5);
@@ -160,6 +161,13 @@ TEST_F(OwnershipMapTest, AVictoryTargetIsTheBestValueThatIsAlsoNearer) {
   second.SetVictoryLocation(0, 2, 2, 2, 3);
   second.SetVictoryLocation(4, 0, 2, 2, 5);
   EXPECT_EQ(second.ClaimVictoryTarget(1, point), second.CellIndex(0, 2));
+
+  // Both at distance 2: the 5 is worth more but no nearer, so the 3 stays.
+  OpponentBattle third;
+  COwnershipMap& tied = third.Map();
+  tied.SetVictoryLocation(0, 2, 2, 2, 3);
+  tied.SetVictoryLocation(2, 0, 2, 2, 5);
+  EXPECT_EQ(tied.ClaimVictoryTarget(1, point), tied.CellIndex(0, 2));
 }
 
 TEST_F(OwnershipMapTest, OnlyEnemyOrUnheldLocationsAreTargets) {

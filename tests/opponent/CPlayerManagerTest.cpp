@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/EndOfBattle.h"
 #include "battle/GroupTable.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
@@ -30,8 +31,12 @@ class CPlayerManagerTest : public ::testing::Test {
     g_levels[0] = g_levels[1] = 1;
     manager.CreatePlayers();
     current_scenario.AssignPointer(new scenario);
+    // A fresh ownership map of 10 x 10 squares without victory locations.
+    TheMapManager->Init();
+    TheMapManager->SetSize(10, 10);
   }
   void TearDown() override {
+    TheMapManager->Init();
     current_scenario.Release();
     manager.Shutdown();
     SetPlayerManagerHooks(PlayerManagerHooks{});
@@ -59,6 +64,44 @@ TEST_F(CPlayerManagerTest, ResultsFromTheScores) {
     Points(c.a, c.b);
     EXPECT_EQ(manager.BattleResult(0), c.ra) << c.a << " " << c.b;
     EXPECT_EQ(manager.BattleResult(1), c.rb) << c.a << " " << c.b;
+  }
+}
+
+// Each side's score is its own victory points and its own strength, each
+// part weighted and truncated by itself (worked by hand):
+// - side 1 holds a location of 1 point (50): 40 against 10 + 50 = 60, and
+//   40 / 60 = 0.67 is a minor victory for side 1;
+// - weighting 0 and a location of 3 points (150) with own score 3:
+//   150 x 1.25 = 187.5 gives 187 and 3 x 1.25 = 3.75 gives 3, 190; side 1
+//   with weighting 2 and own score 228 has 171; 171 / 190 = 0.9, a draw (the
+//   weighted sum, 191, would have made it a minor victory);
+// - weighting 2 and a location of 1 point (50) with own score 2:
+//   50 x 0.75 = 37.5 gives 37 and 2 x 0.75 = 1.5 gives 1, 38; against 35,
+//   35 / 38 = 0.92 is a draw (the weighted sum, 39, would not be).
+TEST_F(CPlayerManagerTest, VictoryPointsCountForTheirOwnSide) {
+  struct Case {
+    int32_t levels[2];
+    int32_t locationPoints[2];  // of a location each side holds, 0 none
+    int32_t own[2];
+    int32_t results[2];
+  } cases[] = {
+      {{1, 1}, {0, 1}, {40, 10}, {BKAI::kMinorDefeat, BKAI::kMinorVictory}},
+      {{0, 2}, {3, 0}, {3, 228}, {BKAI::kDraw, BKAI::kDraw}},
+      {{2, 1}, {1, 0}, {2, 35}, {BKAI::kDraw, BKAI::kDraw}},
+  };
+  for (const Case& c : cases) {
+    TheMapManager->Init();
+    TheMapManager->SetSize(10, 10);
+    for (int32_t side = 0; side < 2; ++side) {
+      g_levels[side] = c.levels[side];
+      if (c.locationPoints[side] > 0)
+        TheMapManager->SetVictoryLocation(side + 1, side + 1, side, 2, c.locationPoints[side]);
+    }
+    ASSERT_EQ(TheMapManager->VictoryPoints(0), 50 * c.locationPoints[0]);
+    ASSERT_EQ(TheMapManager->VictoryPoints(1), 50 * c.locationPoints[1]);
+    Points(c.own[0], c.own[1]);
+    EXPECT_EQ(manager.BattleResult(0), c.results[0]) << c.own[0] << " " << c.own[1];
+    EXPECT_EQ(manager.BattleResult(1), c.results[1]) << c.own[0] << " " << c.own[1];
   }
 }
 
@@ -199,6 +242,39 @@ TEST_F(CPlayerManagerTest, FinishingTheBattleEvaluatesIt) {
   EXPECT_EQ(wounded.facts.words[kFactsMedalFirst + 5], 1);
   EXPECT_EQ(manager.BattleResult(0), BKAI::kMajorVictory);
   soldier_table[0] = soldier_table[1] = nullptr;
+}
+
+// Two people: each side gets its own medals to hand out after the same
+// evaluation, the host's side 0 (a major victory with 50 fit men: row 0)
+// as well as the client's side 1 (a major defeat with 5: row 5), however
+// the evaluation orders them.
+TEST_F(CPlayerManagerTest, EachSideOfATwoPlayerGameHasItsOwnMedalsToAward) {
+  scenario& battle = *GetCurrentScenario();
+  std::vector<soldier> men(55);
+  battle.num_soldiers = 55;
+  battle.num_groups = 0;
+  for (int32_t i = 0; i < 55; ++i) {
+    men[i].index = i;
+    men[i].side = i < 50 ? 0 : 1;
+    men[i].condition = kConditionFit;
+    soldier_table[i] = &men[i];
+  }
+  Points(100, 10);
+  manager.SetupHost();
+  manager.FinishBattle();
+  ASSERT_EQ(manager.BattleResult(0), BKAI::kMajorVictory);
+  const int32_t rowZero[] = {1, 1, 1, 2, 3};
+  for (int32_t kind = 0; kind < 5; ++kind) EXPECT_EQ(battle.get_medals_left(0, kind), rowZero[kind]) << kind;
+  EXPECT_EQ(battle.get_medals_left(1, 4), 1);
+  EXPECT_EQ(battle.get_medals_left(1, 3), 0);
+  // The host gives its highest medal to a fit man; the client its one.
+  EXPECT_TRUE(battle.assign_medal(0, 3, 0, true));
+  EXPECT_EQ(men[3].facts.words[kFactsMedalFirst + 0], 1);
+  EXPECT_EQ(battle.get_medals_left(0, 0), 0);
+  EXPECT_TRUE(battle.assign_medal(1, 52, 4, true));
+  EXPECT_EQ(men[52].facts.words[kFactsMedalFirst + 4], 1);
+  EXPECT_EQ(battle.get_medals_left(0, 4), 3);
+  for (int32_t i = 0; i < 55; ++i) soldier_table[i] = nullptr;
 }
 
 }  // namespace

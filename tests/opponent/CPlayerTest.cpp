@@ -140,6 +140,23 @@ TEST(CPlayerTest, OutnumberedAgainstAStrongerEnemy) {
   EXPECT_EQ(computer.outnumbered, 1);
 }
 
+// Only an enemy stronger than the player outnumbers it: an equal one does
+// not.
+TEST(CPlayerTest, OutnumberedOnlyByMoreStrength) {
+  struct Case {
+    int32_t own, enemy, outnumbered;
+  } cases[] = {{100, 101, 1}, {100, 100, 0}, {100, 99, 0}};
+  for (const Case& c : cases) {
+    OpponentBattle battle;
+    battle.AddGroup(0, 1, 1)->effective_strength = c.own;
+    battle.AddGroup(1, 0, 1)->effective_strength = c.enemy;
+    CPlayer& computer = battle.Player(1);
+    computer.GatherGroups();
+    computer.CompareStrength();
+    EXPECT_EQ(computer.outnumbered, c.outnumbered) << c.own << " against " << c.enemy;
+  }
+}
+
 TEST(CPlayerTest, BuyingNeverPassesTwentyGroupsNorThePoints) {
   struct Case {
     int32_t points;

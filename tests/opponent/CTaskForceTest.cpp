@@ -127,6 +127,124 @@ TEST_F(TaskForceTest, MoveOrDefendSharesThePointOfThePass) {
   EXPECT_FLOAT_EQ(defend->point.z, move->point.z);
 }
 
+// The computer (side 1) of the battle set up against side 0's gathered
+// groups and started at 0 ms; then the clock passes the ten-second cadence
+// and its first task force runs its first behaviour.
+CTaskForce& RunFirstBehaviour(OpponentBattle& battle) {
+  CPlayer& computer = battle.Player(1);
+  battle.Player(0).GatherGroups();
+  computer.RequestInput(BKAI::kPlayerSetUp);
+  computer.Step();
+  computer.StartTaskForces();
+  CTaskForce& force = *computer.taskForces.at(0);
+  force.Update();
+  force.Update();
+  battle.clock.now = 10001;
+  force.Update();
+  return force;
+}
+
+// The first advance of a single group: the nearest enemy vehicle in
+// action (classes 9-16 and 18-20), else the nearest enemy group in action.
+TEST(TaskForceTargetTest, TheAdvanceGoesForTheNearestEnemyVehicleInAction) {
+  struct Enemy {
+    int32_t groupClass;
+    float z;  // the enemy stands at (50, z); the computer's group at (50, 90)
+    bool inAction;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Enemy> enemies;  // groups 1, 2, ...
+    int32_t target;
+  } cases[] = {
+      {"a vehicle behind infantry", {{1, 70.0f, true}, {9, 40.0f, true}, {1, 10.0f, true}}, 2},
+      {"class 8 and 17 are no vehicles", {{8, 70.0f, true}, {17, 60.0f, true}, {16, 10.0f, true}}, 3},
+      {"classes 18 and 20 are", {{21, 70.0f, true}, {20, 30.0f, true}, {18, 20.0f, true}}, 2},
+      {"a vehicle out of action is passed over", {{12, 70.0f, false}, {12, 20.0f, true}, {1, 60.0f, true}}, 2},
+      {"no vehicle: the nearest group in action", {{1, 70.0f, false}, {1, 40.0f, true}, {1, 10.0f, true}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpponentBattle battle;
+    full_group* own = battle.AddGroup(0, 1, 1, 50.0f, 90.0f);
+    own->effective_strength = own->base_strength = 1000;  // not outnumbered
+    int32_t index = 1;
+    for (const Enemy& e : c.enemies) {
+      battle.AddGroup(index++, 0, e.groupClass, 50.0f, e.z)->state = e.inAction ? kGroupInAction : kGroupDestroyed;
+    }
+    // Two more far off, so that the enemy is not beaten.
+    battle.AddGroup(index++, 0, 1, 5.0f, 0.0f);
+    battle.AddGroup(index++, 0, 1, 95.0f, 0.0f);
+    CPlayer& computer = battle.Player(1);
+    CTaskForce& force = RunFirstBehaviour(battle);
+    ASSERT_EQ(computer.outnumbered, 0);
+    ASSERT_FALSE(computer.IsEnemyBeaten());
+    EXPECT_EQ(force.TargetGroup(), c.target);
+    ASSERT_EQ(computer.pendingOrders.size(), 1u);
+    const auto* move = dynamic_cast<const TQ_Net::OrderMove*>(computer.pendingOrders.front().Get());
+    ASSERT_NE(move, nullptr);
+    const float distance = 90.0f - group_table[c.target]->centre.z;
+    EXPECT_NEAR(move->point.z, 90.0f - 0.667f * distance, 0.5f);  // 0.667 of a distance below 100
+  }
+}
+
+TEST(TaskForceTargetTest, VehicleClasses) {
+  struct Case {
+    int32_t groupClass;
+    bool vehicle;
+  } cases[] = {{7, false}, {8, false}, {9, true}, {16, true}, {17, false}, {18, true}, {20, true}, {21, false}};
+  for (const Case& c : cases) EXPECT_EQ(BKAI::IsVehicleTargetClass(c.groupClass), c.vehicle) << c.groupClass;
+}
+
+// The attack of behaviour state 2 (here after a beaten enemy left no
+// location to take) orders an attack on the nearest enemy group only while
+// that group is engaged (its shown alert 3).
+TEST_F(TaskForceTest, TheAttackWaitsForAnEngagedEnemy) {
+  Strong(battle.AddGroup(0, 1, 1, 50.0f, 90.0f));
+  battle.AddGroup(1, 0, 1, 50.0f, 60.0f)->state = kGroupDestroyed;
+  battle.AddGroup(2, 0, 1, 50.0f, 10.0f);
+  SetUpAndStart();
+  for (uint32_t t = 0; t < 101000 && Force().BehaviourInput() != BKAI::kBehaviourAttack; t += 500) Tick(500);
+  ASSERT_EQ(Force().BehaviourInput(), BKAI::kBehaviourAttack);
+  Computer().pendingOrders.clear();
+  // Half-second ticks until the next behaviour is due and has run.
+  auto nextBehaviour = [this] {
+    for (int32_t i = 0; i < 400 && Force().TimingInput() != BKAI::kTimingDue; ++i) Tick(500);
+    for (int32_t i = 0; i < 100 && Force().TimingInput() == BKAI::kTimingDue; ++i) Tick(500);
+    ASSERT_EQ(Force().TimingInput(), BKAI::kTimingWait);
+  };
+  group_table[2]->shown_alert = 0;
+  nextBehaviour();
+  EXPECT_EQ(Force().BehaviourState(), 2);
+  EXPECT_TRUE(Pending().empty());
+  group_table[2]->shown_alert = 3;
+  nextBehaviour();
+  EXPECT_EQ(Force().BehaviourState(), 2);
+  ASSERT_EQ(Pending().size(), 1u);
+  const auto* attack = dynamic_cast<const TQ_Net::OrderAttackGroup*>(Pending()[0]);
+  ASSERT_NE(attack, nullptr);
+  EXPECT_TRUE(attack->selection.Contains(0));
+  EXPECT_EQ(attack->target_group, 2);
+}
+
+// The ten-second upkeep rallies to a damaged group of the force only when
+// the player is outnumbered.
+TEST(TaskForceRallyTest, OnlyAnOutnumberedForceRalliesToItsDamagedGroup) {
+  for (const bool outnumbered : {false, true}) {
+    SCOPED_TRACE(outnumbered);
+    OpponentBattle battle;
+    battle.AddGroup(0, 1, 1, 50.0f, 90.0f);
+    battle.AddGroup(1, 1, 1, 60.0f, 90.0f)->strength_permille = 500;  // damaged, its strength values whole
+    for (int32_t i = 2; i <= 4; ++i) {
+      battle.AddGroup(i, 0, 1, 20.0f * static_cast<float>(i), 10.0f)->effective_strength = outnumbered ? 100 : 10;
+    }
+    const CTaskForce& force = RunFirstBehaviour(battle);
+    ASSERT_EQ(battle.Player(1).outnumbered, outnumbered ? 1 : 0);
+    EXPECT_EQ(force.SupportGroupIndex(), outnumbered ? 1 : -1);
+    EXPECT_EQ(force.BehaviourInput() == BKAI::kBehaviourSupport, outnumbered);
+  }
+}
+
 // The objective waits for 600,000 ms of age (or a beaten enemy); then the
 // force takes a victory location, or attacks when the map offers none.
 TEST_F(TaskForceTest, TheObjectiveComesAfterTenMinutes) {

@@ -93,6 +93,22 @@ TEST_F(DeployTest, ForwardForcesSpreadAlongTheFrontier) {
   ExpectSentTo(13, 3, 3);
 }
 
+// The front square is side 1's end of the nearest pair: (4, 4), found
+// first at 5.66 from side 0's (0, 0), stays before (5, 2) at 5.39. Measured
+// from it, a lone group deploys on (4, 4) itself; (5, 2) would be the
+// nearer one measured from the enemy's square.
+TEST_F(DeployTest, TheDecidersMeasureFromTheirOwnFrontSquare) {
+  OpponentBattle::Area(0, 0, 0, 0, 0);
+  OpponentBattle::Area(1, 4, 4, 4, 4);
+  OpponentBattle::Area(1, 5, 2, 5, 2);
+  battle.AddGroup(10, 1, 1);
+  Build();
+  Computer().taskForces[0]->ChooseBehaviour();
+  EXPECT_EQ(GroupsIn(4, 4), std::vector<int32_t>{10});
+  EXPECT_TRUE(GroupsIn(5, 2).empty());
+  ExpectSentTo(10, 4, 4);
+}
+
 // Every frontier square lies near a placed group, the front square holding
 // one: the first empty square and an empty neighbour still take the groups.
 TEST_F(DeployTest, ACrowdedFrontierTakesTheFirstEmptySquare) {

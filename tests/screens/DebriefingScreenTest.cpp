@@ -11,6 +11,7 @@
 #include "battle/UnitTables.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/vehicle.h"
 #include "gamesystem/Campaign.h"
 #include "interface/CurrentScreenId.h"
 #include "net/Session.h"
@@ -162,6 +163,34 @@ TEST_F(DebriefingTest, LossesAreEachSidesAndPointsStopAt9999) {
   EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kSide0Infantry), String("1"));
   EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kSide0Points), String("9999"));
   EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kSide1Points), String(TheMapManager->VictoryPoints(1)));
+}
+
+TEST_F(DebriefingTest, HeavyAndLightVehicleLossesAreCountedApartForEachSide) {
+  // Side, size class (2 heavy, 1 light), lost.
+  const struct {
+    int32_t side, sizeClass;
+    bool lost;
+  } vehicles[] = {{1, 2, true}, {1, 2, true}, {1, 1, true}, {1, 2, false}, {0, 2, true},
+                  {0, 1, true}, {0, 1, true}, {0, 1, true}, {0, 1, false}};
+  scenario& battle = *GetCurrentScenario();
+  battle.num_vehicles = 0;
+  for (const auto& v : vehicles) {
+    auto* record = new vehicle;
+    record->team_words[1] = v.side;
+    record->size_class = v.sizeClass;
+    record->destroyed = v.lost;
+    vehicle_table[battle.num_vehicles++] = record;
+  }
+  ShowAfterBattle();
+  EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kSide1HeavyVehicles), String("2"));
+  EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kSide1LightVehicles), String("1"));
+  EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kSide0HeavyVehicles), String("1"));
+  EXPECT_EQ(TextOf(TheDebriefingScreen, DebriefingScreen::kSide0LightVehicles), String("3"));
+  for (int32_t i = 0; i < battle.num_vehicles; ++i) {
+    delete vehicle_table[i];
+    vehicle_table[i] = nullptr;
+  }
+  battle.num_vehicles = 0;
 }
 
 TEST_F(DebriefingTest, TheLastBattleHidesThePlateAndMainMenuDoesNotSave) {

@@ -26,6 +26,7 @@
 #include "screens/OptionsScreen.h"
 #include "screens/TaskForceScreen.h"
 #include "screens/VictoryVideoScreen.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ TEST_F(FrontEndTest, TheIntroShowsEachSplashPictureThenTheMainMenu) {
   std::filesystem::create_directory("Logos");
   pictures_.Picture("Logos/Splash0.bmp");
   pictures_.Picture("Logos/Splash1.bmp");
+  // No video at all, and no third picture: the items that are not there
+  // are passed over quietly, their absence is no fault.
+  testing_support::CapturedLog log;
   stack_.Push(&TheIntroVideoScreenInstance);
   EXPECT_EQ(TheIntroVideoScreenInstance.itemKind, IntroVideoScreen::kPicture);
   EXPECT_EQ(TheIntroVideoScreenInstance.itemIndex, 1);
@@ -71,6 +75,9 @@ TEST_F(FrontEndTest, TheIntroShowsEachSplashPictureThenTheMainMenu) {
   EXPECT_EQ(TheIntroVideoScreenInstance.itemIndex, 2);
   Wait(4.0f);
   EXPECT_TRUE(TheIntroVideoScreenInstance.sequenceDone);
+  for (const char* item : {"Video0.avi", "Video1.avi", "Video2.avi", "Splash2.bmp"}) {
+    EXPECT_FALSE(log.Saw(item)) << log.text();
+  }
   EXPECT_EQ(Top(), &TheIntroVideoScreenInstance);
   Wait(0.2f);
   EXPECT_EQ(Top(), &TheMainMenuScreen);

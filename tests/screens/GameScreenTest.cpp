@@ -8,11 +8,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScreenFlowSupport.h"
 #include "battle/GameDatabase.h"
 #include "battle/GroupTable.h"
+#include "net/ScenarioData.h"
 #include "net/Session.h"
+#include "net/SimpleEvents.h"
+#include "opponent/CPlayerManager.h"
 #include "screens/ChosenCampaign.h"
 #include "screens/GameScreen.h"
 #include "screens/MainMenuScreen.h"
@@ -211,6 +215,36 @@ TEST_F(GameScreenTest, EverySettingGoesIntoTheOptionsAtOnce) {
   EXPECT_EQ(Control(GameScreen::kTimeDial)->imageIndex, 2);
   Click(420, 560);
   EXPECT_EQ(options_.TimeLimit, 2);
+  // Each quarter ends the battle at its time; the open one never.
+  const struct {
+    int32_t x, y, limit, endMs;
+  } quarters[] = {{340, 600, 0, 900000}, {340, 560, 1, 1800000}, {420, 560, 2, 2700000}, {420, 600, 3, -1}};
+  for (const auto& q : quarters) {
+    Click(q.x, q.y);
+    EXPECT_EQ(options_.TimeLimit, q.limit);
+    EXPECT_EQ(session_.battleEndTime, q.endMs) << "quarter " << q.limit;
+  }
+}
+
+TEST_F(GameScreenTest, TheHostsNextSendsTheSetUpBeforeItCallsTheClientOn) {
+  ThePlayerManager->CreatePlayers();
+  ThePlayerManager->SetupHost();
+  session_.phase = TQ_Net::kPhaseLobby;
+  Show();
+  ClickControl(GameScreen::kNextButton);
+  ASSERT_TRUE(TheGameScreen.NextChosen);
+  std::vector<const ClassInfo*> sent;
+  TQ_Net::EventQueue& queue = session_.Queue(TQ_Net::kPhaseLobby);
+  for (int32_t i = 0; i < queue.Count(); ++i) {
+    const ClassInfo* cls = queue.At(i)->GetClassInfo();
+    if (cls == TQ_Net::ScenarioData::StaticClassInfo() || cls == TQ_Net::EventJoinToNextScreen::StaticClassInfo()) {
+      sent.push_back(cls);
+    }
+  }
+  EXPECT_EQ(sent, (std::vector<const ClassInfo*>{TQ_Net::ScenarioData::StaticClassInfo(),
+                                                 TQ_Net::EventJoinToNextScreen::StaticClassInfo()}));
+  ThePlayerManager->SetupVersusComputer();
+  ThePlayerManager->RemovePlayers();
 }
 
 TEST_F(GameScreenTest, TypedDelaysAreStoredAsTheyAreTyped) {

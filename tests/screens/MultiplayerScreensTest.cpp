@@ -13,6 +13,7 @@
 #include "ScreenFlowSupport.h"
 #include "battle/GameDatabase.h"
 #include "battle/GroupTable.h"
+#include "battleui/InGameScreen.h"
 #include "interface/CurrentScreenId.h"
 #include "net/Chat.h"
 #include "net/ScenarioData.h"
@@ -298,6 +299,25 @@ TEST_F(MultiplayerScreensTest, TheHostsNextFollowsTheLinkAndTheChatEntrySendsIts
   EXPECT_FALSE(TheMPHostScreen.ReadyForGame);
 }
 
+TEST_F(MultiplayerScreensTest, TheHostLobbysBackTellsAConnectedClientAndLeadsToTheSetUp) {
+  for (const bool connected : {true, false}) {
+    SCOPED_TRACE(connected ? "a client there" : "no client");
+    stack_.PopAll();
+    session_.Queue(0).Clear();
+    session_.connected = connected;
+    Show(&TheMPHostScreen);
+    ClickControlOf(TheMPHostScreen, MPHostScreen::kBackButton);
+    const std::vector<TQ_Net::Event*> quits = Queued(0, TQ_Net::EventPlayerQuit::StaticClassInfo());
+    ASSERT_EQ(quits.size(), connected ? 1u : 0u);
+    if (connected) {
+      EXPECT_EQ(quits[0]->turn, -1);
+      EXPECT_EQ(quits[0]->sender_slot, 0);
+    }
+    EXPECT_TRUE(ReachTop(&TheMultiplayerScreen));
+    EXPECT_FALSE(TheMPHostScreen.ReadyForGame);
+  }
+}
+
 TEST_F(MultiplayerScreensTest, TheClientLobbyMovesOnOnlyWithTheHostsMoveAndSetUp) {
   Show(&TheMPJoinScreen);
   EXPECT_EQ(CurrentScreenId, MPJoinScreen::kScreenId);
@@ -362,6 +382,15 @@ TEST_F(MultiplayerScreensTest, WhenTheOtherPlayerLeavesEveryMultiplayerScreenRet
     Wait(0.6f);
     EXPECT_EQ(CurrentScreenId, MultiplayerScreen::kScreenId);
   }
+  // In a battle the battle screen is told: its next frame leads on.
+  stack_.PopAll();
+  CurrentScreenId = InGameScreen::kScreenId;
+  TheInGameScreen.peerLeft = false;
+  ThePlayerManager->SetupHost();
+  HandleOtherPlayerLeft();
+  EXPECT_TRUE(TheInGameScreen.peerLeft);
+  EXPECT_FALSE(ThePlayerManager->IsNetworkGame());
+  TheInGameScreen.peerLeft = false;
 }
 
 }  // namespace

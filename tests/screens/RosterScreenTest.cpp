@@ -2,9 +2,11 @@
 // the medals a player may hand out within the battle's quota.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ScreenFlowSupport.h"
 #include "battle/GroupTable.h"
@@ -190,6 +192,71 @@ TEST_F(RosterTest, AwardsDrawOnTheQuotaAndGoToTheOtherMachine) {
   ClickRow(1);
   EXPECT_EQ(Medals(b, 5), 0);
   EXPECT_EQ(MedalEvents(), 4);
+}
+
+// The figure of medals left under the medal, as this frame draws it: the
+// places and glyphs of its characters (its colour aside), found among the
+// frame's draws.
+class RosterFigure : public RosterTest {
+ protected:
+  struct Corner {
+    float x, y, u, v;
+    bool operator==(const Corner&) const = default;
+  };
+  static std::vector<Corner> Corners(const d3d::RecordedCall& call) {
+    struct Vertex {
+      float x, y, z, rhw;
+      DWORD colour;
+      float u, v;
+    };
+    std::vector<Vertex> vertices(call.numVertices);
+    std::memcpy(vertices.data(), call.vertices.data(), vertices.size() * sizeof(Vertex));
+    std::vector<Corner> out;
+    for (const Vertex& v : vertices) out.push_back({v.x, v.y, v.u, v.v});
+    return out;
+  }
+  bool FigureShows(const char* figure) {
+    scope_.recorder().calls.clear();
+    TheSoldierDetailScreen.Render();
+    std::vector<std::vector<Corner>> frame;
+    for (const d3d::RecordedCall* call : scope_.recorder().Draws()) frame.push_back(Corners(*call));
+    scope_.recorder().calls.clear();
+    auto* font = static_cast<TQ_Util::Font2*>(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontLargeBold));
+    if (!font || !font->DrawText(figure, 50, 386, 0.4f, 0.4f, TQ_Util::Font2DrawCentre | TQ_Util::Font2DrawLinear)) {
+      return false;
+    }
+    const std::vector<const d3d::RecordedCall*> expected = scope_.recorder().Draws();
+    const bool found =
+        expected.size() == 1u && std::find(frame.begin(), frame.end(), Corners(*expected[0])) != frame.end();
+    scope_.recorder().calls.clear();
+    return found;
+  }
+};
+
+TEST_F(RosterFigure, TheFigureIsWhatTheShownSideHasLeftOfTheShownKind) {
+  full_group& rifles = AddGroup(0, kInfantryType);
+  AddMan(rifles);
+  AddMan(AddGroup(1, kAxisType));
+  // Row 3 of the quota for side 0: one of kind 3, two of kind 4.
+  ASSERT_TRUE(Battle().assign_medal(0, -1, 3, true));
+  Show();
+  EXPECT_TRUE(FigureShows("0"));
+  for (int32_t i = 0; i < 3; ++i) ClickControl(SoldierDetailScreen::kNextMedal);
+  EXPECT_TRUE(FigureShows("1"));
+  ClickRow(0);
+  EXPECT_TRUE(FigureShows("0")) << "the one of kind 3 given";
+  ClickControl(SoldierDetailScreen::kNextMedal);
+  EXPECT_TRUE(FigureShows("2"));
+  EXPECT_FALSE(FigureShows("0"));
+  // The other side's page: its own quota, none.
+  ClickControl(SoldierDetailScreen::kSide1Button);
+  ASSERT_EQ(TheSoldierDetailScreen.ShownSide(), 1);
+  ClickControl(SoldierDetailScreen::kNextMedal);
+  ClickControl(SoldierDetailScreen::kNextMedal);
+  ClickControl(SoldierDetailScreen::kNextMedal);
+  ClickControl(SoldierDetailScreen::kNextMedal);
+  ASSERT_EQ(TheSoldierDetailScreen.MedalKind, 4);
+  EXPECT_TRUE(FigureShows("0"));
 }
 
 TEST_F(RosterTest, TheOtherSideIsShownButNotDecorated) {

@@ -24,7 +24,7 @@ namespace {
 using BKAI::GroupList;
 using screens_test::ScreenFlowTest;
 
-constexpr int32_t kTypes = 40;
+constexpr int32_t kTypes = 60;
 
 // A list of `count` groups of one type.
 GroupList ListOf(std::initializer_list<std::pair<int32_t, int32_t>> typesAndCounts) {
@@ -124,6 +124,12 @@ TEST_F(TaskForceTest, AClickOnAnOfferedRowBuysOneGroupWhileThePointsLast) {
   ClickRow(false, 5);  // below the last entry
   EXPECT_EQ(Points(), 15);
   EXPECT_EQ(Chosen().TotalGroups(), 2);
+  // Exactly the points left buy a group.
+  TheTaskForceScreen.points[0] = 40;
+  ClickRow(false, 0);
+  EXPECT_EQ(Points(), 0);
+  EXPECT_EQ(Chosen().GetCount(3), 1);
+  EXPECT_TRUE(Offered().IsEmpty());
   // The players manager keeps its lists until Next.
   EXPECT_EQ(ThePlayerManager->PlayerValue(0), 35);
   EXPECT_EQ(ThePlayerManager->ForceListOfPlayer(0).TotalGroups(), 0);
@@ -204,11 +210,26 @@ TEST_F(TaskForceTest, RevertBringsBackTheListsAndPointsOfThePlayersManager) {
 }
 
 TEST_F(TaskForceTest, PagingStepsByTwentyOneRowsWithinTheList) {
+  // Sixty entries: a page down moves 21 rows (one row stays in view), the
+  // next stops at the last full page, and up moves back 21 rows to the top.
+  GroupList sixty;
+  for (int32_t t = 0; t < 60; ++t) sixty.AddGroup(t);
+  GivePlayer(0, GroupList(), sixty, 0);
+  ShowScreen();
+  EXPECT_EQ(TaskForceScreen::kListRows, 22);
+  for (int32_t expected : {21, 38, 38}) {
+    ClickControlOf(TheTaskForceScreen, TaskForceScreen::kOfferedDown);
+    EXPECT_EQ(TheTaskForceScreen.offeredScroll, expected);
+  }
+  for (int32_t expected : {17, 0, 0}) {
+    ClickControlOf(TheTaskForceScreen, TaskForceScreen::kOfferedUp);
+    EXPECT_EQ(TheTaskForceScreen.offeredScroll, expected);
+  }
+
   GroupList thirty;
   for (int32_t t = 0; t < 30; ++t) thirty.AddGroup(t);
   GivePlayer(0, GroupList(), thirty, 0);
   ShowScreen();
-  EXPECT_EQ(TaskForceScreen::kListRows, 22);
   ClickControlOf(TheTaskForceScreen, TaskForceScreen::kOfferedDown);
   EXPECT_EQ(TheTaskForceScreen.offeredScroll, 8);
   // The rows show entries 8 to 29: the last row is entry 29.

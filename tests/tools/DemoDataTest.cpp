@@ -301,7 +301,10 @@ TEST(DemoData, TheVictoryLocationsLieOnTheLand) {
     EXPECT_LT(l.z, 72);
     const float x = 10.0f * static_cast<float>(l.x) + 5, z = 10.0f * static_cast<float>(l.z) + 5;
     EXPECT_GE(std::fabs(x - demodata::DemoValleyX(z)), 11.0f);  // not in the stream
-    major += l.points > 2;
+    // The maps draw a major flag for 4 points and a minor one for 2, no
+    // flag for any other value.
+    EXPECT_TRUE(l.points == 4 || l.points == 2) << l.points;
+    major += l.points == 4;
   }
   EXPECT_EQ(major, 1);
 }

@@ -174,6 +174,25 @@ TEST_F(OrderDisplay, DefendAmbushAndHideShowAFanOfBorrowedRibbons) {
   }
 }
 
+// Heading 0 points toward -z and the heading grows toward +x: a fan facing
+// 0 or 180 degrees lies on the z axis, one facing 270 toward -x.
+TEST_F(OrderDisplay, TheFanLiesInFrontOfTheFacingItIsGiven) {
+  PlayerSelection.Add(own_->own_index);
+  const RwV3d g = own_->centre;
+  const struct {
+    int32_t facing;
+    RwV3d middle;
+  } cases[] = {{0, {g.x, g.y, g.z - 20.0f}}, {180, {g.x, g.y, g.z + 20.0f}}, {270, {g.x - 20.0f, g.y, g.z}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    own_->orders.Clear();
+    ASSERT_TRUE(own_->orders.AddDefendOrder(false, 3, 0, c.facing, 20, 90));
+    Frame();
+    ASSERT_EQ(Borrowed(), 8);
+    EXPECT_V3D(marks_->PoolElement(0)->GetStart(), c.middle);
+  }
+}
+
 TEST_F(OrderDisplay, TheShowAllKeyAddsABlueLineToTheOrdersPoint) {
   PlayerSelection.Add(own_->own_index);
   ShowAllOrderMarkers = 1;
@@ -448,11 +467,17 @@ TEST_F(OrderDisplay, WithTheShowAllKeyOwnLeadersShowTheirCommandArea) {
   EXPECT_FLOAT_EQ(area.scale.z, 30.0f);
   EXPECT_FLOAT_EQ(area.lift, 0.0f);
   EXPECT_FALSE(area.upright);
-  // A soldier without command: the small mark, floated, kept in size on screen.
+  // A soldier without command: the small mark, kept in size on screen, at
+  // the lift it was asked for (only marks outside the command display float).
   s.facts.words[7] = 0;
   const SoldierMarkLayout small = SoldierDataGraphicsController::ChooseSoldierMark(s, 7, 0.0f);
   EXPECT_FLOAT_EQ(small.scale.x, 0.3f * TheCamera.GetZoom());
-  EXPECT_FLOAT_EQ(small.lift, 3.0f);
+  EXPECT_FLOAT_EQ(small.lift, 0.0f);
+  // The enemy's men and the own men's nation marks without the key float.
+  EXPECT_FLOAT_EQ(SoldierDataGraphicsController::ChooseSoldierMark(*enemy_->first_member, 17, 0.0f).lift, 3.0f);
+  ShowAllOrderMarkers = 0;
+  EXPECT_FLOAT_EQ(SoldierDataGraphicsController::ChooseSoldierMark(s, 18, 0.0f).lift, 3.0f);
+  ShowAllOrderMarkers = 1;
   // No pointer while the key is held, even for the current soldier.
   PlayerSelection.Add(own_->own_index);
   EXPECT_EQ(SoldierDataGraphicsController::ChooseSoldierMark(*PlayerSelection.GetCurrentSoldier(), 6, 0.0f).texture, 6);

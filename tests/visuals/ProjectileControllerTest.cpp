@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
-#include "tools/demodata/WorldFileWriter.h"
 #include "visuals/EffectTestSupport.h"
 #include "visuals/ProjectileController.h"
-#include "world/EnvironmentSystem.h"
-#include "world/GameWorldHandles.h"
-#include "world/LandSystemClass.h"
+#include "visuals/TestLand.h"
 #include "world/MeshCopy.h"
 #include "world/PlaceOnGround.h"
-#include "world/TextureManager.h"
-#include "world/WorldFileStream.h"
 
 namespace {
 
@@ -55,34 +49,11 @@ TEST_F(Grenades, AThrowAtTheSameHeightFliesTwoAndAHalfSeconds) {
 class GrenadesOverGround : public Grenades {
  protected:
   void SetUp() override {
-    // A land chunk of no tiles and no textures around the height field.
-    demodata::WorldFileWriter w;
-    w.Int32(0);
-    w.Int32(0);
-    w.Int32(4);
-    w.Int32(4);
-    for (int32_t row = 0; row < 4; ++row) {
-      for (float h : {1.0f, 1.0f, 3.0f, 3.0f}) w.Float(h);
-    }
-    w.Int32(0);
-    const std::vector<uint8_t>& bytes = w.Bytes();
-    const std::string path = dir_.Write("land.bin", std::string(bytes.begin(), bytes.end()));
-    savedManager_ = EnvLib_TextureManager;
-    if (!EnvLib_TextureManager) EnvLib_TextureManager = &manager_;
-    WorldFileStream stream(path.c_str(), "rb");
-    ASSERT_TRUE(land_.Load(&stream));
-    ASSERT_NE(land_.GetHeightField(), nullptr);
-    GameLandSystem = &land_;
+    std::vector<float> heights;
+    for (int32_t row = 0; row < 4; ++row) heights.insert(heights.end(), {1.0f, 1.0f, 3.0f, 3.0f});
+    land_.Load(4, heights);
   }
-  void TearDown() override {
-    GameLandSystem = nullptr;
-    land_.Unload();
-    EnvLib_TextureManager = savedManager_;
-  }
-  testing_support::TempDir dir_;
-  TextureManager manager_;
-  TextureManager* savedManager_ = nullptr;
-  LandSystemClass land_;
+  visuals_testing::TestLand land_;
 };
 
 TEST_F(GrenadesOverGround, AFallingGrenadeStopsOnTheGroundARisingOneDoesNot) {

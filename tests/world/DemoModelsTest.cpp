@@ -65,10 +65,10 @@ TEST_F(ModelTest, EveryDemoModelAndAnimationReadsAndFitsItsModels) {
 // unit loader names them: the set's folder, the record in three digits.
 TEST_F(ModelTest, EveryAnimationRecordHasItsFile) {
   testing_support::ScopedCurrentDir inDemo(TAVO_DEMO_DIR);
-  const std::map<int32_t, std::string> sets = {
-      {0, "rifle"}, {500, "sub"}, {2000, "light"}, {4000, "bazooka"}, {4500, "mortar"}};
+  const std::map<int32_t, std::string> sets = {{0, "rifle"},    {500, "sub"},      {1500, "pistol"},
+                                               {2000, "light"}, {4000, "bazooka"}, {4500, "mortar"}};
   for (const auto& [base, folder] : sets) {
-    for (int32_t n = 0; n <= 196; ++n) {
+    for (int32_t n = 0; n <= 211; ++n) {
       char name[64];
       std::snprintf(name, sizeof name, "models/%s/%03d.anm", folder.c_str(), base + n);
       EXPECT_TRUE(fs::exists(name)) << name;

@@ -11,6 +11,7 @@ namespace demodata {
 
 struct Rgb {
   uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
 };
 
 // A rectangle of a picture's pixels: left and top inside, right and bottom

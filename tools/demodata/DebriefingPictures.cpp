@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
 
@@ -34,44 +35,40 @@ constexpr Rgb kAxis{96, 96, 88};
 
 using Box = PixelBox;
 
-bool Bordered(const InstallDir& dir, const std::string& relative, int32_t w, int32_t h, Rgb fill) {
-  return WriteBmp(dir, relative, w, h, [=](int32_t x, int32_t y) {
-    return Box{0, 0, w, h}.OnEdge(x, y, w > 10 && h > 10 ? 2 : 1) ? kInk : fill;
-  });
-}
-
 // ---- The debriefing ----
 
-// Where the page's numbers stand (screen coordinates): a mark left of each
-// tells what it counts (infantry, heavy and light vehicles, points).
+// Where the page's numbers stand (screen coordinates), and what each
+// counts: above, the Allied half (what the Allies destroyed, the points they
+// hold), below, the Axis half.
 const Box kNumberBoxes[] = {
     {112, 254, 150, 276}, {112, 291, 150, 313}, {112, 328, 150, 349}, {100, 365, 150, 387},
     {112, 478, 150, 500}, {112, 515, 150, 537}, {112, 552, 150, 573}, {100, 589, 150, 611},
 };
-const Rgb kNumberMarks[] = {kGreen, kDarkGrey, kGrey, kGold};
+const char* const kNumberLabels[] = {"ENEMY INFANTRY LOST", "ENEMY TANKS LOST", "ENEMY VEHICLES LOST",
+                                     "VICTORY POINTS"};
 
-// The places of the page's buttons (screen coordinates): the roster, the
-// main menu, the outcome video, save game and next battle; they show their
-// own pictures only while the mouse is on them.
-const Box kButtonPlaces[] = {
-    {234, 666, 315, 704}, {709, 666, 790, 704}, {957, 300, 979, 323}, {353, 710, 507, 768}, {507, 710, 661, 768},
+// The places of the page's buttons (screen coordinates) that show their
+// own pictures only while the mouse is on them: the page paints them.
+struct PaintedButton {
+  Box place;
+  const char* label;
+  Rgb fill;
+  Rgb ink;
 };
-const Rgb kButtonMarks[] = {kGold, kRed, kWhite, kBlue, kGreen};
+const PaintedButton kPaintedButtons[] = {
+    {{234, 666, 315, 704}, "ROSTER", kGold, kInk},
+    {{709, 666, 790, 704}, "MAIN MENU", kRed, kWhite},
+    {{957, 300, 979, 323}, ">", kGold, kInk},
+};
 
 Rgb DebriefPagePixel(int32_t x, int32_t y) {
   if (y < 20) return kOlive;
-  for (int32_t i = 0; i < 5; ++i) {
-    const Box b = kButtonPlaces[i].Half();
-    if (b.OnEdge(x, y)) return kInk;
-    if (Box{b.left + 2, b.top + 2, b.right - 2, b.bottom - 2}.Contains(x, y)) return kButtonMarks[i];
-  }
   if (Box{256, 111, 465, 308}.OnEdge(x, y)) return kInk;
   if (Box{256, 111, 465, 308}.Contains(x, y)) return kPaper;
   for (int32_t i = 0; i < 8; ++i) {
     const Box b = kNumberBoxes[i].Half();
     if (b.OnEdge(x, y)) return kInk;
     if (b.Contains(x, y)) return kWhite;
-    if (Box{b.left - 22, b.top + 2, b.left - 8, b.bottom - 2}.Contains(x, y)) return kNumberMarks[i % 4];
   }
   // The Allied half above, the Axis half below.
   if (Box{20, 95, 240, 195}.Contains(x, y)) return kAllied;
@@ -79,11 +76,28 @@ Rgb DebriefPagePixel(int32_t x, int32_t y) {
   return kKhaki;
 }
 
+Canvas DebriefPage() {
+  Canvas page = Canvas::FromPixels(512, 384, DebriefPagePixel);
+  page.CentredText(256, 5, "DEBRIEFING", 2, kWhite);
+  for (int32_t i = 0; i < 8; ++i) {
+    const Box b = kNumberBoxes[i].Half();
+    page.Text(b.right + 4, b.top + 3, kNumberLabels[i % 4], 1, kWhite);
+  }
+  page.Text(258, 102, "REPORT", 1, kInk);
+  for (const PaintedButton& b : kPaintedButtons) {
+    const Box h = b.place.Half();
+    page.ButtonFace(h.left, h.top, h.right, h.bottom, b.label, b.fill, b.ink, 2);
+  }
+  page.CentredText(484, 142, "VIDEO", 1, kInk);
+  return page;
+}
+
 // An outcome strip of a side: the side's colour, then five cells lit up to
 // the result, red for a defeat, gold for a draw, green for a victory.
+// The side's name and its result in words on the left.
 bool WriteOutcomeStrip(const InstallDir& dir, const std::string& name, Rgb side, int32_t result) {
   const Rgb lit = result < 2 ? kRed : result == 2 ? kGold : kGreen;
-  return WriteBmp(dir, "menus/Debriefing/" + name, 400, 45, [=](int32_t x, int32_t y) {
+  Canvas strip = Canvas::FromPixels(400, 45, [=](int32_t x, int32_t y) {
     if (Box{0, 0, 400, 45}.OnEdge(x, y, 2)) return kInk;
     const int32_t cell = (x - 120) / 54;
     if (x >= 120 && cell >= 0 && cell < 5 && (x - 120) % 54 < 46 && y >= 8 && y < 37) {
@@ -91,16 +105,27 @@ bool WriteOutcomeStrip(const InstallDir& dir, const std::string& name, Rgb side,
     }
     return side;
   });
+  const char* words[] = {"MAJOR DEFEAT", "MINOR DEFEAT", "DRAW", "MINOR VICTORY", "MAJOR VICTORY"};
+  strip.Text(8, 8, side == kAllied ? "ALLIES" : "AXIS", 2, kWhite);
+  strip.Text(8, 28, words[result], 1, kWhite);
+  return strip.Write(dir, "menus/Debriefing/" + name);
 }
 
 bool WriteDebriefing(const InstallDir& dir) {
-  bool ok = WriteBmp(dir, "menus/Debriefing/Debrief_Screen_TAVO.bmp", 512, 384, DebriefPagePixel);
+  bool ok = DebriefPage().Write(dir, "menus/Debriefing/Debrief_Screen_TAVO.bmp");
   const char* results[] = {"Major_Defeat", "Minor_Defeat", "Draw", "Minor_Victory", "Major_Victory"};
   for (int32_t r = 0; r < 5; ++r) {
     ok = WriteOutcomeStrip(dir, std::string("Allied_") + results[r] + ".bmp", kAllied, r) && ok;
     ok = WriteOutcomeStrip(dir, std::string("Axis_") + results[r] + ".bmp", kAxis, r) && ok;
   }
-  ok = Bordered(dir, "menus/Gizmos/Camp_Ops_Plate.bmp", 308, 58, kOlive) && ok;
+  {
+    // The plate under save game (left) and next battle (right): their
+    // pictures show only while the mouse is on them.
+    Canvas plate(308, 58, kOlive);
+    plate.ButtonFace(0, 0, 154, 58, "SAVE GAME", kBlue, kWhite, 2);
+    plate.ButtonFace(154, 0, 308, 58, "NEXT BATTLE", kGreen, kWhite, 2);
+    ok = plate.Write(dir, "menus/Gizmos/Camp_Ops_Plate.bmp") && ok;
+  }
   // Strips of two buttons: the save button uses the left half, next battle
   // the right one (an arrow).
   ok = WriteBmp(dir, "menus/Gizmos/Next_Battle_DS.bmp", 308, 58,
@@ -127,7 +152,11 @@ bool WriteDebriefing(const InstallDir& dir) {
                   return kKhaki;
                 }) &&
        ok;
-  ok = Bordered(dir, "menus/Gizmos/To_MS.bmp", 81, 38, kRed) && ok;
+  {
+    Canvas toMenu(81, 38, kRed);
+    toMenu.ButtonFace(0, 0, 81, 38, "MAIN MENU", kRed, kWhite, 2);
+    ok = toMenu.Write(dir, "menus/Gizmos/To_MS.bmp") && ok;
+  }
   ok = WriteBmp(dir, "menus/Gizmos/View_Video_On.bmp", 22, 23,
                 [](int32_t x, int32_t y) {
                   return x >= 6 && x < 18 && std::abs(y - 11) < (18 - x) / 2 + 1 ? kWhite : kInk;
@@ -138,8 +167,19 @@ bool WriteDebriefing(const InstallDir& dir) {
 
 // ---- The roster ----
 
+// The roster's twelve rows (screen coordinates x 214, y 253 + 31r), each
+// ending in the place where a click gives the chosen medal.
+constexpr int32_t kRowLeft = 214;
+constexpr int32_t kRowTop = 253;
+
 Rgb RosterPagePixel(int32_t x, int32_t y) {
   if (y < 20) return kOlive;
+  for (int32_t r = 0; r < 12; ++r) {
+    const int32_t top = kRowTop + 31 * r;
+    if (Box{kRowLeft, top, kRowLeft + 560, top + 29}.Half().OnEdge(x, y)) return kDarkGrey;
+    if (Box{kRowLeft + 453, top, kRowLeft + 555, top + 28}.Half().OnEdge(x, y)) return kDarkGrey;
+    if (Box{kRowLeft + 453, top, kRowLeft + 555, top + 28}.Half().Contains(x, y)) return kPaper;
+  }
   // The medal's frame, the rows, the roster grid and the group's notes.
   if (Box{14, 124, 85, 200}.OnEdge(x, y)) return kInk;
   if (Box{105, 125, 388, 315}.OnEdge(x, y)) return kInk;
@@ -176,18 +216,19 @@ bool WriteFlag(const InstallDir& dir, const std::string& name, int32_t nation) {
 }
 
 // A medal: its ribbon above, the piece below, in the nation's colours and a
-// shape by kind (a star, a cross, a disc).
+// shape by kind (a star, a cross, a disc), on a paper field: the roster
+// writes the number of medals left in black on its lower left corner.
 bool WriteMedal(const InstallDir& dir, const std::string& name, int32_t nation, int32_t kind) {
   const Rgb* c = kNationColours[nation];
   return WriteBmp(dir, "menus/Medals/" + name, 137, 146, [=](int32_t x, int32_t y) {
-    if (y < 50) return x >= 48 && x < 89 ? c[(x - 48) * 3 / 41] : kBlack;
+    if (y < 50) return x >= 48 && x < 89 ? c[(x - 48) * 3 / 41] : kPaper;
     const int32_t dx = std::abs(x - 68);
     const int32_t dy = std::abs(y - 96);
     bool in = false;
     if (kind % 3 == 0) in = dx + dy < 44 - kind * 2;
     if (kind % 3 == 1) in = (dx < 12 && dy < 42) || (dy < 12 && dx < 42);
     if (kind % 3 == 2) in = dx * dx + dy * dy < 40 * 40;
-    return in ? (kind == 5 ? kRed : kGold) : kBlack;
+    return in ? (kind == 5 ? kRed : kGold) : kPaper;
   });
 }
 
@@ -245,22 +286,50 @@ bool WriteWeaponPicture(const InstallDir& dir, int32_t id) {
 }
 
 bool WriteRoster(const InstallDir& dir) {
-  bool ok = WriteBmp(dir, "menus/SoldierDetail/Soldier_Detail_TAVO.bmp", 512, 384, RosterPagePixel);
+  Canvas page = Canvas::FromPixels(512, 384, RosterPagePixel);
+  page.CentredText(256, 5, "ROSTER AND MEDALS", 2, kWhite);
+  // The row's columns (the stats row draws the bars and counters), their
+  // heads in two staggered lines so that neighbours do not run together.
+  const struct {
+    int32_t x;
+    const char* label;
+    bool lower;
+  } columns[] = {{24, "NAME", false}, {123, "FIT", false}, {149, "EXP", true},   {175, "MOR", false},
+                 {201, "AIM", true},  {227, "AT3", false}, {253, "AT4", true},   {279, "SKL", false},
+                 {330, "MEN", false}, {378, "TANK", true}, {426, "CARS", false}, {455, "MEDALS", true}};
+  for (const auto& c : columns) page.Text((kRowLeft + c.x) / 2, c.lower ? 118 : 111, c.label, 1, kInk);
+  page.Text(14, 116, "MEDAL", 1, kInk);
+  page.Text(398, 84, "SHOW SIDE", 1, kInk);
+  // The side not shown shows no picture of its own: the page paints both.
+  page.ButtonFace(400, 90, 425, 114, "", kAllied, kInk);
+  page.CentredText(413, 100, "ALLIES", 1, kWhite);
+  page.ButtonFace(434, 90, 459, 114, "", kAxis, kInk);
+  page.CentredText(447, 100, "AXIS", 1, kWhite);
+  page.ButtonFace(32, 200, 49, 214, "<", kPaper, kInk, 2);
+  page.ButtonFace(50, 200, 68, 214, ">", kPaper, kInk, 2);
+  page.ButtonFace(490, 248, 503, 266, "^", kPaper, kInk, 2);
+  page.ButtonFace(490, 267, 503, 285, "_", kPaper, kInk, 2);
+  page.ButtonFace(134, 332, 175, 354, "BACK", kRed, kWhite, 3);
+  page.Text(400, 222, "GROUP", 1, kInk);
+  // Beside the number of medals of the kind still to give.
+  page.Text(87, 190, "LEFT", 1, kInk);
+  bool ok = page.Write(dir, "menus/SoldierDetail/Soldier_Detail_TAVO.bmp");
   ok = WriteBmp(dir, "menus/SoldierDetail/Stats_Field.bmp", 560, 29, StatsFieldPixel) && ok;
-  ok = WriteBmp(dir, "menus/Gizmos/Side_Selection_0.bmp", 50, 49,
-                [](int32_t x, int32_t y) {
-                  return Box{0, 0, 50, 49}.OnEdge(x, y, 2)          ? kInk
-                         : std::abs(x - 25) + std::abs(y - 24) < 14 ? kWhite
-                                                                    : kAllied;
-                }) &&
-       ok;
-  ok = WriteBmp(dir, "menus/Gizmos/Side_Selection_1.bmp", 50, 49,
-                [](int32_t x, int32_t y) {
-                  const bool cross = (std::abs(x - 25) < 4 && std::abs(y - 24) < 14) ||
-                                     (std::abs(y - 24) < 4 && std::abs(x - 25) < 14);
-                  return Box{0, 0, 50, 49}.OnEdge(x, y, 2) ? kInk : cross ? kBlack : kAxis;
-                }) &&
-       ok;
+  {
+    // The shown side's button: its mark and its name.
+    Canvas allies = Canvas::FromPixels(50, 49, [](int32_t x, int32_t y) {
+      return Box{0, 0, 50, 49}.OnEdge(x, y, 2) ? kGold : std::abs(x - 25) + std::abs(y - 18) < 10 ? kWhite : kAllied;
+    });
+    allies.CentredText(25, 34, "ALLIES", 1, kWhite);
+    ok = allies.Write(dir, "menus/Gizmos/Side_Selection_0.bmp") && ok;
+    Canvas axis = Canvas::FromPixels(50, 49, [](int32_t x, int32_t y) {
+      const bool cross =
+          (std::abs(x - 25) < 3 && std::abs(y - 18) < 10) || (std::abs(y - 18) < 3 && std::abs(x - 25) < 10);
+      return Box{0, 0, 50, 49}.OnEdge(x, y, 2) ? kGold : cross ? kBlack : kAxis;
+    });
+    axis.CentredText(25, 34, "AXIS", 1, kWhite);
+    ok = axis.Write(dir, "menus/Gizmos/Side_Selection_1.bmp") && ok;
+  }
   ok = WriteBmp(dir, "menus/Gizmos/Scroll_Arrow_L.bmp", 35, 28,
                 [](int32_t x, int32_t y) {
                   return x > 8 && x < 26 && std::abs(y - 14) < (x - 8) / 2 + 1 ? kInk : kKhaki;

@@ -6,6 +6,7 @@ namespace {
 
 // Group ids of the demo database (GameDatabase.cpp).
 constexpr int32_t kUsRifleSquad = 1001;
+constexpr int32_t kUsWeaponsSquad = 1002;
 constexpr int32_t kUsTankSection = 1003;
 constexpr int32_t kUsAntitankGun = 1004;
 constexpr int32_t kUsMachineGunTeam = 1008;
@@ -13,6 +14,7 @@ constexpr int32_t kGeGrenadierSquad = 12001;
 constexpr int32_t kGeMachineGunSquad = 12002;
 constexpr int32_t kGePanzerSection = 12003;
 constexpr int32_t kGeAntitankGun = 12004;
+constexpr int32_t kGeMortarSection = 12006;
 
 }  // namespace
 
@@ -28,11 +30,12 @@ std::vector<DemoForceEntry> DemoBattleForce(int32_t side) {
   return {{kGeGrenadierSquad, 2}, {kGePanzerSection, 1}, {kGeAntitankGun, 1}, {kGeMachineGunSquad, 1}};
 }
 
-// Side 0: 14 x 8 + 4 x 4 + 2 x 4 + 3 x 3 = 145 soldiers; side 1: 15 x 7 +
-// 3 x 4 + 2 x 4 + 2 x 5 = 135 (a tank's or gun's representative counts).
+// Twenty groups a side, the most a battle hands a player: side 0 15 x 8 +
+// 3 x 7 + 4 + 4 = 149 soldiers, side 1 17 x 7 + 3 x 4 = 131 (a tank's or
+// gun's representative counts).
 std::vector<DemoForceEntry> DemoFullBattleForce(int32_t side) {
-  if (side == 0) return {{kUsRifleSquad, 14}, {kUsTankSection, 4}, {kUsAntitankGun, 2}, {kUsMachineGunTeam, 3}};
-  return {{kGeGrenadierSquad, 15}, {kGePanzerSection, 3}, {kGeAntitankGun, 2}, {kGeMachineGunSquad, 2}};
+  if (side == 0) return {{kUsRifleSquad, 15}, {kUsWeaponsSquad, 3}, {kUsTankSection, 1}, {kUsAntitankGun, 1}};
+  return {{kGeGrenadierSquad, 17}, {kGeMortarSection, 1}, {kGePanzerSection, 1}, {kGeAntitankGun, 1}};
 }
 
 }  // namespace demodata

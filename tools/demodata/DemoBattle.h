@@ -26,7 +26,9 @@ struct DemoForceEntry {
 // The small battle the tests play: for each side two infantry squads, a
 // tank, an anti-tank gun and a machine-gun team.
 std::vector<DemoForceEntry> DemoBattleForce(int32_t side);
-// The full battle of the benchmark: 280 soldiers, the unit table's limit.
+// The full battle of the benchmark: 280 soldiers, the unit table's limit,
+// in 20 groups a side (the most a battle hands a player): rifle squads,
+// mortars, a tank and an anti-tank gun.
 std::vector<DemoForceEntry> DemoFullBattleForce(int32_t side);
 
 }  // namespace demodata

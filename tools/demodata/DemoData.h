@@ -80,8 +80,15 @@ enum DemoElement : uint8_t {
 // folder: the element table's rows again, between an "&" line and a "#"
 // line.
 bool WriteElementTypes(const InstallDir& dir);
+// The infantry animation sets of the demo table, by their first id: rifle,
+// sub-machine gun, pistol, light machine gun, bazooka and mortar.
+inline constexpr int32_t kInfantryAnimationSets[] = {0, 500, 1500, 2000, 4000, 4500};
+// The animation numbers of an infantry set: 0-196 are its clips; 197-211
+// are the requests (208, a rest) that a soldier whose first stance is not
+// dealt yet, a mounted crewman, plays as they stand. They rest.
+inline constexpr int32_t kLastInfantryAnimation = 211;
 // What the demo animation table says of animation number n of every infantry
-// set (0-196) and of every vehicle set (0-29); the demo animations last the
+// set (0-211) and of every vehicle set (0-29); the demo animations last the
 // frames it gives.
 struct AnimationFacts {
   int32_t fireFrame;

@@ -40,7 +40,7 @@ constexpr float kSecondsPerFrame = 1.0f / 14.925373f;
 // An infantryman: 0 the Allied uniform ("us_skin_export"), 1 the Axis one
 // ("ge_skin_export"); both faces "TQ_face_export".
 RpClump* BuildSoldier(int32_t side);
-// The clip of animation number `number` (0-196) of an infantry set, lasting
+// The clip of animation number `number` (0-211) of an infantry set, lasting
 // `frames` frames, for the soldier skeleton.
 RpHAnimAnimation* BuildSoldierClip(int32_t number, int32_t frames);
 // Every soldier model and animation file; the pictures they name.

@@ -180,13 +180,15 @@ std::vector<TreeEntryData> DemoTrees() {
   return trees;
 }
 
+// A location is worth 4 points (a major one, drawn with the large flag) or
+// 2 (a minor one): the maps draw a flag for these two values only.
 std::vector<DemoVictoryLocation> DemoVictoryLocations() {
   return {
-      {27, 36, 3, "village"},       // the road through the village
+      {27, 36, 4, "village"},       // the road through the village
       {41, 36, 2, "ford"},          // the road on the stream's eastern bank
       {24, 46, 2, "farm"},          // the walled farmyard
-      {17, 54, 1, "western hill"},  // the top of the western hill
-      {56, 17, 1, "eastern hill"},  // the top of the eastern hill
+      {17, 54, 2, "western hill"},  // the top of the western hill
+      {56, 17, 2, "eastern hill"},  // the top of the eastern hill
   };
 }
 

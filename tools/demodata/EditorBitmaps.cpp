@@ -5,7 +5,9 @@
 // demo world.
 #include <cstdint>
 #include <string>
+#include <tuple>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoMapPicture.h"
@@ -34,7 +36,8 @@ Rgb EditorScreenPixel(int32_t x, int32_t y) {
   if (kMap.Contains(x, y)) return Rgb{60, 70, 50};
   for (const Box& b : kPanels) {
     if (b.OnEdge(x, y)) return Rgb{40, 40, 40};
-    if (b.Contains(x, y)) return Rgb{225, 220, 200};
+    // The support counts are written light: their column is dark.
+    if (b.Contains(x, y)) return b.left == 415 ? Rgb{60, 66, 40} : Rgb{225, 220, 200};
   }
   for (const Box& b : kButtons) {
     if (b.OnEdge(x, y)) return Rgb{30, 30, 30};
@@ -81,6 +84,70 @@ bool WriteMapPicture(const InstallDir& dir, const std::string& name, float exten
   });
 }
 
+// The editor's page with its words: what each list, field and row of
+// buttons is for, and the buttons that show a picture only while pressed
+// painted where they sit.
+Canvas EditorPage() {
+  Canvas c = Canvas::FromPixels(1024, 768, EditorScreenPixel);
+  constexpr Rgb kInk{30, 30, 30};
+  constexpr Rgb kFace{206, 196, 160};
+  c.Text(330, 24, "SCENARIO EDITOR", 2, kInk);
+  c.Text(55, 6, "GROUP KIND", 2, kInk);
+  const int32_t kindLefts[] = {30, 145, 260};
+  for (int32_t i = 0; i < 3; ++i) {
+    c.ButtonFace(kindLefts[i], 22, kindLefts[i] + 18, 41, std::to_string(i + 1), kFace, kInk, 2);
+  }
+  c.Text(55, 86, "AVAILABLE GROUPS: CLICK TO TAKE", 2, kInk);
+  c.Text(55, 302, "RESERVE: BOUGHT BEFORE BATTLE", 2, kInk);
+  c.Text(55, 534, "STARTING GROUPS", 2, kInk);
+  c.Text(210, 474, "COST", 2, kInk);
+  c.Text(210, 704, "COST", 2, kInk);
+  for (int32_t top : {52, 270, 501}) {
+    c.ButtonFace(21, top, 42, top + 35, "^", kFace, kInk, 3);
+    c.ButtonFace(21, top + 35, 42, top + 70, "_", kFace, kInk, 3);
+  }
+  c.Text(394, 42, "SIDE", 2, kInk);
+  c.ButtonFace(394, 55, 439, 79, "ALLIES", kFace, kInk, 2);
+  c.ButtonFace(394, 101, 439, 125, "AXIS", kFace, kInk, 2);
+  c.Text(335, 174, "SUPPORT", 2, kInk);
+  const char* support[] = {"ART1", "ART2", "ART3", "ART4", "NAVY", "AIR1", "AIR2", "AIR3", "AIR4"};
+  for (int32_t k = 0; k < 9; ++k) {
+    const int32_t top = 188 + 29 * k;
+    c.Text(304, top + 4, support[k], 2, kInk);
+    c.ButtonFace(335, top, 352, top + 17, "-", kFace, kInk, 2);
+    c.ButtonFace(357, top, 374, top + 17, "+", kFace, kInk, 2);
+  }
+  c.Text(340, 488, "SUPPLY", 2, kInk);
+  for (int32_t i = 0; i < 3; ++i)
+    c.ButtonFace(340, 500 + 25 * i, 384, 521 + 25 * i, std::to_string(i + 1), kFace, kInk, 2);
+  c.Text(339, 611, "WEATHER", 2, kInk);
+  const int32_t weatherItems[] = {0, 2, 3, 1, 5, 4};
+  for (int32_t i = 0; i < 6; ++i) {
+    c.ButtonFace(339, 623 + 22 * i, 383, 644 + 22 * i, std::to_string(weatherItems[i] + 1), kFace, kInk, 2);
+  }
+  c.Text(55, 716, "POINTS", 2, kInk);
+  c.ButtonFace(962, 32, 1006, 53, "BRIEF", kFace, kInk, 2);
+  c.Text(534, 6, "VICTORY FLAGS", 2, kInk);
+  c.Text(837, 6, "PAINT SQUARES", 2, kInk);
+  // The placement modes, each box with its owner and points (A Allied, X
+  // Axis, N neutral) or the side it paints; the chosen one shows its flag.
+  const char* modes[] = {"A4", "A2", "X4", "X2", "N4", "N2", "AL", "AX", "NO"};
+  for (int32_t i = 0; i < 9; ++i) {
+    const int32_t left = i < 6 ? 534 + 39 * i : 837 + 39 * (i - 6);
+    c.ButtonFace(left, 20, left + 33, 49, modes[i], kFace, kInk, 2);
+  }
+  c.Text(473, 598, "MAP: CLICK TO PLACE THE CHOSEN FLAG OR PAINT SQUARES", 2, kInk);
+  c.Text(477, 624, "WORLDS AND BATTLES", 2, kInk);
+  c.ButtonFace(864, 626, 889, 652, "^", kFace, kInk, 3);
+  c.ButtonFace(864, 655, 889, 681, "_", kFace, kInk, 3);
+  c.ButtonFace(944, 630, 988, 653, "NEW", kFace, kInk, 2);
+  c.ButtonFace(944, 654, 988, 676, "SAVED", kFace, kInk, 2);
+  c.ButtonFace(944, 677, 988, 699, "GAME", kFace, kInk, 2);
+  c.ButtonFace(944, 700, 988, 723, "SAVE", kFace, kInk, 2);
+  c.ButtonFace(944, 724, 988, 749, "EXIT", Rgb{176, 40, 32}, Rgb{235, 235, 225}, 2);
+  return c;
+}
+
 constexpr const char* kVictoryTexts =
     "# The victory texts a new battle of the scenario editor starts with.\n"
     "[VICTORY_0]\n"
@@ -100,7 +167,7 @@ constexpr const char* kVictoryTexts =
 }  // namespace
 
 bool WriteEditorFiles(const InstallDir& dir) {
-  bool ok = WriteBmp(dir, "menus/Editor/Editor_Screen_TAVO.bmp", 1024, 768, EditorScreenPixel);
+  bool ok = EditorPage().Write(dir, "menus/Editor/Editor_Screen_TAVO.bmp");
   ok = WriteBmp(dir, "menus/Editor/whitebox.bmp", 8, 8, [](int32_t, int32_t) { return Rgb{255, 255, 255}; }) && ok;
   ok = WriteMapPicture(dir, "demo", 720.0f) && ok;
   ok = WriteMapPicture(dir, "demo2", 720.0f) && ok;
@@ -112,8 +179,13 @@ bool WriteEditorFiles(const InstallDir& dir) {
                            "Editor_Save", "Editor_Exit"}) {
     ok = WriteFilled(dir, std::string("menus/Gizmos/") + name + ".bmp", 16, 16, pressed) && ok;
   }
-  ok = WriteFilled(dir, "menus/Gizmos/Allied_Select.bmp", 16, 16, Rgb{60, 90, 220}) && ok;
-  ok = WriteFilled(dir, "menus/Gizmos/Axis_Select.bmp", 16, 16, Rgb{220, 60, 60}) && ok;
+  // The chosen side's switch, at its control's size, with the side's name.
+  for (const auto& [file, name, colour] :
+       {std::tuple{"Allied_Select", "ALLIES", Rgb{60, 90, 220}}, std::tuple{"Axis_Select", "AXIS", Rgb{220, 60, 60}}}) {
+    Canvas side(45, 24, colour);
+    side.ButtonFace(0, 0, 45, 24, name, colour, Rgb{245, 245, 235}, 2);
+    ok = side.Write(dir, std::string("menus/Gizmos/") + file + ".bmp") && ok;
+  }
   const Rgb allied{40, 80, 230};
   const Rgb axis{220, 40, 40};
   const Rgb neutral{230, 230, 230};

@@ -97,14 +97,23 @@ struct WeaponSpec {
   int32_t sound;
 };
 
+// Word 20, the fire mode: 1 indirect only, 2 direct only, 3 either.
+// Mortars, guns and the air's weapons fire only at a point; a grenade is
+// thrown at what the man sees or lobbed over what he does not; every other
+// weapon fires only along its line of sight.
+constexpr int32_t kGrenadeKind = 7;
+int32_t FireMode(const WeaponSpec& w) {
+  if (w.category == 3) return 1;
+  return w.kind == kGrenadeKind ? 3 : 2;
+}
+
 Row WeaponRow(const WeaponSpec& w) {
   Row r;
   r.Text(w.name).Int(w.class_code).Int(w.id).Int(w.kind).Int(w.id);  // the picture id is the weapon id
   r.Ints({10 + w.kind, w.category == 3 ? 1 : 0, 0});                 // weapon values
   r.Ints({w.sound, w.sound + 1});                                    // two firing sounds
   r.Ints({5, 5, w.category == 1 ? 30 : 180});                        // w18: mount traverse half-arc
-  // Word 20, the fire mode: direct weapons fire either way (3), indirect ones only indirectly (1).
-  r.Int(w.min_range).Int(w.category == 3 ? 1 : 3).Int(w.magazine).Int(w.rounds_per_shot);
+  r.Int(w.min_range).Int(FireMode(w)).Int(w.magazine).Int(w.rounds_per_shot);
   r.Ints({2, 3, 1}).Int(w.mount_interval);
   for (int k = 0; k < 13; ++k) r.Int(k == 5 ? *std::max_element(w.ranges.begin(), w.ranges.end()) : k % 4);
   r.Ints(w.explosion).Ints(w.blast_radius).Ints(w.blast_strength).Ints(w.ranges);
@@ -239,6 +248,15 @@ struct Slot {
   Five loads;  // magazines (slots 0-2) or rounds (slot 3) per ammunition type
 };
 
+// Ranks, which are also the soldiers' command values (leadership): 0
+// private, 1 corporal, 2 sergeant ... 5 second lieutenant. A leader's
+// command reaches 10 units a rank, so only the men who lead have one: the
+// squad leaders (a sergeant's 20 units cover his squad) and the platoon
+// officer.
+constexpr int32_t kPrivate = 0;
+constexpr int32_t kLeaderRank = 2;
+constexpr int32_t kOfficerRank = 5;
+
 struct UnitSpec {
   const char* name;
   int32_t class_code;
@@ -254,7 +272,7 @@ Row UnitRow(const UnitSpec& u) {
   r.Ints({1, 0, 2, 0, 1, 0, 0});  // the soldier's weapon-block values
   for (const Slot& s : u.slots) r.Int(s.weapon).Ints(s.loads);
   r.Int(u.rank).Ints(u.facts);
-  r.Int(u.rank >= 4 ? 1 : 0);                                     // facts word 21
+  r.Int(u.rank >= kLeaderRank ? 1 : 0);                           // facts word 21
   r.Int(u.id >= 12000 ? 1 : 0).Ints({100, 0, 50}).Int(1).Int(0);  // facts words 15-20
   return r;
 }
@@ -268,23 +286,23 @@ std::vector<UnitSpec> UsUnits() {
   const Slot grenades = {1001, {0, 0, 2, 1, 0}};
   return {
       {"Rifleman", 1001, 1001, {Slot{1002, {10, 2, 0, 0, 0}}, kEmpty, kEmpty, grenades},
-       1, {600, 500, 300, 400, 200, 300, 400}},
+       kPrivate, {620, 520, 320, 420, 220, 320, 420}},
       {"Squad leader", 1001, 1002, {Slot{1005, {6, 0, 0, 0, 0}}, Slot{1006, {2, 0, 0, 0, 0}}, kEmpty, grenades},
-       4, {750, 550, 600, 500, 450, 500, 550}},
+       kLeaderRank, {790, 590, 640, 540, 490, 540, 590}},
       {"Machine gunner", 1001, 1003, {Slot{1014, {6, 2, 0, 0, 0}}, kEmpty, kEmpty, kEmpty},
-       2, {650, 600, 300, 400, 300, 350, 500}},
+       kPrivate, {690, 640, 340, 440, 340, 390, 540}},
       {"Assistant gunner", 1001, 1004, {Slot{1003, {6, 0, 0, 0, 0}}, kEmpty, kEmpty, grenades},
-       1, {600, 450, 250, 400, 200, 250, 350}},
+       kPrivate, {620, 470, 270, 420, 220, 270, 370}},
       {"Rocket gunner", 1001, 1005, {Slot{1003, {4, 0, 0, 0, 0}}, Slot{1017, {0, 3, 2, 0, 0}}, kEmpty, kEmpty},
-       2, {650, 500, 300, 400, 250, 300, 450}},
+       kPrivate, {690, 540, 340, 440, 290, 340, 490}},
       {"Mortar man", 1001, 1006, {Slot{1020, {0, 0, 12, 4, 0}}, Slot{1006, {2, 0, 0, 0, 0}}, kEmpty, kEmpty},
-       2, {600, 550, 300, 400, 250, 300, 450}},
+       kPrivate, {640, 590, 340, 440, 290, 340, 490}},
       {"Tank crewman", 1001, 1007, {Slot{1006, {2, 0, 0, 0, 0}}, kEmpty, kEmpty, kEmpty},
-       3, {700, 550, 350, 450, 300, 400, 500}},
+       kPrivate, {760, 610, 410, 510, 360, 460, 560}},
       {"Gun crewman", 1001, 1008, {Slot{1003, {3, 0, 0, 0, 0}}, kEmpty, kEmpty, kEmpty},
-       2, {650, 500, 300, 400, 250, 350, 450}},
+       kPrivate, {690, 540, 340, 440, 290, 390, 490}},
       {"Platoon officer", 1001, 1009, {Slot{1006, {3, 0, 0, 0, 0}}, Slot{1003, {3, 0, 0, 0, 0}}, kEmpty, grenades},
-       6, {800, 500, 750, 500, 500, 650, 600}},
+       kOfficerRank, {820, 520, 770, 520, 520, 670, 620}},
   };
 }
 
@@ -292,19 +310,19 @@ std::vector<UnitSpec> GeUnits() {
   const Slot grenades = {12001, {0, 0, 2, 1, 0}};
   return {
       {"Grenadier", 12001, 12001, {Slot{12002, {12, 2, 0, 0, 0}}, kEmpty, kEmpty, grenades},
-       1, {620, 520, 300, 400, 220, 300, 420}},
+       kPrivate, {640, 540, 320, 420, 240, 320, 440}},
       {"Group leader", 12001, 12002, {Slot{12005, {6, 0, 0, 0, 0}}, kEmpty, kEmpty, grenades},
-       4, {760, 560, 620, 500, 460, 520, 560}},
+       kLeaderRank, {800, 600, 660, 540, 500, 560, 600}},
       {"Machine gunner", 12001, 12003, {Slot{12014, {8, 2, 0, 0, 0}}, kEmpty, kEmpty, kEmpty},
-       2, {660, 620, 300, 400, 320, 360, 520}},
+       kPrivate, {700, 660, 340, 440, 360, 400, 560}},
       {"Launcher man", 12001, 12004, {Slot{12002, {6, 0, 0, 0, 0}}, Slot{12027, {0, 0, 2, 0, 0}}, kEmpty, grenades},
-       1, {640, 480, 280, 400, 220, 280, 420}},
+       kPrivate, {660, 500, 300, 420, 240, 300, 440}},
       {"Panzer crewman", 12001, 12005, {Slot{12005, {2, 0, 0, 0, 0}}, kEmpty, kEmpty, kEmpty},
-       3, {720, 560, 360, 450, 320, 420, 520}},
+       kPrivate, {780, 620, 420, 510, 380, 480, 580}},
       {"Gun crewman", 12001, 12006, {Slot{12002, {3, 0, 0, 0, 0}}, kEmpty, kEmpty, kEmpty},
-       2, {660, 500, 300, 400, 260, 360, 460}},
+       kPrivate, {700, 540, 340, 440, 300, 400, 500}},
       {"Mortar man", 12001, 12007, {Slot{12050, {0, 0, 10, 4, 0}}, kEmpty, kEmpty, kEmpty},
-       2, {620, 560, 300, 400, 260, 300, 460}},
+       kPrivate, {660, 600, 340, 440, 300, 340, 500}},
   };
 }
 // clang-format on
@@ -651,7 +669,7 @@ AnimationFacts InfantryAnimationFacts(int32_t n) {
       frames = 45;
       break;  // deaths
     default:
-      if (n >= 124 && n <= 137) {
+      if ((n >= 124 && n <= 137) || n > 196) {  // rests
         loop = 1;
         frames = 60;
       }
@@ -662,10 +680,10 @@ AnimationFacts InfantryAnimationFacts(int32_t n) {
 
 namespace {
 
-// Animation numbers 0-196 of one infantry set at `base`.
+// The animation numbers of one infantry set at `base`.
 std::string InfantrySet(int32_t base) {
   std::string text;
-  for (int32_t n = 0; n <= 196; ++n) {
+  for (int32_t n = 0; n <= kLastInfantryAnimation; ++n) {
     const AnimationFacts a = InfantryAnimationFacts(n);
     text += AnimLine(base + n, a.fireFrame, a.fireSpan, a.speed, a.loop, a.followUp, a.frames, a.modelValue, a.forward);
   }
@@ -717,7 +735,7 @@ std::string VehicleSet(int32_t base) {
 std::string AnimationFile() {
   std::string text = "id\tfire frame\tfire span\tspeed\tloop\tfollow-up\tframes\tmodel\tforward\tchained";
   text += kEol;
-  for (int32_t base : {0, 500, 2000, 4000, 4500}) text += InfantrySet(base);  // rifle, sub, light, bazooka, mortar
+  for (int32_t base : kInfantryAnimationSets) text += InfantrySet(base);
   for (int32_t base : {9000, 9030, 9060, 9090, 9120}) text += VehicleSet(base);
   return text;
 }

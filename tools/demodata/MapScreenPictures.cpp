@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
 
@@ -175,12 +176,34 @@ bool WriteCurrentMarker(const InstallDir& dir) {
 }  // namespace
 
 bool WriteMapScreenPictures(const InstallDir& dir) {
-  bool ok = WriteBmp(dir, "menus/MapScreen/Map_Screen.bmp", 1024, 768 - kBarTop,
-                     [](int32_t x, int32_t y) { return BarPixel(x, y + kBarTop); });
+  bool ok = true;
+  {
+    // The bar's words: what the screen is, how the camera moves, the
+    // briefing field's name, and Back in words as on every screen.
+    Canvas bar = Canvas::FromPixels(1024, 768 - kBarTop, [](int32_t x, int32_t y) { return BarPixel(x, y + kBarTop); });
+    bar.Text(224, 590 - kBarTop, "BRIEFING", 2, Rgb{235, 235, 225});
+    bar.Text(12, 640 - kBarTop, "SCENARIO MAP", 2, Rgb{235, 235, 225});
+    bar.Text(12, 660 - kBarTop, "WASD: MOVE", 1, Rgb{235, 235, 225});
+    bar.Text(12, 670 - kBarTop, "Q E: TURN", 1, Rgb{235, 235, 225});
+    bar.Text(12, 680 - kBarTop, "R F: UP, DOWN", 1, Rgb{235, 235, 225});
+    bar.ButtonFace(kBarBack.left, kBarBack.top - kBarTop, kBarBack.right, kBarBack.bottom - kBarTop, "BACK", kRed,
+                   Rgb{235, 235, 225}, 3);
+    ok = bar.Write(dir, "menus/MapScreen/Map_Screen.bmp") && ok;
+  }
   // Drawn at half size and stretched over the screen.
-  ok = WriteBmp(dir, "menus/Strategic/Strat_Screen.bmp", 512, 384,
-                [](int32_t x, int32_t y) { return StrategicPixel(2 * x, 2 * y); }) &&
-       ok;
+  {
+    Canvas page = Canvas::FromPixels(512, 384, [](int32_t x, int32_t y) { return StrategicPixel(2 * x, 2 * y); });
+    page.CentredText(256, 5, "STRATEGIC MAP", 2, Rgb{235, 235, 225});
+    page.Text(209, 93, "NEXT BATTLE", 1, kInk);
+    page.ButtonFace(kBriefingButton.left / 2, kBriefingButton.top / 2, kBriefingButton.right / 2,
+                    kBriefingButton.bottom / 2, ">", kRed, Rgb{235, 235, 225}, 1);
+    page.Text(kBriefingButton.left / 2 - 36, kBriefingButton.top / 2 + 3, "BRIEFING", 1, kInk);
+    page.ButtonFace(kStrategicBack.left / 2, kStrategicBack.top / 2, kStrategicBack.right / 2,
+                    kStrategicBack.bottom / 2, "BACK", kRed, Rgb{235, 235, 225}, 3);
+    page.ButtonFace(kStrategicNext.left / 2, kStrategicNext.top / 2, kStrategicNext.right / 2,
+                    kStrategicNext.bottom / 2, "NEXT", kGreen, Rgb{235, 235, 225}, 3);
+    ok = page.Write(dir, "menus/Strategic/Strat_Screen.bmp") && ok;
+  }
   ok = WriteDiscMarker(dir, "menus/Gizmos/Allied_Marker.bmp", Rgb{50, 90, 210}, false) && ok;
   ok = WriteDiscMarker(dir, "menus/Gizmos/Draw_Marker.bmp", Rgb{200, 200, 190}, false) && ok;
   ok = WriteDiscMarker(dir, "menus/Gizmos/Axis_Marker.bmp", Rgb{200, 40, 36}, true) && ok;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
 
@@ -28,10 +29,20 @@ constexpr Rgb kJoin{44, 78, 160};
 constexpr Rgb kNext{48, 140, 60};
 constexpr Rgb kBack{176, 40, 32};
 
+// A word on a half-size background, at screen coordinates.
+struct Words {
+  int32_t x, y;  // screen coordinates of the top left
+  const char* text;
+  int32_t scale;
+  Rgb ink = kEdge;
+};
+
 // A half-size background: the ground, the title bar and the panels, each
-// with a dark edge.
-bool WriteBackground(const InstallDir& dir, const std::string& relative, const std::vector<Panel>& panels) {
-  return WriteBmp(dir, relative, 512, 384, [&panels](int32_t x, int32_t y) {
+// with a dark edge; the title, the words and the Back and Next buttons'
+// labels over them.
+bool WriteBackground(const InstallDir& dir, const std::string& relative, const char* title,
+                     const std::vector<Panel>& panels, const std::vector<Words>& words) {
+  Canvas page = Canvas::FromPixels(512, 384, [&panels](int32_t x, int32_t y) {
     const int32_t sx = x * 2;
     const int32_t sy = y * 2;
     for (const Panel& p : panels) {
@@ -41,6 +52,13 @@ bool WriteBackground(const InstallDir& dir, const std::string& relative, const s
     }
     return sy < 80 ? kTitleBar : kGround;
   });
+  page.CentredText(256, 10, title, 4, kPaper);
+  for (const Words& w : words) page.Text(w.x / 2, w.y / 2, w.text, w.scale, w.ink);
+  for (const Panel& p : panels) {
+    if (p.fill == kNext) page.CentredText((p.left + p.right) / 4, (p.top + p.bottom) / 4 - 5, "NEXT", 2, kPaper);
+    if (p.fill == kBack) page.CentredText((p.left + p.right) / 4, (p.top + p.bottom) / 4 - 5, "BACK", 2, kPaper);
+  }
+  return page.Write(dir, relative);
 }
 
 // The Next and Back places (the buttons' pictures show over them).
@@ -50,23 +68,30 @@ const Panel kBackPlace{269, 665, 351, 708, kBack};
 }  // namespace
 
 bool WriteMultiplayerBitmaps(const InstallDir& dir) {
-  bool ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_TAVO.bmp",
-                            {{414, 245, 564, 270, kPaper},
-                             {418, 360, 552, 441, kHost},
-                             {390, 513, 630, 537, kPaper},
-                             kNextPlace,
-                             kBackPlace});
+  bool ok = WriteBackground(
+      dir, "menus/Multiplayer/Multiplayer_TAVO.bmp", "MULTIPLAYER",
+      {{414, 245, 564, 270, kPaper}, {418, 360, 552, 441, kHost}, {390, 513, 630, 537, kPaper}, kNextPlace, kBackPlace},
+      {{414, 222, "YOUR NAME", 1},
+       {418, 336, "HOST OR JOIN: CLICK TO SWITCH", 1},
+       {452, 390, "HOST", 2, kPaper},
+       {390, 490, "HOST ADDRESS: TYPE IT TO JOIN", 1}});
   // The switch's joining picture: the host's green turned to blue, with a
   // light bar across it.
-  ok = WriteBmp(dir, "menus/Multiplayer/Join.bmp", 134, 81,
-                [](int32_t x, int32_t y) {
-                  if (x < 2 || y < 2 || x >= 132 || y >= 79) return kEdge;
-                  return y >= 36 && y < 45 && x >= 20 && x < 114 ? kPaper : kJoin;
-                }) &&
-       ok;
+  {
+    Canvas join = Canvas::FromPixels(134, 81, [](int32_t x, int32_t y) {
+      if (x < 2 || y < 2 || x >= 132 || y >= 79) return kEdge;
+      return y >= 52 && y < 58 && x >= 20 && x < 114 ? kPaper : kJoin;
+    });
+    join.CentredText(67, 20, "JOIN", 5, kPaper);
+    ok = join.Write(dir, "menus/Multiplayer/Join.bmp") && ok;
+  }
   const std::vector<Panel> lobby = {{213, 250, 800, 579, kPaper}, {213, 595, 800, 614, kPaper}, kNextPlace, kBackPlace};
-  ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Host_TAVO.bmp", lobby) && ok;
-  ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Join_TAVO.bmp", {lobby[0], lobby[1], kBackPlace}) && ok;
+  const std::vector<Words> lobbyWords = {{213, 228, "PLAYERS AND MESSAGES", 1},
+                                         {213, 622, "TYPE A MESSAGE, ENTER SENDS IT", 1}};
+  ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Host_TAVO.bmp", "HOST LOBBY", lobby, lobbyWords) && ok;
+  ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Join_TAVO.bmp", "CLIENT LOBBY",
+                       {lobby[0], lobby[1], kBackPlace}, lobbyWords) &&
+       ok;
   return ok;
 }
 

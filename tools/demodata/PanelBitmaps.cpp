@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
 
@@ -28,15 +29,60 @@ struct Patch {
   Rgb colour;
 };
 
-bool WritePatches(const InstallDir& dir, const std::string& path, int32_t w, int32_t h, Rgb fill,
-                  const std::vector<Patch>& patches) {
-  return WriteBmp(dir, path, w, h, [&fill, &patches](int32_t x, int32_t y) {
+Canvas Patches(int32_t w, int32_t h, Rgb fill, const std::vector<Patch>& patches) {
+  return Canvas::FromPixels(w, h, [&fill, &patches](int32_t x, int32_t y) {
     Rgb colour = fill;
     for (const Patch& p : patches) {
       if (x >= p.left && x < p.right && y >= p.top && y < p.bottom) colour = p.colour;
     }
     return colour;
   });
+}
+
+bool WritePatches(const InstallDir& dir, const std::string& path, int32_t w, int32_t h, Rgb fill,
+                  const std::vector<Patch>& patches) {
+  return Patches(w, h, fill, patches).Write(dir, path);
+}
+
+// One or two words centred in a button's box, one above the other.
+void Words(Canvas& c, int32_t left, int32_t top, int32_t right, int32_t bottom, const char* first, const char* second,
+           Rgb ink) {
+  const int32_t cx = (left + right) / 2;
+  const int32_t cy = (top + bottom) / 2;
+  if (!second) {
+    c.CentredText(cx, cy - 2, first, 1, ink);
+    return;
+  }
+  c.CentredText(cx, cy - 6, first, 1, ink);
+  c.CentredText(cx, cy + 1, second, 1, ink);
+}
+
+// The panel's buttons by their boxes relative to the panel's top, with
+// their words (on the panel, which shows them in their normal look, and on
+// their pictures).
+struct PanelButton {
+  int32_t left, top, right, bottom;
+  const char* first;
+  const char* second;
+};
+const PanelButton kStartButton{452, 80, 482, 113, "START", nullptr};
+const PanelButton kMapButton{482, 80, 512, 113, "MAP", nullptr};
+const PanelButton kBriefButton{512, 80, 542, 113, "BRIEF", nullptr};
+const PanelButton kSurrenderButton{542, 80, 572, 113, "GIVE", "UP"};
+const PanelButton kAirButton{460, 118, 493, 146, "AIR", nullptr};
+const PanelButton kArtilleryButton{495, 118, 528, 146, "ARTY", nullptr};
+const PanelButton kNavalButton{532, 118, 565, 146, "NAVY", nullptr};
+
+void Words(Canvas& c, const PanelButton& b, Rgb ink) {
+  Words(c, b.left, b.top, b.right, b.bottom, b.first, b.second, ink);
+}
+
+// A button's own picture of w x h with its words.
+bool WriteButtonPicture(const InstallDir& dir, const std::string& path, int32_t w, int32_t h, Rgb colour,
+                        const PanelButton& b, Rgb ink) {
+  Canvas c = Patches(w, h, kDarkOlive, {{1, 1, w - 1, h - 1, colour}});
+  Words(c, 0, 0, w, h, b.first, b.second, ink);
+  return c.Write(dir, path);
 }
 
 // A solid picture with a one-pixel darker rim.
@@ -53,33 +99,41 @@ bool WritePanel(const InstallDir& dir) {
   // Relative to the panel's top (619): the two monitor banks, the caption
   // and clock plate, and the normal look of the buttons; the support
   // buttons are drawn unavailable (their pictures show them available).
-  return WritePatches(dir, "menus/InGame/InGameScreen.bmp", 1024, 149, kOlive,
-                      {{0, 0, 1024, 2, kDarkOlive},
-                       {4, 7, 440, 146, kDarkOlive},
-                       {586, 7, 1022, 146, kDarkOlive},
-                       {448, 8, 578, 78, kParchment},
-                       {452, 80, 482, 113, Rgb{60, 110, 50}},
-                       {482, 80, 512, 113, Rgb{50, 80, 130}},
-                       {512, 80, 542, 113, Rgb{120, 90, 50}},
-                       {542, 80, 572, 113, Rgb{130, 50, 40}},
-                       {458, 116, 567, 148, Rgb{90, 90, 90}},
-                       {460, 118, 493, 146, Rgb{70, 70, 70}},
-                       {495, 118, 528, 146, Rgb{70, 70, 70}},
-                       {532, 118, 565, 146, Rgb{70, 70, 70}}});
+  Canvas panel = Patches(1024, 149, kOlive,
+                         {{0, 0, 1024, 2, kDarkOlive},
+                          {4, 7, 440, 146, kDarkOlive},
+                          {586, 7, 1022, 146, kDarkOlive},
+                          {448, 8, 578, 78, kParchment},
+                          {452, 80, 482, 113, Rgb{60, 110, 50}},
+                          {482, 80, 512, 113, Rgb{50, 80, 130}},
+                          {512, 80, 542, 113, Rgb{120, 90, 50}},
+                          {542, 80, 572, 113, Rgb{130, 50, 40}},
+                          {458, 116, 567, 148, Rgb{90, 90, 90}},
+                          {460, 118, 493, 146, Rgb{70, 70, 70}},
+                          {495, 118, 528, 146, Rgb{70, 70, 70}},
+                          {532, 118, 565, 146, Rgb{70, 70, 70}}});
+  for (const PanelButton* b : {&kStartButton, &kMapButton, &kBriefButton, &kSurrenderButton}) {
+    Words(panel, *b, kParchment);
+  }
+  for (const PanelButton* b : {&kAirButton, &kArtilleryButton, &kNavalButton}) Words(panel, *b, Rgb{150, 150, 150});
+  return panel.Write(dir, "menus/InGame/InGameScreen.bmp");
 }
 
 bool WriteButtons(const InstallDir& dir) {
-  bool ok = WriteRimmed(dir, "menus/Gizmos/Surrender_h.bmp", 30, 33, Rgb{230, 240, 240});
-  ok = WritePatches(dir, "menus/Gizmos/Start_1.bmp", 30, 33, Rgb{120, 220, 90}, {{10, 8, 20, 25, kDarkOlive}}) && ok;
-  ok = WritePatches(dir, "menus/Gizmos/JumpMap_1.bmp", 30, 33, Rgb{110, 160, 240}, {{6, 6, 24, 27, kParchment}}) && ok;
-  ok = WritePatches(dir, "menus/Gizmos/View_Brief.bmp", 30, 33, Rgb{220, 180, 100}, {{7, 5, 23, 28, kParchment}}) && ok;
+  bool ok =
+      WriteButtonPicture(dir, "menus/Gizmos/Surrender_h.bmp", 30, 33, Rgb{230, 240, 240}, kSurrenderButton, kDarkOlive);
+  ok = WriteButtonPicture(dir, "menus/Gizmos/Start_1.bmp", 30, 33, Rgb{120, 220, 90}, kStartButton, kDarkOlive) && ok;
+  ok = WriteButtonPicture(dir, "menus/Gizmos/JumpMap_1.bmp", 30, 33, Rgb{110, 160, 240}, kMapButton, kDarkOlive) && ok;
+  ok = WriteButtonPicture(dir, "menus/Gizmos/View_Brief.bmp", 30, 33, Rgb{220, 180, 100}, kBriefButton, kDarkOlive) &&
+       ok;
   const struct {
     const char* path;
     Rgb colour;
-  } supports[3] = {{"menus/Gizmos/Support_Air_g.bmp", {110, 170, 230}},
-                   {"menus/Gizmos/Support_Artillery_g.bmp", {200, 120, 60}},
-                   {"menus/Gizmos/Support_Naval_g.bmp", {60, 90, 170}}};
-  for (const auto& s : supports) ok = WriteRimmed(dir, s.path, 37, 32, s.colour) && ok;
+    const PanelButton* button;
+  } supports[3] = {{"menus/Gizmos/Support_Air_g.bmp", {110, 170, 230}, &kAirButton},
+                   {"menus/Gizmos/Support_Artillery_g.bmp", {200, 120, 60}, &kArtilleryButton},
+                   {"menus/Gizmos/Support_Naval_g.bmp", {60, 90, 170}, &kNavalButton}};
+  for (const auto& s : supports) ok = WriteButtonPicture(dir, s.path, 37, 32, s.colour, *s.button, kDarkOlive) && ok;
   return ok;
 }
 

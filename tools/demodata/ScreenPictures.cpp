@@ -1,8 +1,8 @@
 // The front-end screens' pictures: the screen backgrounds with their
 // labels, the pop-up frames, the buttons, switches and check marks, the
 // realism meter, the time dial, the splash and closing logos and the
-// training schools. Flat colours and block letters of our own; full-screen backgrounds are drawn at half size and stretched by the
-// screens.
+// training schools. Flat colours and block letters of our own; full-screen backgrounds are drawn at half size and
+// stretched by the screens.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -47,35 +47,66 @@ Canvas Background(const char* title, Rgb fill, const std::vector<Label>& labels)
   return c;
 }
 
+// A control painted on a half-size background at its screen rectangle.
+void Face(Canvas& c, const Box& r, const char* label, Rgb fill, Rgb ink = kInk, int32_t maxScale = 2) {
+  c.ButtonFace(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, label, fill, ink, maxScale);
+}
+
+// A minus or plus button of the screens: it shows a picture only while
+// pressed, so the background paints it.
+constexpr Rgb kFace{226, 218, 190};
+void Stepper(Canvas& c, const Box& r, bool plus) { Face(c, r, plus ? "+" : "-", kFace); }
+
+// The way back and the way on, where every screen has them.
+constexpr Box kBackButton{269, 665, 351, 708};
+constexpr Box kNextButton{669, 665, 751, 708};
+void BackAndNext(Canvas& c, bool next) {
+  Face(c, kBackButton, "BACK", kRed, kWhite, 3);
+  if (next) Face(c, kNextButton, "NEXT", kGreen, kWhite, 3);
+}
+
+// Letters one above the other, for a tall narrow control.
+void StackedText(Canvas& c, int32_t cx, int32_t top, const std::string& text, int32_t scale, Rgb ink) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    c.CentredText(cx, top + static_cast<int32_t>(i) * 6 * scale, std::string(1, text[i]), scale, ink);
+  }
+}
+
 // A small control picture: a bordered block with an optional label.
 bool Block(const InstallDir& dir, const std::string& relative, int32_t w, int32_t h, Rgb fill,
            const char* label = nullptr, Rgb ink = kWhite) {
   Canvas c(w, h, fill);
-  c.Frame(0, 0, w, h, kInk, w > 10 && h > 10 ? 2 : 1);
   if (label) {
-    int32_t scale = std::max(1, std::min((h - 6) / 5, (w - 6) / std::max(1, Canvas::TextWidth(label, 1))));
-    scale = std::min(scale, 4);
-    c.CentredText(w / 2, (h - 5 * scale) / 2, label, scale, ink);
+    c.ButtonFace(0, 0, w, h, label, fill, ink, 4);
+  } else {
+    c.Frame(0, 0, w, h, kInk, w > 10 && h > 10 ? 2 : 1);
   }
   return c.Write(dir, relative);
+}
+
+// The small square button the pop-ups share shows a picture only while it
+// is pressed: each pop-up's picture paints the button where it sits.
+void SmallButton(Canvas& c, int32_t left, int32_t top, const char* label) {
+  c.ButtonFace(left, top, left + 18, top + 19, label, kKhaki, kInk, 2);
 }
 
 bool WritePopUps(const InstallDir& dir) {
   bool ok = true;
   struct Frame {
     const char* file;
-    int32_t w, h;
     const char* title;
+    const char* button;
   };
   const Frame frames[] = {
-      {"menus/common/OK_Window_TAVO.bmp", 250, 150, "OK"},
-      {"menus/common/Cancel_Window_TAVO.bmp", 250, 150, "CANCEL"},
-      {"menus/common/Plain_Window_TAVO.bmp", 250, 150, ""},
+      {"menus/common/OK_Window_TAVO.bmp", "OK", "OK"},
+      {"menus/common/Cancel_Window_TAVO.bmp", "CANCEL", "X"},
+      {"menus/common/Plain_Window_TAVO.bmp", "", nullptr},
   };
   for (const Frame& f : frames) {
-    Canvas c(f.w, f.h, kPaper);
-    c.Frame(0, 0, f.w, f.h, kOlive, 4);
+    Canvas c(250, 150, kPaper);
+    c.Frame(0, 0, 250, 150, kOlive, 4);
     // The button sits at (116, 119) of the frame; its label to the right.
+    if (f.button) SmallButton(c, 116, 119, f.button);
     c.Text(140, 124, f.title, 2, kInk);
     ok = c.Write(dir, f.file) && ok;
   }
@@ -84,7 +115,9 @@ bool WritePopUps(const InstallDir& dir) {
     c.Frame(0, 0, 351, 130, kOlive, 4);
     c.CentredText(175, 14, "SAVE AS", 4, kInk);
     c.Fill(30, 49, 317, 70, kWhite);
+    SmallButton(c, 64, 93, "X");
     c.Text(88, 97, "CANCEL", 2, kInk);
+    SmallButton(c, 235, 93, "OK");
     c.Text(259, 97, "OK", 2, kInk);
     ok = c.Write(dir, "menus/common/Savegame_Window_TAVO.bmp") && ok;
   }
@@ -92,24 +125,33 @@ bool WritePopUps(const InstallDir& dir) {
     Canvas c(200, 100, kPaper);
     c.Frame(0, 0, 200, 100, kOlive, 4);
     c.CentredText(100, 14, "LEAVE?", 4, kInk);
-    c.Text(24, 78, "NO", 2, kInk);
-    c.Text(144, 78, "YES", 2, kInk);
+    SmallButton(c, 46, 53, "NO");
+    c.Text(44, 78, "NO", 2, kInk);
+    SmallButton(c, 130, 53, "YES");
+    c.Text(128, 78, "YES", 2, kInk);
     ok = c.Write(dir, "menus/common/Esc_Menu_TAVO.bmp") && ok;
   }
   {
+    // The editor's briefings: each side's text with its scroll arrows, and
+    // the two ways out.
     Canvas c(625, 505, kPaper);
     c.Frame(0, 0, 625, 505, kOlive, 5);
     c.Text(63, 38, "ALLIED BRIEFING", 3, kInk);
     c.Fill(63, 58, 585, 217, kWhite);
     c.Text(63, 266, "AXIS BRIEFING", 3, kInk);
     c.Fill(63, 286, 585, 445, kWhite);
-    c.Text(330, 475, "DROP", 2, kInk);
-    c.Text(445, 475, "KEEP", 2, kInk);
+    for (int32_t top : {23, 251}) {
+      c.ButtonFace(24, top, 45, top + 35, "^", kKhaki, kInk, 3);
+      c.ButtonFace(24, top + 35, 45, top + 70, "_", kKhaki, kInk, 3);
+    }
+    c.Text(321, 475, "DROP", 2, kInk);
+    SmallButton(c, 385, 470, "X");
+    c.Text(436, 475, "KEEP", 2, kInk);
+    SmallButton(c, 500, 470, "OK");
     ok = c.Write(dir, "menus/common/Briefing_Txt_TAVO.bmp") && ok;
   }
-  ok = Block(dir, "menus/Gizmos/Editor_But_2.bmp", 18, 19, kRed) && ok;
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kKhaki, "<") && ok;
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down_2.bmp", 21, 35, kKhaki, ">") && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kYellow, "^", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down_2.bmp", 21, 35, kYellow, "_", kInk) && ok;
   return ok;
 }
 
@@ -153,9 +195,9 @@ bool WriteTraining(const InstallDir& dir) {
                          {210, 316, "COMMUNICATIONS"},
                          {210, 408, "VIEWING THE FIELD"},
                          {210, 501, "INFANTRY SCHOOL"},
-                         {210, 594, "ARMOR SCHOOL"},
-                         {120, 690, "BACK"}});
-  for (int32_t top : {217, 308, 400, 493, 586}) c.Frame(74, top / 2, 100, top / 2 + 16, kInk);
+                         {210, 594, "ARMOR SCHOOL"}});
+  for (int32_t top : {217, 308, 400, 493, 586}) Face(c, {148, top, 200, top + 32}, "GO", kFace);
+  Face(c, {32, 662, 109, 741}, "BACK", kYellow, kInk, 3);
   c.Frame(255, 56, 457, 267, kInk, 2);
   ok = c.Write(dir, "menus/BasicTraining/Basic_Screen.bmp") && ok;
   const struct {
@@ -168,7 +210,7 @@ bool WriteTraining(const InstallDir& dir) {
   for (const auto& p : pictures) {
     ok = Block(dir, std::string("menus/BasicTraining/") + p.file + ".bmp", 202, 211, p.colour, p.label) && ok;
   }
-  ok = Block(dir, "menus/Gizmos/Red_Button_1.bmp", 51, 31, kRed) && ok;
+  ok = Block(dir, "menus/Gizmos/Red_Button_1.bmp", 51, 31, kRed, "GO") && ok;
   ok = Block(dir, "menus/Gizmos/A_Cable_1.bmp", 77, 79, kYellow, "BACK", kInk) && ok;
   return ok;
 }
@@ -176,7 +218,7 @@ bool WriteTraining(const InstallDir& dir) {
 bool WriteOptions(const InstallDir& dir) {
   bool ok = true;
   Canvas c = Background("OPTIONS", kKhaki,
-                        {{40, 250, "TEXTURES  HIGH   LOW"},
+                        {{40, 250, "TEXTURES"},
                          {40, 330, "TREES"},
                          {40, 392, "UNIT MARKS"},
                          {40, 452, "CASUALTIES"},
@@ -191,19 +233,40 @@ bool WriteOptions(const InstallDir& dir) {
                          {740, 449, "BIRDS"},
                          {740, 495, "NONE"},
                          {700, 555, "GERMAN VOICES"},
-                         {700, 607, "FRENCH VOICES"},
-                         {280, 716, "BACK"}});
+                         {700, 607, "FRENCH VOICES"}});
   const Box boxes[] = {{65, 288, 118, 304},  {181, 288, 234, 304}, {181, 350, 234, 366}, {181, 412, 234, 428},
                        {181, 472, 234, 488}, {181, 532, 234, 548}, {891, 278, 944, 294}, {891, 322, 944, 338},
                        {892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}, {125, 619, 179, 649},
                        {567, 300, 621, 323}, {567, 249, 621, 272}, {815, 577, 853, 593}, {913, 577, 951, 593},
                        {815, 629, 853, 645}, {913, 629, 951, 645}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
+  // The switches' "off" faces (the switch's own picture says "ON").
+  for (const Box& r : {Box{181, 350, 234, 366}, Box{181, 412, 234, 428}, Box{181, 472, 234, 488},
+                       Box{181, 532, 234, 548}, Box{891, 278, 944, 294}, Box{891, 322, 944, 338}}) {
+    Face(c, r, "OFF", kFace);
+  }
+  // The choices of the radios, each item with its word.
+  Face(c, {65, 288, 118, 304}, "HIGH", kFace);
+  Face(c, {181, 288, 234, 304}, "LOW", kFace);
+  Face(c, {892, 401, 945, 417}, "GUNFIRE", kFace);
+  Face(c, {892, 447, 945, 463}, "BIRDS", kFace);
+  Face(c, {891, 493, 944, 509}, "NONE", kFace);
+  for (int32_t top : {577, 629}) {
+    Face(c, {815, top, 853, top + 16}, top == 577 ? "GERMAN" : "FRENCH", kFace, kInk, 1);
+    Face(c, {913, top, 951, top + 16}, "ENGLISH", kFace, kInk, 1);
+  }
+  Stepper(c, {97, 617, 121, 643}, false);
+  Stepper(c, {185, 618, 209, 643}, true);
+  Stepper(c, {540, 300, 564, 326}, false);
+  Stepper(c, {628, 301, 652, 326}, true);
+  Stepper(c, {539, 248, 563, 274}, false);
+  Stepper(c, {627, 249, 651, 274}, true);
+  BackAndNext(c, false);
   ok = c.Write(dir, "menus/Options/OptionsScreen_TAVO.bmp") && ok;
   ok = Block(dir, "menus/Gizmos/Minus_Down.bmp", 24, 26, kRed, "-") && ok;
   ok = Block(dir, "menus/Gizmos/Plus_Down.bmp", 24, 26, kGreen, "+") && ok;
-  ok = Block(dir, "menus/Gizmos/On_Button.bmp", 53, 16, kGreen) && ok;
-  ok = Block(dir, "menus/Gizmos/Green_Button_1.bmp", 38, 16, kGreen) && ok;
+  ok = Block(dir, "menus/Gizmos/On_Button.bmp", 53, 16, kGreen, "ON") && ok;
+  ok = Block(dir, "menus/Gizmos/Green_Button_1.bmp", 38, 16, kGreen, "ON") && ok;
   ok = Block(dir, "menus/Gizmos/Back_Arrow.bmp", 82, 43, kRed, "BACK") && ok;
   ok = Block(dir, "menus/Gizmos/Next_Button.bmp", 82, 43, kGreen, "NEXT") && ok;
   return ok;
@@ -212,7 +275,7 @@ bool WriteOptions(const InstallDir& dir) {
 bool WriteScenarioSelection(const InstallDir& dir) {
   bool ok = true;
   Canvas c = Background("SCENARIO SELECTION", kKhaki,
-                        {{60, 236, "ALLIES  AXIS"},
+                        {{60, 236, "YOUR SIDE"},
                          {120, 356, "EASY"},
                          {120, 379, "NORMAL"},
                          {120, 402, "HARD"},
@@ -224,7 +287,7 @@ bool WriteScenarioSelection(const InstallDir& dir) {
                          {480, 530, "ARTILLERY S"},
                          {480, 569, "AIR S"},
                          {480, 608, "NAVAL S"},
-                         {720, 350, "SLOW  NORMAL  FAST"},
+                         {720, 350, "GAME SPEED"},
                          {770, 230, "AUTO PAUSE"},
                          {770, 262, "SECONDS"},
                          {770, 300, "PAUSE CONTROL"},
@@ -241,12 +304,35 @@ bool WriteScenarioSelection(const InstallDir& dir) {
     c.Frame(198 / 2, (352 + 23 * i) / 2, 237 / 2, (372 + 23 * i) / 2, kInk);
   }
   for (int32_t i = 0; i < 4; ++i) c.Frame(67 / 2, (492 + 23 * i) / 2, 106 / 2, (512 + 23 * i) / 2, kInk);
+  // The side not chosen shows no picture of its own: the page paints it.
+  Face(c, {72, 258, 144, 333}, "ALLIES", kFace, kInk, 1);
+  Face(c, {167, 258, 242, 333}, "AXIS", kFace, kInk, 1);
+  const char* speeds[] = {"SLOW", "NORMAL", "FAST"};
+  const int32_t speedLefts[] = {733, 833, 931};
+  for (int32_t i = 0; i < 3; ++i) Face(c, {speedLefts[i], 370, speedLefts[i] + 39, 390}, speeds[i], kFace, kInk, 1);
+  Face(c, {914, 226, 967, 242}, "OFF", kFace);
+  Face(c, {914, 296, 967, 312}, "OFF", kFace);
+  // The switch between the shipped battles and those the editor saved.
+  Face(c, {630, 191, 701, 244}, "SAVED", kFace, kInk, 2);
+  Stepper(c, {182, 612, 206, 637}, true);
+  Stepper(c, {94, 611, 118, 637}, false);
+  for (int32_t top : {541, 580, 619}) {
+    Stepper(c, {673, top + 1, 697, top + 26}, true);
+    Stepper(c, {585, top, 609, top + 26}, false);
+  }
+  Stepper(c, {972, 257, 996, 282}, true);
+  Stepper(c, {884, 256, 908, 282}, false);
+  Face(c, {282, 313, 307, 349}, "^", kFace, kInk, 3);
+  Face(c, {282, 351, 307, 387}, "_", kFace, kInk, 3);
+  Face(c, {713, 403, 743, 563}, "", kOlive);
+  StackedText(c, 728 / 2, 423 / 2, "MAP", 2, kWhite);
+  BackAndNext(c, true);
   ok = c.Write(dir, "menus/GameScreen/Scenario_Selection_TAVO.bmp") && ok;
 
   ok = Block(dir, "menus/Gizmos/SS_Allies.bmp", 72, 75, kBlue, "ALLIES") && ok;
   ok = Block(dir, "menus/Gizmos/SS_Axis.bmp", 75, 75, kGrey, "AXIS") && ok;
-  ok = Block(dir, "menus/Gizmos/Blue_Check_1.bmp", 39, 20, kBlue) && ok;
-  ok = Block(dir, "menus/Gizmos/Green_Check_1.bmp", 39, 20, kGreen) && ok;
+  ok = Block(dir, "menus/Gizmos/Blue_Check_1.bmp", 39, 20, kBlue, "X") && ok;
+  ok = Block(dir, "menus/Gizmos/Green_Check_1.bmp", 39, 20, kGreen, "X") && ok;
   const char* realism[] = {"0", "25", "50", "75", "100"};
   for (int32_t i = 0; i < 5; ++i) {
     Canvas meter(189, 63, kPaper);
@@ -271,13 +357,18 @@ bool WriteScenarioSelection(const InstallDir& dir) {
     dial.Text(80, 70, "OPEN", 3, kInk);
     ok = dial.Write(dir, std::string("menus/Gizmos/Timer_") + timers[i] + ".bmp") && ok;
   }
-  ok = Block(dir, "menus/Gizmos/Map_View_Tab.bmp", 30, 160, kOlive, "M") && ok;
+  {
+    Canvas tab(30, 160, kYellow);
+    tab.Frame(0, 0, 30, 160, kInk, 2);
+    StackedText(tab, 15, 30, "MAP", 4, kInk);
+    ok = tab.Write(dir, "menus/Gizmos/Map_View_Tab.bmp") && ok;
+  }
   ok = Block(dir, "menus/Gizmos/Mission_Battle.bmp", 323, 53, kPaper, "SINGLE BATTLE", kInk) && ok;
   ok = Block(dir, "menus/Gizmos/Mission_Operation.bmp", 323, 53, kPaper, "OPERATION", kInk) && ok;
   ok = Block(dir, "menus/Gizmos/Mission_Campaign.bmp", 323, 53, kPaper, "CAMPAIGN", kInk) && ok;
   ok = Block(dir, "menus/Gizmos/Save_1.bmp", 71, 53, kYellow, "SAVED", kInk) && ok;
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up.bmp", 25, 36, kKhaki, "<") && ok;
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down.bmp", 25, 36, kKhaki, ">") && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up.bmp", 25, 36, kYellow, "^", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down.bmp", 25, 36, kYellow, "_", kInk) && ok;
   return ok;
 }
 

@@ -455,7 +455,8 @@ RpClump* BuildSoldier(int32_t side) {
 
 RpHAnimAnimation* BuildSoldierClip(int32_t number, int32_t frames) {
   ClipSpec spec = SpecOf(number);
-  const int32_t fireFrame = number >= 0 && number <= 196 ? InfantryAnimationFacts(number).fireFrame : 0;
+  const int32_t fireFrame =
+      number >= 0 && number <= kLastInfantryAnimation ? InfantryAnimationFacts(number).fireFrame : 0;
   if (fireFrame > 0 && frames > 1) spec.fireAt = static_cast<float>(fireFrame) / static_cast<float>(frames - 1);
   return BuildClip(frames, kSoldierBones, [&spec](float phase, RtQuat* q, RwV3d* t) {
     const Pose p = PoseAt(spec, phase);
@@ -469,7 +470,7 @@ RpHAnimAnimation* BuildSoldierClip(int32_t number, int32_t frames) {
 // The files: models\unit_dff\<model>.dff (and its nine level-of-detail
 // letters), the fallbacks models\22001 and 22002, the extra model 26666, the
 // grenades, and an .anm for every infantry record of the demo animation
-// table (rifle 0, sub 500, light 2000, bazooka 4000, mortar 4500 sets), with
+// table (kInfantryAnimationSets), with
 // "b" clips for the extra model where a record needs it.
 std::vector<ModelFileImage> SoldierModelFiles() {
   std::vector<ModelFileImage> files;
@@ -497,8 +498,8 @@ std::vector<ModelFileImage> SoldierModelFiles() {
     return it->second;
   };
   const std::vector<uint8_t> tube = WriteAndDestroy(TubeClip(36));
-  for (int32_t base : {0, 500, 2000, 4000, 4500}) {
-    for (int32_t n = 0; n <= 196; ++n) {
+  for (int32_t base : kInfantryAnimationSets) {
+    for (int32_t n = 0; n <= kLastInfantryAnimation; ++n) {
       const int32_t id = base + n;
       const std::string stem = "models/" + SetFolder(id) + "/" + NumberText(id);
       files.push_back({stem + ".anm", clip(n, InfantryAnimationFacts(n).frames)});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
 
@@ -83,13 +84,6 @@ Rgb BackgroundPixel(int32_t x, int32_t y) {
   return kKhaki;
 }
 
-// A flat button with a darker border.
-bool WriteButton(const InstallDir& dir, const std::string& relative, int32_t w, int32_t h, Rgb fill) {
-  return WriteBmp(dir, relative, w, h, [=](int32_t x, int32_t y) {
-    return Box{0, 0, w, h}.OnEdge(x, y, 2) ? kInk : fill;
-  });
-}
-
 // A flag of three horizontal bands.
 bool WriteFlag(const InstallDir& dir, const std::string& relative, Rgb top, Rgb middle, Rgb bottom) {
   constexpr int32_t kW = 32;
@@ -103,9 +97,34 @@ bool WriteFlag(const InstallDir& dir, const std::string& relative, Rgb top, Rgb 
 }  // namespace
 
 bool WriteTaskForceBitmaps(const InstallDir& dir) {
-  bool ok = WriteBmp(dir, "menus/TaskForce/Task_Force_Selection_TAVO.bmp", 1024, 768, BackgroundPixel);
-  ok = WriteButton(dir, "menus/Gizmos/Revert_Button.bmp", 58, 31, Rgb{200, 120, 40}) && ok;
-  ok = WriteButton(dir, "menus/Gizmos/Next_Disabled.bmp", 82, 43, Rgb{128, 128, 128}) && ok;
+  Canvas page = Canvas::FromPixels(1024, 768, BackgroundPixel);
+  page.CentredText(512, 24, "TASK FORCE", 5, kWhite);
+  // The lists' headings and their columns' (right-aligned over the
+  // numbers the screen writes: the cost, how many, and the free ones).
+  page.Text(362, 193, "ON OFFER: CLICK TO BUY", 2, kWhite);
+  page.Text(687, 193, "CHOSEN: CLICK TO RETURN", 2, kWhite);
+  const struct {
+    int32_t right;
+    const char* label;
+  } heads[] = {{546, "COST"}, {576, "LEFT"}, {606, "FREE"}, {866, "COST"}, {901, "TAKEN"}};
+  for (const auto& h : heads) page.Text(h.right - Canvas::TextWidth(h.label, 1), 214, h.label, 1, kWhite);
+  page.Text(362, 620, "RIGHT CLICK: ABOUT THE GROUP", 2, kInk);
+  page.Text(64, 348, "POINTS", 2, kInk);
+  page.Text(64, 237, "SIDE", 2, kInk);
+  page.CentredText(204, 290, "AXIS", 2, kInk);
+  page.Text(20, 432, "ABOUT THE GROUP", 2, kInk);
+  page.ButtonFace(127, 391, 185, 422, "UNDO", Rgb{200, 120, 40}, kInk, 2);
+  page.ButtonFace(269, 665, 351, 708, "BACK", Rgb{176, 40, 32}, kWhite, 3);
+  page.ButtonFace(669, 665, 751, 708, "NEXT", Rgb{48, 140, 60}, kWhite, 3);
+  bool ok = page.Write(dir, "menus/TaskForce/Task_Force_Selection_TAVO.bmp");
+  {
+    Canvas revert(58, 31, Rgb{200, 120, 40});
+    revert.ButtonFace(0, 0, 58, 31, "UNDO", Rgb{200, 120, 40}, kInk, 2);
+    ok = revert.Write(dir, "menus/Gizmos/Revert_Button.bmp") && ok;
+    Canvas next(82, 43, Rgb{128, 128, 128});
+    next.ButtonFace(0, 0, 82, 43, "NEXT", Rgb{128, 128, 128}, Rgb{90, 90, 90}, 3);
+    ok = next.Write(dir, "menus/Gizmos/Next_Disabled.bmp") && ok;
+  }
   ok = WriteFlag(dir, "menus/Gizmos/US_Flag.bmp", Rgb{44, 78, 160}, kWhite, Rgb{176, 40, 32}) && ok;
   ok = WriteFlag(dir, "menus/Gizmos/British_Flag.bmp", Rgb{176, 40, 32}, Rgb{44, 78, 160}, Rgb{176, 40, 32}) && ok;
   ok = WriteFlag(dir, "menus/Gizmos/Canadien_Flag.bmp", Rgb{176, 40, 32}, kWhite, kWhite) && ok;

@@ -60,4 +60,14 @@ void FinishGlDrawing() {
   if (backend && backend->context()) backend->context()->gl().Finish();
 }
 
+void SetDrawingDiscarded(bool discarded) {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->renderer()) backend->renderer()->DiscardDraws(discarded);
+}
+
+int64_t GlFramesUnchanged() {
+  GlBackend* backend = CurrentGlBackend();
+  return backend && backend->renderer() ? backend->renderer()->FramesUnchanged() : -1;
+}
+
 }  // namespace kit

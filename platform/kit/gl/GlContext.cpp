@@ -15,6 +15,10 @@ uint32_t g_nextEpoch = 1;
 
 GlContext* CurrentContext() { return g_current; }
 
+void BeforeTexturePixelsChange() {
+  if (g_current && g_current->frameHold()) g_current->frameHold()->DrawHeld();
+}
+
 std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* whyNot) {
   auto fail = [whyNot](const std::string& why) {
     if (whyNot) *whyNot = why;
@@ -73,6 +77,7 @@ void GlContext::RefreshSize() {
 
 bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const {
   if (!rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_) return false;
+  if (hold_) hold_->DrawHeld();
   std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   gl_.ReadBuffer(GL_BACK);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -88,6 +93,8 @@ bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vect
 }
 
 void GlContext::Present() {
+  // The picture shown already: nothing was drawn, nothing to wait for.
+  if (hold_ && hold_->FrameUnchanged()) return;
   SDL_GL_SwapWindow(window_);
   // Nothing else holds the program back from handing the rasteriser frames
   // faster than it draws them (no vertical sync; the offscreen driver's swap
@@ -109,6 +116,7 @@ void GlContext::Present() {
 void ReleaseTextureName(GlTextureName* name) {
   if (!name) return;
   GlContext* c = g_current;
+  if (c && c->frameHold()) c->frameHold()->ForgetFrames();
   if (name->name && c && name->epoch == c->epoch()) c->gl().DeleteTextures(1, &name->name);
   *name = GlTextureName{};
 }

@@ -16,6 +16,25 @@
 
 namespace kitgl {
 
+// What may hold a frame's drawing back (the renderer, see GlRenderer.h): it
+// draws what it holds before anything reads the frame buffer or changes a
+// texture's pixels, and decides at the frame's end whether there is a new
+// picture to show.
+class FrameHold {
+ public:
+  // Draws what is held back, now.
+  virtual void DrawHeld() = 0;
+  // A texture source is going away: what is held is drawn, and no frame
+  // kept for comparison may name it any more.
+  virtual void ForgetFrames() = 0;
+  // At the end of a frame: true when it is the picture already shown, so
+  // that nothing was drawn and nothing is to be presented.
+  virtual bool FrameUnchanged() = 0;
+
+ protected:
+  ~FrameHold() = default;
+};
+
 class GlContext {
  public:
   // Makes a context on the window (null + *whyNot when the display gives
@@ -42,6 +61,9 @@ class GlContext {
   void Present();
   // Takes the size again (after a video mode change).
   void RefreshSize();
+  // The renderer that may hold frames back (null: none).
+  void SetFrameHold(FrameHold* hold) { hold_ = hold; }
+  FrameHold* frameHold() const { return hold_; }
 
  private:
   GlContext() = default;
@@ -54,6 +76,7 @@ class GlContext {
   bool bgraColours_ = false;
   std::string renderer_;
   GLsync frameFence_ = nullptr;  // the last presented frame, until it is waited for
+  FrameHold* hold_ = nullptr;
 };
 
 // The live context, or null.

@@ -210,9 +210,18 @@ bool SameCombine(const GlStage& a, const GlStage& b) {
 
 }  // namespace
 
-GlRenderer::GlRenderer(GlContext& context) : context_(context), gl_(context.gl()) { Invalidate(); }
+GlRenderer::GlRenderer(GlContext& context) : context_(context), gl_(context.gl()) {
+  Invalidate();
+  context_.SetFrameHold(this);
+}
+
+GlRenderer::~GlRenderer() {
+  if (context_.frameHold() == this) context_.SetFrameHold(nullptr);
+}
 
 void GlRenderer::Invalidate() {
+  // The frame buffer may have another size: the frame shown is no guide.
+  shownKnown_ = false;
   depthTest_ = depthMask_ = blend_ = alphaTest_ = cullFace_ = fog_ = lighting_ = normalize_ = scissor_ =
       colorMaterialOn_ = -1;
   depthFunc_ = srcBlend_ = dstBlend_ = alphaFunc_ = cullMode_ = polygonMode_ = shadeModel_ = fogMode_ =
@@ -255,7 +264,7 @@ void GlRenderer::SetCap(GLenum cap, bool on, int8_t* cache) {
   *cache = want;
 }
 
-void GlRenderer::ApplyRaster(const GlDrawState& s) {
+void GlRenderer::ApplyRaster(const GlDrawState& s, bool opaqueSource) {
   SetCap(GL_DEPTH_TEST, s.zEnable, &depthTest_);
   if (s.zEnable) {
     GLint func = static_cast<GLint>(CompareFunc(s.zFunc));
@@ -264,8 +273,14 @@ void GlRenderer::ApplyRaster(const GlDrawState& s) {
   int8_t mask = s.zWrite ? 1 : 0;
   if (depthMask_ != mask) gl_.DepthMask((depthMask_ = mask) ? GL_TRUE : GL_FALSE);
 
-  SetCap(GL_BLEND, s.blend, &blend_);
-  if (s.blend) {
+  // Blending by the source's alpha when that alpha is 1 everywhere gives the
+  // source itself, exactly (1 x source + 0 x destination in the frame
+  // buffer's 8 bits): the draw goes unblended, which spares the software
+  // rasteriser reading the frame buffer back, pixel by pixel.
+  const bool alphaBlend = (s.srcBlend == 5 && s.destBlend == 6) || s.srcBlend == 12;
+  const bool blend = s.blend && !(opaqueSource && alphaBlend);
+  SetCap(GL_BLEND, blend, &blend_);
+  if (blend) {
     GLint src = static_cast<GLint>(BlendFactor(s.srcBlend));
     GLint dst = static_cast<GLint>(BlendFactor(s.destBlend));
     // Direct3D's "both" factors name the source's and set the destination too.
@@ -492,17 +507,22 @@ bool GlRenderer::BindTexture(int32_t unit, const GlStage& stage) {
     bool automatic = source->AutoMipmaps();
     int32_t levels = automatic ? 1 : std::max(source->LevelCount(), 1);
     int32_t stored = 0;
+    bool opaque = false;
     for (int32_t level = 0; level < levels; ++level) {
       int32_t w = 0;
       int32_t h = 0;
       if (!source->LevelRgba(level, &w, &h, &scratchPixels_) || w <= 0 || h <= 0) break;
       if (level == 0) gl_.TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, automatic ? GL_TRUE : GL_FALSE);
       gl_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratchPixels_.data());
+      if (level == 0) opaque = true;
+      const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+      for (size_t i = 3; i < bytes && opaque; i += 4) opaque = scratchPixels_[i] == 255;
       ++stored;
     }
     if (stored == 0) return false;
     if (!automatic) gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, stored - 1);
     n.mipmapped = automatic || stored > 1;
+    n.opaque = opaque;
     n.generation = generation;
     n.uploaded = true;
   }
@@ -525,6 +545,53 @@ bool GlRenderer::BindTexture(int32_t unit, const GlStage& stage) {
     n.border = stage.borderColor;
   }
   return true;
+}
+
+bool GlRenderer::OpaqueSource(const GlDrawState& s, const GlVertexInput& in, int32_t units) const {
+  // Only unlit draws with at most the first stage, whose alpha is the
+  // vertex colour's, the texture's or their product.
+  if (!s.blend || (s.lighting && !s.pretransformed) || units > 1) return false;
+  bool vertexOpaque = true;
+  if (in.color || in.colorBuffer) {
+    if (!in.color || in.colorBuffer) return false;
+    // BGRA and RGBA both keep alpha in the fourth byte.
+    const auto* base = static_cast<const uint8_t*>(in.color);
+    const size_t stride = in.colorStride > 0 ? static_cast<size_t>(in.colorStride) : 4;
+    for (int32_t i = 0; i < in.count && vertexOpaque; ++i)
+      vertexOpaque = base[static_cast<size_t>(i) * stride + 3] == 255;
+  } else {
+    vertexOpaque = (in.constantColor >> 24) == 0xFF;
+  }
+  if (units == 0) return vertexOpaque;  // the unit passes the vertex colour on
+  const GlStage& stage = s.stages[0];
+  const GlTextureName& n = stage.texture->glName;
+  // A border that shows through the filter brings its own alpha.
+  const bool border = n.wrapS == GL_CLAMP_TO_BORDER || n.wrapT == GL_CLAMP_TO_BORDER;
+  const bool textureOpaque = n.uploaded && n.opaque && (!border || (n.border >> 24) == 0xFF);
+  auto argOpaque = [&](uint32_t arg) {
+    if (arg & kArgComplement) return false;
+    switch (arg & 0x0F) {
+      case kArgTexture:
+        return textureOpaque;
+      case kArgDiffuse:
+      case kArgCurrent:  // stage 0's input is the vertex colour
+        return vertexOpaque;
+      default:
+        return false;
+    }
+  };
+  switch (stage.alphaOp) {
+    case kOpSelectArg1:
+      return argOpaque(stage.alphaArg1);
+    case kOpSelectArg2:
+      return argOpaque(stage.alphaArg2);
+    case kOpModulate:
+      return argOpaque(stage.alphaArg1) && argOpaque(stage.alphaArg2);
+    case kOpDisable:
+      return vertexOpaque;  // the input's alpha is kept
+    default:
+      return false;
+  }
 }
 
 int32_t GlRenderer::ApplyStages(const GlDrawState& s) {
@@ -658,10 +725,12 @@ int32_t GlRenderer::LiveBuffers() { return g_liveBuffers; }
 
 bool GlRenderer::Prepare(const GlDrawState& s, const GlVertexInput& in) {
   if (in.count <= 0 || (!in.position && !in.positionBuffer)) return false;
-  ApplyRaster(s);
+  // The stages first: binding a texture uploads it, and tells whether its
+  // alpha is whole.
+  int32_t units = ApplyStages(s);
+  ApplyRaster(s, OpaqueSource(s, in, units));
   ApplyLighting(s);
   ApplyTransforms(s);
-  int32_t units = ApplyStages(s);
 
   // Positions.
   SetClientState(GL_VERTEX_ARRAY, true, &vertexArray_);
@@ -788,6 +857,17 @@ void GlRenderer::Finish() {
 
 void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
                       int32_t numIndices) {
+  if (discarding_) return;
+  if (holding_ && Holdable(s, in)) {
+    Hold(HeldCopy(s, in, primitive, indices, numIndices));
+    return;
+  }
+  StopHolding();
+  DrawNow(s, in, primitive, indices, numIndices);
+}
+
+void GlRenderer::DrawNow(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
+                         int32_t numIndices) {
   int32_t count = UsableCount(primitive, indices ? numIndices : in.count);
   if (count <= 0 || !Prepare(s, in)) return;
   GLenum mode = PrimitiveMode(primitive);
@@ -802,6 +882,8 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
 
 void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
                       const GlIndexBuffer& indices) {
+  if (discarding_) return;
+  StopHolding();
   int32_t count = UsableCount(primitive, indices.count);
   if (count <= 0 || !indices.buffer || !gl_.bufferObjects || indices.maxIndex >= in.count || !Prepare(s, in)) return;
   BindElementBuffer(indices.buffer);
@@ -812,6 +894,23 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
 }
 
 void GlRenderer::Clear(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth) {
+  if (holding_) {
+    HeldDraw clear;
+    clear.clear = true;
+    clear.rect[0] = x;
+    clear.rect[1] = y;
+    clear.rect[2] = w;
+    clear.rect[3] = h;
+    clear.clearColour = colour;
+    clear.clearArgb = argb;
+    clear.clearDepth = depth;
+    Hold(std::move(clear));
+    return;
+  }
+  ClearNow(x, y, w, h, colour, argb, depth);
+}
+
+void GlRenderer::ClearNow(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth) {
   if (w <= 0 || h <= 0 || (!colour && !depth)) return;
   SetCap(GL_SCISSOR_TEST, true, &scissor_);
   int32_t box[4] = {x, context_.height() - y - h, w, h};

@@ -7,6 +7,14 @@
 // what differs from what it last set, then draws the vertex arrays in one
 // call. Matrices are Direct3D's: row vectors, view space x right, y up, z
 // into the screen, clip z from 0 to w.
+//
+// A frame drawn in screen space only (the front end's menus: no 3-D draw)
+// is held back and compared, draw by draw, with the frame shown before it;
+// as long as it is the same picture nothing is drawn at all, and the frame
+// is not presented (an idle menu then costs the rasteriser nothing). At
+// the first draw that differs, what was held is drawn and the rest of the
+// frame is drawn as it comes. A 3-D draw ends the holding for its frame. A
+// frame of the same picture is still drawn and shown once a second.
 #include <cstdint>
 #include <vector>
 
@@ -133,9 +141,12 @@ struct GlIndexBuffer {
 
 enum class GlPrimitive : int32_t { kPoints, kLines, kLineStrip, kTriangles, kTriangleStrip, kTriangleFan };
 
-class GlRenderer {
+class GlRenderer final : public FrameHold {
  public:
   explicit GlRenderer(GlContext& context);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Draws `input` as the primitive (indexed when indices is not null).
   void Draw(const GlDrawState& state, const GlVertexInput& input, GlPrimitive primitive, const uint16_t* indices,
@@ -159,12 +170,56 @@ class GlRenderer {
   // Clears the rectangle (frame-buffer pixels from the top-left) to the
   // colour (ARGB) and/or the depth 1.
   void Clear(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth);
-  // Forgets what GL was set to (after someone else touched GL).
+  // Forgets what GL was set to (after someone else touched GL, or the frame
+  // buffer changed size).
   void Invalidate();
   GlContext& context() { return context_; }
 
+  // While set, draws (not clears) are dropped: they would be painted over.
+  void DiscardDraws(bool discard) { discarding_ = discard; }
+
+  // FrameHold
+  void DrawHeld() override;
+  void ForgetFrames() override;
+  bool FrameUnchanged() override;
+  // Frames not drawn because they showed the picture already (tests).
+  int64_t FramesUnchanged() const { return framesUnchanged_; }
+
  private:
-  void ApplyRaster(const GlDrawState& s);
+  // One draw or clear of a held frame, with its own copy of everything it
+  // reads (the vertex arrays as byte offsets into `bytes`).
+  struct HeldDraw {
+    bool clear = false;
+    int32_t rect[4] = {};
+    bool clearColour = false;
+    uint32_t clearArgb = 0;
+    bool clearDepth = false;
+    GlDrawState state;
+    GlVertexInput input;
+    GlPrimitive primitive = GlPrimitive::kTriangles;
+    uint32_t textureGeneration[kGlMaxStages] = {};
+    std::vector<uint16_t> indices;
+    bool indexed = false;
+    std::vector<uint8_t> bytes;
+  };
+  // Screen-space vertices, every array in memory.
+  static bool Holdable(const GlDrawState& s, const GlVertexInput& in);
+  static HeldDraw HeldCopy(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
+                           const uint16_t* indices, int32_t numIndices);
+  static bool SameDraw(const HeldDraw& a, const HeldDraw& b);
+  // Holds the draw while the frame matches the one shown; draws it otherwise.
+  void Hold(HeldDraw&& draw);
+  void DrawHeldDraw(const HeldDraw& draw);
+  // A draw that cannot be held: the frame is drawn as it comes from here on.
+  void StopHolding();
+  void DrawNow(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
+               int32_t numIndices);
+  void ClearNow(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth);
+
+  // `opaqueSource`: every fragment's alpha is 1, so "source alpha, inverse
+  // source alpha" blending would only copy the source.
+  void ApplyRaster(const GlDrawState& s, bool opaqueSource);
+  bool OpaqueSource(const GlDrawState& s, const GlVertexInput& in, int32_t units) const;
   void ApplyTransforms(const GlDrawState& s);
   void ApplyLighting(const GlDrawState& s);
   int32_t ApplyStages(const GlDrawState& s);
@@ -221,6 +276,17 @@ class GlRenderer {
   bool arrayBufferKnown_ = false, elementBufferKnown_ = false;
   uint32_t arrayBuffer_ = 0, elementBuffer_ = 0;
   bool bufferObjectsAllowed_ = true;
+  // The frame being drawn, while it may still be held: its draws so far,
+  // held back until `drawing_`, then drawn as they come.
+  bool discarding_ = false;
+  bool holding_ = true;
+  bool drawing_ = false;
+  std::vector<HeldDraw> frame_;
+  // The frame shown, when it was drawn in screen space only.
+  std::vector<HeldDraw> shown_;
+  bool shownKnown_ = false;
+  int32_t unchangedInRow_ = 0;
+  int64_t framesUnchanged_ = 0;
   std::vector<float> scratchPositions_;
   std::vector<uint8_t> scratchColours_;
   std::vector<uint8_t> scratchPixels_;

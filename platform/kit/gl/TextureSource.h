@@ -15,6 +15,8 @@ struct GlTextureName {
   uint32_t generation = 0;  // the source's pixel generation last uploaded
   bool uploaded = false;
   bool mipmapped = false;
+  // Every texel of every level uploaded has alpha 255.
+  bool opaque = false;
   // Sampler parameters last set on the texture object.
   int32_t minFilter = -1;
   int32_t magFilter = -1;
@@ -25,6 +27,10 @@ struct GlTextureName {
 
 // Deletes the name when it belongs to the live context; clears it either way.
 void ReleaseTextureName(GlTextureName* name);
+
+// Called before a texture source's pixels are written: drawing the renderer
+// holds back (see GlRenderer.h) is done first, with the pixels it was given.
+void BeforeTexturePixelsChange();
 
 // Something that can be a texture: a DirectDraw surface or a kit raster.
 class GlTextureSource {

@@ -74,10 +74,10 @@ TEST(EndToEnd, AloneAgainstTheComputer) {
 
   // Every screen on the way, in the order the player came to them (the
   // battle screen is named by its top window, the chat panel).
-  const std::vector<std::string> expected = {"MainMenuScreen",      "OptionsScreen",    "GameScreen",
-                                             "MapScreen",           "StrategicScreen",  "TaskForceScreen",
-                                             "Battlefield",         "DebriefingScreen", "VictoryVideoScreen",
-                                             "SoldierDetailScreen", "DemoCloseScreen"};
+  const std::vector<std::string> expected = {"MainMenuScreen",     "OptionsScreen",       "GameScreen",
+                                             "MapScreen",          "StrategicScreen",     "TaskForceScreen",
+                                             "Battlefield",        "OrdersMenu",          "DebriefingScreen",
+                                             "VictoryVideoScreen", "SoldierDetailScreen", "DemoCloseScreen"};
   EXPECT_EQ(e2e::ScreensOf("alone"), expected);
   EXPECT_TRUE(fs::exists(e2e::PictureDir() + "/e2e-alone.png"));
 
@@ -113,8 +113,9 @@ TEST(EndToEnd, AloneAgainstTheComputer) {
 }
 
 // The replayed battle is the first run's step for step: the replay puts back
-// the player's orders only, since the battle places both task forces and the
-// computer gives its orders again by itself.
+// the recorded orders, each in its own phase, but the task forces'
+// placements, which the battle made again as it loaded (the computer gave no
+// other order before the replay was saved).
 TEST(EndToEnd, ReplayOfTheBattleGivesTheSameHashes) {
   const AloneRun& alone = RunAlone("alone-before-replay");
   ASSERT_EQ(alone.run.exitCode, 0) << alone.run.output;

@@ -1,7 +1,8 @@
 // The contact sheet: the first picture of every screen the end-to-end runs
 // came to, shrunk and laid side by side on one page
-// (build/pixel-tests/screens.png) for a person to look over. CTest runs it
-// after the runs.
+// (build/pixel-tests/screens.png) for a person to look over, each captioned
+// with what the screen is and, below, its class and the run that took it.
+// CTest runs it after the runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "app/e2e/EndToEnd.h"
 #include "platform/kit/Image.h"
+#include "tools/demodata/BlockCanvas.h"
 
 namespace {
 
@@ -22,6 +24,66 @@ namespace fs = std::filesystem;
 constexpr int32_t kShrink = 4;
 constexpr int32_t kGap = 8;
 constexpr int32_t kColumns = 6;
+// Below each picture: its name in letters of 2 pixels a dot, then its class
+// and run in letters of 1.
+constexpr int32_t kCaptionHeight = 24;
+
+// What a player calls each screen; a screen not named here is captioned with
+// its class.
+const std::map<std::string, std::string>& PlainNames() {
+  static const std::map<std::string, std::string> names = {
+      {"IntroVideoScreen", "INTRO"},
+      {"MainMenuScreen", "MAIN MENU"},
+      {"MultiplayerScreen", "MULTIPLAYER SET-UP"},
+      {"MPHostScreen", "HOST LOBBY"},
+      {"MPJoinScreen", "CLIENT LOBBY"},
+      {"GameScreen", "SCENARIO SELECTION"},
+      {"MapScreen", "SCENARIO MAP"},
+      {"StrategicScreen", "STRATEGIC MAP"},
+      {"TaskForceScreen", "TASK FORCE"},
+      {"Battlefield", "BATTLE"},
+      {"DebriefingScreen", "DEBRIEFING"},
+      {"VictoryVideoScreen", "OUTCOME VIDEO"},
+      {"SavePopupScreen", "SAVE POP-UP"},
+      {"EditorScreen", "EDITOR"},
+      {"BriefingTextScreen", "EDITOR BRIEFINGS"},
+      {"MessageBoxScreen", "MESSAGE BOX"},
+      {"DemoCloseScreen", "CLOSING PICTURE"},
+      {"BasicTrainingScreen", "TRAINING"},
+      {"OptionsScreen", "OPTIONS"},
+      {"SoldierDetailScreen", "ROSTER AND MEDALS"},
+      {"InGameBriefingScreen", "BATTLE BRIEFING"},
+      {"OverlayMapScreen", "OVERLAY MAP"},
+      {"SurrenderPopUpScreen", "SURRENDER QUESTION"},
+      {"EscapePopUpScreen", "ESCAPE POP-UP"},
+      {"OrdersMenu", "ORDERS MENU"},
+  };
+  return names;
+}
+
+// Block letters into the page, `scale` pixels a dot, with their top left at
+// (x, y); letters past `right` are left out.
+void Letters(RwImage* page, int32_t x, int32_t y, int32_t right, const std::string& text, int32_t scale) {
+  RwUInt8* out = RwImageGetPixels(page);
+  const int32_t stride = RwImageGetStride(page);
+  for (char c : text) {
+    if (x + 3 * scale > right) return;
+    const char* rows = demodata::RowsOf(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    for (int32_t row = 0; rows && row < 5; ++row) {
+      for (int32_t col = 0; col < 3; ++col) {
+        if (!((rows[row] - '0') & (4 >> col))) continue;
+        for (int32_t dy = 0; dy < scale; ++dy) {
+          for (int32_t dx = 0; dx < scale; ++dx) {
+            RwUInt8* p = out + static_cast<size_t>(y + row * scale + dy) * static_cast<size_t>(stride) +
+                         static_cast<size_t>(x + col * scale + dx) * 4;
+            p[0] = p[1] = p[2] = 235;
+          }
+        }
+      }
+    }
+    x += 4 * scale;
+  }
+}
 
 // The picture shrunk by kShrink, each pixel the mean of its square.
 std::vector<uint8_t> Shrunk(const RwImage* image, int32_t* width, int32_t* height) {
@@ -50,11 +112,11 @@ std::vector<uint8_t> Shrunk(const RwImage* image, int32_t* width, int32_t* heigh
 
 // The screens every build of the game must show in its end-to-end runs.
 const char* const kScreensRequired[] = {
-    "IntroVideoScreen",     "MainMenuScreen",     "MultiplayerScreen",    "MPHostScreen",    "MPJoinScreen",
-    "GameScreen",           "MapScreen",          "StrategicScreen",      "TaskForceScreen", "Battlefield",
-    "DebriefingScreen",     "VictoryVideoScreen", "SavePopupScreen",      "EditorScreen",    "BriefingTextScreen",
-    "MessageBoxScreen",     "DemoCloseScreen",    "BasicTrainingScreen",  "OptionsScreen",   "SoldierDetailScreen",
-    "InGameBriefingScreen", "OverlayMapScreen",   "SurrenderPopUpScreen",
+    "IntroVideoScreen",     "MainMenuScreen",     "MultiplayerScreen",    "MPHostScreen",      "MPJoinScreen",
+    "GameScreen",           "MapScreen",          "StrategicScreen",      "TaskForceScreen",   "Battlefield",
+    "DebriefingScreen",     "VictoryVideoScreen", "SavePopupScreen",      "EditorScreen",      "BriefingTextScreen",
+    "MessageBoxScreen",     "DemoCloseScreen",    "BasicTrainingScreen",  "OptionsScreen",     "SoldierDetailScreen",
+    "InGameBriefingScreen", "OverlayMapScreen",   "SurrenderPopUpScreen", "EscapePopUpScreen", "OrdersMenu",
 };
 
 TEST(EndToEnd, ContactSheetOfEveryScreen) {
@@ -102,7 +164,8 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
   }
   const int32_t columns = std::min<int32_t>(kColumns, static_cast<int32_t>(thumbs.size()));
   const int32_t rows = (static_cast<int32_t>(thumbs.size()) + columns - 1) / columns;
-  RwImage* page = RwImageCreate(kGap + columns * (cellWidth + kGap), kGap + rows * (cellHeight + kGap), 32);
+  const int32_t rowHeight = cellHeight + kCaptionHeight + kGap;
+  RwImage* page = RwImageCreate(kGap + columns * (cellWidth + kGap), kGap + rows * rowHeight, 32);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(RwImageAllocatePixels(page), nullptr);
   RwUInt8* out = RwImageGetPixels(page);
@@ -116,8 +179,13 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
   }
   for (size_t i = 0; i < thumbs.size(); ++i) {
     const int32_t left = kGap + static_cast<int32_t>(i) % columns * (cellWidth + kGap);
-    const int32_t top = kGap + static_cast<int32_t>(i) / columns * (cellHeight + kGap);
+    const int32_t top = kGap + static_cast<int32_t>(i) / columns * rowHeight;
     const Thumb& t = thumbs[i];
+    const std::string& screen = order[i];
+    const auto plain = PlainNames().find(screen);
+    const std::string run = firstOfScreen[screen].parent_path().filename().string();
+    Letters(page, left, top + t.height + 4, left + cellWidth, plain == PlainNames().end() ? screen : plain->second, 2);
+    Letters(page, left, top + t.height + 17, left + cellWidth, screen + " - " + run, 1);
     for (int32_t y = 0; y < t.height; ++y) {
       std::copy_n(&t.pixels[static_cast<size_t>(y) * static_cast<size_t>(t.width) * 4],
                   static_cast<size_t>(t.width) * 4,

@@ -1,9 +1,16 @@
 #include "app/e2e/EndToEnd.h"
 
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/MissingFiles.h"
 
 namespace e2e {
 
@@ -49,7 +56,11 @@ testing_support::ProgramRun RunTavo(const Install& install, const std::string& s
                                           "TAVO_STATE_HASHES=" + install.HashFile(),
                                           std::string("TAVO_STEPPED_CLOCK=") + (options.steppedClock ? "1" : "0")};
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-  return testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds);
+  testing_support::ProgramRun run =
+      testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds);
+  // Every file a run asks for is in the demo install and is found.
+  EXPECT_EQ(testing_support::MissingFileLines(run.output), "") << "the run " << runName;
+  return run;
 }
 
 std::vector<std::string> ScreenShotsOf(const std::string& runName) {
@@ -86,6 +97,18 @@ std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file) {
     hashes.emplace_back(step, std::stoull(hex, nullptr, 16));
   }
   return hashes;
+}
+
+bool Listening(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool taken = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
+  close(fd);
+  return taken;
 }
 
 int32_t Count(const std::string& text, const std::string& what) {

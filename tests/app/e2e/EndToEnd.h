@@ -37,7 +37,9 @@ struct RunOptions {
 
 // Runs the program on `install` with the script. `runName` names the last
 // frame (build/pixel-tests/e2e-<runName>.png) and the screen shots' folder
-// (build/pixel-tests/screens/<runName>/, emptied first).
+// (build/pixel-tests/screens/<runName>/, emptied first). The test fails when
+// the output says that a file the program asked for could not be had
+// (testing_support::MissingFileLines).
 testing_support::ProgramRun RunTavo(const Install& install, const std::string& scriptFile, const std::string& runName,
                                     const RunOptions& options = {});
 
@@ -59,5 +61,8 @@ std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file);
 
 // How many times `what` stands in `text`.
 int32_t Count(const std::string& text, const std::string& what);
+
+// Whether a program listens on TCP `port` of 127.0.0.1: a bind there fails.
+bool Listening(uint16_t port);
 
 }  // namespace e2e

@@ -14,9 +14,6 @@
 // program writes (a chat line arrived, the task forces chosen, the battle
 // begun, the debriefing shown).
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,19 +29,6 @@
 #include "support/LoopbackLink.h"
 
 namespace {
-
-// Whether a program listens on TCP `port` of 127.0.0.1: a bind there fails.
-bool Listening(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool taken = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
-  close(fd);
-  return taken;
-}
 
 // How many lines of `output` start with `text` (the input script's own
 // lines name the texts it waits for).
@@ -74,7 +58,7 @@ TEST(EndToEnd, TwoPlayersOverTheLink) {
   // The client's one join finds the host there: it starts once the host
   // listens (the set-up screen tries once; the player would try again).
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!Listening(port) && std::chrono::steady_clock::now() < deadline) {
+  while (!e2e::Listening(port) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::thread clientThread(

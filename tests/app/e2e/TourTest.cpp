@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "app/e2e/EndToEnd.h"
+#include "gamesystem/AIOptionsC.h"
 #include "platform/kit/Image.h"
+#include "platform/win32/Files.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -57,10 +60,10 @@ TEST(EndToEnd, TourOfTheScreens) {
 
   // Every screen that came to the top, in the order the player came to
   // them; in the battle, its pop-ups under the chat line.
-  const std::vector<std::string> expected = {"MainMenuScreen",   "BasicTrainingScreen", "TaskForceScreen",
-                                             "GameScreen",       "StrategicScreen",     "InGameBriefingScreen",
-                                             "Battlefield",      "OverlayMapScreen",    "SurrenderPopUpScreen",
-                                             "DebriefingScreen", "DemoCloseScreen"};
+  const std::vector<std::string> expected = {"MainMenuScreen",       "BasicTrainingScreen", "TaskForceScreen",
+                                             "GameScreen",           "StrategicScreen",     "InGameBriefingScreen",
+                                             "Battlefield",          "OverlayMapScreen",    "OrdersMenu",
+                                             "SurrenderPopUpScreen", "DebriefingScreen",    "DemoCloseScreen"};
   const std::vector<std::string> shots = e2e::ScreenShotsOf("tour");
   std::vector<std::string> screens;
   for (const std::string& shot : shots) screens.push_back(e2e::ScreenOfShot(shot));
@@ -84,6 +87,19 @@ TEST(EndToEnd, TourOfTheScreens) {
   EXPECT_EQ(e2e::Count(output, "Session: going on at battle time 0 ms"), 1) << output;
   EXPECT_EQ(e2e::Count(output, "play_music(amb_gunshotsnobirds(lower).wav)"), 2) << output;
   EXPECT_FALSE(Has(output, "play_music() failed")) << output;
+
+  // The jump map hidden by J at the battle's end stays hidden in the
+  // options the game kept (J, U and I toggling their windows on the battle
+  // screen is the battle interface's own test).
+  {
+    const testing_support::ScopedCurrentDir inInstall(install.path());
+    platform::ClearPathCache();
+    TQ_AI::AIOptionsC kept;
+    kept.JumpMapShown = true;
+    LoadOptions(&kept);
+    EXPECT_FALSE(kept.JumpMapShown);
+    platform::ClearPathCache();
+  }
 
   // The battle began and was given up by the player's side.
   EXPECT_TRUE(Has(output, "Session: phase 4 begins")) << output;

@@ -149,6 +149,9 @@ TEST_F(DirectInputTest, KeyStateAndBufferedPressAndRelease) {
   uint8_t keys[256];
   ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
   EXPECT_EQ(keys[DIK_SPACE], 0x80);
+  EXPECT_EQ(keys[DIK_L], 0x80) << "pressed since the last read";
+  ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+  EXPECT_EQ(keys[DIK_SPACE], 0x80);
   EXPECT_EQ(keys[DIK_L], 0x00);
 
   HRESULT result = E_FAIL;
@@ -168,6 +171,54 @@ TEST_F(DirectInputTest, KeyStateAndBufferedPressAndRelease) {
   // A keyboard has no mouse events.
   platform::input::InjectMouseButton(0, true);
   EXPECT_TRUE(Read(keyboard, 32, &result).empty());
+}
+
+// A press and its release between two reads of the state (one frame) are
+// not lost: the first read shows the key or button down, the next one up.
+// A press the focus took away is not kept.
+TEST_F(DirectInputTest, AQuickPressIsSeenByOneReadAndItsReleaseByTheNext) {
+  IDirectInputDevice8A* keyboard = Open(GUID_SysKeyboard, &c_dfDIKeyboard);
+  IDirectInputDevice8A* mouse = Open(GUID_SysMouse, &c_dfDIMouse2);
+  ASSERT_NE(keyboard, nullptr);
+  ASSERT_NE(mouse, nullptr);
+  const auto keyDown = [keyboard](uint8_t key) {
+    uint8_t keys[256];
+    EXPECT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+    return keys[key] == 0x80;
+  };
+  const auto buttonDown = [mouse](int32_t button) {
+    DIMOUSESTATE2 state{};
+    EXPECT_EQ(mouse->GetDeviceState(sizeof(state), &state), DI_OK);
+    return state.rgbButtons[button] == 0x80;
+  };
+  platform::input::InjectKey(DIK_RETURN, true);
+  platform::input::InjectKey(DIK_RETURN, false);
+  platform::input::InjectMouseButton(0, true);
+  platform::input::InjectMouseButton(0, false);
+  EXPECT_TRUE(keyDown(DIK_RETURN));
+  EXPECT_TRUE(buttonDown(0));
+  EXPECT_FALSE(keyDown(DIK_RETURN));
+  EXPECT_FALSE(buttonDown(0));
+  // Released and pressed again between two reads: down throughout.
+  platform::input::InjectMouseButton(1, true);
+  EXPECT_TRUE(buttonDown(1));
+  platform::input::InjectMouseButton(1, false);
+  platform::input::InjectMouseButton(1, true);
+  EXPECT_TRUE(buttonDown(1));
+  platform::input::InjectMouseButton(1, false);
+  EXPECT_FALSE(buttonDown(1));
+  // Only a press is kept: the release of a key held over a read shows at once.
+  platform::input::InjectKey(DIK_L, true);
+  EXPECT_TRUE(keyDown(DIK_L));
+  platform::input::InjectKey(DIK_L, false);
+  EXPECT_FALSE(keyDown(DIK_L));
+  // Losing the focus drops a press not yet read.
+  platform::input::InjectKey(DIK_SPACE, true);
+  platform::input::InjectKey(DIK_SPACE, false);
+  platform::input::SetForeground(false);
+  platform::input::SetForeground(true);
+  ASSERT_EQ(keyboard->Acquire(), DI_OK);
+  EXPECT_FALSE(keyDown(DIK_SPACE));
 }
 
 TEST_F(DirectInputTest, OverflowKeepsTheFirstEventsAndSaysSoOnce) {

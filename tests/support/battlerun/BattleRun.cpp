@@ -42,7 +42,6 @@
 #include "support/TestBattleClock.h"
 #include "app/BattleStateHash.h"
 #include "world/CameraControllerClass.h"
-#include "world/VictoryFlags.h"
 
 namespace battle_run {
 
@@ -393,6 +392,7 @@ void BattleRun::Evaluate() {
   ThePlayerManager->FinishBattle();
   for (int32_t side = 0; side < 2; ++side) {
     results_[side] = ThePlayerManager->BattleResult(ThePlayerManager->PlayerOfSide(side));
+    victoryPoints_[side] = TheMapManager->VictoryPoints(side);
   }
 }
 
@@ -442,21 +442,15 @@ int32_t BattleRun::BrokenSide() const {
 }
 
 int32_t BattleRun::VictoryPoints(int32_t side) const {
-  if (!TheVictoryFlags) return 0;
-  int32_t points = 0;
-  for (int32_t i = 0; i < TheVictoryFlags->count; ++i) {
-    if (TheVictoryFlags->flags[i].owner == side) points += TheVictoryFlags->flags[i].points;
-  }
-  return points;
+  if (over_) return victoryPoints_[side];
+  return TheMapManager->VictoryPoints(side);
 }
 
 int32_t BattleRun::HoldingSide() const {
-  const int32_t broken = BrokenSide();
-  if (broken == 0 || broken == 1) return 1 - broken;
-  if (VictoryPoints(0) != VictoryPoints(1)) return VictoryPoints(0) > VictoryPoints(1) ? 0 : 1;
-  const int32_t able0 = Soldiers(0) - Casualties(0);
-  const int32_t able1 = Soldiers(1) - Casualties(1);
-  return able0 == able1 ? -1 : (able0 > able1 ? 0 : 1);
+  for (int32_t side = 0; side < 2; ++side) {
+    if (results_[side] == BKAI::kMinorVictory || results_[side] == BKAI::kMajorVictory) return side;
+  }
+  return -1;
 }
 
 std::string BattleRun::Summary() const {

@@ -168,11 +168,12 @@ class BattleRun {
   int32_t Casualties(int32_t side) const;
   // The broken side, -1 when the time limit ended the battle or it runs.
   int32_t BrokenSide() const;
-  // The points of the victory locations the side holds.
+  // The side's victory points as the battle's evaluation counts them (the
+  // map manager's, from the locations the side holds and may score): those
+  // the evaluation read once the battle is over, the map's now before.
   int32_t VictoryPoints(int32_t side) const;
-  // The side holding the field: the one not broken, else the one holding
-  // more victory points, else the one with more able soldiers; -1 when they
-  // are even.
+  // The side holding the field by the evaluation: the one with a minor or
+  // major victory; -1 on a draw and before the battle is over.
   int32_t HoldingSide() const;
   // The players manager's result of the side once the battle is over
   // (0 major defeat .. 4 major victory), -1 before.
@@ -219,6 +220,8 @@ class BattleRun {
   std::vector<uint64_t> hashes_;
   // The players manager's result of each side, -1 until the battle is over.
   int32_t results_[2] = {-1, -1};
+  // The victory points the evaluation read.
+  int32_t victoryPoints_[2] = {0, 0};
   int32_t turn_ = 0;
   bool started_ = false;
   bool over_ = false;

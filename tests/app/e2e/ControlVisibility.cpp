@@ -1,0 +1,166 @@
+#include "app/e2e/ControlVisibility.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/kit/Image.h"
+
+namespace e2e {
+
+namespace {
+
+// Two colours a player tells apart: one channel differs by this much.
+constexpr int32_t kVisibleStep = 40;
+// The band around a rectangle that is its surrounding ground: a little away
+// from it, past a frame drawn round a painted button.
+constexpr int32_t kRingGap = 3;
+constexpr int32_t kRingWidth = 4;
+// The ground around is plain when it is mostly (this share) of a few
+// colours, each a fifth of it or more; a thin line through it (the frame of
+// a panel nearby) is no colour of the ground.
+constexpr double kPlainShare = 0.6;
+constexpr int32_t kGroundColourFifths = 5;
+// The band just inside a rectangle that is its edge.
+constexpr int32_t kEdgeWidth = 2;
+
+using Colour = std::array<int32_t, 3>;
+
+Colour At(const Picture& p, int32_t x, int32_t y) {
+  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
+  return {p.rgba[at], p.rgba[at + 1], p.rgba[at + 2]};
+}
+
+bool Differ(const Colour& a, const Colour& b) {
+  for (size_t c = 0; c < 3; ++c) {
+    if (std::abs(a[c] - b[c]) >= kVisibleStep) return true;
+  }
+  return false;
+}
+
+// The pixels that must differ for a mark: a small label's worth, and more in
+// a large control.
+int32_t MarkPixels(const Rect& r) { return std::max(12, (r.right - r.left) * (r.bottom - r.top) / 50); }
+
+Rect Clipped(const Rect& r, const Picture& p) {
+  return {std::max(0, r.left), std::max(0, r.top), std::min(p.width, r.right), std::min(p.height, r.bottom)};
+}
+
+bool Inside(const Rect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// The colours a band of the ground is made of, when it is made of a few
+// (each a fifth of the band or more, together most of it); none when it is
+// busy. The band is the pixels of `area` that `inBand` takes.
+template <typename InBand>
+std::vector<Colour> PlainColours(const Picture& ground, const Rect& area, InBand inBand) {
+  std::map<int32_t, std::pair<Colour, int32_t>> bins;  // colour sum and count by coarse colour
+  int32_t total = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      if (!inBand(x, y)) continue;
+      const Colour c = At(ground, x, y);
+      auto& bin = bins[(c[0] / 16) << 8 | (c[1] / 16) << 4 | (c[2] / 16)];
+      for (size_t k = 0; k < 3; ++k) bin.first[k] += c[k];
+      ++bin.second;
+      ++total;
+    }
+  }
+  std::vector<Colour> colours;
+  int32_t covered = 0;
+  for (const auto& [key, bin] : bins) {
+    if (bin.second * kGroundColourFifths < total) continue;
+    colours.push_back({bin.first[0] / bin.second, bin.first[1] / bin.second, bin.first[2] / bin.second});
+    covered += bin.second;
+  }
+  if (total == 0 || static_cast<double>(covered) < kPlainShare * static_cast<double>(total)) return {};
+  return colours;
+}
+
+// The pixels of `area` on the ground that differ from every one of `plain`.
+int32_t Marks(const Picture& ground, const Rect& area, const std::vector<Colour>& plain) {
+  int32_t marked = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const Colour c = At(ground, x, y);
+      marked += std::all_of(plain.begin(), plain.end(), [&c](const Colour& a) { return Differ(c, a); }) ? 1 : 0;
+    }
+  }
+  return marked;
+}
+
+// Whether the ground marks the rectangle: against the plain ground around
+// it (a button painted on the screen's page), or, where the rectangle's own
+// edge is plain, inside it (a word painted on a panel no wider than the
+// button, as the orders menu's).
+bool GroundMarks(const Picture& ground, const Rect& r, const std::vector<Rect>& others, int32_t needed) {
+  const int32_t out = kRingGap + kRingWidth;
+  const Rect outer = Clipped({r.left - out, r.top - out, r.right + out, r.bottom + out}, ground);
+  const Rect gap{r.left - kRingGap, r.top - kRingGap, r.right + kRingGap, r.bottom + kRingGap};
+  const std::vector<Colour> around = PlainColours(ground, outer, [&](int32_t x, int32_t y) {
+    return !Inside(gap, x, y) &&
+           std::none_of(others.begin(), others.end(), [x, y](const Rect& o) { return Inside(o, x, y); });
+  });
+  if (!around.empty() && Marks(ground, r, around) >= needed) return true;
+  const Rect inner{r.left + kEdgeWidth, r.top + kEdgeWidth, r.right - kEdgeWidth, r.bottom - kEdgeWidth};
+  if (inner.right <= inner.left || inner.bottom <= inner.top) return false;
+  const std::vector<Colour> edge =
+      PlainColours(ground, r, [&inner](int32_t x, int32_t y) { return !Inside(inner, x, y); });
+  return !edge.empty() && Marks(ground, inner, edge) >= needed;
+}
+
+}  // namespace
+
+Picture Picture::Read(const std::string& file) {
+  Picture picture;
+  RwImage* image = RtPNGImageRead(file.c_str());
+  if (!image) return picture;
+  if (RwImageGetDepth(image) == 32) {
+    picture.width = RwImageGetWidth(image);
+    picture.height = RwImageGetHeight(image);
+    const RwUInt8* pixels = RwImageGetPixels(image);
+    const int32_t stride = RwImageGetStride(image);
+    for (int32_t y = 0; y < picture.height; ++y) {
+      const RwUInt8* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+      picture.rgba.insert(picture.rgba.end(), row, row + static_cast<size_t>(picture.width) * 4);
+    }
+  }
+  RwImageDestroy(image);
+  return picture;
+}
+
+Visibility JudgeControl(const Picture& shot, const Picture& ground, const Rect& rect, const std::vector<Rect>& others) {
+  const Rect r = Clipped(rect, shot);
+  if (r.right <= r.left || r.bottom <= r.top || shot.width != ground.width || shot.height != ground.height) {
+    return Visibility::kUnseen;
+  }
+  const int32_t needed = MarkPixels(r);
+  int32_t changed = 0;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    for (int32_t x = r.left; x < r.right; ++x) changed += Differ(At(shot, x, y), At(ground, x, y)) ? 1 : 0;
+  }
+  if (changed >= needed) return Visibility::kOwnPicture;
+  return GroundMarks(ground, r, others, needed) ? Visibility::kOnGround : Visibility::kUnseen;
+}
+
+std::vector<ListedControl> ReadControlList(const std::string& file) {
+  std::vector<ListedControl> controls;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    ListedControl c;
+    int enabled = 0;
+    if (words >> c.window >> c.index >> c.kind >> enabled >> c.rect.left >> c.rect.top >> c.rect.right >>
+        c.rect.bottom) {
+      c.enabled = enabled != 0;
+      controls.push_back(c);
+    }
+  }
+  return controls;
+}
+
+}  // namespace e2e
