@@ -26,7 +26,7 @@ constexpr ScenarioFolder kFolders[] = {
     {"game\\campaigns\\", ".cmp", 2},
 };
 
-void Report(const std::string& text) { OutputDebugStringA((text + "\n").c_str()); }
+void ReportFileXfer(const std::string& text) { OutputDebugStringA((text + "\n").c_str()); }
 
 // The path in lower case with "\" separators; empty when it is not a plain
 // relative path inside the install directory.
@@ -102,18 +102,18 @@ bool ReadTransferFile(const String& path, std::vector<uint8_t>& bytes) {
   std::fclose(file);
   if (!ok) {
     bytes.clear();
-    Report("FileXfer: cannot send " + Printable(path) + (size > kMaxTransferBytes ? ": too large" : ""));
+    ReportFileXfer("FileXfer: cannot send " + Printable(path) + (size > kMaxTransferBytes ? ": too large" : ""));
   }
   return ok;
 }
 
 bool WriteTransferFile(const String& path, std::span<const uint8_t> bytes) {
   if (!IsTransferablePath(path)) {
-    Report("FileXfer: refused the path " + Printable(path));
+    ReportFileXfer("FileXfer: refused the path " + Printable(path));
     return false;
   }
   if (bytes.size() > static_cast<size_t>(kMaxTransferBytes)) {
-    Report("FileXfer: refused " + Printable(path) + ": too large");
+    ReportFileXfer("FileXfer: refused " + Printable(path) + ": too large");
     return false;
   }
   const std::string gamePath(path.GetNarrow());
@@ -126,7 +126,7 @@ bool WriteTransferFile(const String& path, std::span<const uint8_t> bytes) {
       std::filesystem::create_directory(folder, error);
       platform::InvalidatePathCacheFor(folder);
       if (error || !std::filesystem::is_directory(folder, error)) {
-        Report("FileXfer: cannot create the folder of " + Printable(path));
+        ReportFileXfer("FileXfer: cannot create the folder of " + Printable(path));
         return false;
       }
     }
@@ -135,7 +135,7 @@ bool WriteTransferFile(const String& path, std::span<const uint8_t> bytes) {
   const std::string temporary = target + ".part";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) {
-    Report("FileXfer: cannot create " + Printable(path));
+    ReportFileXfer("FileXfer: cannot create " + Printable(path));
     return false;
   }
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -144,7 +144,7 @@ bool WriteTransferFile(const String& path, std::span<const uint8_t> bytes) {
   if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) std::remove(temporary.c_str());
   platform::InvalidatePathCacheFor(target);
-  if (!ok) Report("FileXfer: cannot write " + Printable(path) + "; the previous file is kept");
+  if (!ok) ReportFileXfer("FileXfer: cannot write " + Printable(path) + "; the previous file is kept");
   return ok;
 }
 

@@ -37,13 +37,13 @@ constexpr int32_t kKeyU = 22;
 constexpr int32_t kKeyO = 24;
 constexpr int32_t kKeyP = 25;
 constexpr int32_t kKeyJ = 36;
-constexpr int32_t kKeyZ = 44;
-constexpr int32_t kKeyPeriod = 52;
+constexpr int32_t kScreenKeyZ = 44;
+constexpr int32_t kScreenKeyPeriod = 52;
 
-bool g_jumpMap = true;
+bool g_keysJumpMap = true;
 bool g_messages = true;
-bool g_overlay = false;
-bool g_popUp = false;
+bool g_keysOverlay = false;
+bool g_keysPopUp = false;
 int32_t g_setUpScreens = 0;
 int32_t g_stackWhenSetUp = -1;
 
@@ -59,21 +59,21 @@ class BattleScreenKeys : public battle_testing::DemoBattle {
     ThePlayerManager->SetPlayerSide(1, 1);
     savedOptions_ = GetBattleScreenOptionHooks();
     savedExits_ = GetBattleScreenExitHooks();
-    g_jumpMap = true;
+    g_keysJumpMap = true;
     g_messages = true;
-    g_overlay = false;
-    g_popUp = false;
+    g_keysOverlay = false;
+    g_keysPopUp = false;
     g_setUpScreens = 0;
     g_stackWhenSetUp = -1;
     BattleScreenOptionHooks options;
-    options.jumpMapShown = [] { return g_jumpMap; };
-    options.setJumpMapShown = [](bool shown) { g_jumpMap = shown; };
+    options.jumpMapShown = [] { return g_keysJumpMap; };
+    options.setJumpMapShown = [](bool shown) { g_keysJumpMap = shown; };
     options.messageWindowShown = [] { return g_messages; };
     options.setMessageWindowShown = [](bool shown) { g_messages = shown; };
-    options.overlayMapShown = [] { return g_overlay; };
-    options.setOverlayMapShown = [](bool shown) { g_overlay = shown; };
-    options.ordersMenuPopUp = [] { return g_popUp; };
-    options.setOrdersMenuPopUp = [](bool on) { g_popUp = on; };
+    options.overlayMapShown = [] { return g_keysOverlay; };
+    options.setOverlayMapShown = [](bool shown) { g_keysOverlay = shown; };
+    options.ordersMenuPopUp = [] { return g_keysPopUp; };
+    options.setOrdersMenuPopUp = [](bool on) { g_keysPopUp = on; };
     SetBattleScreenOptionHooks(options);
     BattleScreenExitHooks exits;
     exits.showMultiplayerScreen = [] {
@@ -194,7 +194,7 @@ TEST_F(BattleScreenKeys, ThePanelKeysActAndSayTheyDidAndJLeavesTheOverlayAlone) 
   // J: the jump map goes, and its switch with it.
   rig_.KeyFrame({kKeyJ}, u"");
   EXPECT_TRUE(TheInGameScreen.HandleText(0.035f));
-  EXPECT_FALSE(g_jumpMap);
+  EXPECT_FALSE(g_keysJumpMap);
   EXPECT_TRUE(TheJumpMapScreen.closeRequested);
   EXPECT_NE(SwitchImage(1), switches[1]);
   stack_.Update(0.035f);
@@ -210,7 +210,7 @@ TEST_F(BattleScreenKeys, ThePanelKeysActAndSayTheyDidAndJLeavesTheOverlayAlone) 
   EXPECT_NE(SwitchImage(0), switches[0]);
   rig_.KeyFrame({kKeyO}, u"");
   EXPECT_TRUE(TheInGameScreen.HandleText(0.035f));
-  EXPECT_TRUE(g_popUp);
+  EXPECT_TRUE(g_keysPopUp);
   EXPECT_NE(SwitchImage(3), switches[3]);
   // P: a pause asked of the session.
   rig_.KeyFrame({kKeyP}, u"");
@@ -222,13 +222,13 @@ TEST_F(BattleScreenKeys, ThePanelKeysActAndSayTheyDidAndJLeavesTheOverlayAlone) 
   // nothing, not even to its switch.
   rig_.KeyFrame({kKeyJ}, u"");
   EXPECT_TRUE(TheInGameScreen.HandleText(0.035f));
-  EXPECT_TRUE(g_jumpMap);
+  EXPECT_TRUE(g_keysJumpMap);
   EXPECT_TRUE(TheJumpMapScreen.onStack);
   EXPECT_EQ(SwitchImage(1), switches[1]);
-  g_overlay = true;
+  g_keysOverlay = true;
   rig_.KeyFrame({kKeyJ}, u"");
   EXPECT_FALSE(TheInGameScreen.HandleText(0.035f));
-  EXPECT_TRUE(g_jumpMap);
+  EXPECT_TRUE(g_keysJumpMap);
   EXPECT_EQ(SwitchImage(1), switches[1]);
 }
 
@@ -236,7 +236,7 @@ TEST_F(BattleScreenKeys, WhileTheChatLineIsOpenNoKeyReachesTheWindowsBelowItsEsc
   ShowBattleScreen();
   ASSERT_TRUE(TheChatPanel.onStack);
   // The orders menu open under the line.
-  g_popUp = true;
+  g_keysPopUp = true;
   ASSERT_TRUE(InGamePanel::OpenOrdersMenuAtMouse());
   stack_.Update(0.035f);
   ASSERT_TRUE(TheOrdersMenu.onStack);
@@ -244,7 +244,7 @@ TEST_F(BattleScreenKeys, WhileTheChatLineIsOpenNoKeyReachesTheWindowsBelowItsEsc
   PressKeys({kEnter});
   ASSERT_TRUE(TheChatPanel.IsTyping());
   // A letter typed into the line is no order key, for the menu or the screen.
-  PressKeys({kKeyZ});
+  PressKeys({kScreenKeyZ});
   EXPECT_EQ(entry_->mode, kOrderModeNone);
   EXPECT_TRUE(TheOrdersMenu.onStack);
   // Escape closes the line, and only the line.
@@ -261,7 +261,7 @@ TEST_F(BattleScreenKeys, WhileTheChatLineIsOpenNoKeyReachesTheWindowsBelowItsEsc
   EXPECT_TRUE(TheOrdersMenu.onStack);
 
   // With the line closed the keys are the windows' again.
-  PressKeys({kKeyZ});
+  PressKeys({kScreenKeyZ});
   EXPECT_EQ(entry_->mode, kOrderModeAssault);
   EXPECT_FALSE(TheOrdersMenu.onStack);
   // Without the menu: the line's Escape asks nothing of the battle screen;

@@ -78,9 +78,9 @@ struct Seen {
   int32_t otherBoxes = 0;
 };
 Seen g_seen;
-uint32_t g_now = 0;
+uint32_t g_lossNow = 0;
 
-void InstallHooks() {
+void InstallLossHooks() {
   g_seen = Seen{};
   NetPlayerHooks players;
   players.isNetworkGame = [] { return g_seen.network; };
@@ -108,7 +108,7 @@ class SessionLinkLoss : public ::testing::Test {
     SetDirectPlay8Timings(timings);
     RegisterNetClasses();
     TQ_Net::Handshakes() = TQ_Net::HandshakePairs{};
-    InstallHooks();
+    InstallLossHooks();
     ASSERT_TRUE(dp_startup());
     Net_Session = &session_;
   }
@@ -129,8 +129,8 @@ class SessionLinkLoss : public ::testing::Test {
 
 TEST_F(SessionLinkLoss, ALinkTheTransportClosedItselfIsLostOnce) {
   // The keep-alive's clock stands still until the link is gone.
-  g_now = 1000;
-  TQ_Net::SetKeepAliveClock([] { return g_now; });
+  g_lossNow = 1000;
+  TQ_Net::SetKeepAliveClock([] { return g_lossNow; });
   StalledHost host;
   session_.connectionSettings.port = host.Host();
   ASSERT_NE(session_.connectionSettings.port, 0);
@@ -159,7 +159,7 @@ TEST_F(SessionLinkLoss, ALinkTheTransportClosedItselfIsLostOnce) {
   // The keep-alive watches the silent link: a ping after 30 s, the loss
   // after 60 s, told once however long the session runs on.
   for (int32_t tick = 0; tick < 40; ++tick) {
-    g_now += 30000;
+    g_lossNow += 30000;
     session_.Update();
   }
   EXPECT_EQ(g_seen.lostBoxes, 1);

@@ -22,7 +22,7 @@ namespace {
 
 // How many lines of `output` start with `text` (the input script's own
 // lines, which name what they wait for, do not).
-int32_t Lines(const std::string& output, const std::string& text) { return e2e::Count(output, "\n" + text); }
+int32_t LeaveLines(const std::string& output, const std::string& text) { return e2e::Count(output, "\n" + text); }
 
 struct Game {
   testing_support::ProgramRun host;
@@ -67,12 +67,12 @@ void ExpectLeftBehindOnTheSetUpScreen(const Game& game, bool hostLeft) {
   for (const testing_support::ProgramRun* run : {&game.host, &game.client}) {
     EXPECT_EQ(run->exitCode, 0) << run->output;
     EXPECT_EQ(run->output.find("Step limit"), std::string::npos) << run->output;
-    EXPECT_EQ(Lines(run->output, "Session: phase 3 begins"), 1) << "both reached the deployment\n" << run->output;
+    EXPECT_EQ(LeaveLines(run->output, "Session: phase 3 begins"), 1) << "both reached the deployment\n" << run->output;
     EXPECT_NE(run->output.find("GameShutdown() - the game has shut down."), std::string::npos) << run->output;
   }
   const testing_support::ProgramRun& left = hostLeft ? game.client : game.host;
   const std::string leftName = hostLeft ? "leave-battle-client" : "leave-deployment-host";
-  EXPECT_EQ(Lines(left.output, "The other player has left: back to the multiplayer set-up screen."), 1) << left.output;
+  EXPECT_EQ(LeaveLines(left.output, "The other player has left: back to the multiplayer set-up screen."), 1) << left.output;
   // The screens that came to the top, in order: the battle's, then the
   // set-up screen, last (the command line skipped it on the way in).
   const std::vector<std::string> screens = e2e::ScreensOf(leftName);
@@ -86,14 +86,14 @@ void ExpectLeftBehindOnTheSetUpScreen(const Game& game, bool hostLeft) {
 
 TEST(EndToEnd, TheClientLeavesDuringTheDeployment) {
   const Game game = PlayGame("leave-deployment-host.txt", "leave-deployment-client.txt");
-  EXPECT_EQ(Lines(game.host.output, "Session: The client has left the game."), 1) << game.host.output;
+  EXPECT_EQ(LeaveLines(game.host.output, "Session: The client has left the game."), 1) << game.host.output;
   ExpectLeftBehindOnTheSetUpScreen(game, false);
 }
 
 TEST(EndToEnd, TheHostLeavesDuringTheBattle) {
   const Game game = PlayGame("leave-battle-host.txt", "leave-battle-client.txt");
   for (const testing_support::ProgramRun* run : {&game.host, &game.client}) {
-    EXPECT_EQ(Lines(run->output, "Session: the battle begins"), 1) << run->output;
+    EXPECT_EQ(LeaveLines(run->output, "Session: the battle begins"), 1) << run->output;
   }
   ExpectLeftBehindOnTheSetUpScreen(game, true);
 }

@@ -19,8 +19,8 @@ namespace {
 using pixel_testing::PixelHarness;
 using pixel_testing::Rgba;
 
-constexpr RwRGBA kBackground{40, 60, 80, 255};
-constexpr Rgba kBackgroundRgba{40, 60, 80, 255};
+constexpr RwRGBA kHeldBackground{40, 60, 80, 255};
+constexpr Rgba kHeldBackgroundRgba{40, 60, 80, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
 void* Value(uintptr_t v) { return reinterpret_cast<void*>(v); }
@@ -74,7 +74,7 @@ class KitHeldFrames : public ::testing::Test {
 
   // The menu-like frame: the background and one rectangle at `left`.
   void ScreenFrame(float left) {
-    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    ASSERT_TRUE(harness_.BeginFrame(kHeldBackground));
     Rectangle(left, 100, left + 100, 200, nullptr);
     harness_.EndFrame();
   }
@@ -96,7 +96,7 @@ TEST_F(KitHeldFrames, TheSamePictureIsNotDrawnAgainAndANewOneIsDrawnWhole) {
   // held back is drawn too, so nothing is left of the rectangle shown.
   ScreenFrame(400);
   ASSERT_TRUE(harness_.ReadBack());
-  EXPECT_PIXEL_NEAR(harness_, 150, 150, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 150, 150, kHeldBackgroundRgba, 1);
   EXPECT_PIXEL_NEAR(harness_, 450, 150, kBlue, 1);
   Present();
   EXPECT_EQ(Unchanged(), before + 1);
@@ -104,7 +104,7 @@ TEST_F(KitHeldFrames, TheSamePictureIsNotDrawnAgainAndANewOneIsDrawnWhole) {
   ScreenFrame(400);
   ASSERT_TRUE(harness_.ReadBack());
   EXPECT_PIXEL_NEAR(harness_, 450, 150, kBlue, 1);
-  EXPECT_PIXEL_NEAR(harness_, 150, 150, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 150, 150, kHeldBackgroundRgba, 1);
   Present();
   EXPECT_EQ(Unchanged(), before + 1);
 }
@@ -123,7 +123,7 @@ TEST_F(KitHeldFrames, AnUnchangedPictureIsStillShownOnceEveryThirtyOneFrames) {
 
 TEST_F(KitHeldFrames, AThreeDimensionalDrawEndsTheHolding) {
   auto frame = [this] {
-    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    ASSERT_TRUE(harness_.BeginFrame(kHeldBackground));
     Rectangle(100, 100, 200, 200, nullptr);
     RwIm3DVertex line[2];
     RwIm3DVertexSetPos(&line[0], 3, -2, 0);
@@ -145,7 +145,7 @@ TEST_F(KitHeldFrames, AThreeDimensionalDrawEndsTheHolding) {
 TEST_F(KitHeldFrames, ATextureWrittenAfterADrawShowsThePixelsOfEachDraw) {
   RwRaster* texture = OneColour(255, 0, 0, 255);
   auto frame = [&](bool write) {
-    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    ASSERT_TRUE(harness_.BeginFrame(kHeldBackground));
     Rectangle(100, 100, 200, 200, texture);
     if (write) {
       RwUInt8* p = RwRasterLock(texture, 0, rwRASTERLOCKWRITE);
@@ -173,7 +173,7 @@ TEST_F(KitHeldFrames, ATextureWrittenAfterADrawShowsThePixelsOfEachDraw) {
 TEST_F(KitHeldFrames, BlendingBySourceAlphaStaysWhereTheAlphaIsNotWhole) {
   RwRaster* opaque = OneColour(255, 255, 255, 255);
   RwRaster* half = OneColour(255, 255, 255, 128);
-  ASSERT_TRUE(harness_.BeginFrame(kBackground));
+  ASSERT_TRUE(harness_.BeginFrame(kHeldBackground));
   RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, Value(TRUE));
   RwRenderStateSet(rwRENDERSTATESRCBLEND, Value(rwBLENDSRCALPHA));
   RwRenderStateSet(rwRENDERSTATEDESTBLEND, Value(rwBLENDINVSRCALPHA));
