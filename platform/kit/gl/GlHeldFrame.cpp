@@ -23,13 +23,18 @@ constexpr size_t kNormalBytes = 3 * sizeof(float);
 constexpr size_t kColourBytes = 4;
 
 // Appends `count` elements of `elementBytes` each, `stride` apart (0:
-// packed), to `bytes`; the array's offset there.
+// packed), to `bytes`, packed: only what is drawn is kept and compared, not
+// the other fields of a vertex, which a caller may leave unset. The array's
+// offset there.
 size_t CopyArray(const void* data, int32_t stride, size_t elementBytes, int32_t count, std::vector<uint8_t>* bytes) {
   const size_t step = stride > 0 ? static_cast<size_t>(stride) : elementBytes;
-  const size_t length = static_cast<size_t>(count - 1) * step + elementBytes;
   const size_t offset = bytes->size();
+  bytes->resize(offset + static_cast<size_t>(count) * elementBytes);
   const auto* from = static_cast<const uint8_t*>(data);
-  bytes->insert(bytes->end(), from, from + length);
+  uint8_t* to = bytes->data() + offset;
+  for (int32_t i = 0; i < count; ++i) {
+    std::memcpy(to + static_cast<size_t>(i) * elementBytes, from + static_cast<size_t>(i) * step, elementBytes);
+  }
   return offset;
 }
 
@@ -65,27 +70,30 @@ bool GlRenderer::Holdable(const GlDrawState& s, const GlVertexInput& in) {
 GlRenderer::HeldDraw GlRenderer::HeldCopy(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
                                           const uint16_t* indices, int32_t numIndices) {
   HeldDraw held;
-  // Byte for byte, so that two draws compare by their bytes.
-  std::memcpy(static_cast<void*>(&held.state), &s, sizeof s);
+  held.state = s;
   held.primitive = primitive;
   GlVertexInput& copy = held.input;
   copy.count = in.count;
-  copy.positionStride = in.positionStride;
-  copy.normalStride = in.normalStride;
-  copy.colorStride = in.colorStride;
   copy.colorBgra = in.colorBgra;
   copy.constantColor = in.constantColor;
   copy.position =
       AsOffset(CopyArray(in.position, in.positionStride, kPretransformedPositionBytes, in.count, &held.bytes));
-  if (in.normal) copy.normal = AsOffset(CopyArray(in.normal, in.normalStride, kNormalBytes, in.count, &held.bytes));
+  copy.positionStride = static_cast<int32_t>(kPretransformedPositionBytes);
+  if (in.normal) {
+    copy.normal = AsOffset(CopyArray(in.normal, in.normalStride, kNormalBytes, in.count, &held.bytes));
+    copy.normalStride = static_cast<int32_t>(kNormalBytes);
+  }
   // A missing array stays null, an array at offset 0 is the position's.
-  if (in.color) copy.color = AsOffset(CopyArray(in.color, in.colorStride, kColourBytes, in.count, &held.bytes));
+  if (in.color) {
+    copy.color = AsOffset(CopyArray(in.color, in.colorStride, kColourBytes, in.count, &held.bytes));
+    copy.colorStride = static_cast<int32_t>(kColourBytes);
+  }
   for (int32_t i = 0; i < GlVertexInput::kMaxSets; ++i) {
-    copy.texCoordStride[i] = in.texCoordStride[i];
     copy.texCoordSize[i] = in.texCoordSize[i];
     if (!in.texCoord[i]) continue;
     const size_t size = static_cast<size_t>(in.texCoordSize[i] > 0 ? in.texCoordSize[i] : 2) * sizeof(float);
     copy.texCoord[i] = AsOffset(CopyArray(in.texCoord[i], in.texCoordStride[i], size, in.count, &held.bytes));
+    copy.texCoordStride[i] = static_cast<int32_t>(size);
   }
   held.indexed = indices != nullptr;
   if (indices && numIndices > 0) held.indices.assign(indices, indices + numIndices);
@@ -104,7 +112,7 @@ bool GlRenderer::SameDraw(const HeldDraw& a, const HeldDraw& b) {
   }
   return a.primitive == b.primitive && a.indexed == b.indexed && a.indices == b.indices && a.bytes == b.bytes &&
          std::memcmp(a.textureGeneration, b.textureGeneration, sizeof a.textureGeneration) == 0 &&
-         SameInput(a.input, b.input) && std::memcmp(&a.state, &b.state, sizeof a.state) == 0;
+         SameInput(a.input, b.input) && a.state == b.state;
 }
 
 void GlRenderer::DrawHeldDraw(const HeldDraw& draw) {

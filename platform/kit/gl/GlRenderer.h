@@ -38,6 +38,8 @@ struct GlStage {
   uint32_t minFilter = 1;
   uint32_t mipFilter = 1;  // none
   GlTextureSource* texture = nullptr;
+
+  bool operator==(const GlStage&) const = default;
 };
 
 struct GlLight {
@@ -52,6 +54,8 @@ struct GlLight {
   float attenuation[3] = {1, 0, 0};
   float theta = 0;
   float phi = 0;
+
+  bool operator==(const GlLight&) const = default;
 };
 
 constexpr int32_t kGlMaxLights = 8;
@@ -102,6 +106,10 @@ struct GlDrawState {
 
   uint32_t textureFactor = 0xFFFFFFFF;
   GlStage stages[kGlMaxStages];
+
+  // Member by member: the bytes between members are whatever the memory
+  // held before, and would make the same state differ.
+  bool operator==(const GlDrawState&) const = default;
 };
 
 // Where the vertex fields are. Colours are 4 bytes: BGRA (Direct3D's ARGB

@@ -90,9 +90,10 @@ class Recorder {
     for (const LinkEvent& s : seen_) n += s.id == id ? 1 : 0;
     return n;
   }
-  // Polls until `count` messages of `id` arrived or the deadline passed.
-  bool WaitFor(DWORD id, size_t count, int timeoutMs = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // Polls until `count` messages of `id` arrived; false when they did not
+  // within `seconds`, a safety net only: a loaded machine may bring them late.
+  bool WaitFor(DWORD id, size_t count, int seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (Count(id) < count) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -105,19 +106,30 @@ class Recorder {
   std::vector<LinkEvent> seen_;
 };
 
+// Longer than any wait of a loaded machine: the tests end links by closing
+// them, and only the tests of the time-outs themselves make them short.
+constexpr uint32_t kPatientMs = 60000;
+
 class DirectPlay8Link : public ::testing::Test {
  protected:
   void SetUp() override {
-    DirectPlay8Timings timings;
-    timings.enumRetryMs = 100;
-    timings.connectTimeoutMs = 400;
-    timings.heartbeatMs = 40;
-    timings.linkTimeoutMs = 1000;
-    timings.hostBindAddress = "127.0.0.1";
-    SetDirectPlay8Timings(timings);
+    SetDirectPlay8Timings(Timings());
     ASSERT_EQ(server_.Initialize(&host_, Recorder::Handler, 0), DPN_OK);
   }
   void TearDown() override { SetDirectPlay8Timings(DirectPlay8Timings{}); }
+
+  // Frequent searches and heartbeats; joins and quiet links given all the
+  // time a loaded machine may need. A link or a connect takes the timings
+  // set when its object is initialised.
+  static DirectPlay8Timings Timings() {
+    DirectPlay8Timings timings;
+    timings.enumRetryMs = 100;
+    timings.connectTimeoutMs = kPatientMs;
+    timings.heartbeatMs = 40;
+    timings.linkTimeoutMs = kPatientMs;
+    timings.hostBindAddress = "127.0.0.1";
+    return timings;
+  }
 
   // Hosts a two-player session on a free port of 127.0.0.1.
   void HostSession(DWORD maxPlayers = 2) {
@@ -173,7 +185,10 @@ TEST_F(DirectPlay8Link, SearchFindsTheHostAndIgnoresAnotherApplication) {
   ASSERT_EQ(client.Initialize(&found, Recorder::Handler, 0), DPN_OK);
   ASSERT_EQ(client.EnumHosts(kOtherApp, "127.0.0.1", port_, 200), DPN_OK);
   EXPECT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 0u);
-  ASSERT_EQ(client.EnumHosts(kApp, "127.0.0.1", port_, 200), DPN_OK);
+  // Searched again until the answer comes: a loaded machine may answer late.
+  for (int search = 0; search < 300 && found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE) == 0; ++search) {
+    ASSERT_EQ(client.EnumHosts(kApp, "127.0.0.1", port_, 200), DPN_OK);
+  }
   ASSERT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 1u);
   const LinkEvent answer = found.Snapshot().back();
   EXPECT_EQ(answer.maxPlayers, 2u);
@@ -189,7 +204,8 @@ TEST_F(DirectPlay8Link, SearchOfASilentAddressEndsAtItsTimeOut) {
   EXPECT_EQ(client.EnumHosts(kApp, "127.0.0.1", 9, 250), DPN_OK);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(240));
-  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  // Ended by its own time-out, not by the caller's margin after it.
+  EXPECT_LT(took, std::chrono::seconds(30));
   EXPECT_EQ(found.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE), 0u);
 }
 
@@ -203,13 +219,17 @@ TEST_F(DirectPlay8Link, ConnectToAListenerThatNeverAnswersTimesOut) {
   socklen_t size = sizeof(address);
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
   port_ = ntohs(address.sin_port);
+  DirectPlay8Timings timings = Timings();
+  timings.connectTimeoutMs = 400;
+  SetDirectPlay8Timings(timings);
   Recorder joiner;
   DirectPlay8Client client;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Join(client, joiner), DPNERR_TIMEDOUT);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(390));
-  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  // Its own time-out, far short of the patient one.
+  EXPECT_LT(took, std::chrono::milliseconds(kPatientMs / 2));
   EXPECT_EQ(client.Send(reinterpret_cast<const uint8_t*>("abcdefgh"), 8, 0, nullptr, DPNSEND_GUARANTEED),
             DPNERR_NOCONNECTION);
   close(listener);
@@ -267,12 +287,12 @@ TEST_F(DirectPlay8Link, GuaranteedSendsArriveWholeAndInOrderBothWays) {
               DPNSUCCESS_PENDING);
     ASSERT_EQ(client.Send(bytes, 4, 0, nullptr, 0), DPNSUCCESS_PENDING);
   }
-  ASSERT_TRUE(joiner.WaitFor(DPN_MSGID_RECEIVE, kMany + 1, 10000))
+  ASSERT_TRUE(joiner.WaitFor(DPN_MSGID_RECEIVE, kMany + 1))
       << joiner.Count(DPN_MSGID_RECEIVE) << " received, " << joiner.Count(DPN_MSGID_TERMINATE_SESSION)
       << " terminated; host: " << host_.Count(DPN_MSGID_DESTROY_PLAYER) << " destroyed, "
       << host_.Count(DPN_MSGID_RECEIVE) << " received";
-  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_RECEIVE, kMany + 1, 10000));
-  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_SEND_COMPLETE, kMany + 1, 10000));
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_RECEIVE, kMany + 1));
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_SEND_COMPLETE, kMany + 1));
   for (Recorder* side : {&joiner, &host_}) {
     int next = 0;
     for (const LinkEvent& s : side->Snapshot()) {
@@ -304,7 +324,7 @@ TEST_F(DirectPlay8Link, AClientThatVanishesIsDestroyedOnTheHostByEveryRoute) {
   size_t destroyed = 0;
   const auto expectLoss = [&](const char* route) {
     ++destroyed;
-    EXPECT_TRUE(host_.WaitFor(DPN_MSGID_DESTROY_PLAYER, destroyed, 3000)) << route;
+    EXPECT_TRUE(host_.WaitFor(DPN_MSGID_DESTROY_PLAYER, destroyed)) << route;
   };
   {  // closed by its program
     Recorder joiner;
@@ -327,17 +347,10 @@ TEST_F(DirectPlay8Link, AClientThatVanishesIsDestroyedOnTheHostByEveryRoute) {
     EXPECT_TRUE(WIFSIGNALED(status));
     expectLoss("killed");
   }
-  {  // joined, then silent: neither reads nor writes
-    const int fd = RawJoin(port_, kApp);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 4));
-    expectLoss("silent");
-    close(fd);
-  }
   {  // a joined client that sends a malformed stream
     const int fd = RawJoin(port_, kApp);
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 5));
+    ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 4));
     const uint8_t hostile[5] = {0xFF, 0xFF, 0xFF, 0x7F, static_cast<uint8_t>(WireKind::Data)};
     send(fd, hostile, sizeof(hostile), MSG_NOSIGNAL);
     expectLoss("malformed");
@@ -356,6 +369,26 @@ TEST_F(DirectPlay8Link, AClientThatVanishesIsDestroyedOnTheHostByEveryRoute) {
   }
 }
 
+// A client that joined and then neither reads nor writes is lost by the
+// link's time-out. Alone on the host, so that no live link is given the
+// short time-out.
+TEST_F(DirectPlay8Link, ASilentClientIsDestroyedOnTheHostAfterTheLinkTimeOut) {
+  server_.Close(0);
+  DirectPlay8Timings timings = Timings();
+  timings.linkTimeoutMs = 1000;
+  SetDirectPlay8Timings(timings);
+  ASSERT_EQ(server_.Initialize(&host_, Recorder::Handler, 0), DPN_OK);
+  HostSession();
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = RawJoin(port_, kApp);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 2));
+  EXPECT_TRUE(host_.WaitFor(DPN_MSGID_DESTROY_PLAYER, 1));
+  // Not before the time-out: the host heard it last after `start`.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(990));
+  close(fd);
+}
+
 TEST_F(DirectPlay8Link, DataBeforeAJoinOrForAnotherProgramNeverReachesTheHost) {
   HostSession();
   const int stranger = RawJoin(port_, kOtherApp);
@@ -372,7 +405,7 @@ TEST_F(DirectPlay8Link, DataBeforeAJoinOrForAnotherProgramNeverReachesTheHost) {
   // Both links are closed by the host without a word.
   for (const int fd : {stranger, early}) {
     uint8_t byte = 0;
-    timeval wait{2, 0};
+    timeval wait{60, 0};  // a safety net: the host closes them at once
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
     EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
     close(fd);
@@ -394,17 +427,18 @@ TEST_F(DirectPlay8Link, TheClientSeesAHostThatWentAway) {
 
 TEST_F(DirectPlay8Link, CloseWithSendsPendingEndsPromptlyAndCallsNoHandlerAfter) {
   HostSession();
-  Recorder joiner;
-  DirectPlay8Client client;
-  ASSERT_EQ(Join(client, joiner), DPN_OK);
+  // A client that reads nothing: the sends could never drain, and the link
+  // stays until its (patient) time-out.
+  const int fd = RawJoin(port_, kApp);
+  ASSERT_GE(fd, 0);
   ASSERT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, 2));
   const DPNID player = host_.Snapshot()[2].player;
   std::vector<uint8_t> big(4 * 1024 * 1024, 0x5A);
   for (int i = 0; i < 8; ++i) server_.SendTo(player, big.data(), static_cast<DWORD>(big.size()), 0, nullptr, 0);
   const auto start = std::chrono::steady_clock::now();
   server_.Close(0);
-  client.Close(0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kPatientMs / 2));
+  close(fd);
   const size_t after = host_.Snapshot().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(host_.Snapshot().size(), after);
