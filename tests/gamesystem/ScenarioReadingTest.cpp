@@ -61,6 +61,12 @@ TEST_F(ScenarioReadingTest, ASectionCountsWhenItsNumberIsBelowTheCount) {
   EXPECT_EQ(NumberedSections(parser_, "B_", 5), (std::vector<int32_t>{1, 4}));
   EXPECT_EQ(NumberedSections(parser_, "B_", 6), (std::vector<int32_t>{1, 4, 5}));
   EXPECT_TRUE(NumberedSections(parser_, "B_", 0).empty());
+  // However few sections the file holds.
+  Parse("[B_4]\n");
+  EXPECT_EQ(NumberedSections(parser_, "B_", 5), std::vector<int32_t>{4});
+  Parse("[S]\nK_4 = 4\n");
+  EXPECT_EQ(Values("K_", 5), std::vector<int32_t>{4});
+  Parse("[B_1]\nX = 1\n[B_1]\n");
   // The newest B_1 is the one selected.
   ASSERT_TRUE(parser_.SetKey(String("B_1")));
   EXPECT_EQ(parser_.GetCurrentSection()->value_count, 0);
