@@ -4,14 +4,13 @@
 // section without a search of the section.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "battle/GroupTable.h"
 #include "core/ObjectRef.h"
 #include "gamesystem/Battle.h"
 #include "gamesystem/EditorBattle.h"
 #include "platform/win32/Debug.h"
+#include "support/ScopedGroupTable.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,25 +57,15 @@ class LargeBattle {
     bytes_ = static_cast<int64_t>(text.size());
     state.counters["bytes"] = static_cast<double>(bytes_);
     state.counters["keys"] = kGroupKeys + kSquareKeys;
-    saved_ = Group_data_base;
-    table_ = std::make_unique<GroupTable>();
-    const int32_t ids[] = {100, 110, 200, 210};
-    table_->count = 4;
-    for (int32_t i = 0; i < 4; ++i) table_->rows[i].words[kGroupId] = ids[i];
-    Group_data_base = table_.get();
   }
-  ~LargeBattle() {
-    Group_data_base = saved_;
-    platform::SetDebugOutputSink(nullptr);
-  }
+  ~LargeBattle() { platform::SetDebugOutputSink(nullptr); }
   int64_t bytes() const { return bytes_; }
 
  private:
   testing_support::TempDir dir_;
   testing_support::ScopedCurrentDir cwd_;
   int64_t bytes_ = 0;
-  GroupTable* saved_ = nullptr;
-  std::unique_ptr<GroupTable> table_;
+  testing_support::ScopedGroupTable groups_{100, 110, 200, 210};
 };
 
 void BM_LoadLargeBattleFile(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "gamesystem/Battle.h"
 #include "gamesystem/GameSystemClasses.h"
 #include "support/CapturedLog.h"
+#include "support/ScopedGroupTable.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
 
@@ -33,16 +34,7 @@ using demodata::DemoBattleFileData;
 class BattleFileTest : public ::testing::Test {
  protected:
   BattleFileTest() : cwd_(dir_.path()) {}
-  void SetUp() override {
-    saved_ = Group_data_base;
-    table_ = std::make_unique<GroupTable>();
-    const int32_t ids[] = {100, 110, 200, 210, 100};
-    table_->count = 5;
-    for (int32_t i = 0; i < 5; ++i) table_->rows[i].words[kGroupId] = ids[i];
-    Group_data_base = table_.get();
-    RegisterGameSystemClasses();
-  }
-  void TearDown() override { Group_data_base = saved_; }
+  void SetUp() override { RegisterGameSystemClasses(); }
 
   // A valid battle: two groups and a reserve a side, 20 squares each, two
   // victory locations, texts of their own for every outcome.
@@ -95,8 +87,7 @@ class BattleFileTest : public ::testing::Test {
   ObjectRef held_;
 
  private:
-  GroupTable* saved_ = nullptr;
-  std::unique_ptr<GroupTable> table_;
+  testing_support::ScopedGroupTable groups_{100, 110, 200, 210, 100};
 };
 
 TEST_F(BattleFileTest, AValidBattleLoadsWhole) {

@@ -17,6 +17,7 @@
 #include "gamesystem/GameSystemClasses.h"
 #include "gamesystem/Operation.h"
 #include "gamesystem/ScenarioFiles.h"
+#include "support/ScopedGroupTable.h"
 #include "support/StreamSizeCheck.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
@@ -36,21 +37,12 @@ class CampaignTest : public ::testing::Test {
  protected:
   CampaignTest() : cwd_(dir_.path()) {}
   void SetUp() override {
-    saved_ = Group_data_base;
-    table_ = std::make_unique<GroupTable>();
-    const int32_t ids[] = {100, 110, 200, 210};
-    table_->count = 4;
-    for (int32_t i = 0; i < 4; ++i) table_->rows[i].words[kGroupId] = ids[i];
-    Group_data_base = table_.get();
     RegisterGameSystemClasses();
     WriteBattle("game/battles/Hill.btl", "models\\world\\Hill 108.wld");
     WriteBattle("game/battles/Town.btl", "models\\world\\Carentan.wld");
     WriteBattle("game/battles/Field.btl", "models\\world\\Field.wld");
   }
-  void TearDown() override {
-    InstallCampaign(nullptr);
-    Group_data_base = saved_;
-  }
+  void TearDown() override { InstallCampaign(nullptr); }
 
   void WriteBattle(const std::string& path, const std::string& world, int32_t squaresOfSide1 = 20) {
     DemoBattleFileData b;
@@ -126,8 +118,7 @@ class CampaignTest : public ::testing::Test {
   testing_support::ScopedCurrentDir cwd_;
 
  private:
-  GroupTable* saved_ = nullptr;
-  std::unique_ptr<GroupTable> table_;
+  testing_support::ScopedGroupTable groups_{100, 110, 200, 210};
 };
 
 TEST_F(CampaignTest, AnOperationFileLoadsItsBattlesAndLinksStarted) {

@@ -25,6 +25,7 @@
 #include "opponent/CPlayerManager.h"
 #include "opponent/OpponentClasses.h"
 #include "support/CapturedLog.h"
+#include "support/ScopedGroupTable.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoOperations.h"
@@ -41,12 +42,6 @@ class SavedGameTest : public ::testing::Test {
  protected:
   SavedGameTest() : cwd_(dir_.path()) {}
   void SetUp() override {
-    saved_ = Group_data_base;
-    table_ = std::make_unique<GroupTable>();
-    const int32_t ids[] = {100, 110, 200, 210};
-    table_->count = 4;
-    for (int32_t i = 0; i < 4; ++i) table_->rows[i].words[kGroupId] = ids[i];
-    Group_data_base = table_.get();
     RegisterBattleClasses();
     RegisterGameSystemClasses();
     RegisterOpponentClasses();
@@ -96,7 +91,6 @@ class SavedGameTest : public ::testing::Test {
     ThePlayerManager->RemovePlayers();
     InstallCampaign(nullptr);
     AI_Options = optionsBefore_;
-    Group_data_base = saved_;
   }
 
   // A group still in play after the battle with `fit` fit infantrymen.
@@ -140,8 +134,7 @@ class SavedGameTest : public ::testing::Test {
 
  private:
   TQ_AI::AIOptionsC* optionsBefore_ = nullptr;
-  GroupTable* saved_ = nullptr;
-  std::unique_ptr<GroupTable> table_;
+  testing_support::ScopedGroupTable groups_{100, 110, 200, 210};
 };
 
 TEST_F(SavedGameTest, TheSaveHoldsItsRecordsInOrder) {
