@@ -64,6 +64,15 @@ void StripDirectory(const String& in, String& out) {
   out = std::move(result);
 }
 
+bool IsInstallFileName(const String& name) {
+  // A NUL character would end the 8-bit name early, so the name checked (and
+  // opened) would not be the whole name.
+  for (char16_t c : name.View()) {
+    if (c == u'\0') return false;
+  }
+  return platform::IsSafeRelativeGamePath(name.GetNarrow());
+}
+
 void StripExtension(const String& in, String& out) {
   const std::u16string_view text = in.View();
   // The last dot of the whole path counts, even one inside a folder name:

@@ -24,6 +24,15 @@ size_t WriteFileRetry(const void* data, size_t elementSize, size_t elementCount,
 // 0 when the file is null or cannot be measured.
 int32_t GetFileLength(FILE* file);
 
+// Whether a name taken from a file (a battle, operation, campaign or saved
+// game) or from the other player may name a file of the game: a relative
+// path that stays inside the install directory (platform
+// IsSafeRelativeGamePath: no leading "\" or "/", no drive, no "..", no control
+// character), and no NUL character, which would cut the 8-bit name that is
+// opened short. Every such name is checked with this before anything is
+// opened under it.
+bool IsInstallFileName(const String& name);
+
 // out = in without everything up to and including its last '\' or '/'.
 // in and out may be the same String.
 void StripDirectory(const String& in, String& out);

@@ -66,6 +66,7 @@ bool ReadAll(FILE* file, std::vector<unsigned char>& out) {
 ParserClass::~ParserClass() { Clear(); }
 
 void ParserClass::Clear() {
+  section_index_.clear();
   // Iterative, so a file of very many lines cannot exhaust the stack.
   while (sections_) {
     Section* section = sections_;
@@ -137,6 +138,7 @@ void ParserClass::ParseLine(const unsigned char* line, size_t length, Section*& 
     section->next = sections_;
     sections_ = section;
     ++section_count_;
+    section_index_.insert_or_assign(section->name.View(), section);
     open = section;
     return;
   }
@@ -200,14 +202,14 @@ void ParserClass::ParseLine(const unsigned char* line, size_t length, Section*& 
   value->next = open->values;
   open->values = value;
   ++open->value_count;
+  open->index.insert_or_assign(value->name.View(), value);
 }
 
 bool ParserClass::SetKey(const String& sectionName) {
-  for (Section* section = sections_; section; section = section->next) {
-    if (section->name == sectionName) {
-      current_ = section;
-      return true;
-    }
+  const auto found = section_index_.find(sectionName.View());
+  if (found != section_index_.end()) {
+    current_ = found->second;
+    return true;
   }
   current_ = nullptr;
   Debug(String("ParserClass::SetKey() - Could not find key ") + sectionName + String(".\n"));
@@ -219,9 +221,8 @@ const ParserClass::Value* ParserClass::GetValue(const String& valueName) const {
     Debug(String("ParserClass::GetValue() - No key set on value: ") + valueName + String(".\n"));
     return nullptr;
   }
-  for (const Value* value = current_->values; value; value = value->next) {
-    if (value->name == valueName) return value;
-  }
+  const auto found = current_->index.find(valueName.View());
+  if (found != current_->index.end()) return found->second;
   Debug(String("ParserClass::GetValue() - Could not find value ") + valueName + String(".\n"));
   return nullptr;
 }

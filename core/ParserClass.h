@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/String.h"
 
@@ -26,11 +28,20 @@ class ParserClass {
     Value* next = nullptr;               // the next older value
   };
 
+  // Names to what they name, the newest of each name. The keys view the
+  // names of the values or sections themselves, which stay where they are
+  // until Clear.
+  template <class T>
+  using Index = std::unordered_map<std::u16string_view, T*>;
+
   struct Section {
     String name;
     Value* values = nullptr;  // newest first
     Section* next = nullptr;  // the next older section
     int32_t value_count = 0;
+    // The newest value of each name: a file of many thousand keys is read
+    // key by key without searching the section for each.
+    Index<Value> index;
   };
 
   // A read takes at most this many characters; a longer line goes on as if
@@ -59,6 +70,8 @@ class ParserClass {
   const Section* GetSections() const { return sections_; }
   int32_t GetSectionCount() const { return section_count_; }
   const Section* GetCurrentSection() const { return current_; }
+  // The newest section of each name.
+  const Index<Section>& GetSectionIndex() const { return section_index_; }
 
  private:
   void ParseText(unsigned char* text, size_t length, const String& path);
@@ -66,6 +79,7 @@ class ParserClass {
 
   Section* sections_ = nullptr;  // newest first
   int32_t section_count_ = 0;
+  Index<Section> section_index_;
   Section* current_ = nullptr;
   bool parsed_ = false;
 };

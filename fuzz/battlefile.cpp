@@ -5,8 +5,10 @@
 // a map of 40 x 40 squares. Nothing may crash, overrun or hang; a battle that
 // loads must be valid, write exactly its stream size and read back to the
 // same bytes.
-#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +27,14 @@
 
 namespace {
 
-const std::string& InputPath() {
-  static const std::string path = [] {
-    const int fd = ::memfd_create("fuzz-battlefile", 0);
-    if (fd < 0) std::abort();
-    return "/proc/self/fd/" + std::to_string(fd);
-  }();
-  return path;
+// The battle file is read by a name inside the current folder, as the game
+// names its files (a saved battle naming one outside it is refused): the
+// current folder is a scratch folder of this process, removed at exit.
+constexpr const char* kInputName = "input.btl";
+
+std::string& ScratchDir() {
+  static std::string dir;
+  return dir;
 }
 
 // Group ids 100, 110, 200 and 210 in rows 0-3, as the seeds name them.
@@ -86,14 +89,21 @@ void Touch(const BK_GameSystem::Battle& battle) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::SetDebugOutputSink([](const char*) {});
+  MakeGroupTable();
+  RegisterGameSystemClasses();
+  ScratchDir() = "/tmp/fuzz_battlefile." + std::to_string(getpid());
+  if (mkdir(ScratchDir().c_str(), 0700) != 0 && errno != EEXIST) std::abort();
+  if (chdir(ScratchDir().c_str()) != 0) std::abort();
+  std::atexit([] {
+    unlink((ScratchDir() + "/" + kInputName).c_str());
+    rmdir(ScratchDir().c_str());
+  });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    platform::SetDebugOutputSink([](const char*) {});
-    MakeGroupTable();
-    RegisterGameSystemClasses();
-    return true;
-  }();
-  (void)ready;
   if (size < 1) return 0;
   const bool stream = (data[0] & 1) != 0;
   ++data;
@@ -111,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  FILE* file = std::fopen(InputPath().c_str(), "wb");  // truncates
+  FILE* file = std::fopen(kInputName, "wb");  // truncates
   if (!file) std::abort();
   if (size && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
@@ -119,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TheMapManager->Init();
   TheMapManager->SetSize(40, 40);
   BK_GameSystem::EditorBattle edited;
-  BK_GameSystem::ReadEditorBattleFile(String(InputPath().c_str()), edited, nullptr);
+  BK_GameSystem::ReadEditorBattleFile(String(kInputName), edited, nullptr);
   std::vector<BKAI::CMapCell> cells;
   cells = TheMapManager->CopyCells();
   if (cells.size() != 1600) std::abort();
@@ -127,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cell.holder < -1 || cell.holder > 2 || cell.current.side < -1 || cell.current.side > 2) std::abort();
   }
 
-  ObjectRef hold(BK_GameSystem::Battle::Load(String(InputPath().c_str()), 0));
+  ObjectRef hold(BK_GameSystem::Battle::Load(String(kInputName), 0));
   auto* battle = static_cast<BK_GameSystem::Battle*>(hold.Get());
   if (!battle) return 0;
   if (!battle->IsValid()) std::abort();

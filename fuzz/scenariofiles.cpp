@@ -9,9 +9,10 @@
 // what loads must be valid, answer every getter, write exactly its stream
 // size, read back to the same bytes and progress, and advance only by
 // outcome levels 0-4, never past its operations.
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +29,15 @@
 
 namespace {
 
-const std::string& InputPath() {
-  static const std::string path = [] {
-    const int fd = ::memfd_create("fuzz-scenariofiles", 0);
-    if (fd < 0) std::abort();
-    return "/proc/self/fd/" + std::to_string(fd);
-  }();
-  return path;
+// The file is read by a name inside the current folder, as the game names
+// its files (a saved campaign naming one outside it is refused): a scratch
+// folder of this process, removed at exit, whose "game" is the demo
+// install's.
+constexpr const char* kInputName = "input.scn";
+
+std::string& ScratchDir() {
+  static std::string dir;
+  return dir;
 }
 
 std::vector<uint8_t> Serialize(TQ_Util::Object* object) {
@@ -93,6 +96,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   CreateEmptyGameTables();
   LoadGameDatabase();
   RegisterGameSystemClasses();
+  ScratchDir() = "/tmp/fuzz_scenariofiles." + std::to_string(getpid());
+  if (mkdir(ScratchDir().c_str(), 0700) != 0 && errno != EEXIST) std::abort();
+  const std::string game = ScratchDir() + "/game";
+  unlink(game.c_str());
+  if (symlink(TAVO_DEMO_DIR "/game", game.c_str()) != 0 || chdir(ScratchDir().c_str()) != 0) std::abort();
+  std::atexit([] {
+    unlink((ScratchDir() + "/" + kInputName).c_str());
+    unlink((ScratchDir() + "/game").c_str());
+    rmdir(ScratchDir().c_str());
+  });
   return 0;
 }
 
@@ -115,11 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  FILE* file = std::fopen(InputPath().c_str(), "wb");  // truncates
+  FILE* file = std::fopen(kInputName, "wb");  // truncates
   if (!file) std::abort();
   if (size && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
-  const String path(InputPath().c_str());
+  const String path(kInputName);
   ObjectRef campaign(form == 0 ? BK_GameSystem::Campaign::CreateFromOperationFile(path, 1)
                                : BK_GameSystem::Campaign::CreateFromCampaignFile(path, 2));
   if (!campaign) return 0;

@@ -85,13 +85,13 @@ const String& Battle::GetVictoryText(int32_t side, int32_t level) const {
 void Battle::AppendFileNames(std::vector<String>& list) const { list.push_back(fileName_); }
 
 bool Battle::Read(ObjectStream& stream) {
-  Scenario::Read(stream);
+  if (!Scenario::Read(stream)) return false;
   String className;
   stream.ReadString(className);
   if (className == World::StaticClassInfo()->GetClassName()) {
     auto* world = new World();
     world_.AssignPointer(world);
-    world->Read(stream);
+    if (!world->Read(stream)) return false;
     // The first list's class name follows the world.
     stream.ReadString(className);
   }

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "battle/GroupTable.h"
+#include "core/FileHelpers.h"
 #include "core/ParserClass.h"
 #include "gamesystem/Battle.h"
 #include "gamesystem/GameSystemLog.h"
 #include "gamesystem/ScenarioReading.h"
-#include "platform/win32/Files.h"
 #include "world/VictoryFlags.h"
 
 namespace BK_GameSystem {
@@ -55,10 +55,8 @@ class BattleFileReader {
         if (!p_.SetKey(NumberedKey("GROUPS_", side))) return false;
         const ParserClass::Value* count = Get(p_, reserve ? "NUM_RESERVE" : "NUM_GROUPS");
         if (!count) continue;
-        const int32_t n = KeysToRead(p_, count->int_value);
-        for (int32_t j = 0; j < n; ++j) {
-          const ParserClass::Value* id = p_.GetValue(NumberedKey(reserve ? "RESERVE_ID_" : "GROUP_ID_", j));
-          if (!id) continue;
+        for (const ParserClass::Value* id :
+             NumberedValues(p_, reserve ? "RESERVE_ID_" : "GROUP_ID_", count->int_value)) {
           const int32_t row = FindGroupIndex(id->int_value);
           if (row >= 0) lists[side].AddGroup(row);
         }
@@ -86,11 +84,8 @@ class BattleFileReader {
       if (!p_.SetKey(NumberedKey("CONTROL_", side))) return false;
       const ParserClass::Value* count = Get(p_, "NUM_CONTROL");
       if (!count) continue;
-      const int32_t n = KeysToRead(p_, count->int_value);
-      for (int32_t j = 0; j < n; ++j) {
-        if (const ParserClass::Value* square = p_.GetValue(NumberedKey("LOCATION_", j))) {
-          b_.controlSquares_.push_back(ControlSquare{Truncated(square->x), Truncated(square->z), 1, side});
-        }
+      for (const ParserClass::Value* square : NumberedValues(p_, "LOCATION_", count->int_value)) {
+        b_.controlSquares_.push_back(ControlSquare{Truncated(square->x), Truncated(square->z), 1, side});
       }
     }
     return true;
@@ -102,8 +97,9 @@ class BattleFileReader {
     if (!p_.IsParsed() || !p_.SetKey(String("VICTORY_LOCATIONS"))) return false;
     const ParserClass::Value* count = Get(p_, "NUM_VLOCS");
     if (!count) return false;
-    // Each location is a section of its own; the battle's flags hold 40.
-    int32_t n = std::min(count->int_value, p_.GetSectionCount());
+    // Each location is a section of its own, and a missing one ends the
+    // list; the battle's flags hold 40.
+    int32_t n = count->int_value;
     if (n > VictoryFlags::kMaxFlags) {
       GameSystemLog().Write(String("GS Warning: only the first 40 victory locations are kept in file \"") +
                             b_.fileName_);
@@ -164,7 +160,7 @@ Battle* Battle::Load(const String& fileName, int32_t kind) {
   if (!worldFile || worldFile->text.GetLength() == 0) return nullptr;
   // The world is opened by this name: a name leaving the install directory
   // would let a battle file (one sent by the other player too) open any file.
-  if (!platform::IsSafeRelativeGamePath(worldFile->text.GetNarrow())) {
+  if (!IsInstallFileName(worldFile->text)) {
     GameSystemLog().Write(String("GS Warning: the world path of file \"") + fileName +
                           String("\" leaves the install directory; the battle is refused"));
     return nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
-#include "core/DataFileChecksums.h"
+#include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "core/ParserClass.h"
 #include "gamesystem/ScenarioReading.h"
@@ -24,26 +24,25 @@ void RefuseCampaign(const String& fileName, const char* why) {
   OutputDebugStringA(("Campaign - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
 }
 
-// How many OPERATION_i keys of the campaign file to look at; -1, with why,
-// when the file cannot be read or names no operations. The parser is left
-// in the section OPERATIONS.
-int32_t OperationKeys(ParserClass& parser, const String& fileName, const char** why) {
+// The operation files the campaign file names, in order: the non-empty
+// OPERATION_i keys it holds below NUMBER_OF_OPERATIONS (and below the most
+// operations a campaign keeps). False, with why, when the file cannot be
+// read or names no operations.
+bool OperationFiles(ParserClass& parser, const String& fileName, std::vector<const String*>* files, const char** why) {
   if (!parser.ParseFile(fileName) || !parser.SetKey(String("OPERATIONS"))) {
     *why = "the file cannot be read or has no section OPERATIONS";
-    return -1;
+    return false;
   }
   const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_OPERATIONS"));
   if (!count || count->int_value <= 0) {
     *why = "NUMBER_OF_OPERATIONS is missing or not above 0";
-    return -1;
+    return false;
   }
-  return std::min(KeysToRead(parser, count->int_value), Campaign::kMaxOperations);
-}
-
-// The operation file OPERATION_i names; null when it names none.
-const String* OperationFileOf(const ParserClass& parser, int32_t i) {
-  const ParserClass::Value* path = parser.GetValue(NumberedKey("OPERATION_", i));
-  return path && !path->text.IsEmpty() ? &path->text : nullptr;
+  const int32_t keys = std::min(count->int_value, Campaign::kMaxOperations);
+  for (const ParserClass::Value* path : NumberedValues(parser, "OPERATION_", keys)) {
+    if (!path->text.IsEmpty()) files->push_back(&path->text);
+  }
+  return true;
 }
 
 }  // namespace
@@ -62,16 +61,14 @@ Campaign* Campaign::Finish(Campaign* campaign) {
 Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind) {
   ParserClass parser;
   const char* why = nullptr;
-  const int32_t n = OperationKeys(parser, fileName, &why);
-  if (n < 0) {
+  std::vector<const String*> paths;
+  if (!OperationFiles(parser, fileName, &paths, &why)) {
     RefuseCampaign(fileName, why);
     return nullptr;
   }
   auto campaign = std::make_unique<Campaign>(fileName, kind);
-  for (int32_t i = 0; i < n; ++i) {
-    const String* path = OperationFileOf(parser, i);
-    if (!path) continue;
-    if (!platform::IsSafeRelativeGamePath(path->GetNarrow())) {
+  for (const String* path : paths) {
+    if (!IsInstallFileName(*path)) {
       RefuseCampaign(fileName, "an operation path leaves the install directory");
       return nullptr;
     }
@@ -184,7 +181,7 @@ void Campaign::BuildFileNames() {
 }
 
 bool Campaign::Read(ObjectStream& stream) {
-  Scenario::Read(stream);
+  if (!Scenario::Read(stream)) return false;
   int32_t count = 0;
   stream.ReadInt32(count);
   // An operation is at least its class name and its scenario part.
@@ -254,8 +251,10 @@ int32_t Campaign::GetStreamSize() const {
 }
 
 uint8_t Campaign::GetChecksum() const {
-  uint8_t sum = kind_ >= kCampaign ? FileXorChecksum(fileName_) : 0;
-  for (const ObjectRef& operation : operations_) sum ^= operation->GetChecksum();
+  FileSetChecksum set;
+  if (kind_ >= kCampaign) set.Add(fileName_);
+  for (const ObjectRef& operation : operations_) static_cast<const Operation*>(operation.Get())->AddToChecksum(set);
+  const uint8_t sum = set.Get();
   // 0 tells the other machine that the files are missing or invalid; a
   // good file set whose bytes happen to cancel out (one in 256) must not say
   // so, or the two machines could never agree on it.
@@ -311,12 +310,9 @@ std::vector<String> ScenarioFileNames(const String& fileName, int32_t kind) {
   std::fclose(file);
   ParserClass parser;
   const char* why = nullptr;
-  const int32_t n = BK_GameSystem::OperationKeys(parser, fileName, &why);
-  for (int32_t i = 0; i < n; ++i) {
-    if (const String* path = BK_GameSystem::OperationFileOf(parser, i)) {
-      BK_GameSystem::Operation::AppendNamedFiles(*path, files);
-    }
-  }
+  std::vector<const String*> paths;
+  BK_GameSystem::OperationFiles(parser, fileName, &paths, &why);
+  for (const String* path : paths) BK_GameSystem::Operation::AppendNamedFiles(*path, files);
   return files;
 }
 

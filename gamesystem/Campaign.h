@@ -95,9 +95,10 @@ class Campaign : public Scenario, public CurrentBattleGetters<Campaign> {
   void Write(ObjectStream& stream) const override;
   int32_t GetMemorySize() const override;
   int32_t GetStreamSize() const override;
-  // The exclusive-or of the campaign file's bytes (for a campaign game) and
-  // of every operation's checksum; a campaign whose files cancel out to 0
-  // answers kCancelledOutChecksum, since 0 stands for missing files.
+  // The exclusive-or of the bytes of the campaign file (for a campaign game)
+  // and of every operation's files, each distinct file counted once (a
+  // battle two operations play is one file); a campaign whose files cancel
+  // out to 0 answers kCancelledOutChecksum, since 0 stands for missing files.
   uint8_t GetChecksum() const override;
   static constexpr uint8_t kCancelledOutChecksum = 0xFF;
   static const ClassInfo* StaticClassInfo();

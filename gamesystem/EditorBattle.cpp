@@ -11,6 +11,7 @@
 #include "battle/KeyWriterClass.h"
 #include "core/FileHelpers.h"
 #include "core/ParserClass.h"
+#include "gamesystem/ScenarioReading.h"
 #include "opponent/CMapManager.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
@@ -23,20 +24,15 @@ constexpr const char* kEditorVictoryKeys[5] = {"MAJOR_VICTORY", "MINOR_VICTORY",
 // The longest name the save pop-up takes.
 constexpr uint32_t kMaxBattleNameLength = 19;
 
-String Numbered(const char* prefix, int32_t number) {
-  char key[64];
-  std::snprintf(key, sizeof(key), "%s%d", prefix, number);
-  return String(key);
-}
-
 const ParserClass::Value* ValueOf(const ParserClass& parser, const char* key) { return parser.GetValue(String(key)); }
 
-// A count key's loop never runs past the values its section holds, so a
-// huge count in a damaged file costs nothing.
-int32_t KeysToRead(const ParserClass& parser, const ParserClass::Value* count) {
-  const ParserClass::Section* section = parser.GetCurrentSection();
-  if (!count || !section) return 0;
-  return std::min(count->int_value, section->value_count);
+// The numbered keys a count key of the current section announces; none
+// without the count key.
+std::vector<const ParserClass::Value*> CountedValues(const ParserClass& parser, const char* countKey,
+                                                     const char* prefix) {
+  const ParserClass::Value* count = ValueOf(parser, countKey);
+  if (!count) return {};
+  return NumberedValues(parser, prefix, count->int_value);
 }
 
 // A vector component truncated toward zero; a value no int32 holds becomes
@@ -83,7 +79,7 @@ void WriteGroupIds(BattleWriter& w, const BKAI::GroupList (&lists)[kEditorCatego
     for (int32_t e = 0; e < list.Count(); ++e) {
       const BKAI::GroupList::Entry* entry = list.GetEntry(e);
       const int32_t id = IsGroupTableRow(entry->type) ? Group_data_base->rows[entry->type].words[kGroupId] : 0;
-      for (int32_t n = 0; n < entry->count; ++n) w.Int(Numbered(idPrefix, j++), id);
+      for (int32_t n = 0; n < entry->count; ++n) w.Int(NumberedKey(idPrefix, j++), id);
     }
   }
 }
@@ -96,7 +92,7 @@ void WriteBattle(BattleWriter& w, const String& name, const EditorBattle& b) {
   w.Text(String("WORLDFILE"), b.worldPath);
   w.Blank();
   for (int32_t side = 0; side < 2; ++side) {
-    w.Section(Numbered("GROUPS_", side));
+    w.Section(NumberedKey("GROUPS_", side));
     WriteGroupIds(w, b.groupLists[side], "NUM_GROUPS", "GROUP_ID_");
     WriteGroupIds(w, b.reserveLists[side], "NUM_RESERVE", "RESERVE_ID_");
     w.Blank();
@@ -104,11 +100,11 @@ void WriteBattle(BattleWriter& w, const String& name, const EditorBattle& b) {
   std::vector<BKAI::CMapCell> cells;
   if (TheMapManager) cells = TheMapManager->CopyCells();
   for (int32_t side = 0; side < 2; ++side) {
-    w.Section(Numbered("CONTROL_", side));
+    w.Section(NumberedKey("CONTROL_", side));
     w.Int(String("NUM_CONTROL"), CountDeploymentSquares(side));
     int32_t j = 0;
     for (const BKAI::CMapCell& cell : cells) {
-      if (cell.current.side == side) w.Square(Numbered("LOCATION_", j++), cell.current.x, cell.current.y);
+      if (cell.current.side == side) w.Square(NumberedKey("LOCATION_", j++), cell.current.x, cell.current.y);
     }
     w.Blank();
   }
@@ -119,15 +115,15 @@ void WriteBattle(BattleWriter& w, const String& name, const EditorBattle& b) {
   int32_t v = 0;
   for (const BKAI::CMapCell& cell : cells) {
     if (!hasLocation(cell)) continue;
-    w.Section(Numbered("VLOC_", v++));
+    w.Section(NumberedKey("VLOC_", v++));
     w.Int(String("CONTROL"), cell.holder);
     w.Square(String("LOCATION"), cell.current.x, cell.current.y);
     w.Int(String("POINT_VALUE"), cell.points);
     w.Blank();
   }
   for (int32_t side = 0; side < 2; ++side) {
-    w.Section(Numbered("SUPPORT_LIST_", side));
-    for (int32_t k = 0; k < kSupportKinds; ++k) w.Int(Numbered("SUPPORT_", k), b.supportCounts[side][k]);
+    w.Section(NumberedKey("SUPPORT_LIST_", side));
+    for (int32_t k = 0; k < kSupportKinds; ++k) w.Int(NumberedKey("SUPPORT_", k), b.supportCounts[side][k]);
     w.Blank();
   }
   w.Section(String("MISCELLANEOUS"));
@@ -139,7 +135,7 @@ void WriteBattle(BattleWriter& w, const String& name, const EditorBattle& b) {
   w.Int(String("GROUND_CONDITION"), b.groundCondition);
   w.Blank();
   for (int32_t side = 0; side < 2; ++side) {
-    w.Section(Numbered("VICTORY_", side));
+    w.Section(NumberedKey("VICTORY_", side));
     for (int32_t k = 0; k < 5; ++k) w.Text(String(kEditorVictoryKeys[k]), b.victoryTexts[side * 5 + k]);
     w.Blank();
   }
@@ -154,11 +150,8 @@ void WriteBattle(BattleWriter& w, const String& name, const EditorBattle& b) {
 // each row's own side and category; ids no row has are skipped.
 void ReadGroupIds(const ParserClass& parser, const char* countKey, const char* idPrefix,
                   BKAI::GroupList (&lists)[2][kEditorCategories]) {
-  const int32_t n = KeysToRead(parser, ValueOf(parser, countKey));
-  for (int32_t j = 0; j < n; ++j) {
-    if (const ParserClass::Value* id = parser.GetValue(Numbered(idPrefix, j))) {
-      AddGroupBySideAndCategory(lists, FindGroupIndex(id->int_value));
-    }
+  for (const ParserClass::Value* id : CountedValues(parser, countKey, idPrefix)) {
+    AddGroupBySideAndCategory(lists, FindGroupIndex(id->int_value));
   }
 }
 
@@ -268,7 +261,7 @@ bool ReadEditorVictoryTexts(ParserClass& parser, String (&texts)[kEditorVictoryT
   if (!parser.IsParsed()) return false;
   String read[kEditorVictoryTexts];
   for (int32_t side = 0; side < 2; ++side) {
-    if (!parser.SetKey(Numbered("VICTORY_", side))) return false;
+    if (!parser.SetKey(NumberedKey("VICTORY_", side))) return false;
     for (int32_t k = 0; k < 5; ++k) {
       const ParserClass::Value* text = ValueOf(parser, kEditorVictoryKeys[k]);
       if (!text || text->text == String("0")) return false;
@@ -291,7 +284,7 @@ void ReadEditorBriefings(ParserClass& parser, String (&briefings)[2]) {
   if (!parser.IsParsed() || !parser.SetKey(String("BRIEFING_TEXT"))) return;
   String read[2];
   for (int32_t side = 0; side < 2; ++side) {
-    const ParserClass::Value* text = parser.GetValue(Numbered("BRIEFING_", side));
+    const ParserClass::Value* text = parser.GetValue(NumberedKey("BRIEFING_", side));
     if (!text || text->text == String("0")) return;
     read[side] = text->text.GetLength() > static_cast<uint32_t>(kEditorBriefingLength)
                      ? text->text.Substring(0, kEditorBriefingLength)
@@ -312,7 +305,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
     if (world && world->text.GetLength() > 0) {
       // Worlds are opened by this name: one leaving the install directory is
       // not taken into use (the battle loader refuses such a file too).
-      if (!platform::IsSafeRelativeGamePath(world->text.GetNarrow())) {
+      if (!IsInstallFileName(world->text)) {
         Report(std::string("EditorBattle: the world path of ") + path.GetNarrow() +
                " leaves the install directory; it is not used");
       } else {
@@ -324,7 +317,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
 
   ClearEditorGroupLists(b);
   for (int32_t side = 0; side < 2; ++side) {
-    if (!p.SetKey(Numbered("GROUPS_", side))) continue;
+    if (!p.SetKey(NumberedKey("GROUPS_", side))) continue;
     ReadGroupIds(p, "NUM_GROUPS", "GROUP_ID_", b.groupLists);
     ReadGroupIds(p, "NUM_RESERVE", "RESERVE_ID_", b.reserveLists);
   }
@@ -332,18 +325,15 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
   // Squares and locations outside the map are dropped: the map analysis
   // holds no square for them.
   for (int32_t side = 0; side < 2; ++side) {
-    if (!p.SetKey(Numbered("CONTROL_", side))) continue;
-    const int32_t n = KeysToRead(p, ValueOf(p, "NUM_CONTROL"));
-    for (int32_t j = 0; j < n; ++j) {
-      const ParserClass::Value* square = p.GetValue(Numbered("LOCATION_", j));
-      if (square && TheMapManager) TheMapManager->ImportArea(Square(square->x), Square(square->z), 1, side);
+    if (!p.SetKey(NumberedKey("CONTROL_", side))) continue;
+    for (const ParserClass::Value* square : CountedValues(p, "NUM_CONTROL", "LOCATION_")) {
+      if (TheMapManager) TheMapManager->ImportArea(Square(square->x), Square(square->z), 1, side);
     }
   }
   if (p.SetKey(String("VICTORY_LOCATIONS"))) {
-    // Each location is a section of its own.
-    const int32_t n = std::min(IntOr(p, "NUM_VLOCS", 0), p.GetSectionCount());
-    for (int32_t v = 0; v < n; ++v) {
-      if (!p.SetKey(Numbered("VLOC_", v))) continue;
+    // Each location is a section of its own; a missing one is skipped.
+    for (int32_t v : NumberedSections(p, "VLOC_", IntOr(p, "NUM_VLOCS", 0))) {
+      if (!p.SetKey(NumberedKey("VLOC_", v))) continue;
       const ParserClass::Value* location = ValueOf(p, "LOCATION");
       const int32_t control = IntOr(p, "CONTROL", 0);
       // A controller no battle has would be written back into a file the
@@ -356,9 +346,9 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
 
   for (int32_t side = 0; side < 2; ++side) {
     for (int32_t k = 0; k < kSupportKinds; ++k) b.supportCounts[side][k] = 0;
-    if (!p.SetKey(Numbered("SUPPORT_LIST_", side))) continue;
+    if (!p.SetKey(NumberedKey("SUPPORT_LIST_", side))) continue;
     for (int32_t k = 0; k < kSupportKinds; ++k) {
-      if (const ParserClass::Value* count = p.GetValue(Numbered("SUPPORT_", k)))
+      if (const ParserClass::Value* count = p.GetValue(NumberedKey("SUPPORT_", k)))
         b.supportCounts[side][k] = count->int_value;
     }
   }

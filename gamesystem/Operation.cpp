@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
-#include "core/DataFileChecksums.h"
+#include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "core/ParserClass.h"
 #include "gamesystem/GameSystemLog.h"
@@ -25,21 +25,22 @@ void RefuseOperation(const String& fileName, const char* why) {
 
 bool IsLink(int32_t link, int32_t count) { return link >= -1 && link < count; }
 
-// How many BATTLE_i sections of the parsed operation file to look at; -1,
-// with why, when the file names no battles.
-int32_t BattleSections(ParserClass& parser, const char** why) {
+// The numbers i of the BATTLE_i sections of the parsed operation file, in
+// order: those the file holds below NUMBER_OF_BATTLES (and below the most
+// entries an operation keeps). False, with why, when the file names no
+// battles.
+bool BattleSections(ParserClass& parser, std::vector<int32_t>* sections, const char** why) {
   if (!parser.SetKey(String("BATTLES"))) {
     *why = "there is no section BATTLES";
-    return -1;
+    return false;
   }
   const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_BATTLES"));
   if (!count || count->int_value <= 0) {
     *why = "NUMBER_OF_BATTLES is missing or not above 0";
-    return -1;
+    return false;
   }
-  // Each battle is a section of its own: more than the file holds are not
-  // looked for.
-  return std::min({count->int_value, parser.GetSectionCount(), Operation::kMaxEntries});
+  *sections = NumberedSections(parser, "BATTLE_", std::min(count->int_value, Operation::kMaxEntries));
+  return true;
 }
 
 // The battle file section BATTLE_i names, the parser left in that section;
@@ -59,18 +60,18 @@ Operation* Operation::Load(const String& fileName, int32_t kind) {
     return nullptr;
   }
   const char* why = nullptr;
-  const int32_t battles = BattleSections(parser, &why);
-  if (battles < 0) {
+  std::vector<int32_t> battles;
+  if (!BattleSections(parser, &battles, &why)) {
     RefuseOperation(fileName, why);
     return nullptr;
   }
   auto operation = std::make_unique<Operation>(fileName, kind);
-  for (int32_t i = 0; i < battles; ++i) {
+  for (int32_t i : battles) {
     const String* battleFile = BattleFileOf(parser, i);
     if (!battleFile) continue;
     // The battle file is opened by this name, and the name travels to the
     // other player's machine, which writes a file under it.
-    if (!platform::IsSafeRelativeGamePath(battleFile->GetNarrow())) {
+    if (!IsInstallFileName(*battleFile)) {
       RefuseOperation(fileName, "a battle path leaves the install directory");
       return nullptr;
     }
@@ -145,14 +146,16 @@ bool Operation::Advance(int32_t level) {
 
 void Operation::AppendNamedFiles(const String& fileName, std::vector<String>& list) {
   list.push_back(fileName);
+  if (!IsInstallFileName(fileName)) return;
   FILE* file = platform::OpenGameFile(fileName.GetNarrow(), "rb");
   if (!file) return;
   std::fclose(file);
   ParserClass parser;
   if (!parser.ParseFile(fileName)) return;
   const char* why = nullptr;
-  const int32_t battles = BattleSections(parser, &why);
-  for (int32_t i = 0; i < battles; ++i) {
+  std::vector<int32_t> battles;
+  BattleSections(parser, &battles, &why);
+  for (int32_t i : battles) {
     if (const String* battleFile = BattleFileOf(parser, i)) list.push_back(*battleFile);
   }
 }
@@ -171,7 +174,7 @@ const Battle& Operation::CurrentBattle() const {
 }
 
 bool Operation::Read(ObjectStream& stream) {
-  Scenario::Read(stream);
+  if (!Scenario::Read(stream)) return false;
   int32_t count = 0;
   stream.ReadInt32(count);
   // An entry is at least its battle's class name and its five links.
@@ -232,11 +235,16 @@ int32_t Operation::GetStreamSize() const {
 }
 
 uint8_t Operation::GetChecksum() const {
-  uint8_t sum = kind_ >= kOperation ? FileXorChecksum(fileName_) : 0;
+  FileSetChecksum set;
+  AddToChecksum(set);
+  return set.Get();
+}
+
+void Operation::AddToChecksum(FileSetChecksum& set) const {
+  if (kind_ >= kOperation) set.Add(fileName_);
   for (const OperationEntry& entry : entries_) {
-    if (entry.battle) sum ^= entry.battle->GetChecksum();
+    if (const auto* battle = static_cast<const Battle*>(entry.battle.Get())) set.Add(battle->GetFileName());
   }
-  return sum;
 }
 
 const ClassInfo* Operation::StaticClassInfo() {

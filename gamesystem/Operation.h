@@ -36,6 +36,8 @@ struct OperationEntry {
 // Whether `level` is an outcome level (0 major victory .. 4 major defeat).
 inline bool IsOutcomeLevel(int32_t level) { return level >= 0 && level < Battle::kOutcomeLevels; }
 
+class FileSetChecksum;
+
 class Operation : public Scenario, public CurrentBattleGetters<Operation> {
  public:
   // Most entries an operation file or a stream may give an operation.
@@ -89,9 +91,11 @@ class Operation : public Scenario, public CurrentBattleGetters<Operation> {
   void Write(ObjectStream& stream) const override;
   int32_t GetMemorySize() const override;
   int32_t GetStreamSize() const override;
-  // The exclusive-or of the operation file's bytes (for an operation or a
-  // campaign game) and of every battle's checksum.
+  // The exclusive-or of the bytes of the operation file (for an operation or
+  // a campaign game) and of every battle file, each file counted once.
   uint8_t GetChecksum() const override;
+  // Adds those files to a set checksum.
+  void AddToChecksum(FileSetChecksum& set) const;
   static const ClassInfo* StaticClassInfo();
   static TQ_Util::Object* CreateFromStream(ObjectStream& stream);
   static int32_t RegisterClass();

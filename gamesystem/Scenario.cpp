@@ -1,7 +1,11 @@
 #include "gamesystem/Scenario.h"
 
+#include <string>
+
 #include "core/ClassRegistry.h"
+#include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
+#include "platform/win32/Debug.h"
 
 namespace BK_GameSystem {
 
@@ -11,6 +15,16 @@ bool Scenario::Read(ObjectStream& stream) {
   TQ_Util::Object::Read(stream);
   stream.ReadString(fileName_);
   stream.ReadInt32(kind_);
+  // The battle start, the checksums and the file transfer open the file by
+  // this name: a saved game naming one outside the install directory is
+  // refused whole.
+  if (!fileName_.IsEmpty() && !IsInstallFileName(fileName_)) {
+    OutputDebugStringA(("Scenario::Read() - refused: the file name \"" + std::string(fileName_.GetNarrow()) +
+                        "\" leaves the install directory\n")
+                           .c_str());
+    stream.Fail();
+    return false;
+  }
   return !stream.HasFailed();
 }
 

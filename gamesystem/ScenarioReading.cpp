@@ -2,10 +2,34 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string_view>
 
+#include "core/DataFileChecksums.h"
 #include "platform/win32/Debug.h"
 
 namespace BK_GameSystem {
+
+namespace {
+
+// The number `name` gives after `prefix` when it is below `count`, as
+// NumberedKey writes it; -1 for any other name.
+int32_t NumberAfter(std::u16string_view name, std::string_view prefix, int32_t count) {
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 10) return -1;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (name[i] != static_cast<unsigned char>(prefix[i])) return -1;
+  }
+  const std::u16string_view digits = name.substr(prefix.size());
+  if (digits.size() > 1 && digits[0] == u'0') return -1;
+  int64_t number = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9') return -1;
+    number = number * 10 + (c - u'0');
+  }
+  return number < count ? static_cast<int32_t>(number) : -1;
+}
+
+}  // namespace
 
 String NumberedKey(const char* prefix, int32_t number) {
   char key[64];
@@ -13,9 +37,38 @@ String NumberedKey(const char* prefix, int32_t number) {
   return String(key);
 }
 
-int32_t KeysToRead(const ParserClass& parser, int32_t count) {
+std::vector<const ParserClass::Value*> NumberedValues(const ParserClass& parser, const char* prefix, int32_t count) {
+  std::vector<const ParserClass::Value*> values;
   const ParserClass::Section* section = parser.GetCurrentSection();
-  return std::min(count, section ? section->value_count : 0);
+  if (!section || count <= 0) return values;
+  std::map<int32_t, const ParserClass::Value*> numbered;
+  for (const auto& [name, value] : section->index) {
+    const int32_t number = NumberAfter(name, prefix, count);
+    if (number >= 0) numbered.emplace(number, value);
+  }
+  values.reserve(numbered.size());
+  for (const auto& entry : numbered) values.push_back(entry.second);
+  return values;
+}
+
+std::vector<int32_t> NumberedSections(const ParserClass& parser, const char* prefix, int32_t count) {
+  std::vector<int32_t> numbers;
+  if (count <= 0) return numbers;
+  for (const auto& entry : parser.GetSectionIndex()) {
+    const int32_t number = NumberAfter(entry.first, prefix, count);
+    if (number >= 0) numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+void FileSetChecksum::Add(const String& fileName) {
+  std::string key(fileName.GetNarrow(), fileName.GetLength());
+  for (char& c : key) {
+    if (c == '/') c = '\\';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (counted_.insert(key).second) sum_ ^= FileXorChecksum(fileName);
 }
 
 bool RefuseRecord(ObjectStream& stream, const char* className, const char* what, int32_t value) {

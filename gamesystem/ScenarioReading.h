@@ -3,6 +3,9 @@
 // the bound on how many of them to look for, and the checks of counts read
 // from a stream (a saved game or a peer's message is outside input).
 #include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/ObjectStream.h"
 #include "core/ParserClass.h"
@@ -13,10 +16,30 @@ namespace BK_GameSystem {
 // `prefix` followed by the number, e.g. "BATTLE_" 2 -> "BATTLE_2".
 String NumberedKey(const char* prefix, int32_t number);
 
-// How many numbered keys of a count key to look for: the count, but never
-// more than the current section holds values, so a huge count in a damaged
-// file costs nothing.
-int32_t KeysToRead(const ParserClass& parser, int32_t count);
+// The values of the current section named `prefix` followed by a number
+// below `count` (written as NumberedKey writes it: no sign, no leading zero),
+// the newest of each name, in ascending number. A count key tells how many
+// numbered keys there are, but a key is read whether or not those before it
+// are there; what this costs is bound by the keys present, so a huge count
+// in a damaged file costs nothing.
+std::vector<const ParserClass::Value*> NumberedValues(const ParserClass& parser, const char* prefix, int32_t count);
+// The same for sections: the numbers below `count` of the sections named
+// `prefix` followed by the number, in ascending order.
+std::vector<int32_t> NumberedSections(const ParserClass& parser, const char* prefix, int32_t count);
+
+// The exclusive-or of the bytes of a set of files (FileXorChecksum), each
+// file counted once however often the set names it: a file named twice
+// would otherwise cancel out, and a changed copy of it would go unseen.
+// Names that differ only in letter case or separator name the same file.
+class FileSetChecksum {
+ public:
+  void Add(const String& fileName);
+  uint8_t Get() const { return sum_; }
+
+ private:
+  std::set<std::string> counted_;
+  uint8_t sum_ = 0;
+};
 
 // Fails the stream with a diagnostic naming the class, the refused value and
 // what it was; always false.

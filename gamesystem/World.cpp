@@ -1,8 +1,10 @@
 #include "gamesystem/World.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/ClassRegistry.h"
+#include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 
@@ -111,6 +113,14 @@ String World::GetFileNameUnstripped() const { return name + String(kWorldExtensi
 
 bool World::Read(ObjectStream& stream) {
   TQ_Util::Object::Read(stream);
+  // The battle start loads the world by this name.
+  if (!name.IsEmpty() && !IsInstallFileName(name)) {
+    OutputDebugStringA(
+        ("World::Read() - refused: the world \"" + std::string(name.GetNarrow()) + "\" leaves the install directory\n")
+            .c_str());
+    stream.Fail();
+    return false;
+  }
   stream.ReadInt32(placeIndex_);
   if (placeIndex_ < -1 || placeIndex_ >= kPlaceCount) {
     char text[120];

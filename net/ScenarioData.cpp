@@ -161,6 +161,12 @@ void SendScenarioFiles() {
   int64_t bytes = 0;
   bool fits = names.size() <= static_cast<size_t>(kMostFilesPerExchange);
   for (size_t i = 0; fits && i < names.size(); ++i) {
+    // A name the other machine would refuse to write is not sent: its
+    // record would not even read there.
+    if (!IsTransferablePath(names[i])) {
+      Report(std::string("not sent: ") + names[i].GetNarrow() + " is no scenario file the other machine takes");
+      continue;
+    }
     auto* file = new FileXfer(names[i]);
     files.emplace_back(file);
     bytes += static_cast<int64_t>(file->bytes.size());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/FileHelpers.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 
@@ -31,7 +32,7 @@ void ReportFileXfer(const std::string& text) { OutputDebugStringA((text + "\n").
 // The path in lower case with "\" separators; empty when it is not a plain
 // relative path inside the install directory.
 std::string Normalised(const String& path) {
-  if (path.IsEmpty() || path.GetLength() > kMaxTransferPathLength) return std::string();
+  if (path.GetLength() > kMaxTransferPathLength || !IsInstallFileName(path)) return std::string();
   for (char16_t c : path.View()) {
     // Anything outside 8-bit text cannot name a file of the game.
     if (c > 0xFF) return std::string();
@@ -41,7 +42,6 @@ std::string Normalised(const String& path) {
     if (c == '/') c = '\\';
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (!platform::IsSafeRelativeGamePath(text)) return std::string();
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\\') continue;
@@ -90,6 +90,12 @@ bool IsSameTransferPath(const String& a, const String& b) {
 
 bool ReadTransferFile(const String& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
+  // The names sent come from the campaign, which a saved game or a scenario
+  // file may have named: only what the other machine may write is read.
+  if (!IsTransferablePath(path)) {
+    Report("FileXfer: refused to send " + Printable(path) + ": not a scenario file inside the install directory");
+    return false;
+  }
   FILE* file = platform::OpenGameFile(path.GetNarrow(), "rb");
   if (!file) return false;
   bool ok = std::fseek(file, 0, SEEK_END) == 0;

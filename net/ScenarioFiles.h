@@ -39,9 +39,10 @@ bool IsScenarioPathOfKind(const String& path, int32_t gameKind);
 // Both name the same transferable file (letter case and "/" aside).
 bool IsSameTransferPath(const String& a, const String& b);
 
-// The whole file the path names, read for sending. False (and no bytes)
-// when it cannot be opened or read in full, or is larger than
-// kMaxTransferBytes.
+// The whole file the path names, read for sending. False (and no bytes),
+// with a diagnostic, for a path IsTransferablePath refuses (nothing is
+// opened then), or when the file cannot be opened or read in full, or is
+// larger than kMaxTransferBytes.
 bool ReadTransferFile(const String& path, std::vector<uint8_t>& bytes);
 // Writes the bytes as the file the path names, creating its missing folders
 // outermost first. False, with a diagnostic, for a path IsTransferablePath

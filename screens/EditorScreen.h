@@ -92,8 +92,9 @@ class EditorScreen : public GameWindowClass {
   // The names matching the pattern, extensions cut, in the order the file
   // system gives them.
   void FillFileList(const String& pattern);
-  // The world's map size in squares from "data\MapSize.txt"; false (and 36
-  // by 36) when the world has no size there, or one no map has.
+  // The world's map size in squares from "data\MapSize.txt"; false, with
+  // MapWidth and MapHeight as they were (the scale of the map in use), when
+  // the world has no size there, or one no map has.
   bool ReadWorldMapSize(const String& worldPath);
   void LoadMapPicture(const String& worldPath);
   void SyncSupplyRadio();

@@ -93,10 +93,9 @@ bool EditorScreen::ReadWorldMapSize(const String& worldPath) {
   // A size no map has (from a damaged map-size file) is not taken.
   const bool usable =
       width >= 1 && depth >= 1 && width <= BKAI::CMapManager::kMaxSide && depth <= BKAI::CMapManager::kMaxSide;
-  if (!found || !usable) {
-    MapWidth = MapHeight = 36;
-    return false;
-  }
+  // Without a size the map in use stays, and so does its scale: it is
+  // drawn and clicked by MapWidth and MapHeight.
+  if (!found || !usable) return false;
   MapWidth = width;
   MapHeight = depth;
   return true;

@@ -160,6 +160,26 @@ TEST_F(OperationRunTest, AGameSavedBetweenBattlesGoesOnAlikeInAFreshProcess) {
   EXPECT_EQ(resumed, rest);
 }
 
+// A save that cannot be written (its folder is missing) is not reported as
+// made: the run's summary says it was refused.
+TEST_F(OperationRunTest, ARefusedSaveIsToldAsRefused) {
+  OperationSettings first = Settings(battle_run::kDemoOperationFile, 1);
+  first.battleLimit = 1;
+  first.battle.stepLimit = 100;
+  first.saveName = "no such folder\\" + SaveName();
+  OperationRun part(first);
+  std::string why;
+  ASSERT_TRUE(part.Play(&why)) << why;
+  ASSERT_FALSE(part.Finished());
+  EXPECT_EQ(part.Ending(), "not saved: the save to " + part.SavePath() + " was refused");
+  OperationSettings second = Settings(battle_run::kDemoOperationFile, 1);
+  second.battleLimit = 1;
+  second.battle.stepLimit = 100;
+  OperationRun saved(second);
+  ASSERT_TRUE(saved.Play(&why)) << why;
+  EXPECT_EQ(saved.Ending(), "saved in " + saved.SavePath());
+}
+
 // A save that is cut short does not go on, and leaves no campaign behind.
 TEST_F(OperationRunTest, ACutSaveDoesNotGoOn) {
   OperationSettings first = Settings(battle_run::kDemoOperationFile, 1);

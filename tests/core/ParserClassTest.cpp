@@ -131,6 +131,41 @@ TEST_F(ParserClassTest, NewestSectionAndValueWin) {
   EXPECT_EQ(parser.GetCurrentSection()->value_count, 2);
 }
 
+// Keys and sections are found by their exact name (letter case counts); of
+// a name given twice the newest counts, in a section of many thousand keys
+// as in a small one, and across the files one parser reads.
+TEST_F(ParserClassTest, TheNewestOfANameIsFoundInLargeSectionsAndAcrossFiles) {
+  std::string text = "[BIG]\n";
+  for (int i = 0; i < 40000; ++i) text += "KEY_" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  text += "KEY_7 = -7\nkey_7 = 77\n[SMALL]\nA = 1\n";
+  ASSERT_TRUE(Parse(text));
+  ASSERT_TRUE(parser.SetKey("BIG"));
+  EXPECT_EQ(parser.GetCurrentSection()->value_count, 40002);
+  EXPECT_EQ(parser.GetValue("KEY_0")->int_value, 0);
+  EXPECT_EQ(parser.GetValue("KEY_39999")->int_value, 39999);
+  EXPECT_EQ(parser.GetValue("KEY_7")->int_value, -7);
+  EXPECT_EQ(parser.GetValue("key_7")->int_value, 77);
+  EXPECT_EQ(parser.GetValue("KEY_40000"), nullptr);
+  EXPECT_EQ(parser.GetValue("A"), nullptr);  // in another section
+  ASSERT_TRUE(parser.SetKey("SMALL"));
+  EXPECT_EQ(parser.GetValue("KEY_0"), nullptr);
+
+  // A second file's section of the same name hides the first one's.
+  ASSERT_TRUE(Parse("[BIG]\nKEY_1 = 100\n[Small]\nA = 2\n", "second.txt"));
+  ASSERT_TRUE(parser.SetKey("BIG"));
+  EXPECT_EQ(parser.GetValue("KEY_1")->int_value, 100);
+  EXPECT_EQ(parser.GetValue("KEY_0"), nullptr);
+  ASSERT_TRUE(parser.SetKey("SMALL"));
+  EXPECT_EQ(parser.GetValue("A")->int_value, 1);
+  ASSERT_TRUE(parser.SetKey("Small"));
+  EXPECT_EQ(parser.GetValue("A")->int_value, 2);
+  EXPECT_EQ(parser.GetSectionIndex().size(), 3u);
+  EXPECT_EQ(parser.GetSectionIndex().at(u"BIG")->value_count, 1);
+  parser.Clear();
+  EXPECT_TRUE(parser.GetSectionIndex().empty());
+  EXPECT_FALSE(parser.SetKey("BIG"));
+}
+
 TEST_F(ParserClassTest, ValueBeforeAnySectionIsDroppedInEachFile) {
   ASSERT_TRUE(Parse("X = 1\n[A]\nY = 2\n"));
   ASSERT_EQ(capture_.writes().size(), 1u);

@@ -17,6 +17,7 @@
 #include "gamesystem/Battle.h"
 #include "gamesystem/GameSystemClasses.h"
 #include "support/CapturedLog.h"
+#include "support/ScopedGroupTable.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
 
@@ -33,16 +34,7 @@ using demodata::DemoBattleFileData;
 class BattleFileTest : public ::testing::Test {
  protected:
   BattleFileTest() : cwd_(dir_.path()) {}
-  void SetUp() override {
-    saved_ = Group_data_base;
-    table_ = std::make_unique<GroupTable>();
-    const int32_t ids[] = {100, 110, 200, 210, 100};
-    table_->count = 5;
-    for (int32_t i = 0; i < 5; ++i) table_->rows[i].words[kGroupId] = ids[i];
-    Group_data_base = table_.get();
-    RegisterGameSystemClasses();
-  }
-  void TearDown() override { Group_data_base = saved_; }
+  void SetUp() override { RegisterGameSystemClasses(); }
 
   // A valid battle: two groups and a reserve a side, 20 squares each, two
   // victory locations, texts of their own for every outcome.
@@ -95,8 +87,7 @@ class BattleFileTest : public ::testing::Test {
   ObjectRef held_;
 
  private:
-  GroupTable* saved_ = nullptr;
-  std::unique_ptr<GroupTable> table_;
+  testing_support::ScopedGroupTable groups_{100, 110, 200, 210, 100};
 };
 
 TEST_F(BattleFileTest, AValidBattleLoadsWhole) {
@@ -214,6 +205,32 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
          return Edited(t, "[CONTROL_0]\nNUM_CONTROL = 20", "[CONTROL_0]\nNUM_CONTROL = 2147483647");
        },
        true, nullptr, [](const Battle& b) { return b.GetControlSquareCount() == 40; }},
+      {"GROUP_ID_5 of six with GROUP_ID_1 missing",
+       [](const std::string& t) {
+         return Edited(t, "NUM_GROUPS = 2\nGROUP_ID_0 = 100\nGROUP_ID_1 = 110",
+                       "NUM_GROUPS = 6\nGROUP_ID_5 = 110\nGROUP_ID_0 = 100");
+       },
+       true, nullptr,
+       [](const Battle& b) { return b.GetGroupList(0).GetCount(0) == 1 && b.GetGroupList(0).GetCount(1) == 1; }},
+      {"GROUP_ID_2 of two and GROUP_ID_01 are not read",
+       [](const std::string& t) {
+         return Edited(t, "GROUP_ID_1 = 110", "GROUP_ID_2 = 110\nGROUP_ID_01 = 110\nGROUP_ID_-1 = 110");
+       },
+       true, nullptr, [](const Battle& b) { return b.GetGroupList(0).TotalGroups() == 1; }},
+      {"a key given twice: the later counts",
+       [](const std::string& t) { return Edited(t, "GROUP_ID_1 = 110", "GROUP_ID_0 = 110\nGROUP_ID_1 = 110"); }, true,
+       nullptr,
+       [](const Battle& b) { return b.GetGroupList(0).GetCount(0) == 0 && b.GetGroupList(0).GetCount(1) == 2; }},
+      {"LOCATION_99 of a hundred, after the first twenty",
+       [](const std::string& t) {
+         return Edited(t, "[CONTROL_0]\nNUM_CONTROL = 20",
+                       "[CONTROL_0]\nNUM_CONTROL = 100\nLOCATION_99 = <9 0 9>\nLOCATION_100 = <8 0 8>");
+       },
+       true, nullptr,
+       [](const Battle& b) {
+         return b.GetControlSquareCount() == 41 && b.GetControlSquare(20) == ControlSquare{9, 9, 1, 0} &&
+                b.GetControlSquare(21).side == 1;
+       }},
       {"no CONTROL_1", [](const std::string& t) { return Edited(t, "[CONTROL_1]", "[CONTROL_X]"); }, false,
        "Failed to load control", any},
       {"no purchase points", [](const std::string& t) { return Edited(t, "PURCHASE_POINTS_0 = 500", ""); }, true,

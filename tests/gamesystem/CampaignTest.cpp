@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "gamesystem/GameSystemClasses.h"
 #include "gamesystem/Operation.h"
 #include "gamesystem/ScenarioFiles.h"
+#include "support/ScopedGroupTable.h"
 #include "support/StreamSizeCheck.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
@@ -35,21 +37,12 @@ class CampaignTest : public ::testing::Test {
  protected:
   CampaignTest() : cwd_(dir_.path()) {}
   void SetUp() override {
-    saved_ = Group_data_base;
-    table_ = std::make_unique<GroupTable>();
-    const int32_t ids[] = {100, 110, 200, 210};
-    table_->count = 4;
-    for (int32_t i = 0; i < 4; ++i) table_->rows[i].words[kGroupId] = ids[i];
-    Group_data_base = table_.get();
     RegisterGameSystemClasses();
     WriteBattle("game/battles/Hill.btl", "models\\world\\Hill 108.wld");
     WriteBattle("game/battles/Town.btl", "models\\world\\Carentan.wld");
     WriteBattle("game/battles/Field.btl", "models\\world\\Field.wld");
   }
-  void TearDown() override {
-    InstallCampaign(nullptr);
-    Group_data_base = saved_;
-  }
+  void TearDown() override { InstallCampaign(nullptr); }
 
   void WriteBattle(const std::string& path, const std::string& world, int32_t squaresOfSide1 = 20) {
     DemoBattleFileData b;
@@ -125,8 +118,7 @@ class CampaignTest : public ::testing::Test {
   testing_support::ScopedCurrentDir cwd_;
 
  private:
-  GroupTable* saved_ = nullptr;
-  std::unique_ptr<GroupTable> table_;
+  testing_support::ScopedGroupTable groups_{100, 110, 200, 210};
 };
 
 TEST_F(CampaignTest, AnOperationFileLoadsItsBattlesAndLinksStarted) {
@@ -208,6 +200,25 @@ TEST_F(CampaignTest, FaultsOfAnOperationFileAreLeftOutOrRefused) {
        -1,
        {}},
       {"an absolute battle path", "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"/etc/passwd\"\n", -1, {}},
+      {"only BATTLE_4 of five",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 5\n[BATTLE_4]\nFILENAME = \"game\\battles\\Town.btl\"\n",
+       1,
+       {"game\\battles\\Town.btl"}},
+      {"BATTLE_3 and BATTLE_1 in any order, BATTLE_5 beyond the count",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 5\n[BATTLE_5]\nFILENAME = \"game\\battles\\Hill.btl\"\n"
+       "[BATTLE_3]\nFILENAME = \"game\\battles\\Field.btl\"\n[BATTLE_1]\nFILENAME = \"game\\battles\\Town.btl\"\n",
+       2,
+       {"game\\battles\\Town.btl", "game\\battles\\Field.btl"}},
+      {"a section given twice: the later counts",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\n"
+       "[BATTLE_0]\nFILENAME = \"game\\battles\\Field.btl\"\n",
+       1,
+       {"game\\battles\\Field.btl"}},
+      {"BATTLE_01 is no BATTLE_1",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 2\n[BATTLE_01]\nFILENAME = \"game\\battles\\Hill.btl\"\n"
+       "[BATTLE_0]\nFILENAME = \"game\\battles\\Town.btl\"\n",
+       1,
+       {"game\\battles\\Town.btl"}},
   };
   for (const Case& c : cases) {
     dir_.Write("game/operations/T.opn", c.text);
@@ -412,6 +423,12 @@ TEST_F(CampaignTest, ACampaignFailsWholeWhenOneOperationDoesNotLoad) {
        "OPERATION_1 = \"game\\operations\\None.opn\"\n",
        -1},
       {"an operation path upward", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\nOPERATION_0 = \"..\\A.opn\"\n", -1},
+      {"only OPERATION_3 of four",
+       "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 4\nOPERATION_3 = \"game\\operations\\B.opn\"\n", 1},
+      {"OPERATION_4 of four is not read",
+       "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 4\nOPERATION_4 = \"game\\operations\\None.opn\"\n"
+       "OPERATION_1 = \"game\\operations\\B.opn\"\n",
+       1},
       {"no operation at all", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\n", -1},
       {"a count of 0", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 0\nOPERATION_0 = \"game\\operations\\A.opn\"\n", -1},
       {"no OPERATIONS section", "[OPS]\nNUMBER_OF_OPERATIONS = 1\n", -1},
@@ -449,6 +466,65 @@ TEST_F(CampaignTest, ChecksumsAreTheExclusiveOrOfEveryFileOnce) {
   EXPECT_EQ(ChecksumBattleFile(String("game\\battles\\None.btl")), 0);
   EXPECT_EQ(ChecksumOperationFile(String("game\\operations\\None.opn")), 0);
   EXPECT_EQ(ChecksumCampaignFile(String("game\\campaigns\\None.cmp")), 0);
+}
+
+// A battle two operations play, or one operation plays twice, is one file
+// of the set: it counts once, so a changed copy of it changes the checksum
+// (counted twice it cancelled out, and two machines with different copies
+// agreed).
+TEST_F(CampaignTest, AFileTheSetNamesTwiceCountsOnce) {
+  const std::string campaign = WriteCampaign();  // Field in both A and B
+  WriteOperation(DemoOperationData{
+      "game\\operations\\Twice.opn",
+      {{"game\\battles\\Hill.btl", {1, -1, -1, -1, -1}}, {"game/battles/HILL.btl", {-1, -1, -1, -1, -1}}}});
+  auto xorOf = [this](std::initializer_list<const char*> files) {
+    uint8_t sum = 0;
+    for (const char* f : files)
+      for (char c : ReadBytes(f)) sum ^= static_cast<uint8_t>(c);
+    return sum;
+  };
+  const auto campaignSum = [&] {
+    return xorOf({"game/campaigns/C.cmp", "game/operations/A.opn", "game/operations/B.opn", "game/battles/Hill.btl",
+                  "game/battles/Town.btl", "game/battles/Field.btl"});
+  };
+  EXPECT_EQ(ChecksumCampaignFile(String(campaign.c_str())), campaignSum());
+  EXPECT_EQ(ChecksumOperationFile(String("game\\operations\\Twice.opn")),
+            xorOf({"game/operations/Twice.opn", "game/battles/Hill.btl"}));
+  ObjectRef twice(Operation::Load(String("game\\operations\\Twice.opn"), 1));
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(twice->GetChecksum(), xorOf({"game/operations/Twice.opn", "game/battles/Hill.btl"}));
+  // Another copy of Field: one byte more.
+  const uint8_t before = ChecksumCampaignFile(String(campaign.c_str()));
+  dir_.Write("game/battles/Field.btl", ReadBytes("game/battles/Field.btl") + "#\n");
+  EXPECT_NE(ChecksumCampaignFile(String(campaign.c_str())), before);
+  EXPECT_EQ(ChecksumCampaignFile(String(campaign.c_str())), campaignSum());
+}
+
+// A name a scenario file gives that leaves the install directory is never
+// opened, though the file is there and good: not to load it, not for its
+// checksum, and not for the names it gives in turn when the list of the
+// scenario's files is made for a transfer.
+TEST_F(CampaignTest, NoFileAScenarioNamesOutsideTheInstallIsOpened) {
+  WriteCampaign();
+  testing_support::TempDir outside;
+  outside.Write("Hill.btl", ReadBytes("game/battles/Hill.btl"));
+  outside.Write("A.opn", ReadBytes("game/operations/A.opn"));
+  const std::string up = "..\\" + std::filesystem::path(outside.path()).filename().string() + "\\";
+  for (const std::string& folder : {up, outside.path() + "/"}) {
+    dir_.Write("game/campaigns/Out.cmp", demodata::CampaignFileText({folder + "A.opn"}));
+    dir_.Write("game/operations/Out.opn",
+               demodata::OperationFileText(DemoOperationData{"", {{folder + "Hill.btl", {-1, -1, -1, -1, -1}}}}));
+    const String campaign("game\\campaigns\\Out.cmp");
+    const String operation("game\\operations\\Out.opn");
+    EXPECT_FALSE(ObjectRef(Campaign::CreateFromCampaignFile(campaign, 2))) << folder;
+    EXPECT_FALSE(ObjectRef(Operation::Load(operation, 1))) << folder;
+    EXPECT_EQ(ChecksumCampaignFile(campaign), 0) << folder;
+    EXPECT_EQ(ChecksumOperationFile(operation), 0) << folder;
+    const String outsideOperation((folder + "A.opn").c_str());
+    EXPECT_EQ(ScenarioFileNames(campaign, 2), (std::vector<String>{campaign, outsideOperation})) << folder;
+    EXPECT_EQ(ScenarioFileNames(operation, 1), (std::vector<String>{operation, String((folder + "Hill.btl").c_str())}))
+        << folder;
+  }
 }
 
 // Files whose bytes cancel out are still a file set that loads: the
@@ -556,6 +632,35 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
     EXPECT_FALSE(Deserialize<Campaign>(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))))
         << cut;
   }
+}
+
+// Results are stored in ascending place order; a record whose places are
+// out of that order, or name one place twice, is refused.
+TEST_F(CampaignTest, ResultsOutOfOrderAreRefused) {
+  ObjectRef hold(Campaign::CreateFromCampaignFile(String(WriteCampaign().c_str()), 2));
+  auto* campaign = static_cast<Campaign*>(hold.Get());
+  ASSERT_NE(campaign, nullptr);
+  campaign->ReportResult(2);  // Hill (place 9) -> Field
+  campaign->ReportResult(1);  // Field (no place, -1)
+  ASSERT_EQ(campaign->GetResults().size(), 2u);
+  const std::vector<uint8_t> good = Serialize(campaign);
+  ASSERT_TRUE(Deserialize<Campaign>(good));
+  // The two results, last in the record: place -1 then place 9.
+  const size_t first = good.size() - 16;
+  const size_t second = good.size() - 8;
+  auto placed = [&good, first, second](int32_t a, int32_t b) {
+    std::vector<uint8_t> bytes = good;
+    for (int i = 0; i < 4; ++i) {
+      bytes[first + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(a) >> (8 * i));
+      bytes[second + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(b) >> (8 * i));
+    }
+    return bytes;
+  };
+  ASSERT_EQ(placed(-1, 9), good);
+  EXPECT_TRUE(Deserialize<Campaign>(placed(3, 40)));
+  EXPECT_FALSE(Deserialize<Campaign>(placed(9, -1)));
+  EXPECT_FALSE(Deserialize<Campaign>(placed(9, 9)));
+  EXPECT_FALSE(Deserialize<Campaign>(placed(40, 3)));
 }
 
 TEST_F(CampaignTest, InstallingACampaignReleasesThePreviousOne) {

@@ -293,6 +293,30 @@ TEST_F(EditorBattleTest, ReaderDefaults) {
          EXPECT_EQ(b.weather, 0);
          EXPECT_EQ(b.purchasePoints[1], 0);
        }},
+      {"GROUND_CONDITION missing is 0, as without MISCELLANEOUS", world + "[MISCELLANEOUS]\nWEATHER = 3\n",
+       [](const EditorBattle& b) {
+         EXPECT_EQ(b.groundCondition, 0);
+         EXPECT_EQ(b.weather, 3);
+       }},
+      {"GROUND_CONDITION is taken", world + "[MISCELLANEOUS]\nGROUND_CONDITION = 2\n",
+       [](const EditorBattle& b) {
+         EXPECT_EQ(b.groundCondition, 2);
+         EXPECT_EQ(b.weather, 0);
+       }},
+      {"no MISCELLANEOUS", world, [](const EditorBattle& b) { EXPECT_EQ(b.groundCondition, 0); }},
+      {"numbered keys and sections below the count are read past gaps",
+       world + "[GROUPS_0]\nNUM_GROUPS = 6\nGROUP_ID_5 = 100\nNUM_RESERVE = 4\nRESERVE_ID_3 = 110\n"
+               "[CONTROL_0]\nNUM_CONTROL = 5\nLOCATION_4 = <3 0 4>\nLOCATION_5 = <4 0 4>\n"
+               "[VICTORY_LOCATIONS]\nNUM_VLOCS = 6\n[VLOC_5]\nCONTROL = 1\nLOCATION = <7 0 7>\nPOINT_VALUE = 4\n"
+               "[VLOC_6]\nCONTROL = 1\nLOCATION = <8 0 8>\nPOINT_VALUE = 4\n",
+       [](const EditorBattle& b) {
+         EXPECT_EQ(b.groupLists[0][0].GetCount(0), 1);
+         EXPECT_EQ(b.reserveLists[0][1].GetCount(1), 1);
+         EXPECT_EQ(TheMapManager->GetCell(3, 4).current.side, 0);
+         EXPECT_NE(TheMapManager->GetCell(4, 4).current.side, 0);
+         EXPECT_EQ(TheMapManager->GetCell(7, 7).holder, 1);
+         EXPECT_EQ(TheMapManager->GetCell(8, 8).holder, -1);
+       }},
       {"a huge count reads only the keys there are",
        world + "[GROUPS_0]\nNUM_GROUPS = 2000000000\nGROUP_ID_0 = 100\n[CONTROL_0]\nNUM_CONTROL = 2000000000\n"
                "LOCATION_0 = <1 0 1>\n[VICTORY_LOCATIONS]\nNUM_VLOCS = 2000000000\n",
@@ -303,6 +327,9 @@ TEST_F(EditorBattleTest, ReaderDefaults) {
     dir_.Write("game/battles/Case.btl", c.file);
     EditorBattle b;
     b.victoryTexts[0] = String("old");
+    // Values the file does not give are its defaults, not these.
+    b.groundCondition = 7;
+    b.weather = 4;
     ASSERT_TRUE(BK_GameSystem::ReadEditorBattleFile(String("game\\battles\\Case.btl"), b, nullptr));
     c.check(b);
   }

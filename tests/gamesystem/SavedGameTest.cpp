@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -23,6 +24,8 @@
 #include "gamesystem/ScenarioOptionsStreamer.h"
 #include "opponent/CPlayerManager.h"
 #include "opponent/OpponentClasses.h"
+#include "support/CapturedLog.h"
+#include "support/ScopedGroupTable.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoOperations.h"
@@ -39,12 +42,6 @@ class SavedGameTest : public ::testing::Test {
  protected:
   SavedGameTest() : cwd_(dir_.path()) {}
   void SetUp() override {
-    saved_ = Group_data_base;
-    table_ = std::make_unique<GroupTable>();
-    const int32_t ids[] = {100, 110, 200, 210};
-    table_->count = 4;
-    for (int32_t i = 0; i < 4; ++i) table_->rows[i].words[kGroupId] = ids[i];
-    Group_data_base = table_.get();
     RegisterBattleClasses();
     RegisterGameSystemClasses();
     RegisterOpponentClasses();
@@ -94,7 +91,6 @@ class SavedGameTest : public ::testing::Test {
     ThePlayerManager->RemovePlayers();
     InstallCampaign(nullptr);
     AI_Options = optionsBefore_;
-    Group_data_base = saved_;
   }
 
   // A group still in play after the battle with `fit` fit infantrymen.
@@ -138,8 +134,7 @@ class SavedGameTest : public ::testing::Test {
 
  private:
   TQ_AI::AIOptionsC* optionsBefore_ = nullptr;
-  GroupTable* saved_ = nullptr;
-  std::unique_ptr<GroupTable> table_;
+  testing_support::ScopedGroupTable groups_{100, 110, 200, 210};
 };
 
 TEST_F(SavedGameTest, TheSaveHoldsItsRecordsInOrder) {
@@ -317,6 +312,63 @@ TEST_F(SavedGameTest, ASaveWithAHostileSetUpIsNotResumed) {
     EXPECT_FALSE(BK_GameSystem::ResumeSavedGame(String(path_))) << c.what;
     EXPECT_EQ(CurrentCampaign(), before.Get()) << c.what;
     EXPECT_EQ(options_.SaveName, String("default")) << c.what;
+  }
+}
+
+// The bytes with every stream string `from` (its int32 count and its
+// characters) made `to`.
+std::string Renamed(const std::string& bytes, const std::string& from, const std::string& to) {
+  const auto counted = [](const std::string& text) {
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    return std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                       static_cast<char>(n >> 24)} +
+           text;
+  };
+  std::string out = bytes;
+  const std::string find = counted(from);
+  const std::string put = counted(to);
+  for (size_t at = out.find(find); at != std::string::npos; at = out.find(find, at + put.size())) {
+    out.replace(at, find.size(), put);
+  }
+  return out;
+}
+
+// A saved game naming a file outside the install directory (here a good copy
+// of the file, so that only the name is wrong) is refused whole with a
+// diagnostic: no campaign is installed that the battle start, the checksums
+// or the file transfer would open it through.
+TEST_F(SavedGameTest, ASaveNamingAFileOutsideTheInstallIsRefused) {
+  CurrentCampaign()->ReportResult(0);
+  ASSERT_TRUE(BK_GameSystem::SaveGame());
+  const std::string good = Bytes("game/save/operations/default.sav");
+  testing_support::TempDir outside;
+  for (const char* file : {"game/battles/Two.btl", "game/operations/Op.opn"}) {
+    outside.Write(std::filesystem::path(file).filename().string(), Bytes(file));
+  }
+  const std::string up = "..\\" + std::filesystem::path(outside.path()).filename().string() + "\\";
+  const struct {
+    const char* what;
+    std::string from, to;
+  } cases[] = {
+      {"battle file upward", "game\\battles\\Two.btl", up + "Two.btl"},
+      {"battle file absolute", "game\\battles\\Two.btl", outside.path() + "/Two.btl"},
+      {"world upward", "models\\world\\Hill 108", up + "Hill 108"},
+      {"operation and campaign file upward", "game\\operations\\Op.opn", up + "Op.opn"},
+      {"battle file with a drive", "game\\battles\\Two.btl", "C:game\\battles\\Two.btl"},
+  };
+  ObjectRef before(CurrentCampaign());
+  for (const auto& c : cases) {
+    const std::string hostile = Renamed(good, c.from, c.to);
+    ASSERT_NE(hostile, good) << c.what;
+    dir_.Write("game/save/operations/default.sav", hostile);
+    InstallCampaign(nullptr);
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(BK_GameSystem::ResumeSavedGame(String(path_))) << c.what;
+    EXPECT_EQ(CurrentCampaign(), nullptr) << c.what;
+    EXPECT_TRUE(log.Saw("leaves the install directory")) << c.what << ": " << log.text();
+    InstallCampaign(static_cast<Campaign*>(before.Get()));
+    EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String(path_), nullptr)) << c.what;
+    EXPECT_EQ(BK_GameSystem::SavedGamePathForBattleStart(), String()) << c.what;
   }
 }
 

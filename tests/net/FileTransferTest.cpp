@@ -187,6 +187,27 @@ TEST_F(FileTransfer, TheTransferMessageCarriesTheWholeFileAndRefusesHostileOnes)
   }
 }
 
+// The sender reads only what the other machine may write: a name leaving
+// the install directory (the file is there, outside it) or naming no
+// scenario file is refused without opening anything.
+TEST_F(FileTransfer, TheSenderReadsNoFileOutsideTheScenarioFolders) {
+  testing_support::ScopedCurrentDir cwd(Install());
+  std::ofstream(dir_.path() + "/Secret.btl") << "secret";
+  std::ofstream(Install() + "/options.sav") << "options";
+  std::ofstream(Install() + "/game/battles/Sent.btl") << "sent";
+  const std::string absolute = dir_.path() + "/Secret.btl";
+  for (const char* path : {"..\\Secret.btl", "game\\battles\\..\\..\\Secret.btl", absolute.c_str(), "options.sav"}) {
+    std::vector<uint8_t> bytes = {1};
+    EXPECT_FALSE(TQ_Net::ReadTransferFile(String(path), bytes)) << path;
+    EXPECT_TRUE(bytes.empty()) << path;
+    ObjectRef file(new TQ_Net::FileXfer(String(path)));
+    EXPECT_TRUE(static_cast<TQ_Net::FileXfer*>(file.Get())->bytes.empty()) << path;
+  }
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(TQ_Net::ReadTransferFile(String("game\\battles\\Sent.btl"), bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "sent");
+}
+
 TEST_F(FileTransfer, AFileAboveTheLargestTransferIsSentEmpty) {
   testing_support::ScopedCurrentDir cwd(Install());
   {

@@ -241,6 +241,31 @@ TEST_F(MessageLink, TheHostsBattleFileTheClientLacksIsTransferredAndBothChecksAg
   EXPECT_EQ(client, 0);
 }
 
+// A file the host's scenario names outside the scenario folders (a saved
+// game or a scenario file may name one) is not sent: the client could not
+// even read its transfer and ended the link; the scenario's own file arrives
+// and the game goes on.
+TEST_F(MessageLink, AFileNamedOutsideTheScenarioFoldersIsNotSent) {
+  HostBattleFile("Transfer.btl", 100);
+  g_scenarioFiles = {kScenarioFile, "..\\Outside.btl", "options.sav"};
+  const int32_t client = RunPair(
+      [] {
+        Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
+        EXPECT_TRUE(TickUntil([] { return ScenarioDataArrived != 0; }));
+        // No mismatch and no protocol error; the client may have left (63).
+        TickFor(500);
+        EXPECT_TRUE(g_machine.shownText == -1 || g_machine.shownText == 63) << g_machine.shownText;
+      },
+      [this] {
+        if (!TickUntil([] { return ScenarioDataArrived != 0 || g_machine.shownText != -1; })) return 1;
+        if (!ClientHas("Transfer.btl")) return 2;
+        TickFor(300);
+        if (g_machine.shownText != -1) return 3;
+        return Net_Session->transport.isSessionActive() ? 0 : 4;
+      });
+  EXPECT_EQ(client, 0);
+}
+
 // A client frame of many file requests, sent before any set-up: the host
 // answers none (each answer is the scenario's files and the set-up again;
 // twenty of them were more than the link carries, and the game froze), and

@@ -9,6 +9,7 @@
 #include "screens/EditorScreen.h"
 #include "screens/SavePopupScreen.h"
 #include "support/CapturedLog.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -143,6 +144,40 @@ TEST_F(EditorScreenTest, ANameThatCouldLeaveTheBattleFolderIsRefusedWithAMessage
   EXPECT_TRUE(log.Saw("EditorScreen: This name cannot be used for a scenario file.")) << log.text();
   EXPECT_FALSE(log.Saw("saved")) << log.text();
   TheSavePopupScreen.saveName = String();
+}
+
+// A world without a map size leaves the map in use as it is, and with it the
+// scale it is drawn and clicked at: a battle opened on such a world puts its
+// squares into the 72 x 72 map, where a click still finds them; a world chosen
+// without a size changes nothing.
+TEST_F(EditorScreenTest, AWorldWithoutAMapSizeKeepsTheMapsScale) {
+  testing_support::TempDir dir;
+  testing_support::ScopedCurrentDir cwd(dir.path());
+  dir.Write("data/MapSize.txt", "[Other]\nSIZE_X = 360\nSIZE_Z = 360\n");
+  dir.Write("game/battles/Unsized.btl",
+            "[Environment]\nWORLDFILE = \"models\\world\\Unsized.wld\"\n"
+            "[CONTROL_0]\nNUM_CONTROL = 1\nLOCATION_0 = <60 0 50>\n");
+  TheMapManager->Init();
+  TheMapManager->SetSize(72, 72);
+  screen_.MapWidth = screen_.MapHeight = 72;
+  testing_support::CapturedLog log;
+  screen_.ReadBattleFile(String("game\\battles\\Unsized.btl"));
+  EXPECT_EQ(screen_.MapWidth, 72);
+  EXPECT_EQ(screen_.MapHeight, 72);
+  EXPECT_EQ(TheMapManager->GetCell(60, 50).current.side, 0);
+  int32_t x = -1;
+  int32_t z = -1;
+  screen_.SquareAt(EditorScreen::kMapLeft + (60 * EditorScreen::kMapPixels + 267) / 72,
+                   EditorScreen::kMapTop + (50 * EditorScreen::kMapPixels + 267) / 72, x, z);
+  EXPECT_EQ(x, 60);
+  EXPECT_EQ(z, 50);
+
+  screen_.battle.worldPath = String("models\\world\\Big.wld");
+  screen_.ChooseWorld(String("Unsized"));
+  EXPECT_EQ(screen_.MapWidth, 72);
+  EXPECT_EQ(screen_.MapHeight, 72);
+  EXPECT_EQ(screen_.battle.worldPath, String("models\\world\\Big.wld"));
+  EXPECT_TRUE(log.Saw("has no map size")) << log.text();
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
                   battle.forces[1], battle.summary.c_str(), battle.level);
       hashes.insert(hashes.end(), battle.hashes.begin(), battle.hashes.end());
     }
-    std::printf("%s\n", run.Finished() ? "finished" : ("saved in " + run.SavePath()).c_str());
+    std::printf("%s\n", run.Ending().c_str());
   } else {
     battle_run::BattleRun run(settings);
     std::string why;

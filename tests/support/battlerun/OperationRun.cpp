@@ -10,6 +10,12 @@ namespace battle_run {
 
 std::string OperationRun::SavePath() const { return AI_Options ? AI_Options->GetSaveFilePath().GetNarrow() : ""; }
 
+std::string OperationRun::Ending() const {
+  if (finished_) return "finished";
+  if (battles_.empty()) return "no battle played";
+  return saved_ ? "saved in " + SavePath() : "not saved: the save to " + SavePath() + " was refused";
+}
+
 bool OperationRun::Play(std::string* whyNot) {
   auto refuse = [whyNot](const char* why) {
     if (whyNot) *whyNot = why;
@@ -61,7 +67,7 @@ bool OperationRun::PlayBattle(std::string* whyNot) {
   record.level = BK_GameSystem::OutcomeLevelOfResult(run.Result(0), 0);
   if (record.level < 0) record.level = 2;
   campaign.ReportResult(record.level);
-  if (!campaign.IsFinished()) BK_GameSystem::SaveGame();
+  saved_ = !campaign.IsFinished() && BK_GameSystem::SaveGame();
   run.Finish();
   battles_.push_back(record);
   return true;

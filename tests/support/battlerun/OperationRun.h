@@ -60,6 +60,9 @@ class OperationRun {
   bool Finished() const { return finished_; }
   // The saved game's path (a game path).
   std::string SavePath() const;
+  // How the run ended, for its summary: "finished", "saved in" the path, or
+  // that the save after the last battle was refused.
+  std::string Ending() const;
 
  private:
   bool PlayBattle(std::string* whyNot);
@@ -67,6 +70,8 @@ class OperationRun {
   OperationSettings settings_;
   std::vector<OperationBattle> battles_;
   bool finished_ = false;
+  // Whether the automatic save after the last battle was written.
+  bool saved_ = false;
 };
 
 }  // namespace battle_run
