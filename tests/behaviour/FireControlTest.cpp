@@ -290,7 +290,9 @@ TEST_F(FireControlTest, WoundTableByStateAndSeverity) {
         c.message ? std::vector<std::pair<int32_t, int32_t>>{{c.message, target_->index}}
                   : std::vector<std::pair<int32_t, int32_t>>{};
     EXPECT_EQ(UnitMessages(), posted);
-    if (c.message == 36 || c.message == 37) EXPECT_EQ(target_->fate, c.after);
+    if (c.message == 36 || c.message == 37) {
+      EXPECT_EQ(target_->fate, c.after);
+    }
   }
 }
 

@@ -178,9 +178,15 @@ inline void ExpectControlTable(const GameWindowClass& window, const std::vector<
       ASSERT_EQ(row.rects.size(), 1u);
       EXPECT_EQ(RectText(control->rect), RectText(row.rects[0]));
     }
-    if (row.hit) EXPECT_EQ(RectText(control->hitRect), RectText(*row.hit)) << "hit rectangle";
-    if (row.enabled) EXPECT_EQ(control->enabled != 0, *row.enabled) << "enabled";
-    if (row.image) EXPECT_EQ(control->imageIndex, *row.image) << "picture";
+    if (row.hit) {
+      EXPECT_EQ(RectText(control->hitRect), RectText(*row.hit)) << "hit rectangle";
+    }
+    if (row.enabled) {
+      EXPECT_EQ(control->enabled != 0, *row.enabled) << "enabled";
+    }
+    if (row.image) {
+      EXPECT_EQ(control->imageIndex, *row.image) << "picture";
+    }
   }
 }
 

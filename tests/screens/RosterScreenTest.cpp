@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScreenFlowSupport.h"
+#include "battle/EndOfBattle.h"
 #include "battle/GroupTable.h"
 #include "battle/UnitTable.h"
 #include "battle/UnitTables.h"
@@ -43,6 +44,8 @@ class RosterTest : public ScreenFlowTest {
     battle->num_groups = 0;
     battle->num_soldiers = 0;
     current_scenario.AssignPointer(battle);
+    // The medal quotas outlive a battle: each test starts without any.
+    TheMedalDistribution = MedalDistribution{};
     ThePlayerManager->CreatePlayers();
     Net_Session = &session_;
   }

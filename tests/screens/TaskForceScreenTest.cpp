@@ -185,7 +185,9 @@ TEST_F(TaskForceTest, EveryPixelRowOfAnEntryBuysIt) {
     ShowScreen();
     Click(480, c.y);
     EXPECT_EQ(Chosen().TotalGroups(), c.type < 0 ? 0 : 1);
-    if (c.type >= 0) EXPECT_EQ(Chosen().GetCount(c.type), 1);
+    if (c.type >= 0) {
+      EXPECT_EQ(Chosen().GetCount(c.type), 1);
+    }
   }
 }
 
