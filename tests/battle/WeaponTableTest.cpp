@@ -91,6 +91,25 @@ TEST_F(WeaponTableTest, MoreThan500RowsShowOneBoxAndAreRefused) {
   EXPECT_TRUE(Logged("line 506: row refused"));
 }
 
+// Two files that together hold more than 500 weapons: the second file's rows
+// fill the table to its last row and the rest are refused, none stored past it.
+TEST_F(WeaponTableTest, ASecondFileFillsTheTableToItsLastRowAndNoFurther) {
+  std::vector<std::string> us, german;
+  for (int i = 0; i < 300; ++i) us.push_back(WeaponRow("U", 1001, 100 + i));
+  for (int i = 0; i < 202; ++i) german.push_back(WeaponRow("G", 12001, 12000 + i));
+  WriteBase("US_WEAPONS.TXT", TableText(us));
+  WriteBase("GE_WEAPONS.TXT", TableText(german));
+  LoadWeaponFile("US_WEAPONS.TXT");
+  LoadWeaponFile("GE_WEAPONS.TXT");
+  ASSERT_EQ(Weapon_data_base->count, 500);
+  EXPECT_EQ(FindWeaponIndex(12199), 499);
+  EXPECT_EQ(Weapon_data_base->rows[499].words[kWeaponIdCopy], 12199);
+  EXPECT_EQ(FindWeaponIndex(12200), -1);
+  EXPECT_EQ(FindWeaponIndex(12201), -1);
+  EXPECT_TRUE(Logged("weapon 12200 refused: the weapon table holds 500 rows"));
+  EXPECT_TRUE(Logged("weapon 12201 refused"));
+}
+
 // The first rows of the US file are shared entries found by their position:
 // a row with more fields than a row holds keeps its place, its further fields
 // ignored.

@@ -184,6 +184,23 @@ TEST_F(BattleScreenKeys, WithTheOrdersMenuClosedEachOrderKeyPicksItsOwnMode) {
   EXPECT_EQ(entry_->mode, kOrderModeNone);
 }
 
+// The toolbar's four switches in their cells, each starting as its setting:
+// the panel always on, the jump map, the message window and the orders menu's
+// pop-up as the options have them.
+TEST_F(BattleScreenKeys, TheToolbarSwitchesStandInTheirCellsAsTheSettingsAre) {
+  g_jumpMap = false;
+  g_messages = true;
+  g_popUp = true;
+  ShowBattleScreen();
+  const int32_t on = TQ_UI::Switch::kOn, off = TQ_UI::Switch::kOff;
+  screen_test::ExpectControlTable(TheInGameScreen, {
+                                                       {0, {{0, 0, 20, 20}}, RECT{0, 0, 19, 20}, true, on},
+                                                       {1, {{20, 0, 40, 20}}, RECT{20, 0, 39, 20}, true, off},
+                                                       {2, {{40, 0, 60, 20}}, RECT{40, 0, 59, 20}, true, on},
+                                                       {3, {{60, 0, 80, 20}}, RECT{60, 0, 79, 20}, true, on},
+                                                   });
+}
+
 TEST_F(BattleScreenKeys, ThePanelKeysActAndSayTheyDidAndJLeavesTheOverlayAlone) {
   ShowBattleScreen();
   ASSERT_TRUE(TheJumpMapScreen.onStack);

@@ -228,6 +228,20 @@ TEST_F(PanelSelection, TheLocalGroupsGetMonitorsAndTheFirstIsSelected) {
   EXPECT_EQ(frame.bottom, SoldierSlotOrigin(current).y + 47);
 }
 
+// The panel's own buttons where the design puts them.
+TEST_F(PanelSelection, TheButtonsStandWhereTheDesignPutsThem) {
+  Build(1);
+  screen_test::ExpectControlTable(TheInGamePanel, {
+                                                      {0, {{542, 699, 572, 732}}},
+                                                      {1, {{452, 699, 482, 732}}},
+                                                      {2, {{482, 699, 512, 732}}},
+                                                      {3, {{512, 699, 542, 732}}},
+                                                      {4, {{458, 735, 495, 767}}},
+                                                      {5, {{493, 735, 530, 767}}},
+                                                      {6, {{530, 735, 567, 767}}},
+                                                  });
+}
+
 TEST_F(PanelSelection, MoreLocalGroupsThanSlotsStopAtTwenty) {
   Build(21);
   for (int32_t slot = 0; slot < kGroupSlots; ++slot)

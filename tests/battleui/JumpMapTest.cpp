@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "battleui/BattleScreenOptions.h"
 #include "battleui/JumpMap.h"
 #include "interface/ScreenTestSupport.h"
+#include "interface/TextureTestSupport.h"
 #include "net/Session.h"
 #include "world/CameraControllerClass.h"
 #include "world/GridFrame.h"
@@ -252,6 +254,29 @@ TEST_F(JumpMapFog, AnEnemyGroupHasADotOnlyWhileThisMachineSeesIt) {
   EXPECT_TRUE(HasDot(map.CollectDots(), enemy.own_index));
   SeeGroup(enemy, false);
   EXPECT_FALSE(HasDot(map.CollectDots(), enemy.own_index));
+}
+
+// The camera arrow is drawn: its four corners as two triangles, the indices
+// 0, 3, 2 and 0, 1, 3.
+TEST_F(JumpMapFog, TheCameraArrowIsDrawnAsTwoTrianglesOverItsCorners) {
+  texture_test::RecordingScope scope;
+  TheJumpMapScreen.Load();
+  TheCamera.SetPosition(500.0f, 40.0f, 500.0f);
+  TheCamera.SetOrientation(0.5f, 0.0f, 0.0f);
+  ScreenVertex corners[4];
+  JumpMapScreen::ArrowCorners(corners);
+  scope.recorder().calls.clear();
+  TheJumpMapScreen.Render();
+  const d3d::RecordedCall* arrow = nullptr;
+  for (const d3d::RecordedCall* call : scope.recorder().Draws()) {
+    if (call->vertices.size() == sizeof corners && std::memcmp(call->vertices.data(), corners, sizeof corners) == 0) {
+      arrow = call;
+    }
+  }
+  TheJumpMapScreen.Unload();
+  ASSERT_NE(arrow, nullptr) << "no draw over the arrow's corners";
+  EXPECT_EQ(arrow->primitive, D3DPT_TRIANGLELIST);
+  EXPECT_EQ(arrow->indices, (std::vector<WORD>{0, 3, 2, 0, 1, 3}));
 }
 
 }  // namespace

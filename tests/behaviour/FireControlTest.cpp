@@ -261,6 +261,41 @@ TEST_F(FireControlTest, WoundsEscalate) {
   EXPECT_EQ(other->morale_level, 6);
 }
 
+// The whole wound table: the severity rolled, raised by the state the soldier
+// is already in, gives the condition he is left in and the message posted.
+TEST_F(FireControlTest, WoundTableByStateAndSeverity) {
+  constexpr int32_t kFit = kConditionFit, kWounded = kConditionWounded, kDown = kConditionIncapacitated,
+                    kDead = kConditionDead;
+  struct Case {
+    int32_t before;
+    int32_t severity;
+    int32_t after;
+    int32_t message;  // 0: none
+  } cases[] = {
+      {kFit, 0, kFit, 0},       {kFit, 1, kWounded, 35},    {kFit, 2, kDown, 36},     {kFit, 3, kDead, 37},
+      {kFit, 5, kDead, 37},     {kWounded, 0, kWounded, 0}, {kWounded, 1, kDown, 36}, {kWounded, 2, kDead, 37},
+      {kWounded, 3, kDead, 37}, {kDown, 0, kDown, 0},       {kDown, 1, kDead, 37},    {kDown, 2, kDead, 37},
+      {kDown, 3, kDead, 37},    {kDead, 1, kDead, 0},       {kDead, 3, kDead, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "condition " << c.before << ", severity " << c.severity);
+    target_->condition = c.before;
+    target_->fate = c.before == kDead ? kDead : 0;
+    target_->shown_condition = kFit;
+    target_->reset_actions();
+    UnitMessages().clear();
+    target_->apply_hit(kZoneBody, c.severity, shooter_);
+    EXPECT_EQ(target_->condition, c.after);
+    const std::vector<std::pair<int32_t, int32_t>> posted =
+        c.message ? std::vector<std::pair<int32_t, int32_t>>{{c.message, target_->index}}
+                  : std::vector<std::pair<int32_t, int32_t>>{};
+    EXPECT_EQ(UnitMessages(), posted);
+    if (c.message == 36 || c.message == 37) {
+      EXPECT_EQ(target_->fate, c.after);
+    }
+  }
+}
+
 TEST_F(FireControlTest, NoProtectionNoDraw) {
   const uint32_t seed = SeedForDraw(0);
   platform::Srand(seed);

@@ -372,6 +372,26 @@ TEST_F(EditorBattleTest, SidePlayableByGroupsOrAffordableReserve) {
   EXPECT_TRUE(BK_GameSystem::IsSidePlayable(b, 1));
 }
 
+// Kind 0 is the first category, kinds 2 and 3 the second, every other kind
+// the third; a group goes into the list of its own side and category.
+TEST_F(EditorBattleTest, GroupKindsFallIntoTheirCategories) {
+  const struct { int32_t kind, category; } cases[] = {{0, 0}, {1, 2}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {9, 2}, {-1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    table_->rows[2].words[kGroupTypeClass] = c.kind;
+    EXPECT_EQ(BK_GameSystem::EditorCategoryOfType(2), c.category);
+    EditorBattle b;
+    ASSERT_TRUE(BK_GameSystem::AddGroupBySideAndCategory(b.groupLists, 2));
+    for (int32_t side = 0; side < 2; ++side) {
+      for (int32_t category = 0; category < BK_GameSystem::kEditorCategories; ++category) {
+        EXPECT_EQ(b.groupLists[side][category].Count(), side == 1 && category == c.category ? 1 : 0)
+            << "side " << side << ", category " << category;
+      }
+    }
+  }
+  EXPECT_EQ(BK_GameSystem::EditorCategoryOfType(4), -1) << "no such row";
+}
+
 TEST_F(EditorBattleTest, CountsDeploymentSquaresOfEachSide) {
   Paint(0, 19, 0);
   Paint(1, 20, 30);

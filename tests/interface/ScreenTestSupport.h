@@ -3,8 +3,11 @@
 // objects the windows read the mouse and keyboard from, a window class that
 // records what the screen stack calls on it, and picture files in a
 // temporary directory.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "interface/GameWindowClass.h"
 #include "interface/InputClass.h"
 #include "interface/InterfaceControllerClass.h"
+#include "interface/Radio.h"
 #include "support/TempDir.h"
 
 namespace screen_test {
@@ -132,5 +136,58 @@ class PictureDir {
   testing_support::TempDir dir_;
   testing_support::ScopedCurrentDir current_;
 };
+
+// One row of a screen's control table as its design gives it: the control's
+// index, its rectangle (a radio: its items' rectangles in item order), and
+// where the design says so the hit rectangle, whether the control starts
+// enabled and the picture it starts with.
+struct ControlRow {
+  int32_t index;
+  std::vector<RECT> rects;
+  std::optional<RECT> hit = std::nullopt;
+  std::optional<bool> enabled = std::nullopt;
+  std::optional<int32_t> image = std::nullopt;
+};
+
+inline std::string RectText(const RECT& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom) + ")";
+}
+
+// Compares the controls the built window holds with its table.
+inline void ExpectControlTable(const GameWindowClass& window, const std::vector<ControlRow>& table) {
+  for (const ControlRow& row : table) {
+    SCOPED_TRACE(testing::Message() << "control " << row.index);
+    const TQ_UI::Gadget* control = window.GetGadget(row.index);
+    if (!control) {
+      ADD_FAILURE() << "missing";
+      continue;
+    }
+    const auto* radio = dynamic_cast<const TQ_UI::Radio*>(control);
+    if (radio && row.rects.size() > 1) {
+      for (size_t i = 0; i < row.rects.size(); ++i) {
+        const TQ_UI::Gadget* item = radio->GetItemAt(static_cast<int32_t>(i));
+        if (!item) {
+          ADD_FAILURE() << "item " << i << " missing";
+          continue;
+        }
+        EXPECT_EQ(RectText(item->rect), RectText(row.rects[i])) << "item " << i;
+      }
+      EXPECT_EQ(radio->GetItemAt(static_cast<int32_t>(row.rects.size())), nullptr) << "more items than the table";
+    } else {
+      ASSERT_EQ(row.rects.size(), 1u);
+      EXPECT_EQ(RectText(control->rect), RectText(row.rects[0]));
+    }
+    if (row.hit) {
+      EXPECT_EQ(RectText(control->hitRect), RectText(*row.hit)) << "hit rectangle";
+    }
+    if (row.enabled) {
+      EXPECT_EQ(control->enabled != 0, *row.enabled) << "enabled";
+    }
+    if (row.image) {
+      EXPECT_EQ(control->imageIndex, *row.image) << "picture";
+    }
+  }
+}
 
 }  // namespace screen_test

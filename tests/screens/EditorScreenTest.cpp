@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "ScreenFlowSupport.h"
 #include "battle/GroupTable.h"
 #include "opponent/CMapManager.h"
 #include "screens/EditorScreen.h"
@@ -178,6 +180,66 @@ TEST_F(EditorScreenTest, AWorldWithoutAMapSizeKeepsTheMapsScale) {
   EXPECT_EQ(screen_.MapHeight, 72);
   EXPECT_EQ(screen_.battle.worldPath, String("models\\world\\Big.wld"));
   EXPECT_TRUE(log.Saw("has no map size")) << log.text();
+}
+
+// The editor shown on the screen stack as the main menu shows it.
+class EditorScreenShown : public screens_test::ScreenFlowTest {
+ protected:
+  ~EditorScreenShown() override { stack_.PopAll(); }
+};
+
+// Every control where the design puts it, with the state it starts in: no
+// world yet (save, briefing and the file list off), the Allied side and the
+// first placement mode chosen, no support missions to take away.
+TEST_F(EditorScreenShown, TheControlsStandWhereTheDesignPutsThem) {
+  TheEditorScreen.Side = 0;
+  TheEditorScreen.PlacementMode = 0;
+  stack_.Push(&TheEditorScreen);
+  Wait(0.5f);
+  std::vector<screen_test::ControlRow> table = {
+      {0, {{30, 22, 48, 41}, {145, 22, 163, 41}, {260, 22, 278, 41}}},
+      {1, {{21, 52, 42, 87}}},
+      {2, {{21, 87, 42, 122}}},
+      {3, {{55, 99, 302, 246}}},
+      {4, {{21, 270, 42, 305}}},
+      {5, {{21, 305, 42, 340}}},
+      {6, {{55, 315, 302, 462}}},
+      {7, {{21, 501, 42, 536}}},
+      {8, {{21, 536, 42, 571}}},
+      {9, {{55, 547, 302, 694}}},
+      {10, {{394, 55, 439, 79}}, {}, false},
+      {11, {{394, 101, 439, 125}}, {}, true},
+      {12, {{340, 500, 384, 521}, {340, 525, 384, 546}, {340, 550, 384, 571}}},
+      // The weather items in item order: clear, rain, light fog, heavy fog,
+      // night, snow; on the screen clear, light fog, heavy fog, rain, snow, night.
+      {13,
+       {{339, 623, 383, 644},
+        {339, 689, 383, 710},
+        {339, 645, 383, 666},
+        {339, 667, 383, 688},
+        {339, 733, 383, 754},
+        {339, 711, 383, 732}}},
+      {14, {{962, 32, 1006, 53}}, {}, false},
+      {42, {{477, 637, 856, 750}}, {}, false},
+      {43, {{864, 626, 889, 652}}, {}, false},
+      {44, {{864, 655, 889, 681}}, {}, false},
+      {45, {{944, 699, 988, 724}}, RECT{944, 699, 988, 723}, false},
+      {46, {{944, 676, 988, 701}}, RECT{944, 676, 988, 698}},
+      {47, {{944, 654, 988, 679}}, RECT{944, 654, 988, 675}},
+      {48, {{944, 630, 988, 653}}},
+      {49, {{944, 724, 988, 749}}},
+      {50, {{473, 59, 1006, 592}}},
+      {51, {{101, 728, 167, 744}}},
+  };
+  const int32_t modeLefts[9] = {534, 573, 612, 651, 690, 729, 837, 876, 915};
+  for (int32_t mode = 0; mode < 9; ++mode) {
+    table.push_back({15 + mode, {{modeLefts[mode], 20, modeLefts[mode] + 33, 49}}, {}, mode != 0});
+  }
+  for (int32_t k = 0; k < 9; ++k) {
+    table.push_back({24 + 2 * k, {{357, 188 + 29 * k, 374, 205 + 29 * k}}, {}, true});
+    table.push_back({25 + 2 * k, {{335, 188 + 29 * k, 352, 205 + 29 * k}}, {}, false});
+  }
+  screen_test::ExpectControlTable(TheEditorScreen, table);
 }
 
 }  // namespace

@@ -266,6 +266,38 @@ class OptionsTest : public FrontEndTest {
   }
 };
 
+// Every control where the design puts it; the texture and voice radios start
+// disabled with their fixed items whatever the settings.
+TEST_F(OptionsTest, TheControlsStandWhereTheDesignPutsThem) {
+  options_.HighDetailTextures = true;
+  options_.GermanVoicesInGerman = true;
+  options_.FrenchVoicesInFrench = false;
+  Show(&TheOptionsScreen);
+  screen_test::ExpectControlTable(TheOptionsScreen,
+                                  {
+                                      {0, {{125, 619, 179, 649}}},
+                                      {1, {{97, 617, 121, 643}}},
+                                      {2, {{185, 618, 209, 643}}},
+                                      {3, {{65, 288, 118, 304}, {181, 288, 234, 304}}, {}, false, 1},
+                                      {4, {{181, 350, 234, 366}}},
+                                      {5, {{181, 412, 234, 428}}},
+                                      {6, {{181, 472, 234, 488}}},
+                                      {7, {{181, 532, 234, 548}}},
+                                      {8, {{891, 278, 944, 294}}},
+                                      {9, {{891, 322, 944, 338}}},
+                                      {10, {{892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}}},
+                                      {11, {{815, 577, 853, 593}, {913, 577, 951, 593}}, {}, false, 1},
+                                      {12, {{815, 629, 853, 645}, {913, 629, 951, 645}}, {}, false, 0},
+                                      {13, {{567, 300, 621, 323}}},
+                                      {14, {{540, 300, 564, 326}}},
+                                      {15, {{628, 301, 652, 326}}},
+                                      {16, {{567, 249, 621, 272}}},
+                                      {17, {{539, 248, 563, 274}}},
+                                      {18, {{627, 249, 651, 274}}},
+                                      {19, {{269, 665, 351, 708}}},
+                                  });
+}
+
 TEST_F(OptionsTest, SteppedSettingsMoveAlongTheirSteps) {
   Show(&TheOptionsScreen);
   EXPECT_FALSE(Control(OptionsScreen::kViewDistanceDown)->enabled);

@@ -159,6 +159,60 @@ TEST_F(GameScreenTest, TheListHoldsTheThreeBattlesAndTheSelectionMakesTheCampaig
   EXPECT_EQ(TheGameScreen.FirstRow, 0);
 }
 
+// Every control where the design puts it. In single play the Allied side
+// button is the chosen one (disabled) and the Axis one can be clicked. (The
+// mission strip and the saved-battles switch beside it are where the kind of
+// game and the editor's battles are chosen, so they are not only shown.)
+TEST_F(GameScreenTest, TheControlsStandWhereTheDesignPutsThem) {
+  options_.PlayerSide = 0;
+  Show();
+  auto items = [](int32_t left) {
+    std::vector<RECT> out;
+    for (int32_t i = 0; i < 3; ++i) out.push_back(RECT{left, 352 + 23 * i, left + 39, 372 + 23 * i});
+    return out;
+  };
+  screen_test::ExpectControlTable(TheGameScreen,
+                                  {
+                                      {0, {{72, 258, 144, 333}}, {}, false},
+                                      {1, {{167, 258, 242, 333}}, {}, true},
+                                      {2, items(68)},
+                                      {3, items(198)},
+                                      {4, {{67, 492, 106, 512}}},
+                                      {5, {{67, 515, 106, 535}}},
+                                      {6, {{67, 538, 106, 558}}},
+                                      {7, {{67, 561, 106, 581}}},
+                                      {8, {{59, 425, 248, 488}}},
+                                      {9, {{132, 613, 157, 636}}},
+                                      {10, {{182, 612, 206, 637}}},
+                                      {11, {{94, 611, 118, 637}}},
+                                      {12, {{615, 543, 666, 566}}},
+                                      {13, {{673, 542, 697, 567}}},
+                                      {14, {{585, 541, 609, 567}}},
+                                      {15, {{615, 582, 666, 605}}},
+                                      {16, {{673, 581, 697, 606}}},
+                                      {17, {{585, 580, 609, 606}}},
+                                      {18, {{615, 621, 666, 644}}},
+                                      {19, {{673, 620, 697, 645}}},
+                                      {20, {{585, 619, 609, 645}}},
+                                      {21, {{269, 665, 351, 708}}},
+                                      {22, {{669, 665, 751, 708}}},
+                                      {23, {{733, 370, 772, 390}, {833, 370, 872, 390}, {931, 370, 970, 390}}},
+                                      {24, {{319, 250, 688, 506}}},
+                                      {25, {{282, 313, 307, 349}}},
+                                      {26, {{282, 351, 307, 387}}},
+                                      {27, {{914, 226, 967, 242}}},
+                                      {28, {{920, 257, 958, 272}}},
+                                      {29, {{972, 257, 996, 282}}},
+                                      {30, {{884, 256, 908, 282}}},
+                                      {31, {{914, 296, 967, 312}}},
+                                      {32, {{318, 535, 461, 650}}},
+                                      {33, {{791, 449, 971, 629}}},
+                                      {34, {{713, 403, 743, 563}}},
+                                      {35, {{307, 191, 630, 244}}},
+                                      {36, {{630, 191, 701, 244}}},
+                                  });
+}
+
 TEST_F(GameScreenTest, EverySettingGoesIntoTheOptionsAtOnce) {
   Show();
   EXPECT_EQ(session_.turnLength, 67);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScreenFlowSupport.h"
+#include "battle/EndOfBattle.h"
 #include "battle/GroupTable.h"
 #include "battle/UnitTable.h"
 #include "battle/UnitTables.h"
@@ -43,6 +44,8 @@ class RosterTest : public ScreenFlowTest {
     battle->num_groups = 0;
     battle->num_soldiers = 0;
     current_scenario.AssignPointer(battle);
+    // The medal quotas outlive a battle: each test starts without any.
+    TheMedalDistribution = MedalDistribution{};
     ThePlayerManager->CreatePlayers();
     Net_Session = &session_;
   }
@@ -275,6 +278,67 @@ TEST_F(RosterTest, TheOtherSideIsShownButNotDecorated) {
   ClickRow(0);
   EXPECT_EQ(Medals(enemy, 0), 0);
   EXPECT_EQ(MedalEvents(), 0);
+}
+
+// Every control where the design puts it: the fixed controls, the roster
+// icons on their grid, and the rows' stats fields and medal buttons.
+TEST_F(RosterTest, TheControlsStandWhereTheDesignPutsThem) {
+  for (int32_t g = 0; g < roster::kRosterSlots; ++g) AddMan(AddGroup(0, kInfantryType));
+  Show();
+  screen_test::ExpectControlTable(TheSoldierDetailScreen,
+                                  {
+                                      {0, {{800, 180, 850, 229}}, {}, false, TQ_UI::Switch::kOnDisabled},
+                                      {1, {{868, 180, 918, 229}}, {}, true, TQ_UI::Switch::kOff},
+                                      {2, {{64, 400, 99, 428}}},
+                                      {3, {{101, 400, 136, 428}}},
+                                      {4, {{269, 665, 351, 708}}},
+                                      {5, {{981, 496, 1006, 532}}},
+                                      {6, {{981, 534, 1006, 570}}},
+                                      {7, {{839, 459, 958, 471}}, {}, false},
+                                      {8, {{850, 471, 863, 479}}, {}, false},
+                                      {9, {{803, 488, 962, 612}}, {}, false},
+                                      {10, {{930, 463, 962, 482}}},
+                                  });
+  const int32_t columns[4] = {801, 842, 883, 924};
+  const int32_t rows[5] = {250, 285, 319, 353, 387};
+  for (int32_t k = 0; k < roster::kRosterSlots; ++k) {
+    const TQ_UI::Gadget* icon = TheSoldierDetailScreen.GroupIcons[0][k];
+    ASSERT_NE(icon, nullptr) << "slot " << k;
+    const int32_t x = columns[k % 4], y = rows[k / 4];
+    EXPECT_EQ(screen_test::RectText(icon->rect), screen_test::RectText({x, y, x + 38, y + 31})) << "slot " << k;
+  }
+  for (int32_t r = 0; r < roster::kMemberRows; ++r) {
+    const int32_t y = 253 + 31 * r;
+    EXPECT_EQ(screen_test::RectText(TheSoldierDetailScreen.StatsFields[r]->rect),
+              screen_test::RectText({214, y, 214 + 560, y + 29}))
+        << "row " << r;
+    EXPECT_EQ(screen_test::RectText(TheSoldierDetailScreen.MedalButtons[r]->rect),
+              screen_test::RectText({214 + 453, y, 214 + 555, y + 28}))
+        << "row " << r;
+  }
+}
+
+// On either side's page a click on a group's icon selects that group.
+TEST_F(RosterTest, AClickOnAGroupIconSelectsItOnEitherSide) {
+  full_group* second[2] = {};
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t type = side == 0 ? kInfantryType : kAxisType;
+    AddMan(AddGroup(side, type));
+    second[side] = &AddGroup(side, type);
+    AddMan(*second[side]);
+    AddMan(*second[side]);
+  }
+  Show();
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(testing::Message() << "side " << side);
+    if (side == 1) ClickControl(SoldierDetailScreen::kSide1Button);
+    ASSERT_EQ(TheSoldierDetailScreen.ShownSide(), side);
+    ASSERT_EQ(TheSoldierDetailScreen.SelectedSlot, 0);
+    ClickMiddle(TheSoldierDetailScreen.GroupIcons[side][1]->hitRect);
+    EXPECT_EQ(TheSoldierDetailScreen.SelectedSlot, 1);
+    EXPECT_EQ(TheSoldierDetailScreen.SelectedGroup, second[side]->own_index);
+    EXPECT_EQ(TheSoldierDetailScreen.MemberCount, 2);
+  }
 }
 
 TEST_F(RosterTest, AVehicleGroupsRowsStartWithTheCrew) {

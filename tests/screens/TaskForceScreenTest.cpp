@@ -135,6 +135,62 @@ TEST_F(TaskForceTest, AClickOnAnOfferedRowBuysOneGroupWhileThePointsLast) {
   EXPECT_EQ(ThePlayerManager->ForceListOfPlayer(0).TotalGroups(), 0);
 }
 
+// Every control where the design puts it. The local player's side switch is
+// lit and cannot be clicked; the other side's is dark and can.
+TEST_F(TaskForceTest, TheControlsStandWhereTheDesignPutsThem) {
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(testing::Message() << "local side " << side);
+    ThePlayerManager->SetPlayerSide(0, side);
+    ThePlayerManager->SetPlayerSide(1, 1 - side);
+    ShowScreen();
+    // A lit switch that cannot be clicked shows its disabled-on picture.
+    const int32_t on = TQ_UI::Switch::kOnDisabled, off = TQ_UI::Switch::kOff;
+    screen_test::ExpectControlTable(TheTaskForceScreen,
+                                    {
+                                        {0, {{72, 258, 144, 333}}, {}, side != 0, side == 0 ? on : off},
+                                        {1, {{167, 258, 242, 333}}, {}, side != 1, side == 1 ? on : off},
+                                        {2, {{127, 391, 185, 422}}},
+                                        {3, {{269, 665, 351, 708}}},
+                                        {4, {{669, 665, 751, 708}}},
+                                        {5, {{361, 234, 603, 610}}},
+                                        {6, {{324, 187, 345, 222}}},
+                                        {7, {{324, 222, 345, 257}}},
+                                        {8, {{686, 234, 928, 610}}},
+                                        {9, {{649, 187, 670, 222}}},
+                                        {10, {{649, 222, 670, 257}}},
+                                        {11, {{25, 491, 50, 527}}},
+                                        {12, {{25, 529, 50, 565}}},
+                                        {13, {{111, 455, 230, 465}}, {}, false},
+                                        {14, {{122, 466, 135, 476}}, {}, false},
+                                        {15, {{75, 482, 232, 620}}, {}, false},
+                                        {16, {{196, 457, 228, 476}}},
+                                    });
+  }
+}
+
+// A click anywhere in an entry's row takes that entry, from the list's top
+// pixel row to the last pixel row of the row.
+TEST_F(TaskForceTest, EveryPixelRowOfAnEntryBuysIt) {
+  const int32_t top = TaskForceScreen::kListTop, pitch = TaskForceScreen::kRowHeight;
+  const struct {
+    int32_t y;
+    int32_t type;  // -1: nothing bought
+  } cases[] = {{top - 1, -1}, {top, 0}, {top + pitch - 1, 0}, {top + pitch, 1}, {top + 2 * pitch - 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "y " << c.y);
+    ThePlayerManager->RemovePlayers();
+    ThePlayerManager->CreatePlayers();
+    ThePlayerManager->SetupVersusComputer();
+    GivePlayer(0, GroupList(), ListOf({{0, 1}, {1, 1}}), 100);
+    ShowScreen();
+    Click(480, c.y);
+    EXPECT_EQ(Chosen().TotalGroups(), c.type < 0 ? 0 : 1);
+    if (c.type >= 0) {
+      EXPECT_EQ(Chosen().GetCount(c.type), 1);
+    }
+  }
+}
+
 TEST_F(TaskForceTest, NextIsEnabledForOneToTwentyGroups) {
   struct Case {
     int32_t groups;

@@ -3,6 +3,7 @@
 // fallbacks, and the vehicle tags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,10 @@
 
 #include "battle/AnimationDatabase.h"
 #include "battle/BattleSettings.h"
+#include "platform/kit/Clump.h"
+#include "platform/kit/Geometry.h"
 #include "platform/kit/HAnimHierarchy.h"
+#include "platform/kit/Texture.h"
 #include "platform/win32/Files.h"
 #include "support/TempDir.h"
 #include "tools/demodata/ModelBuilder.h"
@@ -267,6 +271,43 @@ TEST_F(UnitTest, SoldiersPlayingOneAnimationShareItsFile) {
   b.bind_animation(41);
   b.bind_animation(1);
   EXPECT_EQ(b.model_slots[b.current_model].animation, played);
+}
+
+// The texture names of a clump's materials, in order.
+std::vector<std::string> TextureNames(RpClump* clump) {
+  std::vector<std::string> names;
+  RpClumpForAllAtomics(
+      clump,
+      [](RpAtomic* atomic, void* data) {
+        RpGeometryForAllMaterials(
+            RpAtomicGetGeometry(atomic),
+            [](RpMaterial* material, void* out) {
+              if (const RwTexture* t = RpMaterialGetTexture(material))
+                static_cast<std::vector<std::string>*>(out)->push_back(RwTextureGetName(t));
+              return material;
+            },
+            data);
+        return atomic;
+      },
+      &names);
+  return names;
+}
+
+// The model shown is the one patched for the soldier: his uniform number and
+// his face, not the plain names the model file carries.
+TEST_F(UnitTest, AnInfantrymanWearsHisUniformAndHisFace) {
+  soldier& s = AddInfantry(0, 1001, 0);
+  s.anim.stance = 1;
+  s.anim.face_variant = 3;
+  UnitSkinCounter = 1;
+  s.bind_animation(1);
+  ASSERT_NE(s.model_slots[s.current_model].clump, nullptr);
+  const std::vector<std::string> names = TextureNames(s.model_slots[s.current_model].clump);
+  EXPECT_NE(std::find(names.begin(), names.end(), "us_skin_expor1"), names.end()) << testing::PrintToString(names);
+  EXPECT_NE(std::find(names.begin(), names.end(), "TQ_face_expor3"), names.end()) << testing::PrintToString(names);
+  for (const char* plain : {"us_skin_export", "TQ_face_export"}) {
+    EXPECT_EQ(std::find(names.begin(), names.end(), plain), names.end()) << plain;
+  }
 }
 
 TEST_F(UnitTest, ModelsStandWhereTheirSoldierStands) {
