@@ -122,40 +122,48 @@ int32_t PathFinder::NewRun(int32_t key, int32_t first) {
 void PathFinder::InsertOpen(int32_t id, int32_t f) {
   // Before the first node whose key is not smaller; at the end when none
   // is. A node that goes before a run of its own key starts that run.
-  int32_t run = run_cache_[static_cast<uint32_t>(f) & kRunCacheMask];
+  const int32_t cached = run_cache_[static_cast<uint32_t>(f) & kRunCacheMask];
   int32_t before = -1;
-  if (static_cast<std::size_t>(run) >= run_records_.size() || run_records_[static_cast<std::size_t>(run)].first < 0 ||
-      run_records_[static_cast<std::size_t>(run)].key != f) {
-    const std::size_t at = FindRun(f);
-    if (at < runs_.size() && runs_[at].key == f) {
-      run = runs_[at].run;
-      run_cache_[static_cast<uint32_t>(f) & kRunCacheMask] = run;
-    } else {
-      run = -1;
-      const KeyRun start{f, NewRun(f, id)};
-      if (at == runs_.size()) {
-        runs_.push_back(start);
-      } else {
-        before = run_records_[static_cast<std::size_t>(runs_[at].run)].first;
-        InsertRuns(at, &start, 1);
-      }
-    }
-  }
-  if (run >= 0) {
-    RunRecord& record = run_records_[static_cast<std::size_t>(run)];
-    before = record.first;
-    record.first = id;
+  if (static_cast<std::size_t>(cached) < run_records_.size() &&
+      run_records_[static_cast<std::size_t>(cached)].key == f &&
+      run_records_[static_cast<std::size_t>(cached)].first >= 0) {
+    RunRecord& run = run_records_[static_cast<std::size_t>(cached)];
+    before = run.first;
+    run.first = id;
+  } else {
+    before = InsertSearchingRuns(id, f);
   }
   Node& node = nodes_[static_cast<std::size_t>(id)];
   node.key = f;
   node.next = static_cast<int16_t>(before);
-  node.previous = static_cast<int16_t>(before >= 0 ? nodes_[static_cast<std::size_t>(before)].previous : open_tail_);
-  if (node.previous >= 0) nodes_[static_cast<std::size_t>(node.previous)].next = static_cast<int16_t>(id);
   if (before >= 0) {
-    nodes_[static_cast<std::size_t>(before)].previous = static_cast<int16_t>(id);
+    Node& after = nodes_[static_cast<std::size_t>(before)];
+    node.previous = after.previous;
+    after.previous = static_cast<int16_t>(id);
   } else {
+    node.previous = static_cast<int16_t>(open_tail_);
     open_tail_ = id;
   }
+  if (node.previous >= 0) nodes_[static_cast<std::size_t>(node.previous)].next = static_cast<int16_t>(id);
+}
+
+int32_t PathFinder::InsertSearchingRuns(int32_t id, int32_t f) {
+  const std::size_t at = FindRun(f);
+  if (at < runs_.size() && runs_[at].key == f) {
+    RunRecord& run = run_records_[static_cast<std::size_t>(runs_[at].run)];
+    run_cache_[static_cast<uint32_t>(f) & kRunCacheMask] = runs_[at].run;
+    const int32_t before = run.first;
+    run.first = id;
+    return before;
+  }
+  const KeyRun start{f, NewRun(f, id)};
+  if (at == runs_.size()) {
+    runs_.push_back(start);
+    return -1;
+  }
+  const int32_t before = run_records_[static_cast<std::size_t>(runs_[at].run)].first;
+  InsertRuns(at, &start, 1);
+  return before;
 }
 
 void PathFinder::Rekey(int32_t from, std::size_t at, int32_t key, bool hasBefore, int32_t before) {
@@ -215,13 +223,19 @@ int32_t PathFinder::PopOpen() {
 
 void PathFinder::ChangeF(int32_t id, int32_t delta) {
   Node& node = nodes_[static_cast<std::size_t>(id)];
-  node.f += delta;
+  // A closed node's f is read no more.
   if (node.closed) return;
+  node.f += delta;
   // It keeps its place. Only the first node of a run held its key up; the
   // others' keys stay as they are.
   const int32_t previous = node.previous;
-  const int32_t key = node.key;
-  if (previous >= 0 && nodes_[static_cast<std::size_t>(previous)].key == key) return;
+  if (previous >= 0 && nodes_[static_cast<std::size_t>(previous)].key == node.key) return;
+  RekeyLoweredFirst(id);
+}
+
+void PathFinder::RekeyLoweredFirst(int32_t id) {
+  const int32_t previous = nodes_[static_cast<std::size_t>(id)].previous;
+  const int32_t key = nodes_[static_cast<std::size_t>(id)].key;
   if (previous < 0) {
     Rekey(id, runs_head_, key, false, 0);
   } else {
@@ -309,8 +323,11 @@ int32_t PathFinder::TypeCost(int32_t type) const {
 
 bool PathFinder::CellOpen(uint32_t word, int32_t cell, int32_t x, int32_t z) const {
   if (unit_.kind == kUnitKindInfantry)
-    return (word & kPassableBit) ||
-           !((word & (kMarkedBit | kBurningBit)) || movement::IsStamped(word, occupancy_, cell));
+    return (word & kPassableBit) || !((word & (kMarkedBit | kBurningBit)) || movement::IsStamped(word, occupancy_, cell));
+  return VehicleCellOpen(x, z);
+}
+
+bool PathFinder::VehicleCellOpen(int32_t x, int32_t z) const {
   if (movement::BlockedForClass(*TheTerrainCellGrid, x, z, unit_.mobility)) return false;
   return !((unit_.kind == 1 || unit_.kind == 2) && Blocked3x3(x, z));
 }
@@ -359,7 +376,7 @@ void PathFinder::Improve(CellState& slot, int32_t current, int32_t g) {
 }
 
 int32_t PathFinder::WorkOutCost(int32_t cell, int32_t x, int32_t z) {
-  const uint32_t word = TheTerrainCellGrid->Words()[cell];
+  const uint32_t word = words_[cell];
   const std::size_t type = word & kCellTerrainTypeMask;
   int32_t cost = type_costs_[type];
   if (cost == kNotWorkedOut) cost = type_costs_[type] = TypeCost(static_cast<int32_t>(type));
@@ -390,6 +407,7 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   if (!grid || grid->width <= 0 || grid->height <= 0) return false;
   width_ = grid->width;
   height_ = grid->height;
+  words_ = grid->Words();
   occupancy_ = occupancy;
 
   unit_ = Unit();
@@ -462,6 +480,7 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
     // reads its children (an improvement passed down never reaches it,
     // its g being below every g it passes on).
     uint32_t children = 0;
+#pragma GCC unroll 8
     for (int32_t i = 0; i < 8; ++i) {
       const int32_t nx = x + kNeighbourX[i];
       const int32_t nz = z + kNeighbourZ[i];

@@ -103,20 +103,20 @@ class PathFinder {
   // A node, numbered in the order made, so that the nodes of a search lie
   // close together: its cell, its f, its parent, its children, and while it
   // is open its key and its neighbours in the list.
-  struct Node {
+  struct alignas(32) Node {
     int32_t f = 0;
     int32_t key = 0;
-    int32_t cell = 0;
-    int32_t x = 0;
-    int32_t z = 0;
     int16_t previous = -1;
     int16_t next = -1;
+    int32_t cell = 0;
     int16_t parent = -1;
     bool closed = false;
     // Its children, bit i for the neighbour in direction i: a node gains
     // them only while it is expanded, in direction order, so the bits keep
     // their order.
     uint8_t children = 0;
+    int32_t x = 0;
+    int32_t z = 0;
   };
   // A run of open nodes with one key: its key and its number.
   struct KeyRun {
@@ -137,11 +137,17 @@ class PathFinder {
   // A new node on the cell, put into the open list; its parent a node.
   void NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent);
   void InsertOpen(int32_t node, int32_t f);
+  // The insertion of a node whose key the run cache does not know: the run
+  // it goes to the front of, or a new one; the node it goes before (-1 for
+  // the end).
+  int32_t InsertSearchingRuns(int32_t node, int32_t f);
   // The first open node, taken off the list and closed.
   int32_t PopOpen();
   // The node's f moves by delta (down), in the open list too while it is
   // there.
   void ChangeF(int32_t node, int32_t delta);
+  // The first node of its run, its f lowered: its run keyed anew.
+  void RekeyLoweredFirst(int32_t node);
   // A new run, its key and first node, is numbered and remembered.
   int32_t NewRun(int32_t key, int32_t first);
   // The first run whose key is not below `key` (runs_.size() for none).
@@ -168,6 +174,7 @@ class PathFinder {
   // Whether what stands on cell (x, z) (its word's bits, the units and
   // marks around it) lets the unit step onto it.
   bool CellOpen(uint32_t word, int32_t cell, int32_t x, int32_t z) const;
+  bool VehicleCellOpen(int32_t x, int32_t z) const;
   void PassDownImprovement(int32_t node);
   void BuildPath(int32_t endNode);
   bool Blocked3x3(int32_t x, int32_t z) const;
@@ -179,6 +186,8 @@ class PathFinder {
   int32_t goal_x_ = 0;
   int32_t goal_z_ = 0;
   int32_t nodes_created_ = 0;
+  // The terrain cell grid's words, for the search under way.
+  const uint32_t* words_ = nullptr;
   Estimate estimate_ = Estimate::kFive;
   // The step from a cell to its neighbour in each direction, in cells.
   int32_t neighbour_offset_[8] = {};
