@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <limits>
 
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
@@ -24,8 +23,6 @@ using movement::kPassableBit;
 // The cost of climbing over a low obstacle; higher ones are not crossed.
 constexpr int32_t kLowObstacleCost = 45;
 constexpr int32_t kLowObstacleHeight = 12;
-// A cell's cached cost when it cannot be entered.
-constexpr int32_t kNoEntry = std::numeric_limits<int32_t>::min();
 constexpr std::size_t kTerrainTypes = kCellTerrainTypeMask + 1;
 // Spare room at the front of the open list's runs, where new runs with the
 // lowest keys go.
@@ -393,6 +390,41 @@ void PathFinder::BuildPath(int32_t end) {
   std::reverse(path_.begin(), path_.end());
 }
 
+template <bool kInside>
+void PathFinder::Expand(int32_t current, int32_t g) {
+  Node& node = nodes_[static_cast<std::size_t>(current)];
+  const int32_t x = node.x;
+  const int32_t z = node.z;
+  const int32_t base = node.cell;
+  CellState* const cells = cells_.data();
+  // The node was made childless and is expanded once; nothing below reads
+  // its children (an improvement passed down never reaches it, its g being
+  // below every g it passes on).
+  uint32_t children = 0;
+#pragma GCC unroll 8
+  for (int32_t i = 0; i < 8; ++i) {
+    const int32_t nx = x + kNeighbourX[i];
+    const int32_t nz = z + kNeighbourZ[i];
+    if (!kInside && (nx < 0 || nz < 0 || nx >= width_ || nz >= height_)) continue;
+    const int32_t cell = base + neighbour_offset_[i];
+    CellState& slot = cells[cell];
+    int32_t cost = slot.cost;
+    if (cost <= kNotWorkedOut) {
+      if (cost == kNotWorkedOut) cost = WorkOutCost(cell, nx, nz);
+      if (cost == kNoEntry) continue;
+    }
+    children |= 1u << i;
+    if (slot.g > g) {
+      if (slot.node < 0) {
+        NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
+      } else {
+        Improve(slot, current, g);
+      }
+    }
+  }
+  node.children = static_cast<uint8_t>(children);
+}
+
 bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_t startX, int32_t startZ, int32_t goalX,
                         int32_t goalZ, int32_t iterations) {
   Release();
@@ -450,10 +482,10 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   type_costs_.assign(kTerrainTypes, kNotWorkedOut);
   for (int32_t i = 0; i < 8; ++i) neighbour_offset_[i] = kNeighbourX[i] * height_ + kNeighbourZ[i];
 
-  const int32_t h = Manhattan(startX, startZ, goalX, goalZ);
   const int32_t startCell = static_cast<int32_t>(CellOf(startX, startZ));
   touched_.push_back(startCell);
-  NewNode(startCell, startX, startZ, 0, h, -1);
+  // The start's f is its plain distance to the goal, whatever the unit.
+  NewNode(startCell, startX, startZ, 0, Manhattan(startX, startZ, goalX, goalZ), -1);
   while (expansions_ < iterations) {
     ++expansions_;
     if (runs_head_ == runs_.size()) {
@@ -475,31 +507,11 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
     }
     // Every step counts 1 in g.
     const int32_t g = cells_[static_cast<std::size_t>(node.cell)].g + 1;
-    const bool inside = x > 0 && z > 0 && x < width_ - 1 && z < height_ - 1;
-    // The node was made childless and is expanded once; nothing below
-    // reads its children (an improvement passed down never reaches it,
-    // its g being below every g it passes on).
-    uint32_t children = 0;
-#pragma GCC unroll 8
-    for (int32_t i = 0; i < 8; ++i) {
-      const int32_t nx = x + kNeighbourX[i];
-      const int32_t nz = z + kNeighbourZ[i];
-      if (!inside && (nx < 0 || nz < 0 || nx >= width_ || nz >= height_)) continue;
-      // The neighbour becomes a child of the node, and a node itself when
-      // it has none yet; a known node reached by a shorter way improves.
-      const int32_t cell = node.cell + neighbour_offset_[i];
-      CellState& slot = cells_[static_cast<std::size_t>(cell)];
-      int32_t cost = slot.cost;
-      if (cost == kNotWorkedOut) cost = WorkOutCost(cell, nx, nz);
-      if (cost == kNoEntry) continue;
-      children |= 1u << i;
-      if (slot.node < 0) {
-        NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
-      } else if (slot.g > g) {
-        Improve(slot, current, g);
-      }
+    if (x > 0 && z > 0 && x < width_ - 1 && z < height_ - 1) {
+      Expand<true>(current, g);
+    } else {
+      Expand<false>(current, g);
     }
-    node.children = static_cast<uint8_t>(children);
   }
   return false;
 }

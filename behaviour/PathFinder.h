@@ -88,12 +88,16 @@ class PathFinder {
 
   // What a search knows of a cell, in what every step reads: the cost of
   // stepping onto it (worked out once), and its node's g and number (-1 for
-  // none). A node's g is at most its depth in the search tree and its
-  // number below the node limit, so 16 bits hold them.
+  // none; g then above any g, so that one comparison finds both a cell
+  // without a node and a node reached by a shorter way). A node's g is at
+  // most its depth in the search tree and its number below the node limit,
+  // so 16 bits hold them.
+  static constexpr int32_t kNoEntry = INT32_MIN;
   static constexpr int32_t kNotWorkedOut = INT32_MIN + 1;
+  static constexpr int16_t kNoNodeG = INT16_MAX;
   struct CellState {
     int32_t cost = kNotWorkedOut;
-    int16_t g = 0;
+    int16_t g = kNoNodeG;
     int16_t node = -1;
   };
   // The nodes a search can make: an expansion below the limit makes at
@@ -134,8 +138,14 @@ class PathFinder {
   std::size_t CellOf(int32_t x, int32_t z) const {
     return static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
   }
-  // A new node on the cell, put into the open list; its parent a node.
-  void NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent);
+  // A new node on the cell, put into the open list; its parent a node, its
+  // f g + cost + the heuristic.
+  void NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t cost, int32_t parent);
+  // The node's neighbours: each it may step onto becomes its child, and a
+  // node itself when it has none yet; a known node reached by a shorter way
+  // improves. Inside: none of them lies off the grid.
+  template <bool kInside>
+  void Expand(int32_t current, int32_t g);
   void InsertOpen(int32_t node, int32_t f);
   // The insertion of a node whose key the run cache does not know: the run
   // it goes to the front of, or a new one; the node it goes before (-1 for
