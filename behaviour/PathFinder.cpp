@@ -23,7 +23,7 @@ using movement::kPassableBit;
 // The cost of climbing over a low obstacle; higher ones are not crossed.
 constexpr int32_t kLowObstacleCost = 45;
 constexpr int32_t kLowObstacleHeight = 12;
-constexpr std::size_t kTerrainTypes = kCellTerrainTypeMask + 1;
+static_assert(PathFinder::kTerrainTypes == kCellTerrainTypeMask + 1, "a type cost for every terrain type");
 // Spare room at the front of the open list's runs, where new runs with the
 // lowest keys go.
 constexpr std::size_t kRunRoom = 16;
@@ -320,7 +320,8 @@ int32_t PathFinder::TypeCost(int32_t type) const {
 
 bool PathFinder::CellOpen(uint32_t word, int32_t cell, int32_t x, int32_t z) const {
   if (unit_.kind == kUnitKindInfantry)
-    return (word & kPassableBit) || !((word & (kMarkedBit | kBurningBit)) || movement::IsStamped(word, occupancy_, cell));
+    return (word & kPassableBit) ||
+           !((word & (kMarkedBit | kBurningBit)) || movement::IsStamped(word, occupancy_, cell));
   return VehicleCellOpen(x, z);
 }
 
@@ -374,12 +375,12 @@ void PathFinder::Improve(CellState& slot, int32_t current, int32_t g) {
 
 int32_t PathFinder::WorkOutCost(int32_t cell, int32_t x, int32_t z) {
   const uint32_t word = words_[cell];
-  const std::size_t type = word & kCellTerrainTypeMask;
+  const uint32_t type = word & kCellTerrainTypeMask;
   int32_t cost = type_costs_[type];
   if (cost == kNotWorkedOut) cost = type_costs_[type] = TypeCost(static_cast<int32_t>(type));
   if (cost != kNoEntry && !CellOpen(word, cell, x, z)) cost = kNoEntry;
   cells_[static_cast<std::size_t>(cell)].cost = cost;
-  touched_.push_back(cell);
+  touched_[touched_count_++] = cell;
   return cost;
 }
 
@@ -472,18 +473,20 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (cells_.size() != cells) {
     cells_.assign(cells, CellState());
-    touched_.clear();
+    // Each cell once its cost is worked out, and the start besides.
+    touched_.assign(cells + 1, 0);
+    touched_count_ = 0;
   }
   nodes_.resize(kMostNodes);
   // What the last search learnt is forgotten: the cells it touched are
   // fresh again, and so are the terrain types' costs.
-  for (int32_t cell : touched_) cells_[static_cast<std::size_t>(cell)] = CellState();
-  touched_.clear();
-  type_costs_.assign(kTerrainTypes, kNotWorkedOut);
+  for (std::size_t i = 0; i < touched_count_; ++i) cells_[static_cast<std::size_t>(touched_[i])] = CellState();
+  touched_count_ = 0;
+  std::fill(std::begin(type_costs_), std::end(type_costs_), kNotWorkedOut);
   for (int32_t i = 0; i < 8; ++i) neighbour_offset_[i] = kNeighbourX[i] * height_ + kNeighbourZ[i];
 
   const int32_t startCell = static_cast<int32_t>(CellOf(startX, startZ));
-  touched_.push_back(startCell);
+  touched_[touched_count_++] = startCell;
   // The start's f is its plain distance to the goal, whatever the unit.
   NewNode(startCell, startX, startZ, 0, Manhattan(startX, startZ, goalX, goalZ), -1);
   while (expansions_ < iterations) {

@@ -71,6 +71,9 @@ class PathFinder {
   // When set, every expanded cell is appended, in the order expanded.
   std::vector<std::pair<int32_t, int32_t>>* expansion_trace = nullptr;
 
+  // The terrain types a cell word names (its low seven bits).
+  static constexpr std::size_t kTerrainTypes = 128;
+
  private:
   static constexpr uint32_t kRunCacheSize = 4096;
   static constexpr uint32_t kRunCacheMask = kRunCacheSize - 1;
@@ -204,8 +207,9 @@ class PathFinder {
   std::vector<CellState> cells_;
   std::vector<Node> nodes_;
   std::vector<int32_t> touched_;
+  std::size_t touched_count_ = 0;
   // Each terrain type's cost for the unit of this search, as it is needed.
-  std::vector<int32_t> type_costs_;
+  int32_t type_costs_[kTerrainTypes] = {};
   // The open list's runs from runs_head_ on, their keys rising; its last
   // node.
   std::vector<KeyRun> runs_;
