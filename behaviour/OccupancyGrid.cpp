@@ -73,11 +73,6 @@ const OccupancyCell* OccupancyGrid::Cell(int32_t cell) const {
   return &cells_[static_cast<std::size_t>(cell)];
 }
 
-int32_t OccupancyGrid::UnitAt(int32_t cell) const {
-  const OccupancyCell* c = Cell(cell);
-  return c ? c->unit : -1;
-}
-
 bool OccupancyGrid::BlockedFor(int32_t cell, int32_t m) const {
   const OccupancyCell* c = Cell(cell);
   if (!c || m < 0 || m >= kMobilityClasses) return true;

@@ -10,6 +10,7 @@
 // the soldiers' positions and destinations; between refreshes the movement
 // code moves marks and stamps as soldiers set off and arrive. The battle's
 // one grid is TheOccupancyGrid.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,7 +71,9 @@ class OccupancyGrid {
   int32_t NeighbourCell(int32_t cell, int32_t direction) const;
 
   // The unit stamped on a cell, -1 none (also outside the grid).
-  int32_t UnitAt(int32_t cell) const;
+  int32_t UnitAt(int32_t cell) const {
+    return cell >= 0 && cell < CellCount() ? cells_[static_cast<std::size_t>(cell)].unit : -1;
+  }
   // Null outside the grid.
   OccupancyCell* Cell(int32_t cell);
   const OccupancyCell* Cell(int32_t cell) const;

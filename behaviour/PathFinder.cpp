@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <limits>
 
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
@@ -24,8 +23,10 @@ using movement::kPassableBit;
 // The cost of climbing over a low obstacle; higher ones are not crossed.
 constexpr int32_t kLowObstacleCost = 45;
 constexpr int32_t kLowObstacleHeight = 12;
-// A cell's cached cost when it cannot be entered.
-constexpr int32_t kNoEntry = std::numeric_limits<int32_t>::min();
+static_assert(PathFinder::kTerrainTypes == kCellTerrainTypeMask + 1, "a type cost for every terrain type");
+// Spare room at the front of the open list's runs, where new runs with the
+// lowest keys go.
+constexpr std::size_t kRunRoom = 16;
 
 // Neighbours in the order they are tried.
 constexpr int32_t kNeighbourX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
@@ -40,149 +41,215 @@ int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 void PathFinder::Release() { path_.clear(); }
 
 void PathFinder::NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent) {
+  const int32_t id = nodes_created_++;
   CellState& slot = cells_[static_cast<std::size_t>(cell)];
-  slot.state = kOpen;
-  slot.children = 0;
   slot.g = static_cast<int16_t>(g);
-  NodeRecord& record = records_[static_cast<std::size_t>(cell)];
-  record.f = f;
-  record.parent = parent;
-  record.x = x;
-  record.z = z;
-  ++nodes_created_;
+  slot.node = static_cast<int16_t>(id);
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  node.f = f;
+  node.cell = cell;
+  node.x = x;
+  node.z = z;
+  node.parent = static_cast<int16_t>(parent);
+  node.closed = false;
+  node.children = 0;
   // The closest node to the goal; among equals the one met last.
   const int32_t distance = Manhattan(x, z, goal_x_, goal_z_);
   if (closest_ < 0 || distance <= closest_distance_) {
-    closest_ = cell;
+    closest_ = id;
     closest_distance_ = distance;
   }
-  InsertOpen(cell, f);
+  InsertOpen(id, f);
 }
 
-uint32_t PathFinder::LiveSlots(const OpenBlock& b) { return ((1u << b.end) - 1u) & ~((1u << b.begin) - 1u); }
-
-int32_t PathFinder::NewBlock() {
-  if (!free_blocks_.empty()) {
-    const int32_t id = free_blocks_.back();
-    free_blocks_.pop_back();
-    return id;
+std::size_t PathFinder::FindRun(int32_t key) const {
+  const KeyRun* const table = runs_.data();
+  const KeyRun* base = table + runs_head_;
+  std::size_t n = runs_.size() - runs_head_;
+  if (n == 0) return runs_.size();
+  // The span halves without a branch the processor would have to guess.
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base = base[half].key < key ? base + half : base;
+    n -= half;
   }
-  blocks_.emplace_back();
-  return static_cast<int32_t>(blocks_.size()) - 1;
+  return static_cast<std::size_t>(base - table) + (base->key < key ? 1u : 0u);
 }
 
-void PathFinder::InsertOpen(int32_t cell, int32_t f) {
-  // Before the first node whose f is not smaller; at the end when none is.
-  const std::size_t count = block_order_.size();
-  std::size_t r = order_head_;
-  int32_t at = -1;
-  for (; r < count; ++r) {
-    if (block_bound_[r] < f) continue;
-    // Every entry is compared, without a branch, and the live ones kept.
-    const OpenBlock& b = blocks_[static_cast<std::size_t>(block_order_[r])];
-    uint32_t notSmaller = 0;
-    for (int32_t k = 0; k < kBlockCapacity; ++k) notSmaller |= static_cast<uint32_t>(b.f[k] >= f) << k;
-    notSmaller &= LiveSlots(b);
-    if (notSmaller) {
-      at = std::countr_zero(notSmaller);
-      break;
-    }
+void PathFinder::InsertRuns(std::size_t at, const KeyRun* runs, std::size_t count) {
+  if (count == 0) return;
+  if (at - runs_head_ > runs_.size() - at) {
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), runs, runs + count);
+    return;
   }
-  if (at < 0) {
-    if (count == order_head_) {
-      block_order_.push_back(NewBlock());
-      block_bound_.push_back(f);
-    }
-    r = block_order_.size() - 1;
-    at = blocks_[static_cast<std::size_t>(block_order_[r])].end;
+  if (runs_head_ < count) {
+    // Room made at the front, for these runs and those to come.
+    const std::size_t room = count + kRunRoom + (runs_.size() - runs_head_) / 2;
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(runs_head_), room, KeyRun{0, -1});
+    runs_head_ += room;
+    at += room;
   }
-  int32_t id = block_order_[r];
-  OpenBlock* b = &blocks_[static_cast<std::size_t>(id)];
-  if (b->begin > 0 && (b->end == kBlockCapacity || at - b->begin <= b->end - at)) {
-    // The entries before the place move one to the front, into the room
-    // there.
-    for (int32_t k = b->begin; k < at; ++k) {
-      b->f[k - 1] = b->f[k];
-      b->cell[k - 1] = b->cell[k];
-    }
-    --b->begin;
-    --at;
+  // The runs before the place move to the front, into the room there.
+  const auto table = runs_.begin();
+  const auto head = table + static_cast<std::ptrdiff_t>(runs_head_);
+  std::copy(head, table + static_cast<std::ptrdiff_t>(at), head - static_cast<std::ptrdiff_t>(count));
+  runs_head_ -= count;
+  at -= count;
+  std::copy(runs, runs + count, table + static_cast<std::ptrdiff_t>(at));
+}
+
+void PathFinder::EraseRun(std::size_t at) {
+  const auto table = runs_.begin();
+  if (at - runs_head_ < runs_.size() - 1 - at) {
+    const auto head = table + static_cast<std::ptrdiff_t>(runs_head_);
+    std::copy_backward(head, table + static_cast<std::ptrdiff_t>(at), table + static_cast<std::ptrdiff_t>(at) + 1);
+    ++runs_head_;
+    return;
+  }
+  runs_.erase(table + static_cast<std::ptrdiff_t>(at));
+}
+
+int32_t PathFinder::NewRun(int32_t key, int32_t first) {
+  const int32_t run = static_cast<int32_t>(run_records_.size());
+  run_records_.push_back(RunRecord{key, first});
+  run_cache_[static_cast<uint32_t>(key) & kRunCacheMask] = run;
+  return run;
+}
+
+void PathFinder::InsertOpen(int32_t id, int32_t f) {
+  // Before the first node whose key is not smaller; at the end when none
+  // is. A node that goes before a run of its own key starts that run.
+  const int32_t cached = run_cache_[static_cast<uint32_t>(f) & kRunCacheMask];
+  int32_t before = -1;
+  if (static_cast<std::size_t>(cached) < run_records_.size() &&
+      run_records_[static_cast<std::size_t>(cached)].key == f &&
+      run_records_[static_cast<std::size_t>(cached)].first >= 0) {
+    RunRecord& run = run_records_[static_cast<std::size_t>(cached)];
+    before = run.first;
+    run.first = id;
   } else {
-    if (b->end == kBlockCapacity) {
-      // Split in two halves, each with its own bound.
-      constexpr int32_t kHalf = kBlockCapacity / 2;
-      const int32_t tailId = NewBlock();
-      b = &blocks_[static_cast<std::size_t>(id)];
-      OpenBlock& tail = blocks_[static_cast<std::size_t>(tailId)];
-      int32_t headBound = b->f[0];
-      int32_t tailBound = b->f[kHalf];
-      for (int32_t k = 0; k < kHalf; ++k) {
-        tail.f[k] = b->f[kHalf + k];
-        tail.cell[k] = b->cell[kHalf + k];
-        headBound = std::max(headBound, b->f[k]);
-        tailBound = std::max(tailBound, tail.f[k]);
-        records_[static_cast<std::size_t>(tail.cell[k])].block = tailId;
-      }
-      tail.begin = 0;
-      tail.end = kHalf;
-      b->end = kHalf;
-      block_bound_[r] = headBound;
-      block_order_.insert(block_order_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailId);
-      block_bound_.insert(block_bound_.begin() + static_cast<std::ptrdiff_t>(r) + 1, tailBound);
-      if (at > kHalf) {
-        at -= kHalf;
-        ++r;
-        id = tailId;
-        b = &tail;
-      }
-    }
-    for (int32_t k = b->end; k > at; --k) {
-      b->f[k] = b->f[k - 1];
-      b->cell[k] = b->cell[k - 1];
-    }
-    ++b->end;
+    before = InsertSearchingRuns(id, f);
   }
-  b->f[at] = f;
-  b->cell[at] = cell;
-  records_[static_cast<std::size_t>(cell)].block = id;
-  if (f > block_bound_[r]) block_bound_[r] = f;
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  node.key = f;
+  node.next = static_cast<int16_t>(before);
+  if (before >= 0) {
+    Node& after = nodes_[static_cast<std::size_t>(before)];
+    node.previous = after.previous;
+    after.previous = static_cast<int16_t>(id);
+  } else {
+    node.previous = static_cast<int16_t>(open_tail_);
+    open_tail_ = id;
+  }
+  if (node.previous >= 0) nodes_[static_cast<std::size_t>(node.previous)].next = static_cast<int16_t>(id);
+}
+
+int32_t PathFinder::InsertSearchingRuns(int32_t id, int32_t f) {
+  const std::size_t at = FindRun(f);
+  if (at < runs_.size() && runs_[at].key == f) {
+    RunRecord& run = run_records_[static_cast<std::size_t>(runs_[at].run)];
+    run_cache_[static_cast<uint32_t>(f) & kRunCacheMask] = runs_[at].run;
+    const int32_t before = run.first;
+    run.first = id;
+    return before;
+  }
+  const KeyRun start{f, NewRun(f, id)};
+  if (at == runs_.size()) {
+    runs_.push_back(start);
+    return -1;
+  }
+  const int32_t before = run_records_[static_cast<std::size_t>(runs_[at].run)].first;
+  InsertRuns(at, &start, 1);
+  return before;
+}
+
+void PathFinder::Rekey(int32_t from, std::size_t at, int32_t key, bool hasBefore, int32_t before) {
+  new_runs_.clear();
+  bool known = hasBefore;
+  int32_t largest = before;
+  int32_t n = from;
+  while (n >= 0) {
+    Node& node = nodes_[static_cast<std::size_t>(n)];
+    // A node with the run's f holds the key up for the rest of the run.
+    if (node.key != key || node.f >= key) break;
+    if (!known || node.f > largest) {
+      known = true;
+      largest = node.f;
+      new_runs_.push_back(KeyRun{largest, NewRun(largest, n)});
+    }
+    node.key = largest;
+    n = node.next;
+  }
+  RunRecord& run = run_records_[static_cast<std::size_t>(runs_[at].run)];
+  if (n >= 0 && nodes_[static_cast<std::size_t>(n)].key == key) {
+    run.first = n;
+    InsertRuns(at, new_runs_.data(), new_runs_.size());
+    return;
+  }
+  run.first = -1;
+  if (new_runs_.empty()) {
+    EraseRun(at);
+  } else {
+    runs_[at] = new_runs_.back();
+    InsertRuns(at, new_runs_.data(), new_runs_.size() - 1);
+  }
 }
 
 int32_t PathFinder::PopOpen() {
-  const int32_t id = block_order_[order_head_];
-  OpenBlock& b = blocks_[static_cast<std::size_t>(id)];
-  const int32_t cell = b.cell[b.begin++];
-  if (b.begin == b.end) {
-    b.begin = b.end = 0;
-    ++order_head_;
-    free_blocks_.push_back(id);
+  const std::size_t at = runs_head_;
+  const int32_t key = runs_[at].key;
+  RunRecord& run = run_records_[static_cast<std::size_t>(runs_[at].run)];
+  const int32_t id = run.first;
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  const int32_t next = node.next;
+  if (next >= 0) {
+    nodes_[static_cast<std::size_t>(next)].previous = -1;
+  } else {
+    open_tail_ = -1;
   }
-  cells_[static_cast<std::size_t>(cell)].state = kClosed;
-  return cell;
+  // The nodes behind it in its run lose the f that held their key up.
+  if (next >= 0 && nodes_[static_cast<std::size_t>(next)].key == key) {
+    Rekey(next, at, key, false, 0);
+  } else {
+    run.first = -1;
+    ++runs_head_;
+  }
+  node.closed = true;
+  return id;
 }
 
-void PathFinder::ChangeF(int32_t cell, int32_t delta) {
-  NodeRecord& record = records_[static_cast<std::size_t>(cell)];
-  record.f += delta;
-  if (cells_[static_cast<std::size_t>(cell)].state != kOpen) return;
-  // It keeps its place; only its entry's f follows (the block's bound
-  // stays, still above every entry).
-  OpenBlock& b = blocks_[static_cast<std::size_t>(record.block)];
-  uint32_t same = 0;
-  for (int32_t k = 0; k < kBlockCapacity; ++k) same |= static_cast<uint32_t>(b.cell[k] == cell) << k;
-  same &= LiveSlots(b);
-  if (same) b.f[std::countr_zero(same)] = record.f;
+void PathFinder::ChangeF(int32_t id, int32_t delta) {
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  // A closed node's f is read no more.
+  if (node.closed) return;
+  node.f += delta;
+  // It keeps its place. Only the first node of a run held its key up; the
+  // others' keys stay as they are.
+  const int32_t previous = node.previous;
+  if (previous >= 0 && nodes_[static_cast<std::size_t>(previous)].key == node.key) return;
+  RekeyLoweredFirst(id);
+}
+
+void PathFinder::RekeyLoweredFirst(int32_t id) {
+  const int32_t previous = nodes_[static_cast<std::size_t>(id)].previous;
+  const int32_t key = nodes_[static_cast<std::size_t>(id)].key;
+  if (previous < 0) {
+    Rekey(id, runs_head_, key, false, 0);
+  } else {
+    Rekey(id, FindRun(key), key, true, nodes_[static_cast<std::size_t>(previous)].key);
+  }
 }
 
 int32_t PathFinder::Heuristic(int32_t x, int32_t z) const {
   const int32_t dx = x - goal_x_;
   const int32_t dz = z - goal_z_;
-  if (unit_.attacked || unit_.stance == 0) return dx * dx + dz * dz;
-  const double manhattan = static_cast<double>(std::abs(dx) + std::abs(dz));
-  double scale = 5.0;
-  if (unit_.stance == 1) scale = 8.5;
-  if (unit_.stance == 2) scale = 2.5;
-  return static_cast<int32_t>(manhattan * scale);
+  if (estimate_ == Estimate::kSquared) return dx * dx + dz * dz;
+  // The distance times 8.5, 2.5 or 5, cut to a whole number: exact in
+  // integers, as the distance is never negative.
+  const int64_t manhattan = std::abs(dx) + std::abs(dz);
+  if (estimate_ == Estimate::kEightAndAHalf) return static_cast<int32_t>((manhattan * 17) / 2);
+  if (estimate_ == Estimate::kTwoAndAHalf) return static_cast<int32_t>((manhattan * 5) / 2);
+  return static_cast<int32_t>(manhattan * 5);
 }
 
 bool PathFinder::Blocked3x3(int32_t x, int32_t z) const {
@@ -216,44 +283,31 @@ bool PathFinder::Blocked3x3(int32_t x, int32_t z) const {
   return false;
 }
 
-bool PathFinder::StepCost(int32_t x, int32_t z, int32_t* cost) const {
-  const TerrainCellGrid* grid = TheTerrainCellGrid;
-  if (!grid || x < 0 || z < 0 || x >= grid->width || z >= grid->height) return false;
-  const uint32_t word = grid->Words()[grid->CellIndex(x, z)];
-  const int32_t type = static_cast<int32_t>(word & kCellTerrainTypeMask);
+int32_t PathFinder::TypeCost(int32_t type) const {
   const element_record* e = ElementOf(type);
-  if (!e) return false;
+  if (!e) return kNoEntry;
   const int32_t* w = e->words;
-  const int32_t speedStance = ClampInt(unit_.stance, 0, 2);
   int32_t c = 0;
   if (unit_.kind == kUnitKindInfantry) {
-    if (!(word & kPassableBit) &&
-        ((word & (kMarkedBit | kBurningBit)) || movement::IsStamped(word, occupancy_, grid->CellIndex(x, z))))
-      return false;
-    if (w[kElementInfantrySpeed + speedStance] == 0) return false;
+    if (w[kElementInfantrySpeed + ClampInt(unit_.stance, 0, 2)] == 0) return kNoEntry;
     c = 100 - w[kElementInfantrySpeed + 2];
     if (w[kElementFlags] & kElementObstacle) {
       // Obstacles higher than a man climbs are not crossed at all.
-      if (w[kElementHeight] > kLowObstacleHeight) return false;
+      if (w[kElementHeight] > kLowObstacleHeight) return kNoEntry;
       c = kLowObstacleCost;
     }
   } else {
     c = 100 - w[kElementVehicleSpeed + unit_.mobility];
-    if (movement::BlockedForClass(*grid, x, z, unit_.mobility)) return false;
-    if ((unit_.kind == 1 || unit_.kind == 2) && Blocked3x3(x, z)) return false;
   }
   int32_t cover = w[kElementConcealment + ClampInt(unit_.stance, 0, 3)];
   if (unit_.kind != 2) cover = 100 - cover;
   c += cover / 10;
   // A cost below zero skips the rough-ground rule; it is entered all the
   // same. That holds for a cost of exactly -1 too: a cell that cannot be
-  // entered is answered false above, so no cost value has to stand for a
-  // wall, and -1 (only reachable with element speeds above 100) is as
-  // passable as -2.
-  if (c < 0) {
-    *cost = c;
-    return true;
-  }
+  // entered is answered apart, so no cost value has to stand for a wall,
+  // and -1 (only reachable with element speeds above 100) is as passable
+  // as -2.
+  if (c < 0) return c;
   if ((type == movement::kTerrainShellHole || type == movement::kTerrainRough) && unit_.good_order) {
     if (unit_.kind == kUnitKindInfantry) {
       if (!unit_.mounted) c *= 2;
@@ -261,6 +315,28 @@ bool PathFinder::StepCost(int32_t x, int32_t z, int32_t* cost) const {
       c *= 3;
     }
   }
+  return c;
+}
+
+bool PathFinder::CellOpen(uint32_t word, int32_t cell, int32_t x, int32_t z) const {
+  if (unit_.kind == kUnitKindInfantry)
+    return (word & kPassableBit) ||
+           !((word & (kMarkedBit | kBurningBit)) || movement::IsStamped(word, occupancy_, cell));
+  return VehicleCellOpen(x, z);
+}
+
+bool PathFinder::VehicleCellOpen(int32_t x, int32_t z) const {
+  if (movement::BlockedForClass(*TheTerrainCellGrid, x, z, unit_.mobility)) return false;
+  return !((unit_.kind == 1 || unit_.kind == 2) && Blocked3x3(x, z));
+}
+
+bool PathFinder::StepCost(int32_t x, int32_t z, int32_t* cost) const {
+  const TerrainCellGrid* grid = TheTerrainCellGrid;
+  if (!grid || x < 0 || z < 0 || x >= grid->width || z >= grid->height) return false;
+  const int32_t cell = grid->CellIndex(x, z);
+  const uint32_t word = grid->Words()[cell];
+  const int32_t c = TypeCost(static_cast<int32_t>(word & kCellTerrainTypeMask));
+  if (c == kNoEntry || !CellOpen(word, cell, x, z)) return false;
   *cost = c;
   return true;
 }
@@ -271,63 +347,100 @@ void PathFinder::PassDownImprovement(int32_t start) {
   while (!stack_.empty()) {
     const int32_t parent = stack_.back();
     stack_.pop_back();
-    const CellState& p = cells_[static_cast<std::size_t>(parent)];
-    const int32_t g = p.g + 1;
-    for (int32_t i = 0; i < 8; ++i) {
-      if (!(p.children & (1u << i))) continue;
+    const Node& p = nodes_[static_cast<std::size_t>(parent)];
+    const int32_t g = cells_[static_cast<std::size_t>(p.cell)].g + 1;
+    // Its children in direction order.
+    for (uint32_t children = p.children; children; children &= children - 1) {
+      const int32_t i = std::countr_zero(children);
       // A child was linked, so it has a node.
-      const int32_t child = parent + neighbour_offset_[i];
-      CellState& kid = cells_[static_cast<std::size_t>(child)];
+      CellState& kid = cells_[static_cast<std::size_t>(p.cell + neighbour_offset_[i])];
       if (kid.g > g) {
-        ChangeF(child, g - kid.g);
+        ChangeF(kid.node, g - kid.g);
         kid.g = static_cast<int16_t>(g);
-        records_[static_cast<std::size_t>(child)].parent = parent;
-        stack_.push_back(child);
+        nodes_[static_cast<std::size_t>(kid.node)].parent = static_cast<int16_t>(parent);
+        stack_.push_back(kid.node);
       }
     }
   }
 }
 
-void PathFinder::Improve(CellState& slot, int32_t cell, int32_t current, int32_t g) {
-  ChangeF(cell, g - slot.g);
+void PathFinder::Improve(CellState& slot, int32_t current, int32_t g) {
+  const int32_t id = slot.node;
+  ChangeF(id, g - slot.g);
   slot.g = static_cast<int16_t>(g);
-  records_[static_cast<std::size_t>(cell)].parent = current;
-  if (slot.state == kClosed) PassDownImprovement(cell);
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  node.parent = static_cast<int16_t>(current);
+  if (node.closed) PassDownImprovement(id);
 }
 
 int32_t PathFinder::WorkOutCost(int32_t cell, int32_t x, int32_t z) {
-  int32_t c = 0;
-  const int32_t cost = StepCost(x, z, &c) ? c : kNoEntry;
+  const uint32_t word = words_[cell];
+  const uint32_t type = word & kCellTerrainTypeMask;
+  int32_t cost = type_costs_[type];
+  if (cost == kNotWorkedOut) cost = type_costs_[type] = TypeCost(static_cast<int32_t>(type));
+  if (cost != kNoEntry && !CellOpen(word, cell, x, z)) cost = kNoEntry;
   cells_[static_cast<std::size_t>(cell)].cost = cost;
-  touched_.push_back(cell);
+  touched_[touched_count_++] = cell;
   return cost;
 }
 
 void PathFinder::BuildPath(int32_t end) {
   path_.clear();
-  for (int32_t n = end; n >= 0; n = records_[static_cast<std::size_t>(n)].parent)
-    path_.emplace_back(records_[static_cast<std::size_t>(n)].x, records_[static_cast<std::size_t>(n)].z);
+  for (int32_t n = end; n >= 0; n = nodes_[static_cast<std::size_t>(n)].parent)
+    path_.emplace_back(nodes_[static_cast<std::size_t>(n)].x, nodes_[static_cast<std::size_t>(n)].z);
   std::reverse(path_.begin(), path_.end());
+}
+
+template <bool kInside>
+void PathFinder::Expand(int32_t current, int32_t g) {
+  Node& node = nodes_[static_cast<std::size_t>(current)];
+  const int32_t x = node.x;
+  const int32_t z = node.z;
+  const int32_t base = node.cell;
+  CellState* const cells = cells_.data();
+  // The node was made childless and is expanded once; nothing below reads
+  // its children (an improvement passed down never reaches it, its g being
+  // below every g it passes on).
+  uint32_t children = 0;
+#pragma GCC unroll 8
+  for (int32_t i = 0; i < 8; ++i) {
+    const int32_t nx = x + kNeighbourX[i];
+    const int32_t nz = z + kNeighbourZ[i];
+    if (!kInside && (nx < 0 || nz < 0 || nx >= width_ || nz >= height_)) continue;
+    const int32_t cell = base + neighbour_offset_[i];
+    CellState& slot = cells[cell];
+    int32_t cost = slot.cost;
+    if (cost <= kNotWorkedOut) {
+      if (cost == kNotWorkedOut) cost = WorkOutCost(cell, nx, nz);
+      if (cost == kNoEntry) continue;
+    }
+    children |= 1u << i;
+    if (slot.g > g) {
+      if (slot.node < 0) {
+        NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
+      } else {
+        Improve(slot, current, g);
+      }
+    }
+  }
+  node.children = static_cast<uint8_t>(children);
 }
 
 bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_t startX, int32_t startZ, int32_t goalX,
                         int32_t goalZ, int32_t iterations) {
   Release();
   nodes_created_ = 0;
-  for (std::size_t r = order_head_; r < block_order_.size(); ++r) {
-    OpenBlock& b = blocks_[static_cast<std::size_t>(block_order_[r])];
-    b.begin = b.end = 0;
-    free_blocks_.push_back(block_order_[r]);
-  }
-  block_order_.clear();
-  block_bound_.clear();
-  order_head_ = 0;
+  runs_.clear();
+  runs_head_ = 0;
+  run_records_.clear();
+  open_tail_ = -1;
   closest_ = -1;
   expansions_ = 0;
   const TerrainCellGrid* grid = TheTerrainCellGrid;
   if (!grid || grid->width <= 0 || grid->height <= 0) return false;
   width_ = grid->width;
   height_ = grid->height;
+  words_ = grid->Words();
   occupancy_ = occupancy;
 
   unit_ = Unit();
@@ -341,6 +454,15 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
     unit_.good_order = group->orders.morale.level == 0;
     unit_.attacked = group->attacked != 0;
   }
+  if (unit_.attacked || unit_.stance == 0) {
+    estimate_ = Estimate::kSquared;
+  } else if (unit_.stance == 1) {
+    estimate_ = Estimate::kEightAndAHalf;
+  } else if (unit_.stance == 2) {
+    estimate_ = Estimate::kTwoAndAHalf;
+  } else {
+    estimate_ = Estimate::kFive;
+  }
 
   grid->ClampCell(&startX, &startZ);
   grid->ClampCell(&goalX, &goalZ);
@@ -351,30 +473,32 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (cells_.size() != cells) {
     cells_.assign(cells, CellState());
-    records_.assign(cells, NodeRecord());
-    touched_.clear();
+    // Each cell once its cost is worked out, and the start besides.
+    touched_.assign(cells + 1, 0);
+    touched_count_ = 0;
   }
+  nodes_.resize(kMostNodes);
   // What the last search learnt is forgotten: the cells it touched are
-  // fresh again.
-  for (int32_t cell : touched_) cells_[static_cast<std::size_t>(cell)] = CellState();
-  touched_.clear();
+  // fresh again, and so are the terrain types' costs.
+  for (std::size_t i = 0; i < touched_count_; ++i) cells_[static_cast<std::size_t>(touched_[i])] = CellState();
+  touched_count_ = 0;
+  std::fill(std::begin(type_costs_), std::end(type_costs_), kNotWorkedOut);
   for (int32_t i = 0; i < 8; ++i) neighbour_offset_[i] = kNeighbourX[i] * height_ + kNeighbourZ[i];
 
-  const int32_t h = Manhattan(startX, startZ, goalX, goalZ);
   const int32_t startCell = static_cast<int32_t>(CellOf(startX, startZ));
-  touched_.push_back(startCell);
-  NewNode(startCell, startX, startZ, 0, h, -1);
+  touched_[touched_count_++] = startCell;
+  // The start's f is its plain distance to the goal, whatever the unit.
+  NewNode(startCell, startX, startZ, 0, Manhattan(startX, startZ, goalX, goalZ), -1);
   while (expansions_ < iterations) {
     ++expansions_;
-    if (order_head_ == block_order_.size()) {
+    if (runs_head_ == runs_.size()) {
       BuildPath(closest_);
       return true;
     }
     const int32_t current = PopOpen();
-    const NodeRecord& node = records_[static_cast<std::size_t>(current)];
+    Node& node = nodes_[static_cast<std::size_t>(current)];
     const int32_t x = node.x;
     const int32_t z = node.z;
-    const int32_t nodeG = cells_[static_cast<std::size_t>(current)].g;
     if (expansion_trace) expansion_trace->emplace_back(x, z);
     if (NodesCreated() > kNodeLimit) {
       BuildPath(closest_);
@@ -385,25 +509,11 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
       return true;
     }
     // Every step counts 1 in g.
-    const int32_t g = nodeG + 1;
-    const bool inside = x > 0 && z > 0 && x < width_ - 1 && z < height_ - 1;
-    for (int32_t i = 0; i < 8; ++i) {
-      const int32_t nx = x + kNeighbourX[i];
-      const int32_t nz = z + kNeighbourZ[i];
-      if (!inside && (nx < 0 || nz < 0 || nx >= width_ || nz >= height_)) continue;
-      // The neighbour becomes a child of the node, and a node itself when
-      // it has none yet; a known node reached by a shorter way improves.
-      const int32_t cell = current + neighbour_offset_[i];
-      CellState& slot = cells_[static_cast<std::size_t>(cell)];
-      int32_t cost = slot.cost;
-      if (cost == kNotWorkedOut) cost = WorkOutCost(cell, nx, nz);
-      if (cost == kNoEntry) continue;
-      cells_[static_cast<std::size_t>(current)].children |= static_cast<uint8_t>(1u << i);
-      if (slot.state == kNoNode) {
-        NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
-      } else if (slot.g > g) {
-        Improve(slot, cell, current, g);
-      }
+    const int32_t g = cells_[static_cast<std::size_t>(node.cell)].g + 1;
+    if (x > 0 && z > 0 && x < width_ - 1 && z < height_ - 1) {
+      Expand<true>(current, g);
+    } else {
+      Expand<false>(current, g);
     }
   }
   return false;

@@ -14,11 +14,21 @@
 //   than 5,000 nodes exist, at the node met last among those closest to the
 //   goal; a search still going after its expansions gives up.
 //
-// A node lives in the slot of its cell, kept from search to search with
-// the cell's step cost (worked out once a search); the cells a search
-// touches are listed and made fresh before the next one, so a search
-// allocates nothing once its lists have grown, and the common step (a
-// neighbour already known) reads one slot.
+// What a search knows of a cell lives in the cell's slot, kept from search
+// to search; the cells a search touches are listed and made fresh before
+// the next one. Its nodes are numbered in the order made and kept side by
+// side, so a search allocates nothing once its lists have grown. A cell's
+// step cost is worked out once a search, from its terrain type's cost
+// (worked out once a search too) and what stands on the cell.
+//
+// The open list is a linked list in its order, searched through its keys: a
+// node's key is the largest f from the front of the list to it, so the keys
+// never fall along the list, and "before the first node whose f is not
+// smaller" is "before the first node whose key is not smaller". The runs of
+// equal keys are listed in a sorted table with their first nodes, so an
+// insertion is a binary search of the table. The first node of a run has
+// an f equal to the key; when it leaves the list or its f falls, the nodes
+// behind it up to the next one with that f take their keys anew.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -61,23 +71,12 @@ class PathFinder {
   // When set, every expanded cell is appended, in the order expanded.
   std::vector<std::pair<int32_t, int32_t>>* expansion_trace = nullptr;
 
- private:
-  // The open list is kept in blocks of consecutive entries, each with a
-  // bound its f values never exceed, so that an insertion steps over whole
-  // blocks that lie below the new node; within a block the entries are
-  // walked in order, which finds the very place a walk of the whole list
-  // would. A block's live entries are [begin, end), so the front comes off
-  // without moving the rest.
-  static constexpr int32_t kBlockCapacity = 16;
-  struct OpenBlock {
-    int32_t begin = 0;
-    int32_t end = 0;
-    int32_t f[kBlockCapacity] = {};
-    int32_t cell[kBlockCapacity] = {};
-  };
-  // Bit k set for each live entry k of the block.
-  static uint32_t LiveSlots(const OpenBlock& b);
+  // The terrain types a cell word names (its low seven bits).
+  static constexpr std::size_t kTerrainTypes = 128;
 
+ private:
+  static constexpr uint32_t kRunCacheSize = 4096;
+  static constexpr uint32_t kRunCacheMask = kRunCacheSize - 1;
   // What the step costs and the heuristic read of the unit, taken once.
   struct Unit {
     int32_t index = -1;
@@ -91,55 +90,106 @@ class PathFinder {
   };
 
   // What a search knows of a cell, in what every step reads: the cost of
-  // stepping onto it (worked out once), and its node's g, state and
-  // children. A node is known by its cell; its parent is a cell too. The
-  // cells a search touches are listed, and made fresh before the next
-  // search. A node's g is at most its depth in the search tree, below the
-  // node limit, so 16 bits hold it.
+  // stepping onto it (worked out once), and its node's g and number (-1 for
+  // none; g then above any g, so that one comparison finds both a cell
+  // without a node and a node reached by a shorter way). A node's g is at
+  // most its depth in the search tree and its number below the node limit,
+  // so 16 bits hold them.
+  static constexpr int32_t kNoEntry = INT32_MIN;
   static constexpr int32_t kNotWorkedOut = INT32_MIN + 1;
+  static constexpr int16_t kNoNodeG = INT16_MAX;
   struct CellState {
     int32_t cost = kNotWorkedOut;
-    int16_t g = 0;
-    uint8_t state = kNoNode;
+    int16_t g = kNoNodeG;
+    int16_t node = -1;
+  };
+  // The nodes a search can make: an expansion below the limit makes at
+  // most eight.
+  static constexpr int32_t kMostNodes = kNodeLimit + 8;
+  static_assert(kMostNodes < INT16_MAX, "a node's number and g must fit their 16 bits");
+  // A node, numbered in the order made, so that the nodes of a search lie
+  // close together: its cell, its f, its parent, its children, and while it
+  // is open its key and its neighbours in the list.
+  struct alignas(32) Node {
+    int32_t f = 0;
+    int32_t key = 0;
+    int16_t previous = -1;
+    int16_t next = -1;
+    int32_t cell = 0;
+    int16_t parent = -1;
+    bool closed = false;
     // Its children, bit i for the neighbour in direction i: a node gains
     // them only while it is expanded, in direction order, so the bits keep
     // their order.
     uint8_t children = 0;
-  };
-  static_assert(kNodeLimit + 8 < INT16_MAX, "a node's g must fit its 16 bits");
-  // The rest of a cell's node, read when it is made, expanded or improved.
-  struct NodeRecord {
-    int32_t f = 0;
-    int32_t parent = -1;
     int32_t x = 0;
     int32_t z = 0;
-    // The open-list block that holds it while it is open.
-    int32_t block = -1;
   };
-  // A cell's node: none yet, open (in the open list), or closed.
-  static constexpr uint8_t kNoNode = 0;
-  static constexpr uint8_t kOpen = 1;
-  static constexpr uint8_t kClosed = 2;
+  // A run of open nodes with one key: its key and its number.
+  struct KeyRun {
+    int32_t key;
+    int32_t run;
+  };
+  // A run's key and its first node; -1 once the run is gone.
+  struct RunRecord {
+    int32_t key;
+    int32_t first;
+  };
+  // How the heuristic weighs the distance to the goal for the unit.
+  enum class Estimate : uint8_t { kSquared, kEightAndAHalf, kTwoAndAHalf, kFive };
 
   std::size_t CellOf(int32_t x, int32_t z) const {
     return static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(z);
   }
-  // A new node on the cell, put into the open list.
-  void NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t f, int32_t parent);
-  void InsertOpen(int32_t cell, int32_t f);
-  // The first open node's cell, taken off the list and closed.
+  // A new node on the cell, put into the open list; its parent a node, its
+  // f g + cost + the heuristic.
+  void NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t cost, int32_t parent);
+  // The node's neighbours: each it may step onto becomes its child, and a
+  // node itself when it has none yet; a known node reached by a shorter way
+  // improves. Inside: none of them lies off the grid.
+  template <bool kInside>
+  void Expand(int32_t current, int32_t g);
+  void InsertOpen(int32_t node, int32_t f);
+  // The insertion of a node whose key the run cache does not know: the run
+  // it goes to the front of, or a new one; the node it goes before (-1 for
+  // the end).
+  int32_t InsertSearchingRuns(int32_t node, int32_t f);
+  // The first open node, taken off the list and closed.
   int32_t PopOpen();
-  // The node's f moves by delta, in the open list too while it is there.
-  void ChangeF(int32_t cell, int32_t delta);
-  int32_t NewBlock();
+  // The node's f moves by delta (down), in the open list too while it is
+  // there.
+  void ChangeF(int32_t node, int32_t delta);
+  // The first node of its run, its f lowered: its run keyed anew.
+  void RekeyLoweredFirst(int32_t node);
+  // A new run, its key and first node, is numbered and remembered.
+  int32_t NewRun(int32_t key, int32_t first);
+  // The first run whose key is not below `key` (runs_.size() for none).
+  std::size_t FindRun(int32_t key) const;
+  // The nodes from `from` on that lie in run `at` (key `key`) with an f
+  // below it take their keys anew: each the largest f from the run before
+  // (its key `before` when `hasBefore`) to it. Those that match no run make
+  // runs of their own in front of run `at`, which keeps the rest of its
+  // nodes or goes.
+  void Rekey(int32_t from, std::size_t at, int32_t key, bool hasBefore, int32_t before);
+  // Runs put into the table before index `at`, from whichever end moves
+  // fewer.
+  void InsertRuns(std::size_t at, const KeyRun* runs, std::size_t count);
+  void EraseRun(std::size_t at);
   int32_t Heuristic(int32_t x, int32_t z) const;
-  // A shorter way to a known node: its g, f and parent, and its
-  // descendants' when it is closed.
-  void Improve(CellState& slot, int32_t cell, int32_t current, int32_t g);
+  // A shorter way to the cell's node from node `current`: its g, f and
+  // parent, and its descendants' when it is closed.
+  void Improve(CellState& slot, int32_t current, int32_t g);
   // The cost of stepping onto the cell, worked out and kept.
   int32_t WorkOutCost(int32_t cell, int32_t x, int32_t z);
-  void PassDownImprovement(int32_t cell);
-  void BuildPath(int32_t endCell);
+  // The cost of stepping onto ground of the terrain type, whatever stands
+  // there; kNoEntry when the unit may not.
+  int32_t TypeCost(int32_t type) const;
+  // Whether what stands on cell (x, z) (its word's bits, the units and
+  // marks around it) lets the unit step onto it.
+  bool CellOpen(uint32_t word, int32_t cell, int32_t x, int32_t z) const;
+  bool VehicleCellOpen(int32_t x, int32_t z) const;
+  void PassDownImprovement(int32_t node);
+  void BuildPath(int32_t endNode);
   bool Blocked3x3(int32_t x, int32_t z) const;
 
   Unit unit_;
@@ -149,17 +199,28 @@ class PathFinder {
   int32_t goal_x_ = 0;
   int32_t goal_z_ = 0;
   int32_t nodes_created_ = 0;
+  // The terrain cell grid's words, for the search under way.
+  const uint32_t* words_ = nullptr;
+  Estimate estimate_ = Estimate::kFive;
   // The step from a cell to its neighbour in each direction, in cells.
   int32_t neighbour_offset_[8] = {};
   std::vector<CellState> cells_;
-  std::vector<NodeRecord> records_;
+  std::vector<Node> nodes_;
   std::vector<int32_t> touched_;
-  std::vector<OpenBlock> blocks_;
-  std::vector<int32_t> free_blocks_;
-  // The blocks front to back from order_head_, and beside each its bound.
-  std::vector<int32_t> block_order_;
-  std::vector<int32_t> block_bound_;
-  std::size_t order_head_ = 0;
+  std::size_t touched_count_ = 0;
+  // Each terrain type's cost for the unit of this search, as it is needed.
+  int32_t type_costs_[kTerrainTypes] = {};
+  // The open list's runs from runs_head_ on, their keys rising; its last
+  // node.
+  std::vector<KeyRun> runs_;
+  std::size_t runs_head_ = 0;
+  int32_t open_tail_ = -1;
+  std::vector<KeyRun> new_runs_;
+  // The runs of this search by number, and for each key's lowest bits the
+  // run last made or met with such a key, so that a node going before a
+  // run of its own key (most do) finds it without searching the table.
+  std::vector<RunRecord> run_records_;
+  int32_t run_cache_[kRunCacheSize] = {};
 
   int32_t closest_ = -1;
   int32_t closest_distance_ = 0;

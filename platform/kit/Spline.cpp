@@ -27,10 +27,48 @@ RwV3d Point(const RpSpline& s, RwInt32 i) {
   return s.ctrlPoints[i];
 }
 
-// Curve point and derivative at raw parameter `raw` in [0, n - 1]: segment i
-// runs from point i to point i + 1 as a cubic Hermite piece whose tangents are
-// half the difference of the neighbours (Catmull-Rom). The Hermite form gives
-// the control points exactly at segment ends.
+// Segment i runs from point i to point i + 1 as a cubic Hermite piece whose
+// tangents are half the difference of the neighbours (Catmull-Rom). The
+// Hermite form gives the control points exactly at segment ends.
+struct Piece {
+  RwInt32 seg = -1;
+  RwV3d p1{}, p2{}, m1{}, m2{};
+};
+
+Piece PieceOf(const RpSpline& s, RwInt32 seg) {
+  Piece piece;
+  piece.seg = seg;
+  piece.p1 = Point(s, seg);
+  piece.p2 = Point(s, seg + 1);
+  piece.m1 = Scaled(Sub(piece.p2, Point(s, seg - 1)), 0.5f);
+  piece.m2 = Scaled(Sub(Point(s, seg + 2), piece.p1), 0.5f);
+  return piece;
+}
+
+// The segment and the parameter within it of raw parameter `raw` in
+// [0, n - 1] (n >= 2).
+void Locate(RwInt32 n, RwReal raw, RwInt32* seg, RwReal* u) {
+  if (!std::isfinite(raw)) raw = 0;
+  *seg = static_cast<RwInt32>(std::clamp(std::floor(raw), -1.0f, static_cast<RwReal>(n)));
+  *seg = std::clamp(*seg, 0, n - 2);
+  *u = std::clamp(raw - static_cast<RwReal>(*seg), 0.0f, 1.0f);
+}
+
+// The Hermite weights of the four terms at u.
+struct Weights {
+  RwReal h00, h10, h01, h11;
+};
+
+Weights WeightsAt(RwReal u) {
+  const RwReal u2 = u * u, u3 = u2 * u;
+  return {2 * u3 - 3 * u2 + 1, u3 - 2 * u2 + u, -2 * u3 + 3 * u2, u3 - u2};
+}
+
+RwV3d PiecePosition(const Piece& piece, const Weights& w) {
+  return SumOf(SumOf(Scaled(piece.p1, w.h00), Scaled(piece.m1, w.h10)), SumOf(Scaled(piece.p2, w.h01), Scaled(piece.m2, w.h11)));
+}
+
+// Curve point and derivative at raw parameter `raw` in [0, n - 1].
 void Evaluate(const RpSpline& s, RwReal raw, RwV3d* position, RwV3d* derivative) {
   const RwInt32 n = static_cast<RwInt32>(s.ctrlPoints.size());
   if (n == 1) {
@@ -38,19 +76,14 @@ void Evaluate(const RpSpline& s, RwReal raw, RwV3d* position, RwV3d* derivative)
     if (derivative) *derivative = {0, 0, 0};
     return;
   }
-  if (!std::isfinite(raw)) raw = 0;
-  RwInt32 seg = static_cast<RwInt32>(std::clamp(std::floor(raw), -1.0f, static_cast<RwReal>(n)));
-  seg = std::clamp(seg, 0, n - 2);
-  RwReal u = std::clamp(raw - static_cast<RwReal>(seg), 0.0f, 1.0f);
-  const RwV3d p1 = Point(s, seg), p2 = Point(s, seg + 1);
-  const RwV3d m1 = Scaled(Sub(p2, Point(s, seg - 1)), 0.5f);
-  const RwV3d m2 = Scaled(Sub(Point(s, seg + 2), p1), 0.5f);
-  const RwReal u2 = u * u, u3 = u2 * u;
-  if (position) {
-    const RwReal h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
-    *position = SumOf(SumOf(Scaled(p1, h00), Scaled(m1, h10)), SumOf(Scaled(p2, h01), Scaled(m2, h11)));
-  }
+  RwInt32 seg = 0;
+  RwReal u = 0;
+  Locate(n, raw, &seg, &u);
+  const Piece piece = PieceOf(s, seg);
+  if (position) *position = PiecePosition(piece, WeightsAt(u));
   if (derivative) {
+    const RwV3d &p1 = piece.p1, &p2 = piece.p2, &m1 = piece.m1, &m2 = piece.m2;
+    const RwReal u2 = u * u;
     const RwReal d00 = 6 * u2 - 6 * u, d10 = 3 * u2 - 4 * u + 1, d01 = -6 * u2 + 6 * u, d11 = 3 * u2 - 2 * u;
     RwV3d d = SumOf(SumOf(Scaled(p1, d00), Scaled(m1, d10)), SumOf(Scaled(p2, d01), Scaled(m2, d11)));
     // Repeated control points stop the curve for an instant; the next
@@ -61,14 +94,33 @@ void Evaluate(const RpSpline& s, RwReal raw, RwV3d* position, RwV3d* derivative)
   }
 }
 
+// The length at every sample, each segment's points and tangents worked
+// out once for its samples and the weights once for all: the same sums as
+// Evaluate's, so the same bits. Sample j lies at raw parameter j / 32; below
+// 2^24 that parameter, its floor and the rest are exact in floats, so whole
+// numbers find the same segment and the same u.
 void BuildLengthTable(RpSpline* s) {
   const RwInt32 n = static_cast<RwInt32>(s->ctrlPoints.size());
   const RwInt32 samples = (n - 1) * kSamplesPerSegment;
   s->cumulativeLength.assign(static_cast<size_t>(samples) + 1, 0.0f);
+  Weights weights[kSamplesPerSegment + 1];
+  for (RwInt32 r = 0; r <= kSamplesPerSegment; ++r) weights[r] = WeightsAt(static_cast<RwReal>(r) / kSamplesPerSegment);
+  constexpr RwInt32 kExactSamples = 1 << 24;
   RwV3d previous = s->ctrlPoints[0];
+  Piece piece;
   for (RwInt32 j = 1; j <= samples; ++j) {
     RwV3d p;
-    Evaluate(*s, static_cast<RwReal>(j) / kSamplesPerSegment, &p, nullptr);
+    if (j < kExactSamples) {
+      const RwInt32 seg = std::min(j / kSamplesPerSegment, n - 2);
+      if (seg != piece.seg) piece = PieceOf(*s, seg);
+      p = PiecePosition(piece, weights[j - seg * kSamplesPerSegment]);
+    } else {
+      RwInt32 seg = 0;
+      RwReal u = 0;
+      Locate(n, static_cast<RwReal>(j) / kSamplesPerSegment, &seg, &u);
+      if (seg != piece.seg) piece = PieceOf(*s, seg);
+      p = PiecePosition(piece, WeightsAt(u));
+    }
     s->cumulativeLength[j] = s->cumulativeLength[j - 1] + Length(Sub(p, previous));
     previous = p;
   }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "battle/DemoBattleSupport.h"
 #include "behaviour/MovementReads.h"
 #include "behaviour/PathFinder.h"
 #include "core/AppStep.h"
+#include "platform/kit/Spline.h"
 #include "support/DemoBattlefield.h"
 
 namespace battle_testing {
@@ -117,6 +120,103 @@ TEST_F(DemoBattleMovement, AMoveTakenFromTheQueueTurnsOnceAndThenWalksThePath) {
   const float pace = movement::CurrentStride(*s);
   ASSERT_GT(pace, 0.0f);
   EXPECT_LT(seconds, 2.0f * s->path_length / pace + 5.0f) << "walked " << seconds << " s";
+}
+
+// A running FNV-1a digest of 32-bit values.
+struct Digest {
+  uint64_t value = 14695981039346656037ull;
+  void Add(uint32_t v) {
+    for (int32_t i = 0; i < 4; ++i) {
+      value ^= (v >> (8 * i)) & 0xffu;
+      value *= 1099511628211ull;
+    }
+  }
+  void Add(int32_t v) { Add(static_cast<uint32_t>(v)); }
+  void Add(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Add(bits);
+  }
+};
+
+// What a battle's worth of path requests found: every cell each search
+// expanded, in order, every path's cells, and the curve a soldier follows
+// along it, down to the last bit of its floats.
+struct RequestsSeen {
+  int64_t expansions = 0;
+  int64_t nodes = 0;
+  int32_t paths = 0;
+  Digest expanded;
+  Digest cells;
+  Digest curves;
+};
+
+// The soldiers of 30 rifle squads and 10 tank sections at both ends of the
+// demo world, every one ordered across the map (to the mirrored point
+// beyond the stream) or 50 units forward. Both machines of a game must
+// expand the same cells in the same order and walk the same curves, so the
+// digests are pinned: a faster search or curve must leave them as they are.
+TEST_F(DemoBattleMovement, AWholeBattlesPathRequestsExpandAndFindTheSameCells) {
+  const float size = kDemoWorldSize;
+  for (int32_t g = 0; g < 40; ++g) {
+    const bool tank = g >= 30;
+    const int32_t side = g % 2;
+    AddGroup(tank ? (side ? 12003 : kUsTankSection) : kUsRifleSquad, side, 40.0f + 30.0f * static_cast<float>(g % 20),
+             side ? size - 120.0f : 120.0f);
+  }
+  Start();
+  std::vector<soldier*> walkers;
+  for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
+    if (s->crew_role == 1) continue;
+    SetWalkingAnimation(*s);
+    walkers.push_back(s);
+  }
+  ASSERT_EQ(walkers.size(), 250u);
+  std::vector<std::pair<int32_t, int32_t>> trace;
+  ThePathFinder.expansion_trace = &trace;
+  auto request = [&](bool across) {
+    RequestsSeen seen;
+    for (soldier* s : walkers) {
+      const RwV3d to = across ? RwV3d{size - s->position.x, 0.0f, size - s->position.z}
+                              : RwV3d{s->position.x, 0.0f, s->position.z + (s->side == 0 ? 50.0f : -50.0f)};
+      trace.clear();
+      s->request_path(s->position, to);
+      seen.expansions += ThePathFinder.Expansions();
+      seen.nodes += ThePathFinder.NodesCreated();
+      seen.expanded.Add(static_cast<int32_t>(trace.size()));
+      for (const auto& [x, z] : trace) seen.expanded.Add(x * 1000 + z);
+      seen.cells.Add(static_cast<int32_t>(s->path_cells.size()));
+      for (const PathCell& c : s->path_cells) seen.cells.Add(c.x * 1000 + c.z);
+      if (!s->path_buffer) continue;
+      ++seen.paths;
+      seen.curves.Add(s->path_length);
+      seen.curves.Add(RpSplineGetLength(s->path_buffer));
+      for (int32_t k = 0; k <= 8; ++k) {
+        RwV3d at{};
+        RwV3d tangent{};
+        RpSplineFindPosition(s->path_buffer, rpSPLINEPATHSMOOTH, static_cast<float>(k) / 8.0f, &at, &tangent);
+        seen.curves.Add(at.x);
+        seen.curves.Add(at.z);
+        seen.curves.Add(tangent.x);
+      }
+    }
+    return seen;
+  };
+  const RequestsSeen across = request(true);
+  const RequestsSeen forward = request(false);
+  ThePathFinder.expansion_trace = nullptr;
+  EXPECT_EQ(across.expansions, 1066327);
+  EXPECT_EQ(across.nodes, 1230284);
+  EXPECT_EQ(across.paths, 246);
+  EXPECT_EQ(across.expanded.value, 7207854482941388568u);
+  EXPECT_EQ(across.cells.value, 9399044542092983872u);
+  EXPECT_EQ(across.curves.value, 7082057551162124709u);
+  EXPECT_EQ(forward.expansions, 5755);
+  EXPECT_EQ(forward.nodes, 16558);
+  EXPECT_EQ(forward.paths, 245);
+  EXPECT_EQ(forward.expanded.value, 17489297348290596867u);
+  EXPECT_EQ(forward.cells.value, 12114960823745234038u);
+  EXPECT_EQ(forward.curves.value, 9271565782979841101u);
 }
 
 }  // namespace
