@@ -188,9 +188,9 @@ TEST_F(BattleScreenKeys, WithTheOrdersMenuClosedEachOrderKeyPicksItsOwnMode) {
 // the panel always on, the jump map, the message window and the orders menu's
 // pop-up as the options have them.
 TEST_F(BattleScreenKeys, TheToolbarSwitchesStandInTheirCellsAsTheSettingsAre) {
-  g_jumpMap = false;
+  g_keysJumpMap = false;
   g_messages = true;
-  g_popUp = true;
+  g_keysPopUp = true;
   ShowBattleScreen();
   const int32_t on = TQ_UI::Switch::kOn, off = TQ_UI::Switch::kOff;
   screen_test::ExpectControlTable(TheInGameScreen, {
