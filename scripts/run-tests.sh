@@ -4,7 +4,11 @@
 # fuzz targets for a bounded time they share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each part says what it took, so that a slow run shows where its time went.
+started=$SECONDS
+took() { echo "== $1 took $((SECONDS - started)) s"; started=$SECONDS; }
 bash scripts/setup-debian.sh
+took "set-up"
 
 export CCACHE_BASEDIR="$PWD"
 jobs=$(nproc)
@@ -15,7 +19,9 @@ fuzz_budget=${TAVO_FUZZ_BUDGET:-180}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
+took "gcc build"
 ctest --test-dir build --output-on-failure -j "$jobs"
+took "gcc tests"
 
 # Line tables are all the sanitizers' reports need, and cost less to build
 # than full debugging information. The demo data takes the cover caches the
@@ -25,22 +31,42 @@ CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=De
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVO_SANITIZE=ON -DTAVO_FUZZ=ON -DTAVO_BENCH=OFF \
   -DTAVO_DEMO_SEED_DIR="$PWD/build/demo" >/dev/null
 cmake --build build-sanitize -j "$jobs"
+took "sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+took "sanitizer tests"
 
 # Each fuzz target starts from its committed seeds in a scratch copy, so the
 # run never changes the tree; a finding fails the run.
 targets=(build-sanitize/fuzz/fuzz_*)
 fuzz_seconds=${TAVO_FUZZ_SECONDS:-$(( fuzz_budget / ${#targets[@]} ))}
 if (( fuzz_seconds < 10 )) && [ -z "${TAVO_FUZZ_SECONDS:-}" ]; then fuzz_seconds=10; fi
-for target in "${targets[@]}"; do
-  [ -x "$target" ] || continue
+# The targets run side by side, one a core, each for its own time.
+fuzz_one() {
+  local target=$1 name work
   name=$(basename "$target"); name=${name#fuzz_}
   work=$(mktemp -d)
   if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$work/"; fi
   echo "Fuzzing $name for ${fuzz_seconds}s"
   "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -artifact_prefix="$work/" \
-    -print_final_stats=0 "$work" 2>"$work.log" || { tail -n 60 "$work.log"; echo "fuzz_$name found a fault"; exit 1; }
+    -print_final_stats=0 "$work" 2>"$work.log" || { tail -n 60 "$work.log"; echo "fuzz_$name found a fault"; return 1; }
   rm -rf "$work" "$work.log"
+}
+running=0
+fuzz_failed=0
+for target in "${targets[@]}"; do
+  [ -x "$target" ] || continue
+  fuzz_one "$target" &
+  running=$((running + 1))
+  if (( running >= jobs )); then
+    wait -n || fuzz_failed=1
+    running=$((running - 1))
+  fi
 done
+while (( running > 0 )); do
+  wait -n || fuzz_failed=1
+  running=$((running - 1))
+done
+(( fuzz_failed == 0 )) || exit 1
+took "fuzzing"
 echo "All tests and fuzz runs passed."

@@ -72,7 +72,8 @@ void ExpectLeftBehindOnTheSetUpScreen(const Game& game, bool hostLeft) {
   }
   const testing_support::ProgramRun& left = hostLeft ? game.client : game.host;
   const std::string leftName = hostLeft ? "leave-battle-client" : "leave-deployment-host";
-  EXPECT_EQ(LeaveLines(left.output, "The other player has left: back to the multiplayer set-up screen."), 1) << left.output;
+  EXPECT_EQ(LeaveLines(left.output, "The other player has left: back to the multiplayer set-up screen."), 1)
+      << left.output;
   // The screens that came to the top, in order: the battle's, then the
   // set-up screen, last (the command line skipped it on the way in).
   const std::vector<std::string> screens = e2e::ScreensOf(leftName);
