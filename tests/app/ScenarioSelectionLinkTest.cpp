@@ -25,6 +25,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Campaign.h"
 #include "interface/InterfaceControllerClass.h"
+#include "net/LoopbackSessions.h"
 #include "net/NetHooks.h"
 #include "net/ScenarioData.h"
 #include "net/Session.h"
@@ -38,6 +39,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/MessageBoxScreen.h"
 #include "screens/MultiplayerScreen.h"
+#include "support/LoopbackLink.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,13 +49,12 @@ using Clock = std::chrono::steady_clock;
 // The client's record of the host's call to come on to the selection.
 bool g_calledOn = false;
 
+// A safety net only: each wait ends on what it waits for, which two
+// programs under the sanitizers on a loaded machine may bring late.
+constexpr int kPatienceSeconds = 120;
+
 class ScenarioSelectionLink : public ScriptedProgramTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    static int32_t next = 33000 + (getpid() % 3000) * 4;
-    port_ = next++;
-  }
   void TearDown() override {
     // The campaign, the mode and the sides chosen here are not the next test's.
     InstallCampaign(nullptr);
@@ -78,18 +79,17 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     for (int i = 0; i < 40 && TheScreenStack->TopWindow() != &TheMainMenuScreen; ++i) LoopStep();
     DirectPlay8Timings timings;
     timings.enumRetryMs = 60;
-    timings.connectTimeoutMs = 500;
+    timings.connectTimeoutMs = kPatienceSeconds * 1000;
     timings.hostBindAddress = "127.0.0.1";
     SetDirectPlay8Timings(timings);
     dp_startup();
-    Net_Session->connectionSettings.port = port_;
     ThePlayerManager->CreatePlayers();
     return TheScreenStack->TopWindow() == &TheMainMenuScreen;
   }
 
   // Loop steps, each a little real time apart so that the other machine's
-  // messages arrive, until `done` or `seconds` have passed.
-  bool StepUntil(const std::function<bool()>& done, int seconds = 10) {
+  // messages arrive, until `done`; false when `seconds` passed first.
+  bool StepUntil(const std::function<bool()>& done, int seconds = kPatienceSeconds) {
     const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
       if (Clock::now() > end) return false;
@@ -114,8 +114,8 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     NetScreenHooks screens = GetNetScreenHooks();
     screens.onJoinToNextScreen = [] { g_calledOn = true; };
     SetNetScreenHooks(screens);
-    if (!StepUntil([] { return Net_Session->Join("127.0.0.1"); })) return 2;
-    if (!StepUntil([] { return g_calledOn && ScenarioDataArrived != 0; }, 20)) return 3;
+    if (!session_testing::JoinOnToldPort(*Net_Session, portPipe_)) return 2;
+    if (!StepUntil([] { return g_calledOn && ScenarioDataArrived != 0; })) return 3;
     // The host's set-up, with the other side, and the host's battle.
     const TQ_AI::AIOptionsC& o = *AI_Options;
     if (o.PlayerSide != 0 || o.TimeLimit != 2 || o.GameSpeed != 2) return 4;
@@ -140,8 +140,9 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     if (CurrentCampaign() != nullptr) return 11;
     // The leaving goes out with the client's next frame; the host ends the
     // link when it runs it.
-    if (!StepUntil([] { return Net_Session->Queue(TQ_Net::kPhaseAny).Front() == nullptr; }, 30)) return 12;
-    StepUntil([] { return !Net_Session->transport.isSessionActive(); }, 2);
+    if (!StepUntil([] { return Net_Session->Queue(TQ_Net::kPhaseAny).Front() == nullptr; })) return 12;
+    // It stays until the host has seen it leave.
+    hostDone_.Await(kPatienceSeconds);
     return 0;
   }
 
@@ -151,17 +152,15 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
   // cancel itself. 0 when every check held, else the first that failed.
   int32_t RunCancellingClient() {
     if (!StartMachine()) return 1;
-    if (!StepUntil([] { return Net_Session->Join("127.0.0.1"); })) return 2;
+    if (!session_testing::JoinOnToldPort(*Net_Session, portPipe_)) return 2;
     TheScreenStack->PopAll();
     TheScreenStack->Push(&TheMPJoinScreen);
     LoopSteps(20);
-    if (!StepUntil(
-            [] {
-              return MessageBoxScreen::IsOpen() &&
-                     TheMessageBoxScreen.messageText ==
-                         String("The host has entered the game scenario screen.  Please wait.");
-            },
-            20)) {
+    if (!StepUntil([] {
+          return MessageBoxScreen::IsOpen() &&
+                 TheMessageBoxScreen.messageText ==
+                     String("The host has entered the game scenario screen.  Please wait.");
+        })) {
       return 3;
     }
     ClickAt(512, 440);
@@ -172,7 +171,7 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
         })) {
       return 4;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    hostDone_.Await(kPatienceSeconds);
     // The host's last frame holds the cancel: the client runs it too, and
     // goes back to the set-up screen with its link ended.
     if (!StepUntil([] { return TheScreenStack->TopWindow() == &TheMultiplayerScreen; })) return 5;
@@ -195,17 +194,29 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     return child;
   }
 
+  // The host starts the game, hosts on a free port and tells the client
+  // which; whether it hosts.
+  bool StartHost() {
+    if (!StartMachine()) {
+      portPipe_.Tell(0);
+      return false;
+    }
+    ThePlayerManager->SetupHost();
+    return session_testing::HostOnFreePort(*Net_Session, portPipe_);
+  }
+
   // This process's install: each machine has its own options file.
   std::unique_ptr<app_testing::OwnInstall> install_;
-  int32_t port_ = 0;
+  // Made before the fork: the host tells the client its port, and then
+  // that it has seen the client leave.
+  testing_support::PortPipe portPipe_;
+  testing_support::PortPipe hostDone_;
 };
 
 TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEndsTheGame) {
   const pid_t child = ForkClient([this] { return RunClient(); });
   install_ = std::make_unique<app_testing::OwnInstall>();
-  ASSERT_TRUE(StartMachine());
-  ThePlayerManager->SetupHost();
-  ASSERT_TRUE(Net_Session->Host());
+  ASSERT_TRUE(StartHost());
   ASSERT_TRUE(StepUntil([] { return Net_Session->connected; })) << "no client joined";
   ShowSelection();
   ASSERT_EQ(TheScreenStack->TopWindow(), &TheGameScreen);
@@ -219,12 +230,11 @@ TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEnds
   ClickAt(710, 686);
   EXPECT_TRUE(TheGameScreen.NextChosen);
   // The client's Back reaches the host as the client's leaving.
-  EXPECT_TRUE(StepUntil(
-      [] {
-        return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
-      },
-      30));
+  EXPECT_TRUE(StepUntil([] {
+    return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
+  }));
   EXPECT_FALSE(Net_Session->transport.isSessionActive());
+  hostDone_.Tell(1);
   EXPECT_EQ(AI_Options->PlayerSide, 1);
   int status = 0;
   waitpid(child, &status, 0);
@@ -236,19 +246,16 @@ TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEnds
 TEST_F(ScenarioSelectionLink, TheClientsCancelInItsLobbyEndsTheGameOnBothMachines) {
   const pid_t child = ForkClient([this] { return RunCancellingClient(); });
   install_ = std::make_unique<app_testing::OwnInstall>();
-  ASSERT_TRUE(StartMachine());
-  ThePlayerManager->SetupHost();
-  ASSERT_TRUE(Net_Session->Host());
+  ASSERT_TRUE(StartHost());
   ASSERT_TRUE(StepUntil([] { return Net_Session->connected; })) << "no client joined";
   ShowSelection();
   // As the host lobby's Next: the client is told that the host has moved on.
   Net_Session->Enqueue(new TQ_Net::EventHostToScenario(Net_Session->phase, Net_Session->dueTurn, 0));
-  EXPECT_TRUE(StepUntil(
-      [] {
-        return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
-      },
-      30));
+  EXPECT_TRUE(StepUntil([] {
+    return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
+  }));
   EXPECT_FALSE(Net_Session->transport.isSessionActive());
+  hostDone_.Tell(1);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
