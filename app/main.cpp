@@ -65,5 +65,8 @@ int main(int argc, char** argv) {
 
   // Only the instance's identity matters: it names the window class's owner.
   static int instance;
-  return WinMain(&instance, nullptr, commandLine.c_str(), SW_SHOW);
+  const int result = WinMain(&instance, nullptr, commandLine.c_str(), SW_SHOW);
+  // No thread of the display's or the sound's driver outlives the program.
+  platform::EndDrivers();
+  return result;
 }

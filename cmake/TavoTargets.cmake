@@ -9,6 +9,17 @@ set(TAVO_TEST_PCH_HEADERS <gtest/gtest.h> <cstdint> <functional> <memory> <strin
 # reports its false string-copy bounds there.
 set(TAVO_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O1> $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
 
+# The sanitizers make the programs several times slower: the time limits of
+# the test entries, and those the tests put on the programs they start
+# (TAVO_TEST_TIME_SCALE in their environment), grow with them. Each limit is
+# a safety net for a run gone wrong, never what a test waits for.
+if(TAVO_SANITIZE)
+  set(TAVO_TEST_TIME_SCALE 3)
+else()
+  set(TAVO_TEST_TIME_SCALE 1)
+endif()
+math(EXPR TAVO_TEST_TIMEOUT "600 * ${TAVO_TEST_TIME_SCALE}")
+
 # The next of the ports handed to test entries, one per entry, counting up
 # from TAVO_TEST_PORT_BASE (clear of the game's own port). Two build folders
 # whose tests run at the same time on one machine give each a base of its own.
@@ -47,7 +58,8 @@ function(tavo_tests folder)
     target_precompile_headers(${exe} REUSE_FROM test_support)
   endif()
   add_dependencies(${exe} demo_data)
-  set(environment TAVO_INSTALL_PATH=${TAVO_DEMO_DIR} TAVO_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
+  set(environment TAVO_INSTALL_PATH=${TAVO_DEMO_DIR} TAVO_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    TAVO_TEST_TIME_SCALE=${TAVO_TEST_TIME_SCALE})
   # A long suite runs as several CTest entries, each a share of its tests in
   # a process of its own, so they run side by side and each keeps well
   # inside the time limit on a small machine under the sanitizers.
@@ -60,7 +72,7 @@ function(tavo_tests folder)
   if(shards EQUAL 1)
     tavo_next_test_port(port)
     add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
-    set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT 600
+    set_tests_properties(${exe} PROPERTIES LABELS ${folder} TIMEOUT ${TAVO_TEST_TIMEOUT}
       ENVIRONMENT "${environment};TAVO_GAME_PORT=${port}")
     return()
   endif()
@@ -68,7 +80,7 @@ function(tavo_tests folder)
   foreach(index RANGE ${last})
     tavo_next_test_port(port)
     add_test(NAME ${exe}_${index} COMMAND ${exe} --gtest_brief=1)
-    set_tests_properties(${exe}_${index} PROPERTIES LABELS ${folder} TIMEOUT 600
+    set_tests_properties(${exe}_${index} PROPERTIES LABELS ${folder} TIMEOUT ${TAVO_TEST_TIMEOUT}
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};TAVO_GAME_PORT=${port}")
   endforeach()
 endfunction()

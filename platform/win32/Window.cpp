@@ -1,6 +1,11 @@
 #include "platform/win32/Window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/win32/Debug.h"
 #include "platform/win32/WindowInternal.h"
@@ -339,6 +344,33 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
 }
 
 namespace platform {
+
+void EndDrivers() {
+  WindowSystem& s = Windows();
+  bool video = false;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.windows.empty()) return;  // a window still draws through them
+    video = s.videoStarted;
+    s.videoStarted = false;
+  }
+  // The libraries stay mapped to the end: the GL library's unloading ends
+  // its display and the rasteriser's threads, but what the drivers
+  // allocated stays reachable from their own variables, where the leak
+  // checker looks.
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* names) {
+        auto* list = static_cast<std::vector<std::string>*>(names);
+        if (info->dlpi_name && info->dlpi_name[0]) list->push_back(info->dlpi_name);
+        return 0;
+      },
+      &loaded);
+  for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  // The load made when the video started, then everything SDL started.
+  if (video) SDL_GL_UnloadLibrary();
+  SDL_Quit();
+}
 
 void SetWindowVideoEnabled(bool enabled) {
   WindowSystem& s = Windows();

@@ -200,4 +200,10 @@ void SetWindowVideoEnabled(bool enabled);
 // Empties the queue, forgets a posted quit and the activation state (tests).
 void ResetMessageQueue();
 
+// The program's last call, once its windows are gone: ends SDL and the
+// drivers it started (the display's, with the GL library and the threads of
+// its rasteriser; the sound device's), so that none of their threads is
+// still running when the program ends. A later window starts them again.
+void EndDrivers();
+
 }  // namespace platform

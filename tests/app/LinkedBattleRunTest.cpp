@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/LoopbackLink.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -42,10 +43,10 @@ pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments) {
   ::_exit(122);
 }
 
-// The exit code, or -1 when the process did not end within `seconds` (it is
-// killed then).
+// The exit code, or -1 when the process did not end within `seconds`
+// (scaled as the build runs slowly; it is killed then).
 int32_t Wait(pid_t pid, int32_t seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(testing_support::ScaledSeconds(seconds));
   for (;;) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
@@ -126,7 +127,7 @@ TEST(LinkedBattleRunTest, AKilledClientIsSeenLostAndTheHostLeavesCleanly) {
   const pid_t hostPid = Spawn(hostDir.path(), {"--steps", "100000", "--host", std::to_string(port)});
   const pid_t clientPid = Spawn(clientDir.path(), {"--steps", "100000", "--join", "127.0.0.1:" + std::to_string(port)});
   // Until the battle runs on the client.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(testing_support::ScaledSeconds(120));
   while (ReadText(clientDir.path() + "/err.txt").find("the battle runs") == std::string::npos &&
          std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -44,6 +44,7 @@
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 #include "support/LoopbackLink.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -203,9 +204,10 @@ class LinkedScenario : public ::testing::Test {
     return {Wait(hostPid), Wait(clientPid)};
   }
 
-  // The exit code of the process; it is killed after two minutes.
+  // The exit code of the process; it is killed after two minutes (scaled as
+  // the build runs slowly).
   static int32_t Wait(pid_t pid) {
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(testing_support::ScaledSeconds(120));
     for (;;) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 200;

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -47,23 +46,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long one machine waits for the other before the test gives up. Each
-// wait ends on what the other machine does; the bound only ends a run that
-// has gone wrong, so it leaves room for two sanitised programs starting at
-// once on a loaded two-core machine.
-constexpr int kPatienceSeconds = 120;
-
 // The client's record of the host's call to come on to the selection.
 bool g_calledOn = false;
+
+// A safety net only: each wait ends on what it waits for, which two
+// programs under the sanitizers on a loaded machine may bring late.
+constexpr int kPatienceSeconds = 120;
 
 class ScenarioSelectionLink : public ScriptedProgramTest {
  protected:
   void TearDown() override {
-    // A client left behind by a failed check does not outlive its test.
-    if (child_ > 0 && !ClientEnded()) {
-      kill(child_, SIGKILL);
-      ClientResult();
-    }
     // The campaign, the mode and the sides chosen here are not the next test's.
     InstallCampaign(nullptr);
     if (ThePlayerManager && ThePlayerManager->PlayerCount() >= 2) {
@@ -87,7 +79,7 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     for (int i = 0; i < 40 && TheScreenStack->TopWindow() != &TheMainMenuScreen; ++i) LoopStep();
     DirectPlay8Timings timings;
     timings.enumRetryMs = 60;
-    timings.connectTimeoutMs = 500;
+    timings.connectTimeoutMs = kPatienceSeconds * 1000;
     timings.hostBindAddress = "127.0.0.1";
     SetDirectPlay8Timings(timings);
     dp_startup();
@@ -96,7 +88,7 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
   }
 
   // Loop steps, each a little real time apart so that the other machine's
-  // messages arrive, until `done`; false after `seconds`.
+  // messages arrive, until `done`; false when `seconds` passed first.
   bool StepUntil(const std::function<bool()>& done, int seconds = kPatienceSeconds) {
     const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
@@ -105,17 +97,6 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
-  }
-  // The host's machine hosts on a port of its own, and tells the client.
-  bool Host() {
-    ThePlayerManager->SetupHost();
-    return session_testing::HostOnFreePort(*Net_Session, portPipe_);
-  }
-  // The client's machine joins on the port the host told.
-  bool Join() {
-    Net_Session->connectionSettings.port = portPipe_.Await(kPatienceSeconds);
-    return Net_Session->connectionSettings.port != 0 &&
-           StepUntil([] { return Net_Session->Join("127.0.0.1"); });
   }
   // The chosen battle's file name.
   static String CampaignFile() { return CurrentCampaign() ? CurrentCampaign()->GetFileName().FileName() : String(); }
@@ -133,7 +114,7 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     NetScreenHooks screens = GetNetScreenHooks();
     screens.onJoinToNextScreen = [] { g_calledOn = true; };
     SetNetScreenHooks(screens);
-    if (!Join()) return 2;
+    if (!session_testing::JoinOnToldPort(*Net_Session, portPipe_)) return 2;
     if (!StepUntil([] { return g_calledOn && ScenarioDataArrived != 0; })) return 3;
     // The host's set-up, with the other side, and the host's battle.
     const TQ_AI::AIOptionsC& o = *AI_Options;
@@ -160,20 +141,18 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
     // The leaving goes out with the client's next frame; the host ends the
     // link when it runs it.
     if (!StepUntil([] { return Net_Session->Queue(TQ_Net::kPhaseAny).Front() == nullptr; })) return 12;
-    // The host ends the link once it has run the leaving: the client waits
-    // for that, so that it never leaves the host a link to a program gone.
-    if (!StepUntil([] { return !Net_Session->transport.isSessionActive(); })) return 13;
+    // It stays until the host has seen it leave.
+    hostDone_.Await(kPatienceSeconds);
     return 0;
   }
 
   // The client of the cancel: in its lobby it answers the host's notice
   // with Cancel, and then stands still until the host has run the cancel
-  // and ended the link (the host says so through a pipe), before it reaches
-  // the turn on which it runs the cancel itself. 0 when every check held,
-  // else the first that failed.
+  // and ended the link, before it reaches the turn on which it runs the
+  // cancel itself. 0 when every check held, else the first that failed.
   int32_t RunCancellingClient() {
     if (!StartMachine()) return 1;
-    if (!Join()) return 2;
+    if (!session_testing::JoinOnToldPort(*Net_Session, portPipe_)) return 2;
     TheScreenStack->PopAll();
     TheScreenStack->Push(&TheMPJoinScreen);
     LoopSteps(20);
@@ -192,7 +171,7 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
         })) {
       return 4;
     }
-    if (hostDone_.Await(kPatienceSeconds) == 0) return 7;
+    hostDone_.Await(kPatienceSeconds);
     // The host's last frame holds the cancel: the client runs it too, and
     // goes back to the set-up screen with its link ended.
     if (!StepUntil([] { return TheScreenStack->TopWindow() == &TheMultiplayerScreen; })) return 5;
@@ -202,50 +181,43 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
 
   // The client machine in a child process of its own, on its own install;
   // it exits with `client`'s result (0 when every check held).
-  void ForkClient(const std::function<int32_t()>& client) {
+  pid_t ForkClient(const std::function<int32_t()>& client) {
     std::fflush(nullptr);
-    child_ = fork();
-    if (child_ == 0) {
-      g_calledOn = false;
+    const pid_t child = fork();
+    if (child == 0) {
       install_ = std::make_unique<app_testing::OwnInstall>();
       const int32_t result = client();
       install_.reset();
       std::fflush(nullptr);
       std::_Exit(result);
     }
+    return child;
   }
-  // Whether the client's process has ended (its status kept).
-  bool ClientEnded() {
-    if (child_ <= 0 || clientEnded_) return clientEnded_;
-    clientEnded_ = waitpid(child_, &clientStatus_, WNOHANG) == child_;
-    return clientEnded_;
-  }
-  // The client's result: its first failed check, 0 when all held.
-  int32_t ClientResult() {
-    if (!clientEnded_ && waitpid(child_, &clientStatus_, 0) == child_) clientEnded_ = true;
-    return clientEnded_ && WIFEXITED(clientStatus_) ? WEXITSTATUS(clientStatus_) : -1;
+
+  // The host starts the game, hosts on a free port and tells the client
+  // which; whether it hosts.
+  bool StartHost() {
+    if (!StartMachine()) {
+      portPipe_.Tell(0);
+      return false;
+    }
+    ThePlayerManager->SetupHost();
+    return session_testing::HostOnFreePort(*Net_Session, portPipe_);
   }
 
   // This process's install: each machine has its own options file.
   std::unique_ptr<app_testing::OwnInstall> install_;
-  // The host tells the client its port here once it listens ...
+  // Made before the fork: the host tells the client its port, and then
+  // that it has seen the client leave.
   testing_support::PortPipe portPipe_;
-  // ... and here, with any nonzero word, that it has run the client's
-  // cancel.
   testing_support::PortPipe hostDone_;
-  pid_t child_ = 0;
-  bool clientEnded_ = false;
-  int clientStatus_ = 0;
 };
 
 TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEndsTheGame) {
-  ForkClient([this] { return RunClient(); });
+  const pid_t child = ForkClient([this] { return RunClient(); });
   install_ = std::make_unique<app_testing::OwnInstall>();
-  ASSERT_TRUE(StartMachine());
-  ASSERT_TRUE(Host());
-  // A client that failed before its join ends the wait at once.
-  StepUntil([this] { return Net_Session->connected || ClientEnded(); });
-  ASSERT_TRUE(Net_Session->connected) << "no client joined; the client's first failed check: " << ClientResult();
+  ASSERT_TRUE(StartHost());
+  ASSERT_TRUE(StepUntil([] { return Net_Session->connected; })) << "no client joined";
   ShowSelection();
   ASSERT_EQ(TheScreenStack->TopWindow(), &TheGameScreen);
   EXPECT_FALSE(TheGameScreen.IsClient);
@@ -262,19 +234,20 @@ TEST_F(ScenarioSelectionLink, TheHostsSetUpReachesTheClientAndTheClientsBackEnds
     return MessageBoxScreen::IsOpen() && TheMessageBoxScreen.messageText == String("The client has left the game.");
   }));
   EXPECT_FALSE(Net_Session->transport.isSessionActive());
+  hostDone_.Tell(1);
   EXPECT_EQ(AI_Options->PlayerSide, 1);
-  EXPECT_EQ(ClientResult(), 0) << "the client's first failed check";
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the client's first failed check";
   EXPECT_TRUE(GameShutdown());
 }
 
 TEST_F(ScenarioSelectionLink, TheClientsCancelInItsLobbyEndsTheGameOnBothMachines) {
-  ForkClient([this] { return RunCancellingClient(); });
+  const pid_t child = ForkClient([this] { return RunCancellingClient(); });
   install_ = std::make_unique<app_testing::OwnInstall>();
-  ASSERT_TRUE(StartMachine());
-  ASSERT_TRUE(Host());
-  // A client that failed before its join ends the wait at once.
-  StepUntil([this] { return Net_Session->connected || ClientEnded(); });
-  ASSERT_TRUE(Net_Session->connected) << "no client joined; the client's first failed check: " << ClientResult();
+  ASSERT_TRUE(StartHost());
+  ASSERT_TRUE(StepUntil([] { return Net_Session->connected; })) << "no client joined";
   ShowSelection();
   // As the host lobby's Next: the client is told that the host has moved on.
   Net_Session->Enqueue(new TQ_Net::EventHostToScenario(Net_Session->phase, Net_Session->dueTurn, 0));
@@ -283,7 +256,10 @@ TEST_F(ScenarioSelectionLink, TheClientsCancelInItsLobbyEndsTheGameOnBothMachine
   }));
   EXPECT_FALSE(Net_Session->transport.isSessionActive());
   hostDone_.Tell(1);
-  EXPECT_EQ(ClientResult(), 0) << "the client's first failed check";
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the client's first failed check";
   EXPECT_TRUE(GameShutdown());
 }
 

@@ -23,11 +23,12 @@ inline bool HostOnFreePort(TQ_Net::Session& session, testing_support::PortPipe& 
 }
 
 // The session joins the host on the port told through the pipe; false when
-// none was told or no join succeeded within a minute.
+// none was told or no join succeeded within two minutes (a safety net: the
+// host may start slowly on a loaded machine under the sanitizers).
 inline bool JoinOnToldPort(TQ_Net::Session& session, testing_support::PortPipe& pipe) {
-  const uint16_t port = pipe.Await(60);
+  const uint16_t port = pipe.Await(120);
   session.connectionSettings.port = port;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (port != 0 && std::chrono::steady_clock::now() < end) {
     if (session.Join("127.0.0.1")) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -13,12 +15,18 @@ extern char** environ;
 
 namespace testing_support {
 
+int ScaledSeconds(int seconds) {
+  const char* text = std::getenv("TAVO_TEST_TIME_SCALE");
+  const int scale = text ? std::atoi(text) : 1;
+  return seconds * std::clamp(scale, 1, 10);
+}
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment, int seconds) {
   TempDir dir;
   const std::string outputPath = dir.path() + "/output.txt";
 
-  std::vector<std::string> argv = {"timeout", std::to_string(seconds), program};
+  std::vector<std::string> argv = {"timeout", std::to_string(ScaledSeconds(seconds)), program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());

@@ -12,9 +12,15 @@ struct ProgramRun {
 };
 
 // Starts `program` with `arguments` and the extra environment (NAME=value
-// entries in place of the test's own of the same name), under a time limit of `seconds` so that
-// a program that never ends fails the test instead of hanging it.
+// entries in place of the test's own of the same name), under a time limit of
+// `seconds` (scaled, see ScaledSeconds) so that a program that never ends
+// fails the test instead of hanging it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment, int seconds = 120);
+
+// A wall-time limit on a whole program's run, as long as the build runs
+// slowly: `seconds` times the build's TAVO_TEST_TIME_SCALE (the sanitizers'
+// builds set it; 1 when unset).
+int ScaledSeconds(int seconds);
 
 }  // namespace testing_support

@@ -81,6 +81,11 @@ void InstallTrafficWrapper(int32_t maxDelayMs) {
 
 bool Linked(RunMode mode) { return mode == RunMode::Host || mode == RunMode::Client; }
 
+// How long the two programs wait for each other to start, join and begin:
+// a safety net for a run gone wrong, long enough for two programs starting
+// side by side under the sanitizers on a loaded machine.
+constexpr int32_t kPatienceSeconds = 120;
+
 // Ticks the session until `done` holds; false after `seconds`.
 template <typename Done>
 bool TickUntil(Done done, int32_t seconds) {
@@ -118,16 +123,18 @@ bool BattleRun::Link(std::string* whyNot) {
   session.connectionSettings.port = settings_.port;
   if (settings_.mode == RunMode::Host) {
     if (!session.Host()) return refuse("hosting failed");
-    if (!TickUntil([&] { return session.connected; }, 60)) return refuse("no client joined");
+    if (!TickUntil([&] { return session.connected; }, kPatienceSeconds)) return refuse("no client joined");
   } else {
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(kPatienceSeconds);
     while (!session.Join(settings_.hostAddress.c_str())) {
       if (Clock::now() > end) return refuse("no host answered");
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
   // Both players' lobby requests run in the first shared frame.
-  if (!TickUntil([&] { return session.phase == TQ_Net::kPhaseLobby; }, 30)) return refuse("the link did not start");
+  if (!TickUntil([&] { return session.phase == TQ_Net::kPhaseLobby; }, kPatienceSeconds)) {
+    return refuse("the link did not start");
+  }
   return true;
 }
 

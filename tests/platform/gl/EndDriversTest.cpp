@@ -1,0 +1,45 @@
+// The program's last call ends the drivers SDL started: once the windows
+// are gone, no thread of the GL rasteriser (nor of any other driver) is left
+// running, and a window opened afterwards draws again.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+
+#include "platform/win32/Window.h"
+#include "support/PixelHarness.h"
+
+namespace {
+
+using pixel_testing::PixelHarness;
+using pixel_testing::Rgba;
+
+size_t ThreadsRunning() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST(EndDrivers, NoThreadOfTheDriversIsLeftAndALaterWindowDrawsAgain) {
+  {
+    PixelHarness harness;
+    OPEN_PIXEL_HARNESS_OR_SKIP(harness);
+    ASSERT_TRUE(harness.BeginFrame(RwRGBA{0, 0, 255, 255}));
+    harness.EndFrame();
+    harness.Close();
+  }
+  // The software rasteriser's threads outlive the window.
+  ASSERT_GT(ThreadsRunning(), 1u);
+  platform::EndDrivers();
+  EXPECT_EQ(ThreadsRunning(), 1u);
+
+  PixelHarness again;
+  OPEN_PIXEL_HARNESS_OR_SKIP(again);
+  ASSERT_TRUE(again.BeginFrame(RwRGBA{200, 100, 0, 255}));
+  again.EndFrame();
+  ASSERT_TRUE(again.ReadBack());
+  EXPECT_PIXEL_NEAR(again, 10, 10, (Rgba{200, 100, 0, 255}), 1);
+  again.Close();
+}
+
+}  // namespace
