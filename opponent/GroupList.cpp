@@ -71,18 +71,22 @@ const GroupList::Entry* GroupList::CheapestEntry() const {
 
 bool GroupList::AddGroup(int32_t type) {
   if (!IsGroupTableRow(type)) return false;
-  if (Entry* entry = Find(type))
+  // A list holds no more of a type than a stream may carry (a battle file of
+  // many ids of one type would otherwise make a battle no saved game reads).
+  if (Entry* entry = Find(type)) {
+    if (entry->count >= kMaxGroupsPerEntry) return false;
     ++entry->count;
-  else
+  } else
     entries_.push_back({type, 1, 0});
   return true;
 }
 
 bool GroupList::AddExtraGroup(int32_t type) {
   if (!IsGroupTableRow(type)) return false;
-  if (Entry* entry = Find(type))
+  if (Entry* entry = Find(type)) {
+    if (entry->extra >= kMaxGroupsPerEntry) return false;
     ++entry->extra;
-  else
+  } else
     entries_.push_back({type, 0, 1});
   return true;
 }

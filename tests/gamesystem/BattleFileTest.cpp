@@ -231,6 +231,14 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
          return b.GetControlSquareCount() == 41 && b.GetControlSquare(20) == ControlSquare{9, 9, 1, 0} &&
                 b.GetControlSquare(21).side == 1;
        }},
+      {"more groups of a type than a saved game carries",
+       [](const std::string& t) {
+         std::string ids = "NUM_GROUPS = 300";
+         for (int32_t j = 0; j < 300; ++j) ids += "\nGROUP_ID_" + std::to_string(j) + " = 100";
+         return Edited(t, "NUM_GROUPS = 2\nGROUP_ID_0 = 100\nGROUP_ID_1 = 110", ids);
+       },
+       true, nullptr,
+       [](const Battle& b) { return b.GetGroupList(0).GetCount(0) == BKAI::GroupList::kMaxGroupsPerEntry; }},
       {"no CONTROL_1", [](const std::string& t) { return Edited(t, "[CONTROL_1]", "[CONTROL_X]"); }, false,
        "Failed to load control", any},
       {"no purchase points", [](const std::string& t) { return Edited(t, "PURCHASE_POINTS_0 = 500", ""); }, true,
@@ -262,7 +270,7 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
   };
   for (const Case& c : cases) {
     testing_support::CapturedLog log;
-    const Battle* battle = Load(c.edit(valid));
+    Battle* battle = Load(c.edit(valid));
     EXPECT_EQ(battle != nullptr, c.loads) << c.what << "\n" << log.text();
     if (c.warning) {
       EXPECT_TRUE(log.Saw(c.warning)) << c.what << ": " << log.text();
@@ -272,6 +280,13 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
     }
     if (battle) {
       EXPECT_TRUE(c.holds(*battle)) << c.what;
+      // What loads, a saved game carries.
+      ObjectStream out;
+      out.Add(battle);
+      std::vector<uint8_t> bytes;
+      ASSERT_TRUE(out.SerializeToBuffer(bytes)) << c.what;
+      ObjectStream in;
+      EXPECT_TRUE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0)) << c.what;
     }
   }
 }

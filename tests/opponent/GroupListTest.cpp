@@ -111,6 +111,20 @@ TEST_F(GroupListTest, AddingKeepsOneEntryPerTypeAndExtrasApart) {
   EXPECT_EQ(list.TotalGroups(), 2);
 }
 
+// An entry takes no more groups (or extras) of its type than a stream
+// carries, so whatever a list holds is written and read back.
+TEST_F(GroupListTest, AnEntryTakesNoMoreThanAStreamCarries) {
+  GroupList list;
+  for (int32_t i = 0; i < GroupList::kMaxGroupsPerEntry; ++i) {
+    ASSERT_TRUE(list.AddGroup(5)) << i;
+    ASSERT_TRUE(list.AddExtraGroup(5)) << i;
+  }
+  EXPECT_FALSE(list.AddGroup(5));
+  EXPECT_FALSE(list.AddExtraGroup(5));
+  EXPECT_EQ(EntriesOf(list), (std::vector<Triple>{{5, GroupList::kMaxGroupsPerEntry, GroupList::kMaxGroupsPerEntry}}));
+  EXPECT_TRUE(list.AddGroup(1));
+}
+
 TEST_F(GroupListTest, TypesOutsideTheGroupTableAreRefused) {
   GroupList list = Make({{2, 1, 0}});
   for (int32_t type : {-1, 6, 499, 500, INT32_MIN}) {
