@@ -14,6 +14,7 @@
 #include "battleui/OrderEntryController.h"
 #include "battleui/OverlayMap.h"
 #include "interface/InterfaceControllerClass.h"
+#include "interface/ScreenTestSupport.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
 #include "visuals/MarkerElementController.h"
@@ -182,6 +183,23 @@ TEST_F(OverlayMap, IconsFillTwentySlotsASideInTableOrderAndPickOnlyVisibleEnemie
   TheOverlayMapScreen.onStack = 0;
   EXPECT_TRUE(OverlayMapScreen::IsOverMap(245, 583));
   EXPECT_FALSE(OverlayMapScreen::IsOverMap(244, 300));
+}
+
+// The frame and the map where the design puts them, and the enemy's twenty
+// slots full with one enemy group more: it gets no icon.
+TEST_F(OverlayMap, TheFrameAndMapStandInPlaceAndTheEnemyHasTwentySlots) {
+  for (int32_t i = 0; i < 21; ++i) AddGroup(battle_testing::kGeGrenadierSquad, 1, 40.0f * i, 500.0f);
+  Start();
+  TheOverlayMapScreen.Load();
+  screen_test::ExpectControlTable(TheOverlayMapScreen, {
+                                                           {0, {{237, 42, 787, 592}}, {}, false, 0},
+                                                           {1, {{245, 50, 778, 583}}, {}, true, 0},
+                                                       });
+  for (int32_t i = 0; i < OverlayMapScreen::kSlots; ++i) {
+    EXPECT_EQ(TheOverlayMapScreen.enemy[i].group, i);
+    EXPECT_EQ(TheOverlayMapScreen.own[i].group, -1);
+  }
+  EXPECT_EQ(TheOverlayMapScreen.gadgets.size(), 2u + 20u);
 }
 
 TEST_F(OverlayMap, TheOwnSlotsAreThePanelsGroupMonitorsOfThisMachinesSide) {
