@@ -26,6 +26,7 @@
 #include "opponent/CPlayerManager.h"
 #include "visuals/MarkerElementController.h"
 #include "visuals/MarkerFactory.h"
+#include "world/CameraControllerClass.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr int32_t kKeyU = 22;
 constexpr int32_t kKeyO = 24;
 constexpr int32_t kKeyP = 25;
 constexpr int32_t kKeyJ = 36;
+constexpr int32_t kKeyH = 35;
 constexpr int32_t kScreenKeyZ = 44;
 constexpr int32_t kScreenKeyPeriod = 52;
 
@@ -201,6 +203,44 @@ TEST_F(BattleScreenKeys, TheToolbarSwitchesStandInTheirCellsAsTheSettingsAre) {
                                                    });
 }
 
+// The mouse on the toolbar, its edges included, is the battle screen's; off
+// it the mouse goes to order entry, which takes nothing here.
+TEST_F(BattleScreenKeys, TheToolbarTakesTheMouseToItsEdges) {
+  ShowBattleScreen();
+  // Past the battle's fade-in, during which the screen holds the mouse.
+  TheInGameScreen.StartBattleFade();
+  for (int32_t i = 0; i < 200 && TheInGameScreen.IsFading(); ++i) stack_.Update(0.035f);
+  ASSERT_FALSE(TheInGameScreen.IsFading());
+  const struct {
+    int32_t x, y;
+    bool taken;
+  } cases[] = {{0, 0, true}, {80, 20, true}, {40, 10, true}, {81, 10, false}, {40, 21, false}, {500, 400, false}};
+  for (const auto& c : cases) {
+    rig_.MoveMouse(c.x, c.y);
+    EXPECT_EQ(TheInGameScreen.HandleInput(0.035f), c.taken) << c.x << "," << c.y;
+  }
+}
+
+// H looks through the current soldier's eyes, also while the camera looks
+// through another's; H again lets the camera fly free.
+TEST_F(BattleScreenKeys, HLooksThroughTheCurrentSoldiersEyesAndAgainLetsGo) {
+  ShowBattleScreen();
+  const soldier* other = own_->first_member;
+  const soldier* current = other->next_in_group;
+  ASSERT_NE(current, nullptr);
+  TheCamera.FollowSoldier(other->index, true);
+  ASSERT_EQ(TheCamera.GetControlStateType(), 2);
+  ASSERT_TRUE(PlayerSelection.SetCurrentSoldier(current->index));
+  rig_.KeyFrame({kKeyH}, u"");
+  EXPECT_TRUE(TheInGameScreen.HandleText(0.035f));
+  EXPECT_EQ(TheCamera.GetControlStateType(), 2);
+  EXPECT_EQ(TheCamera.GetFollowedSoldier(), current->index);
+  rig_.KeyFrame({kKeyH}, u"");
+  EXPECT_TRUE(TheInGameScreen.HandleText(0.035f));
+  EXPECT_EQ(TheCamera.GetControlStateType(), 0);
+  TheCamera.SetFreeMode();
+}
+
 TEST_F(BattleScreenKeys, ThePanelKeysActAndSayTheyDidAndJLeavesTheOverlayAlone) {
   ShowBattleScreen();
   ASSERT_TRUE(TheJumpMapScreen.onStack);
@@ -247,6 +287,11 @@ TEST_F(BattleScreenKeys, ThePanelKeysActAndSayTheyDidAndJLeavesTheOverlayAlone) 
   EXPECT_FALSE(TheInGameScreen.HandleText(0.035f));
   EXPECT_TRUE(g_keysJumpMap);
   EXPECT_EQ(SwitchImage(1), switches[1]);
+  // Escape asks whether to surrender, and says so.
+  g_keysOverlay = false;
+  rig_.KeyFrame({kEsc}, u"");
+  EXPECT_TRUE(TheInGameScreen.HandleText(0.035f));
+  EXPECT_TRUE(TheSurrenderPopUpScreen.onStack);
 }
 
 TEST_F(BattleScreenKeys, WhileTheChatLineIsOpenNoKeyReachesTheWindowsBelowItsEscapeIncluded) {

@@ -338,6 +338,29 @@ TEST_F(PanelSelection, ASoldierMonitorMakesItsSoldierCurrentAndASecondClickFollo
   EXPECT_EQ(PlayerSelection.GetCurrentSoldierIndex(), third);
 }
 
+// Looking through another soldier's eyes, or following another group, does
+// not keep the camera from taking the current one.
+TEST_F(PanelSelection, TheCameraTakesTheCurrentUnitOverFromAnotherItFollows) {
+  Build(2);
+  const int32_t first = TheInGamePanel.SoldierOfSlot(0);
+  const int32_t third = TheInGamePanel.SoldierOfSlot(2);
+  ASSERT_GE(third, 0);
+  TheCamera.FollowSoldier(first, false);
+  ASSERT_EQ(TheCamera.GetFollowedSoldier(), first);
+  ASSERT_TRUE(PlayerSelection.SetCurrentSoldier(third));
+  EXPECT_TRUE(InGamePanel::FollowCurrentSoldier());
+  EXPECT_EQ(TheCamera.GetControlStateType(), 2);
+  EXPECT_EQ(TheCamera.GetFollowedSoldier(), third);
+  EXPECT_FALSE(InGamePanel::FollowCurrentSoldier()) << "already through his eyes";
+
+  TheCamera.FollowGroup(squads_[1]->own_index, false);
+  ASSERT_EQ(PlayerSelection.GetCurrentGroupIndex(), squads_[0]->own_index);
+  EXPECT_TRUE(InGamePanel::FollowCurrentGroup());
+  EXPECT_EQ(TheCamera.GetControlStateType(), 1);
+  EXPECT_EQ(TheCamera.GetFollowedGroup(), squads_[0]->own_index);
+  EXPECT_FALSE(InGamePanel::FollowCurrentGroup()) << "already behind it";
+}
+
 TEST_F(PanelSelection, AUnitClickedInTheWorldSelectsItsGroupAndAVehicleItsNextSoldier) {
   Build(2);
   const soldier* second = squads_[1]->first_member->next_in_group;

@@ -14,7 +14,10 @@
 #include "battleui/OrderEntryController.h"
 #include "battleui/OverlayMap.h"
 #include "interface/InterfaceControllerClass.h"
+#include "interface/ScreenTestSupport.h"
+#include "interface/TextureTestSupport.h"
 #include "net/Session.h"
+#include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
 #include "visuals/MarkerElementController.h"
 #include "world/GridFrame.h"
@@ -182,6 +185,49 @@ TEST_F(OverlayMap, IconsFillTwentySlotsASideInTableOrderAndPickOnlyVisibleEnemie
   TheOverlayMapScreen.onStack = 0;
   EXPECT_TRUE(OverlayMapScreen::IsOverMap(245, 583));
   EXPECT_FALSE(OverlayMapScreen::IsOverMap(244, 300));
+}
+
+// The frame and the map where the design puts them, and the enemy's twenty
+// slots full with one enemy group more: it gets no icon.
+TEST_F(OverlayMap, TheFrameAndMapStandInPlaceAndTheEnemyHasTwentySlots) {
+  for (int32_t i = 0; i < 21; ++i) AddGroup(battle_testing::kGeGrenadierSquad, 1, 40.0f * i, 500.0f);
+  Start();
+  TheOverlayMapScreen.Load();
+  screen_test::ExpectControlTable(TheOverlayMapScreen, {
+                                                           {0, {{237, 42, 787, 592}}, {}, false, 0},
+                                                           {1, {{245, 50, 778, 583}}, {}, true, 0},
+                                                       });
+  for (int32_t i = 0; i < OverlayMapScreen::kSlots; ++i) {
+    EXPECT_EQ(TheOverlayMapScreen.enemy[i].group, i);
+    EXPECT_EQ(TheOverlayMapScreen.own[i].group, -1);
+  }
+  EXPECT_EQ(TheOverlayMapScreen.gadgets.size(), 2u + 20u);
+}
+
+// A victory location's flag is centred on its square: its picture's half
+// width left and half height above the square's centre on the map.
+TEST_F(OverlayMap, AVictoryFlagIsCentredOnItsSquare) {
+  texture_test::RecordingScope scope;
+  AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  Start();
+  ASSERT_TRUE(TheMapManager->Init());
+  ASSERT_TRUE(TheMapManager->SetSize(10, 10));
+  TheMapManager->SetVictoryLocation(3, 6, 0, 0, 4);
+  TheOverlayMapScreen.Load();
+  TheOverlayMapScreen.Render();
+  const auto* flag =
+      static_cast<const TQ_Util::Bitmap*>(TheOverlayMapScreen.flagPictures[OverlayMapScreen::kAlliedMajor].Get());
+  ASSERT_NE(flag, nullptr);
+  const int32_t w = flag->sourceRect.right - flag->sourceRect.left;
+  const int32_t h = flag->sourceRect.bottom - flag->sourceRect.top;
+  ASSERT_GT(w, 3) << "the flag picture loads";
+  // The square's centre, world (350, 650) on the 1000 x 1000 world.
+  RwV3d centre{350.0f, 0.0f, 650.0f};
+  OverlayMapScreen::WorldToMap(&centre);
+  const int32_t left = static_cast<int32_t>(centre.x) - w / 2;
+  const int32_t top = static_cast<int32_t>(centre.z) - h / 2;
+  EXPECT_EQ(screen_test::RectText(flag->positionRect), screen_test::RectText({left, top, left + w, top + h}));
+  TheMapManager->Shutdown();
 }
 
 TEST_F(OverlayMap, TheOwnSlotsAreThePanelsGroupMonitorsOfThisMachinesSide) {

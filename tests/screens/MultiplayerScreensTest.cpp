@@ -342,6 +342,19 @@ TEST_F(MultiplayerScreensTest, TheClientLobbyMovesOnOnlyWithTheHostsMoveAndSetUp
   EXPECT_TRUE(ReachTop(&TheGameScreen));
 }
 
+// A host named on the command line opens its session once the wait box is
+// up, as the player's name.
+TEST_F(MultiplayerScreensTest, ACommandLineHostOpensItsSessionAfterTheWaitBox) {
+  ASSERT_TRUE(TheMPHostScreen.TakeCommandLine("Anna", "127.0.0.1"));
+  stack_.Push(&TheMPHostScreen);
+  EXPECT_EQ(BoxText(), "Initializing TCP/IP. Please Wait.");
+  EXPECT_FALSE(g_link.server);
+  for (int32_t i = 0; i < 10 && !g_link.server; ++i) Frame();
+  EXPECT_TRUE(g_link.server);
+  EXPECT_TRUE(g_link.active);
+  EXPECT_EQ(options_.PlayerName, String("Anna"));
+}
+
 TEST_F(MultiplayerScreensTest, ACommandLineClientWhoseJoinsAllFailIsToldAndStartsOver) {
   ASSERT_TRUE(TheMPJoinScreen.TakeCommandLine("Cleo", "127.0.0.1"));
   g_link.joinWorks = false;

@@ -190,6 +190,22 @@ TEST_F(PopUpTest, TheEscapePopUpClosesOnEitherButtonOrEscape) {
 
 // ---- The briefing pop-up ----
 
+// The briefing pop-up's controls where the design puts them.
+TEST_F(PopUpTest, TheBriefingControlsStandWhereTheDesignPutsThem) {
+  stack_.Push(&TheBriefingTextScreen);
+  screen_test::ExpectControlTable(TheBriefingTextScreen, {
+                                                             {0, {{584, 601, 602, 620}}},
+                                                             {1, {{699, 601, 717, 620}}},
+                                                             {2, {{262, 189, 784, 348}}},
+                                                             {3, {{223, 154, 244, 189}}},
+                                                             {4, {{223, 189, 244, 224}}},
+                                                             {5, {{262, 417, 784, 576}}},
+                                                             {6, {{223, 382, 244, 417}}},
+                                                             {7, {{223, 417, 244, 452}}},
+                                                         });
+  EXPECT_TRUE(TheBriefingTextScreen.GetGadget(2)->focused);
+}
+
 TEST_F(PopUpTest, BriefingEditsAreKeptOrDropped) {
   TheBriefingTextScreen.briefingTexts[0] = String("Hold the bridge");
   TheBriefingTextScreen.briefingTexts[1] = String("Take the bridge");
