@@ -180,6 +180,15 @@ void DrawFrame() {
     // their passes run (for what they keep up to date) but draw nothing.
     const bool worldHidden = TheScreenStack && TheScreenStack->CoversScreen();
     kit::SetDrawingDiscarded(worldHidden);
+    // Nor does anything drawn before the stack under the windows' opaque
+    // backgrounds along the screen's edges (the battle panel): the drawing
+    // stops at their edge until the stack draws (it lifts the limit).
+    if (TheScreenStack && !worldHidden) {
+      const RECT open = TheScreenStack->OpenArea();
+      if (open.left > 0 || open.top > 0 || open.right < App_ScreenWidth || open.bottom < App_ScreenHeight) {
+        kit::LimitDrawing(open.left, open.top, open.right - open.left, open.bottom - open.top);
+      }
+    }
     RenderPassBeforeWorld();
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
     if (GameKitWorld) {
@@ -188,6 +197,7 @@ void DrawFrame() {
     }
     kit::SetDrawingDiscarded(false);
     RenderPassAfterWorld();  // ends with the screen stack and the mouse cursor
+    kit::EndDrawingLimit();
     TheCamera.DrawConsole();
     TheCamera.DrawStatistics();
     TheCamera.EndUpdate();

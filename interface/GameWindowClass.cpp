@@ -1,5 +1,6 @@
 #include "interface/GameWindowClass.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/AppWindow.h"
@@ -186,6 +187,19 @@ bool GameWindowClass::IsFading() const { return fading || overlayAlpha > 0.0f; }
 bool GameWindowClass::CoversScreen() const {
   const TQ_Util::Bitmap* background = GetBitmap(0);
   return background && background->CoversOpaquely(RECT{0, 0, App_ScreenWidth, App_ScreenHeight});
+}
+
+bool GameWindowClass::OpaqueArea(RECT* area) const {
+  const TQ_Util::Bitmap* background = GetBitmap(0);
+  if (!background) return false;
+  const RECT& place = background->positionRect;
+  const RECT onScreen{std::max<LONG>(place.left, 0), std::max<LONG>(place.top, 0),
+                      std::min<LONG>(place.right, App_ScreenWidth), std::min<LONG>(place.bottom, App_ScreenHeight)};
+  if (onScreen.right <= onScreen.left || onScreen.bottom <= onScreen.top || !background->CoversOpaquely(onScreen)) {
+    return false;
+  }
+  *area = onScreen;
+  return true;
 }
 
 void GameWindowClass::RenderFade() {

@@ -59,6 +59,9 @@ class GameWindowClass {
   // The window's background (bitmap 0, drawn first) paints the whole screen
   // opaquely, so nothing under the window shows.
   bool CoversScreen() const;
+  // The part of the screen the window's background paints opaquely (its
+  // place, cut to the screen); false when it paints none.
+  bool OpaqueArea(RECT* area) const;
   void RenderFade();
   void LockFocus() { focusLocked = 1; }
 

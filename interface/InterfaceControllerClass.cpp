@@ -1,6 +1,10 @@
 #include "interface/InterfaceControllerClass.h"
 
+#include <vector>
+
+#include "core/AppWindow.h"
 #include "interface/KeyboardState.h"
+#include "platform/kit/Backends.h"
 #include "platform/win32/Debug.h"
 
 ScreenStackNode* ScreenStackTop = nullptr;
@@ -138,6 +142,9 @@ void InterfaceControllerClass::Stop() {
 }
 
 void InterfaceControllerClass::Render() {
+  // What was drawn before the stack reached only its open area (see
+  // OpenArea); the windows draw everywhere.
+  kit::EndDrawingLimit();
   // Windows do not change the stack while drawing; the walk still stops if
   // one does.
   const uint32_t generation = generation_;
@@ -152,6 +159,39 @@ bool InterfaceControllerClass::CoversScreen() const {
     if (node->window->CoversScreen()) return true;
   }
   return false;
+}
+
+RECT InterfaceControllerClass::OpenArea() const {
+  RECT open{0, 0, App_ScreenWidth, App_ScreenHeight};
+  if (!enabled) return open;
+  std::vector<RECT> covers;
+  for (ScreenStackNode* node = BottomNode(); node; node = node->above) {
+    RECT area{};
+    if (node->window->OpaqueArea(&area)) covers.push_back(area);
+  }
+  // Every cut takes a band off the open rectangle, so the loop ends.
+  bool cut = true;
+  while (cut && open.left < open.right && open.top < open.bottom) {
+    cut = false;
+    for (const RECT& c : covers) {
+      const bool wholeWidth = c.left <= open.left && c.right >= open.right;
+      const bool wholeHeight = c.top <= open.top && c.bottom >= open.bottom;
+      if (wholeWidth && c.top <= open.top && c.bottom > open.top) {
+        open.top = c.bottom;
+      } else if (wholeWidth && c.bottom >= open.bottom && c.top < open.bottom) {
+        open.bottom = c.top;
+      } else if (wholeHeight && c.left <= open.left && c.right > open.left) {
+        open.left = c.right;
+      } else if (wholeHeight && c.right >= open.right && c.left < open.right) {
+        open.right = c.left;
+      } else {
+        continue;
+      }
+      cut = true;
+      if (open.left >= open.right || open.top >= open.bottom) return RECT{0, 0, 0, 0};
+    }
+  }
+  return open;
 }
 
 void InterfaceControllerClass::Update(float seconds) {

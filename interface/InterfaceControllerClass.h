@@ -63,6 +63,12 @@ class InterfaceControllerClass : public Renderable, public Updateable {
   // The stack is drawn and one of its windows covers the whole screen with
   // an opaque background: what is drawn before the stack does not show.
   bool CoversScreen() const;
+  // What the windows' opaque backgrounds leave open of the screen, as one
+  // rectangle: a background that spans the open part's whole width (or
+  // height) along one of its edges cuts it down (the battle panel along the
+  // bottom); others leave it as it is. Empty when the stack covers it all;
+  // the whole screen when the stack is not drawn.
+  RECT OpenArea() const;
 
   uint8_t busy = 0;
 

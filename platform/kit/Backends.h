@@ -41,6 +41,11 @@ void FinishGlDrawing();
 // While set, the OpenGL back end draws nothing (what is drawn then would be
 // painted over entirely); the calls themselves go on as before.
 void SetDrawingDiscarded(bool discarded);
+// Until EndDrawingLimit, the OpenGL back end draws only inside this rectangle
+// of the frame buffer (pixels from the top-left): what would fall outside it
+// is painted over opaquely before the frame is shown. Clears are not limited.
+void LimitDrawing(int32_t x, int32_t y, int32_t width, int32_t height);
+void EndDrawingLimit();
 // Frames the back end did not draw again because they showed the picture
 // already (see platform/kit/gl/GlRenderer.h); -1 without the back end.
 int64_t GlFramesUnchanged();

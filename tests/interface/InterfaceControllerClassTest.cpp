@@ -1,8 +1,10 @@
 // The screen stack: push with stay-on-top windows, pop and remove with
 // loading and unloading, the update, input and drawing walks, the busy flag
-// and start and stop.
+// and start and stop, and the part of the screen its windows' opaque
+// backgrounds leave open.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,57 @@ TEST_F(ScreenStackTest, StartWithoutAnIntroScreenPushesNothing) {
   stack_.Start();
   EXPECT_EQ(stack_.Count(), 0);
   stack_.Stop();
+}
+
+// Windows shown with a background picture at a place of the screen.
+class OpenAreaTest : public ScreenStackTest {
+ protected:
+  void Show(const std::string& name, RECT place, int32_t pictureFlags = 0) {
+    windows_.push_back(std::make_unique<LogWindow>(name, kPanel, nullptr));
+    LogWindow* window = windows_.back().get();
+    stack_.Push(window);
+    // The picture is stretched over its place.
+    const std::string file = dir_.Picture(name + ".bmp", 64, 64);
+    window->SetBitmap(0, file.c_str(), pictureFlags);
+    ASSERT_TRUE(window->GetBitmap(0)->loaded);
+    window->GetBitmap(0)->SetPositionRect(place);
+  }
+  static std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  }
+
+  texture_test::RecordingScope scope_;
+  screen_test::PictureDir dir_;
+  std::vector<std::unique_ptr<LogWindow>> windows_;
+};
+
+TEST_F(OpenAreaTest, OpaqueBackgroundsAcrossTheOpenPartCutItFromItsEdges) {
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 1024,768");
+  Show("panel", RECT{0, 620, 1024, 768});
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 1024,620");
+  // A corner leaves the open part a rectangle only with it: no cut.
+  Show("map", RECT{830, 0, 1024, 190});
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 1024,620");
+  // A column that spans the open part only once the bar above is cut too,
+  // and a bar reaching past the screen's edge.
+  Show("column", RECT{0, 40, 200, 620});
+  Show("bar", RECT{-10, -5, 1100, 40});
+  EXPECT_EQ(Text(stack_.OpenArea()), "200,40 - 1024,620");
+  Show("rest", RECT{150, 30, 1024, 700});
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 0,0");
+}
+
+TEST_F(OpenAreaTest, SeeThroughBackgroundsAndAStackNotDrawnLeaveTheScreenOpen) {
+  Show("keyed", RECT{0, 620, 1024, 768}, TQ_Util::TextureFlagColourKey);
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 1024,768");
+  Show("half", RECT{0, 0, 1024, 100});
+  windows_.back()->GetBitmap(0)->SetAlpha(0.5f);
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 1024,768");
+  Show("panel", RECT{0, 620, 1024, 768});
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 1024,620");
+  stack_.enabled = false;
+  EXPECT_EQ(Text(stack_.OpenArea()), "0,0 - 1024,768");
 }
 
 TEST(ScreenStackLifetime, DestructorPopsWhatIsLeft) {

@@ -65,6 +65,16 @@ void SetDrawingDiscarded(bool discarded) {
   if (backend && backend->renderer()) backend->renderer()->DiscardDraws(discarded);
 }
 
+void LimitDrawing(int32_t x, int32_t y, int32_t width, int32_t height) {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->renderer()) backend->renderer()->LimitDraws(x, y, width, height);
+}
+
+void EndDrawingLimit() {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->renderer()) backend->renderer()->EndDrawLimit();
+}
+
 int64_t GlFramesUnchanged() {
   GlBackend* backend = CurrentGlBackend();
   return backend && backend->renderer() ? backend->renderer()->FramesUnchanged() : -1;

@@ -110,8 +110,8 @@ bool GlRenderer::SameDraw(const HeldDraw& a, const HeldDraw& b) {
     return std::memcmp(a.rect, b.rect, sizeof a.rect) == 0 && a.clearColour == b.clearColour &&
            a.clearArgb == b.clearArgb && a.clearDepth == b.clearDepth;
   }
-  return a.primitive == b.primitive && a.indexed == b.indexed && a.indices == b.indices && a.bytes == b.bytes &&
-         std::memcmp(a.textureGeneration, b.textureGeneration, sizeof a.textureGeneration) == 0 &&
+  return a.primitive == b.primitive && a.indexed == b.indexed && a.limit == b.limit && a.indices == b.indices &&
+         a.bytes == b.bytes && std::memcmp(a.textureGeneration, b.textureGeneration, sizeof a.textureGeneration) == 0 &&
          SameInput(a.input, b.input) && a.state == b.state;
 }
 
@@ -131,7 +131,10 @@ void GlRenderer::DrawHeldDraw(const HeldDraw& draw) {
   const uint16_t* indices = draw.indexed ? draw.indices.data() : nullptr;
   // An index list of none draws nothing, as it would have.
   if (draw.indexed && draw.indices.empty()) return;
+  const DrawLimit limit = limit_;
+  limit_ = draw.limit;
   DrawNow(draw.state, in, draw.primitive, indices, static_cast<int32_t>(draw.indices.size()));
+  limit_ = limit;
 }
 
 void GlRenderer::Hold(HeldDraw&& draw) {

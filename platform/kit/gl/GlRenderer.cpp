@@ -476,6 +476,17 @@ void GlRenderer::ApplyTransforms(const GlDrawState& s) {
   // The viewport is the clip rectangle for every kind of vertex.
   int32_t box[4] = {s.viewportX, targetH - s.viewportY - s.viewportH, std::max(s.viewportW, 0),
                     std::max(s.viewportH, 0)};
+  if (limit_.on) {
+    const int32_t* r = limit_.rect;
+    const int32_t left = std::max(box[0], r[0]);
+    const int32_t bottom = std::max(box[1], targetH - r[1] - r[3]);
+    const int32_t right = std::min(box[0] + box[2], r[0] + r[2]);
+    const int32_t top = std::min(box[1] + box[3], targetH - r[1]);
+    box[0] = left;
+    box[1] = bottom;
+    box[2] = std::max(right - left, 0);
+    box[3] = std::max(top - bottom, 0);
+  }
   SetCap(GL_SCISSOR_TEST, true, &scissor_);
   if (std::memcmp(box, scissorBox_, sizeof box) != 0) {
     gl_.Scissor(box[0], box[1], box[2], box[3]);
@@ -847,6 +858,39 @@ bool GlRenderer::Prepare(const GlDrawState& s, const GlVertexInput& in) {
   return true;
 }
 
+bool GlRenderer::OutsideView(const GlDrawState& s, const GlVertexInput& in) {
+  if (s.pretransformed || !in.position || in.positionBuffer || in.count <= 0) return false;
+  float worldView[16];
+  float m[16];
+  Multiply(s.world, s.view, worldView);
+  Multiply(worldView, s.projection, m);
+  // Clip coordinates as Direct3D has them: x and y from -w to w, z from 0
+  // to w. A vertex counts as outside a side only by a clear margin, so that
+  // rounding here and in GL's own transform cannot disagree about a vertex
+  // on the edge.
+  constexpr float kMargin = 1e-3f;
+  const auto* base = static_cast<const uint8_t*>(in.position);
+  const size_t stride = in.positionStride > 0 ? static_cast<size_t>(in.positionStride) : 3 * sizeof(float);
+  uint32_t outsideAll = 0x3F;
+  for (int32_t i = 0; i < in.count && outsideAll != 0; ++i) {
+    float p[3];
+    std::memcpy(p, base + static_cast<size_t>(i) * stride, sizeof p);
+    float c[4];
+    for (int k = 0; k < 4; ++k) c[k] = p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k];
+    const float w = c[3];
+    const float slack = kMargin * (std::fabs(w) + std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]));
+    uint32_t outside = 0;
+    if (c[0] < -w - slack) outside |= 1;
+    if (c[0] > w + slack) outside |= 2;
+    if (c[1] < -w - slack) outside |= 4;
+    if (c[1] > w + slack) outside |= 8;
+    if (c[2] < -slack) outside |= 16;
+    if (c[2] > w + slack) outside |= 32;
+    outsideAll &= outside;  // a coordinate that is not a number is outside nothing
+  }
+  return outsideAll != 0;
+}
+
 void GlRenderer::Finish() {
   if (colorMaterialOn_ == 1) {
     // GL wrote the vertex colours into the material; it is set anew next time.
@@ -859,7 +903,9 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
                       int32_t numIndices) {
   if (discarding_) return;
   if (holding_ && Holdable(s, in)) {
-    Hold(HeldCopy(s, in, primitive, indices, numIndices));
+    HeldDraw held = HeldCopy(s, in, primitive, indices, numIndices);
+    held.limit = limit_;
+    Hold(std::move(held));
     return;
   }
   StopHolding();
@@ -869,7 +915,14 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
 void GlRenderer::DrawNow(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
                          int32_t numIndices) {
   int32_t count = UsableCount(primitive, indices ? numIndices : in.count);
-  if (count <= 0 || !Prepare(s, in)) return;
+  // A draw GL would clip away whole still costs the rasteriser its state
+  // changes and its vertices: most of a battle's scenery lies off the screen.
+  if (count <= 0 || LimitLeavesNothing(s)) return;
+  if (OutsideView(s, in)) {
+    ++drawsOutsideView_;
+    return;
+  }
+  if (!Prepare(s, in)) return;
   GLenum mode = PrimitiveMode(primitive);
   if (indices) {
     BindElementBuffer(0);
@@ -885,12 +938,30 @@ void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive
   if (discarding_) return;
   StopHolding();
   int32_t count = UsableCount(primitive, indices.count);
-  if (count <= 0 || !indices.buffer || !gl_.bufferObjects || indices.maxIndex >= in.count || !Prepare(s, in)) return;
+  if (count <= 0 || !indices.buffer || !gl_.bufferObjects || indices.maxIndex >= in.count || LimitLeavesNothing(s) ||
+      !Prepare(s, in)) {
+    return;
+  }
   BindElementBuffer(indices.buffer);
   // The range spares GL a pass over the indices to find which vertices they use.
   gl_.DrawRangeElements(PrimitiveMode(primitive), indices.minIndex, indices.maxIndex, count, GL_UNSIGNED_SHORT,
                         reinterpret_cast<const void*>(indices.offset));
   Finish();
+}
+
+bool GlRenderer::LimitLeavesNothing(const GlDrawState& s) const {
+  if (!limit_.on) return false;
+  const int32_t* r = limit_.rect;
+  return std::max(s.viewportX, r[0]) >= std::min(s.viewportX + s.viewportW, r[0] + r[2]) ||
+         std::max(s.viewportY, r[1]) >= std::min(s.viewportY + s.viewportH, r[1] + r[3]);
+}
+
+void GlRenderer::LimitDraws(int32_t x, int32_t y, int32_t w, int32_t h) {
+  limit_.on = true;
+  limit_.rect[0] = x;
+  limit_.rect[1] = y;
+  limit_.rect[2] = std::max(w, 0);
+  limit_.rect[3] = std::max(h, 0);
 }
 
 void GlRenderer::Clear(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth) {

@@ -15,6 +15,7 @@
 // the first draw that differs, what was held is drawn and the rest of the
 // frame is drawn as it comes. A 3-D draw ends the holding for its frame. A
 // frame of the same picture is still drawn and shown once a second.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -185,6 +186,11 @@ class GlRenderer final : public FrameHold {
 
   // While set, draws (not clears) are dropped: they would be painted over.
   void DiscardDraws(bool discard) { discarding_ = discard; }
+  // Until EndDrawLimit, draws (not clears) reach only this rectangle of the
+  // frame buffer (pixels from the top-left): what they would put outside it
+  // is painted over opaquely before the frame is shown.
+  void LimitDraws(int32_t x, int32_t y, int32_t w, int32_t h);
+  void EndDrawLimit() { limit_ = DrawLimit{}; }
 
   // FrameHold
   void DrawHeld() override;
@@ -192,8 +198,16 @@ class GlRenderer final : public FrameHold {
   bool FrameUnchanged() override;
   // Frames not drawn because they showed the picture already (tests).
   int64_t FramesUnchanged() const { return framesUnchanged_; }
+  // World-space draws not handed to GL because it would clip them away
+  // whole (tests).
+  int64_t DrawsOutsideView() const { return drawsOutsideView_; }
 
  private:
+  struct DrawLimit {
+    bool on = false;
+    int32_t rect[4] = {};  // x, y from the top-left, width, height
+    bool operator==(const DrawLimit& o) const { return on == o.on && (!on || std::equal(rect, rect + 4, o.rect)); }
+  };
   // One draw or clear of a held frame, with its own copy of everything it
   // reads (the vertex arrays as byte offsets into `bytes`).
   struct HeldDraw {
@@ -203,6 +217,7 @@ class GlRenderer final : public FrameHold {
     uint32_t clearArgb = 0;
     bool clearDepth = false;
     GlDrawState state;
+    DrawLimit limit;
     GlVertexInput input;
     GlPrimitive primitive = GlPrimitive::kTriangles;
     uint32_t textureGeneration[kGlMaxStages] = {};
@@ -235,6 +250,11 @@ class GlRenderer final : public FrameHold {
   void SetCap(GLenum cap, bool on, int8_t* cache);
   // Everything but the draw call itself; false when nothing is to be drawn.
   bool Prepare(const GlDrawState& s, const GlVertexInput& in);
+  // Every vertex of a world-space draw from memory lies beyond one and the
+  // same side of the view volume, so that GL would clip all of it away.
+  static bool OutsideView(const GlDrawState& s, const GlVertexInput& in);
+  // The draw limit leaves nothing of the draw's viewport.
+  bool LimitLeavesNothing(const GlDrawState& s) const;
   void Finish();
   void SetClientState(GLenum array, bool on, int8_t* cache);
   void BindArrayBuffer(uint32_t buffer);
@@ -287,6 +307,7 @@ class GlRenderer final : public FrameHold {
   // The frame being drawn, while it may still be held: its draws so far,
   // held back until `drawing_`, then drawn as they come.
   bool discarding_ = false;
+  DrawLimit limit_;
   bool holding_ = true;
   bool drawing_ = false;
   std::vector<HeldDraw> frame_;
@@ -295,6 +316,7 @@ class GlRenderer final : public FrameHold {
   bool shownKnown_ = false;
   int32_t unchangedInRow_ = 0;
   int64_t framesUnchanged_ = 0;
+  int64_t drawsOutsideView_ = 0;
   std::vector<float> scratchPositions_;
   std::vector<uint8_t> scratchColours_;
   std::vector<uint8_t> scratchPixels_;

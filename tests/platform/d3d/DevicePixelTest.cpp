@@ -7,6 +7,8 @@
 
 #include "platform/d3d/Direct3DDevice.h"
 #include "platform/d3d/KitDevice.h"
+#include "platform/kit/Backends.h"
+#include "platform/kit/gl/GlBackend.h"
 #include "support/PixelHarness.h"
 
 namespace {
@@ -350,6 +352,63 @@ TEST_F(DevicePixels, TableFogRunsInWorldUnits) {
   EXPECT_PIXEL_NEAR(harness_, 512 - static_cast<int32_t>(1.2f * 512 / (0.7f * 4)), 384, (Rgba{255, 255, 255, 255}), 3);
   EXPECT_PIXEL_NEAR(harness_, 512, 384, (Rgba{128, 128, 255, 255}), 4);
   EXPECT_PIXEL_NEAR(harness_, 512 + static_cast<int32_t>(6.0f * 512 / (0.7f * 20)), 384, (Rgba{0, 0, 255, 255}), 3);
+}
+
+TEST_F(DevicePixels, DrawsWhollyBeyondOneSideOfTheViewAreLeftOut) {
+  const kitgl::GlRenderer* renderer = kit::CurrentGlBackend()->renderer();
+  const int64_t before = renderer->DrawsOutsideView();
+  // Around the whole view, far off: every corner lies beyond two sides, but
+  // no side has all four beyond it.
+  std::vector<LitVertex> around = Quad(40, -40, -40, 40, 5);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, around.data(), 4, kQuadIndices, 6, 0);
+  EXPECT_EQ(renderer->DrawsOutsideView(), before);
+  // Wholly past the screen's left edge (x above 7 at z = 0), and behind the
+  // camera; then one reaching a pixel over that edge.
+  IDirectDrawSurface7* red = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0xFFFF0000}));
+  device_->SetTexture(0, red);
+  std::vector<LitVertex> past = Quad(9, -1, 7.2f, 1, 0);
+  std::vector<LitVertex> behind = Quad(1, -1, -1, 1, -11);
+  std::vector<LitVertex> edge = Quad(9, -1, 6.98f, 1, 0);
+  for (auto* q : {&past, &behind, &edge}) {
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, q->data(), 4, kQuadIndices, 6, 0);
+  }
+  EXPECT_EQ(renderer->DrawsOutsideView(), before + 2);
+  Finish("device_outside_view");
+  EXPECT_PIXEL_NEAR(harness_, 512, 384, (Rgba{255, 255, 255, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 0, ScreenY(0), (Rgba{255, 0, 0, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 3, ScreenY(0), (Rgba{255, 255, 255, 255}), 1);
+}
+
+TEST_F(DevicePixels, ALimitKeepsDrawsInsideItsRectangleUntilItEnds) {
+  const DWORD red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+  auto screenQuad = [this](float left, float top, float right, float bottom, DWORD colour) {
+    ScreenVertex v[4] = {{left - 0.5f, top - 0.5f, 0, 1, colour, 0, 0},
+                         {right - 0.5f, top - 0.5f, 0, 1, colour, 1, 0},
+                         {left - 0.5f, bottom - 0.5f, 0, 1, colour, 0, 1},
+                         {right - 0.5f, bottom - 0.5f, 0, 1, colour, 1, 1}};
+    WORD indices[6] = {0, 3, 2, 0, 1, 3};
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kScreenFvf, v, 4, indices, 6, 0);
+  };
+  // Everything but the bottom band: the world and the screen alike.
+  kit::LimitDrawing(0, 0, 1024, 620);
+  std::vector<LitVertex> around = Quad(40, -40, -40, 40, 5);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, around.data(), 4, kQuadIndices, 6, 0);
+  screenQuad(100, 600, 300, 700, red);
+  // A limit of nothing lets nothing through.
+  kit::LimitDrawing(0, 0, 0, 768);
+  screenQuad(400, 600, 500, 700, green);
+  kit::EndDrawingLimit();
+  screenQuad(600, 600, 700, 700, blue);
+  Finish("device_draw_limit");
+  EXPECT_PIXEL_NEAR(harness_, 512, 300, (Rgba{255, 255, 255, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 512, 619, (Rgba{255, 255, 255, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 512, 620, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 200, 619, (Rgba{255, 0, 0, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 200, 620, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 450, 610, (Rgba{255, 255, 255, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 450, 650, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 650, 610, (Rgba{0, 0, 255, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 650, 690, (Rgba{0, 0, 255, 255}), 1);
 }
 
 TEST_F(DevicePixels, GammaControlIsAbsentOnAnOffscreenDisplay) {

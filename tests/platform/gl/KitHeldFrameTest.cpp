@@ -3,9 +3,11 @@
 // then not presented, a frame that differs is drawn whole, reading the frame
 // buffer or writing a texture first draws what is held, a 3-D draw ends the
 // holding, and the same picture is still presented once in a while. Blending
-// by the source's alpha keeps blending wherever that alpha is not whole.
+// by the source's alpha keeps blending wherever that alpha is not whole. A
+// draw under a drawing limit is another picture than the same draw without.
 #include <gtest/gtest.h>
 
+#include "platform/kit/Backends.h"
 #include "platform/kit/Camera.h"
 #include "platform/kit/Immediate.h"
 #include "platform/kit/Raster.h"
@@ -168,6 +170,35 @@ TEST_F(KitHeldFrames, ATextureWrittenAfterADrawShowsThePixelsOfEachDraw) {
   EXPECT_PIXEL_NEAR(harness_, 350, 150, (Rgba{0, 255, 0, 255}), 1);
   Present();
   RwRasterDestroy(texture);
+}
+
+TEST_F(KitHeldFrames, ADrawUnderALimitIsHeldAndDrawnWithItsLimit) {
+  auto limited = [this](bool more) {
+    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    kit::LimitDrawing(0, 0, 150, 768);
+    Rectangle(100, 100, 200, 200, nullptr);
+    kit::EndDrawingLimit();
+    if (more) Rectangle(400, 100, 500, 200, nullptr);
+    harness_.EndFrame();
+  };
+  ScreenFrame(100);
+  Present();
+  const int64_t before = Unchanged();
+  // The same rectangle, limited: another picture.
+  limited(false);
+  Present();
+  EXPECT_EQ(Unchanged(), before);
+  limited(false);
+  Present();
+  EXPECT_EQ(Unchanged(), before + 1);
+  // Held while it matches, then drawn with its own limit once the frame
+  // turns out new.
+  limited(true);
+  ASSERT_TRUE(harness_.ReadBack());
+  EXPECT_PIXEL_NEAR(harness_, 120, 150, kBlue, 1);
+  EXPECT_PIXEL_NEAR(harness_, 180, 150, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 450, 150, kBlue, 1);
+  Present();
 }
 
 TEST_F(KitHeldFrames, BlendingBySourceAlphaStaysWhereTheAlphaIsNotWhole) {
