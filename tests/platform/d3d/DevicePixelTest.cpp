@@ -359,24 +359,24 @@ TEST_F(DevicePixels, DrawsWhollyBeyondOneSideOfTheViewAreLeftOut) {
   const int64_t before = renderer->DrawsOutsideView();
   // Around the whole view, far off: every corner lies beyond two sides, but
   // no side has all four beyond it.
-  std::vector<LitVertex> around = Quad(40, -40, -40, 40, 5);
+  std::vector<LitVertex> around = LitQuad(40, -40, -40, 40, 5);
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, around.data(), 4, kQuadIndices, 6, 0);
   EXPECT_EQ(renderer->DrawsOutsideView(), before);
   // Wholly past the screen's left edge (x above 7 at z = 0), and behind the
   // camera; then one reaching a pixel over that edge.
   IDirectDrawSurface7* red = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0xFFFF0000}));
   device_->SetTexture(0, red);
-  std::vector<LitVertex> past = Quad(9, -1, 7.2f, 1, 0);
-  std::vector<LitVertex> behind = Quad(1, -1, -1, 1, -11);
-  std::vector<LitVertex> edge = Quad(9, -1, 6.98f, 1, 0);
+  std::vector<LitVertex> past = LitQuad(9, -1, 7.2f, 1, 0);
+  std::vector<LitVertex> behind = LitQuad(1, -1, -1, 1, -11);
+  std::vector<LitVertex> edge = LitQuad(9, -1, 6.98f, 1, 0);
   for (auto* q : {&past, &behind, &edge}) {
     device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, q->data(), 4, kQuadIndices, 6, 0);
   }
   EXPECT_EQ(renderer->DrawsOutsideView(), before + 2);
   Finish("device_outside_view");
   EXPECT_PIXEL_NEAR(harness_, 512, 384, (Rgba{255, 255, 255, 255}), 1);
-  EXPECT_PIXEL_NEAR(harness_, 0, ScreenY(0), (Rgba{255, 0, 0, 255}), 1);
-  EXPECT_PIXEL_NEAR(harness_, 3, ScreenY(0), (Rgba{255, 255, 255, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 0, DeviceScreenY(0), (Rgba{255, 0, 0, 255}), 1);
+  EXPECT_PIXEL_NEAR(harness_, 3, DeviceScreenY(0), (Rgba{255, 255, 255, 255}), 1);
 }
 
 TEST_F(DevicePixels, ALimitKeepsDrawsInsideItsRectangleUntilItEnds) {
@@ -391,7 +391,7 @@ TEST_F(DevicePixels, ALimitKeepsDrawsInsideItsRectangleUntilItEnds) {
   };
   // Everything but the bottom band: the world and the screen alike.
   kit::LimitDrawing(0, 0, 1024, 620);
-  std::vector<LitVertex> around = Quad(40, -40, -40, 40, 5);
+  std::vector<LitVertex> around = LitQuad(40, -40, -40, 40, 5);
   device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, around.data(), 4, kQuadIndices, 6, 0);
   screenQuad(100, 600, 300, 700, red);
   // A limit of nothing lets nothing through.
@@ -402,11 +402,11 @@ TEST_F(DevicePixels, ALimitKeepsDrawsInsideItsRectangleUntilItEnds) {
   Finish("device_draw_limit");
   EXPECT_PIXEL_NEAR(harness_, 512, 300, (Rgba{255, 255, 255, 255}), 1);
   EXPECT_PIXEL_NEAR(harness_, 512, 619, (Rgba{255, 255, 255, 255}), 1);
-  EXPECT_PIXEL_NEAR(harness_, 512, 620, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 512, 620, kDeviceClearRgba, 1);
   EXPECT_PIXEL_NEAR(harness_, 200, 619, (Rgba{255, 0, 0, 255}), 1);
-  EXPECT_PIXEL_NEAR(harness_, 200, 620, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 200, 620, kDeviceClearRgba, 1);
   EXPECT_PIXEL_NEAR(harness_, 450, 610, (Rgba{255, 255, 255, 255}), 1);
-  EXPECT_PIXEL_NEAR(harness_, 450, 650, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 450, 650, kDeviceClearRgba, 1);
   EXPECT_PIXEL_NEAR(harness_, 650, 610, (Rgba{0, 0, 255, 255}), 1);
   EXPECT_PIXEL_NEAR(harness_, 650, 690, (Rgba{0, 0, 255, 255}), 1);
 }
