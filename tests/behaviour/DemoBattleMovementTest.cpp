@@ -34,6 +34,18 @@ class DemoBattleMovement : public DemoBattle {
     DemoBattle::TearDown();
   }
 
+  // The battle's soldiers who walk (a vehicle's crew rides in it), each set
+  // to his walking animation.
+  std::vector<soldier*> Walkers() {
+    std::vector<soldier*> walkers;
+    for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
+      if (s->crew_role == 1) continue;
+      SetWalkingAnimation(*s);
+      walkers.push_back(s);
+    }
+    return walkers;
+  }
+
  private:
   int32_t savedStepMs_ = 0;
   float savedStepSeconds_ = 0.0f;
@@ -43,12 +55,7 @@ TEST_F(DemoBattleMovement, ASquadAndATankSectionWalkToTheirCoverCells) {
   AddGroup(kUsRifleSquad, 0, 90.0f, 60.0f);
   AddGroup(kUsTankSection, 0, 200.0f, 60.0f);
   Start();
-  std::vector<soldier*> walkers;
-  for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
-    if (s->crew_role == 1) continue;
-    SetWalkingAnimation(*s);
-    walkers.push_back(s);
-  }
+  const std::vector<soldier*> walkers = Walkers();
   ASSERT_GE(walkers.size(), 9u);
   // Forward, each to the best cell near its point; then
   // what the action step does with a move: the path, and moving.
@@ -165,12 +172,7 @@ TEST_F(DemoBattleMovement, AWholeBattlesPathRequestsExpandAndFindTheSameCells) {
              side ? size - 120.0f : 120.0f);
   }
   Start();
-  std::vector<soldier*> walkers;
-  for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
-    if (s->crew_role == 1) continue;
-    SetWalkingAnimation(*s);
-    walkers.push_back(s);
-  }
+  const std::vector<soldier*> walkers = Walkers();
   ASSERT_EQ(walkers.size(), 250u);
   std::vector<std::pair<int32_t, int32_t>> trace;
   ThePathFinder.expansion_trace = &trace;
