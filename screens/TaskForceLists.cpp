@@ -152,6 +152,18 @@ bool TaskForceScreen::TaskForceKeepsRules(int32_t slot, const BKAI::GroupList& o
 
 void TaskForceScreen::SetPlayerTaskForce(const BKAI::GroupList& offeredList, const BKAI::GroupList& chosenList,
                                          int32_t pointsLeft) {
+  if (!loaded) {
+    pendingOffered.Assign(offeredList);
+    pendingChosen.Assign(chosenList);
+    pendingPoints = pointsLeft;
+    peerChoicePending = true;
+    return;
+  }
+  TakePeerChoice(offeredList, chosenList, pointsLeft);
+}
+
+void TaskForceScreen::TakePeerChoice(const BKAI::GroupList& offeredList, const BKAI::GroupList& chosenList,
+                                     int32_t pointsLeft) {
   const int32_t remote = ThePlayerManager && ThePlayerManager->IsHostOrLocal() ? 1 : 0;
   if (!TaskForceKeepsRules(remote, offeredList, chosenList, pointsLeft)) {
     OutputDebugStringA("TaskForceScreen - the other player's task force breaks the purchase rules; refused\n");

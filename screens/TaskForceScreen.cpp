@@ -103,6 +103,10 @@ void TaskForceScreen::Load() {
   shownPlayer = LocalSlot();
   BuildControls(ThePlayerManager ? ThePlayerManager->SideOfPlayer(shownPlayer) : 0);
   LoadLists(SkippedSlot());
+  if (peerChoicePending) {
+    peerChoicePending = false;
+    TakePeerChoice(pendingOffered, pendingChosen, pendingPoints);
+  }
   ShowFirstGroupInfo();
   UpdateNextButton();
   StartFade(false, kTaskForceFadeSeconds);
@@ -285,6 +289,7 @@ void TaskForceScreen::OnPeerTaskForceReceived() {
 void TaskForceScreen::OnPeerDataLoaded() { dataLoaded = true; }
 
 void TaskForceScreen::OnOtherPlayerLeft() {
+  peerChoicePending = false;
   switchDelay = kTaskForceLeaveSeconds;
   StartFade(true, kTaskForceFadeSeconds);
   peerLeft = true;

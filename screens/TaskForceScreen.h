@@ -96,7 +96,9 @@ class TaskForceScreen : public GameWindowClass {
   void PageUp(bool chosenList);
   void PageDown(bool chosenList);
   // The other machine's choice, for its slot. A choice the purchase rules
-  // could not have made is refused and ends the link.
+  // could not have made is refused and ends the link. A choice that comes
+  // before this screen has loaded is checked when it loads: a slow machine
+  // may not have handed out this battle's forces yet.
   void SetPlayerTaskForce(const BKAI::GroupList& offeredList, const BKAI::GroupList& chosenList, int32_t pointsLeft);
   // Whether the other machine's choice keeps to the rules against what the
   // players manager holds for its slot `slot`.
@@ -136,8 +138,14 @@ class TaskForceScreen : public GameWindowClass {
   // The other machine's last choice broke the rules; its arrival does not
   // start the loading.
   bool peerChoiceRefused = false;
+  // The other machine's choice that came before the screen loaded.
+  bool peerChoicePending = false;
+  BKAI::GroupList pendingOffered;
+  BKAI::GroupList pendingChosen;
+  int32_t pendingPoints = 0;
 
  private:
+  void TakePeerChoice(const BKAI::GroupList& offeredList, const BKAI::GroupList& chosenList, int32_t pointsLeft);
   void BuildControls(int32_t side);
   void ClickNext();
   void HandleListClicks();

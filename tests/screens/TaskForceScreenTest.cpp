@@ -390,6 +390,42 @@ TEST_F(TaskForceExchangeTest, TheOtherChoiceArrivingFirstIsStoredAndBothInWaitsF
   EXPECT_TRUE(TheTaskForceScreen.bothTaskForcesIn);
 }
 
+// A slow machine can still be on an earlier screen, its forces for this
+// battle not yet handed out, when the other machine's choice arrives.
+TEST_F(TaskForceExchangeTest, AChoiceArrivingBeforeTheForcesAreHandedOutIsCheckedWhenTheScreenLoads) {
+  stack_.PopAll();
+  ASSERT_FALSE(TheTaskForceScreen.loaded);
+  const auto handOut = [] {
+    ThePlayerManager->ClearForceLists();
+    ThePlayerManager->SetReserveList(1, GroupList());
+    ThePlayerManager->SetPlayerValue(1, 0);
+    GivePlayer(1, ListOf({{1, 1}}), ListOf({{2, 2}}), 40);
+  };
+  ThePlayerManager->ClearForceLists();
+  ThePlayerManager->SetReserveList(1, GroupList());
+  ThePlayerManager->SetPlayerValue(1, 0);
+  Execute(ListOf({{2, 1}}), ListOf({{1, 1}, {2, 1}}), 10, true);
+  EXPECT_FALSE(TheTaskForceScreen.peerChoiceRefused);
+  handOut();
+  ShowScreen();
+  EXPECT_FALSE(TheTaskForceScreen.peerChoiceRefused);
+  EXPECT_EQ(Chosen(1).GetCount(2), 1);
+  EXPECT_EQ(Points(1), 10);
+  Execute(Offered(0), Chosen(0), Points(0), false);
+  EXPECT_TRUE(TheTaskForceScreen.bothTaskForcesIn);
+
+  // An unfair choice that came early is still refused, once it can be judged.
+  stack_.PopAll();
+  ThePlayerManager->ClearForceLists();
+  Execute(ListOf({{2, 1}}), ListOf({{1, 1}, {2, 1}}), 40, true);
+  handOut();
+  ShowScreen();
+  EXPECT_TRUE(TheTaskForceScreen.peerChoiceRefused);
+  EXPECT_NE(Points(1), 40);
+  Execute(Offered(0), Chosen(0), Points(0), false);
+  EXPECT_FALSE(TheTaskForceScreen.bothTaskForcesIn);
+}
+
 TEST_F(TaskForceExchangeTest, AChoiceThePurchaseRulesCouldNotMakeIsRefused) {
   struct Case {
     const char* what;
