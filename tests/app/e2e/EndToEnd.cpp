@@ -1,9 +1,6 @@
 #include "app/e2e/EndToEnd.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -100,15 +97,22 @@ std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file) {
 }
 
 bool Listening(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool taken = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
-  close(fd);
-  return taken;
+  // Each line: "sl local_address rem_address st ...", the address as
+  // hexadecimal "ADDRESS:PORT" and the state 0A for a listening socket.
+  constexpr const char* kListenState = "0A";
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      if (!(fields >> slot >> local >> remote >> state) || state != kListenState) continue;
+      const size_t colon = local.rfind(':');
+      if (colon != std::string::npos && std::stoul(local.substr(colon + 1), nullptr, 16) == port) return true;
+    }
+  }
+  return false;
 }
 
 int32_t Count(const std::string& text, const std::string& what) {

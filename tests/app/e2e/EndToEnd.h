@@ -62,7 +62,9 @@ std::vector<std::pair<int64_t, uint64_t>> ReadHashes(const std::string& file);
 // How many times `what` stands in `text`.
 int32_t Count(const std::string& text, const std::string& what);
 
-// Whether a program listens on TCP `port` of 127.0.0.1: a bind there fails.
+// Whether a program listens on TCP `port`, read from the kernel's table of
+// sockets. Binding the port to see whether it is taken would hold it for a
+// moment, and a host binding it in that moment would fail to start its game.
 bool Listening(uint16_t port);
 
 }  // namespace e2e
