@@ -82,7 +82,6 @@ void DirectPlay8Client::Impl::Finish(HRESULT result) {
 
 void DirectPlay8Client::Impl::Lose(HRESULT reason) {
   OutputDebugStringA(("DirectPlay8Client - link to the host lost: " + link.failure + "\n").c_str());
-  OutputDebugStringA(("DirectPlay8Client - link to the host lost: " + link.failure + "\n").c_str());
   std::vector<void*> failed;
   link.Close(&failed);
   connected = false;

@@ -146,8 +146,13 @@ TEST_F(SessionLinkLoss, ALinkTheTransportClosedItselfIsLostOnce) {
   // first frames sent, the session waits for a host frame meanwhile.
   const std::vector<uint8_t> large(platform::net::kMaxWireBody, 7);
   for (int32_t i = 0; i < 6; ++i) ASSERT_TRUE(client_send(large.data(), static_cast<int32_t>(large.size()))) << i;
+  for (int32_t i = 0; i < 100 && !session_.stalled; ++i) session_.Update();
+  ASSERT_TRUE(session_.stalled);
+  // Only the transport is polled while the link dies: a frame the session
+  // sent in the moment between the loss and the transport's closing would
+  // fail and tell it, which is the other way a loss is heard.
   while (dp_is_session_active() && Clock::now() < end) {
-    session_.Update();
+    dp_poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_FALSE(dp_is_session_active()) << "the transport kept the link";
