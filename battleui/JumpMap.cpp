@@ -276,7 +276,7 @@ void JumpMapScreen::DrawFlags() {
   if (columns <= 0 || rows <= 0) return;
   const float w = battlemap::WorldWidth();
   const float h = battlemap::WorldDepth();
-  for (const BKAI::CMapCell& cell : TheMapManager->CopyCells()) {
+  for (const BKAI::CMapCell& cell : TheMapManager->Cells()) {
     if (cell.holder < 0 || cell.holder > 2) continue;
     TQ_Util::Bitmap* picture = PictureOf(flagPictures[cell.holder]);
     if (!picture) continue;

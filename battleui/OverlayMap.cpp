@@ -315,7 +315,7 @@ void OverlayMapScreen::DrawSquares() {
   if (columns <= 0 || rows <= 0) return;
   const float cw = static_cast<float>(kSize) / static_cast<float>(columns);
   const float ch = static_cast<float>(kSize) / static_cast<float>(rows);
-  for (const BKAI::CMapCell& cell : TheMapManager->CopyCells()) {
+  for (const BKAI::CMapCell& cell : TheMapManager->Cells()) {
     const int32_t side = cell.Owner();
     if (side != 0 && side != 1) continue;
     RwV3d point = SquareCentre(cell, columns, rows);
@@ -334,7 +334,7 @@ void OverlayMapScreen::DrawFlags() {
   const int32_t rows = TheMapManager->Height();
   if (columns <= 0 || rows <= 0) return;
   const int32_t localSide = ThePlayerManager ? ThePlayerManager->LocalSide() : -1;
-  for (const BKAI::CMapCell& cell : TheMapManager->CopyCells()) {
+  for (const BKAI::CMapCell& cell : TheMapManager->Cells()) {
     if (cell.holder == -1) continue;
     const int32_t which = FlagPicture(cell.holder, cell.points, localSide);
     TQ_Util::Bitmap* picture = which >= 0 ? OverlayPictureOf(flagPictures[which]) : nullptr;

@@ -79,6 +79,9 @@ class CMap {
   CMapCell GetCell(int32_t x, int32_t y) const;
   CMapCell CopyCell(int32_t index) const;
   std::vector<CMapCell> CopyCells() const { return cells_; }
+  // The cells in place, for a reader that only looks (the maps draw them
+  // every frame).
+  const std::vector<CMapCell>& Cells() const { return cells_; }
 
   // The positions of the (2r + 3)^2 - 1 block around (x, y) inside the grid,
   // x outer and y inner: r = 0 the adjacent cells, r = 1 the 5 x 5 block.

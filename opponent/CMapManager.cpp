@@ -56,6 +56,11 @@ CMapCell CMapManager::GetCell(int32_t x, int32_t y) const { return map_ ? map_->
 
 std::vector<CMapCell> CMapManager::CopyCells() const { return map_ ? map_->CopyCells() : std::vector<CMapCell>(); }
 
+const std::vector<CMapCell>& CMapManager::Cells() const {
+  static const std::vector<CMapCell> kNoCells;
+  return map_ ? map_->Cells() : kNoCells;
+}
+
 bool CMapManager::ImportControlAreas() {
   const int32_t count = g_mapManagerHooks.controlLocationCount();
   if (count <= 0) return false;

@@ -37,6 +37,9 @@ class CMapManager {
   int32_t Height() const { return map_ ? map_->Height() : 0; }
   CMapCell GetCell(int32_t x, int32_t y) const;
   std::vector<CMapCell> CopyCells() const;
+  // The cells in place (none without a map): what a reader that only looks
+  // takes, every frame, instead of a copy.
+  const std::vector<CMapCell>& Cells() const;
   // Null without a map.
   COwnershipMap* GetOwnershipMap() const { return map_; }
 
