@@ -52,12 +52,6 @@ bool IsMovingAnimation(int32_t rel) {
   return rel == 2 || rel == 15 || rel == 19 || rel == 25 || (rel >= 138 && rel <= 143);
 }
 
-// The weapon id of a slot, -1 for none.
-int32_t SlotWeaponId(const soldier& s, int32_t slot) {
-  const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
-  return row ? row->words[kWeaponId] : -1;
-}
-
 void TakeWeaponLook(soldier& s, const weapon_facts& row) {
   s.anim_set = row.words[kWeaponAnimSet];
   s.model_number = row.words[kWeaponModelNumber];

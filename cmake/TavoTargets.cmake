@@ -3,11 +3,12 @@
 # (tests/CMakeLists.txt) and reused by the suites.
 set(TAVO_TEST_PCH_HEADERS <gtest/gtest.h> <cstdint> <functional> <memory> <string> <vector>)
 # The options of every test file. The suites test code built as the game
-# builds it, but their own code needs no more than light optimisation, which
-# halves what a test file costs to compile in an optimised build. Through a
+# builds it, but their own code is not optimised: a test's time goes into the
+# game's code, and optimising the test files would cost more to compile than
+# it saves (two to three times as much under the sanitizers). Through a
 # precompiled header gcc 12 no longer treats libstdc++ as a system header and
-# reports its false string-copy bounds there.
-set(TAVO_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O1> $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
+# reports its false array bounds there.
+set(TAVO_TEST_OPTIONS -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
 
 # The sanitizers make the programs several times slower: the time limits of
 # the test entries, and those the tests put on the programs they start
@@ -58,8 +59,7 @@ function(tavo_tests folder)
     target_precompile_headers(${exe} REUSE_FROM test_support)
   endif()
   add_dependencies(${exe} demo_data)
-  set(environment TAVO_INSTALL_PATH=${TAVO_DEMO_DIR} TAVO_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-    TAVO_TEST_TIME_SCALE=${TAVO_TEST_TIME_SCALE})
+  set(environment ${TAVO_TEST_ENVIRONMENT})
   # A long suite runs as several CTest entries, each a share of its tests in
   # a process of its own, so they run side by side and each keeps well
   # inside the time limit on a small machine under the sanitizers.
@@ -80,7 +80,7 @@ function(tavo_tests folder)
   foreach(index RANGE ${last})
     tavo_next_test_port(port)
     add_test(NAME ${exe}_${index} COMMAND ${exe} --gtest_brief=1)
-    set_tests_properties(${exe}_${index} PROPERTIES LABELS ${folder} TIMEOUT ${TAVO_TEST_TIMEOUT}
+    set_tests_properties(${exe}_${index} PROPERTIES LABELS ${folder} TIMEOUT ${TAVO_TEST_TIMEOUT} COST 50
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};TAVO_GAME_PORT=${port}")
   endforeach()
 endfunction()

@@ -190,7 +190,9 @@ TEST_F(ScenarioContainerTest, AGroupsSmokeShortfallIsTheSmallestOfItsTeams) {
     b.position = RwV3d{100.0f, 0.0f, c.bz};
     int32_t shortfall = -7;
     EXPECT_EQ(squad.can_fire_smoke_at(point, shortfall), c.can);
-    if (!c.can) EXPECT_EQ(shortfall, c.shortfall);
+    if (!c.can) {
+      EXPECT_EQ(shortfall, c.shortfall);
+    }
   }
   Weapon_data_base->rows[b.weapon_index(0)] = kept[1];
   Weapon_data_base->rows[a.weapon_index(0)] = kept[0];

@@ -124,7 +124,9 @@ TEST_F(SupportFireTest, ArtilleryPlan) {
     EXPECT_EQ(events[i].side, -1);
     EXPECT_EQ(events[i].weapon, FindWeaponIndex(1040));
     EXPECT_EQ(events[i].ammo, 1);
-    if (i > 1) EXPECT_EQ(events[i].delay - events[i - 1].delay, (i - 1) % 4 == 0 ? 2500u : 500u) << i;
+    if (i > 1) {
+      EXPECT_EQ(events[i].delay - events[i - 1].delay, (i - 1) % 4 == 0 ? 2500u : 500u) << i;
+    }
   }
 }
 

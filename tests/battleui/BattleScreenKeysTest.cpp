@@ -176,7 +176,9 @@ TEST_F(BattleScreenKeys, WithTheOrdersMenuClosedEachOrderKeyPicksItsOwnMode) {
     rig_.KeyFrame({c.key}, u"");
     EXPECT_EQ(screen.HandleText(0.035f), c.mode != kOrderModeNone) << "key " << c.key;
     EXPECT_EQ(entry_->mode, c.mode) << "key " << c.key << " in phase " << c.phase;
-    if (c.mode != kOrderModeNone) EXPECT_EQ(entry_->anchorSoldier, own_->first_member);
+    if (c.mode != kOrderModeNone) {
+      EXPECT_EQ(entry_->anchorSoldier, own_->first_member);
+    }
   }
   // A group that cannot move takes no move key.
   entry_->ClearMode();

@@ -310,7 +310,9 @@ TEST_F(FireControlTest, SoldiersWoundEachOther) {
   while (target_->condition == kConditionFit && shots < 400) {
     shooter_->next_shot_ms = -1;
     shooter_->reset_actions();
-    if (!shooter_->fire.firing) ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+    if (!shooter_->fire.firing) {
+      ASSERT_TRUE(shooter_->engage_unit(target_->index, false));
+    }
     shooter_->fire_at_unit();
     ++shots;
     LandAll();
@@ -359,7 +361,9 @@ TEST_F(FireControlTest, TanksDamageEachOther) {
   while (!theirs->damaged && shots < 300) {
     gunner->next_shot_ms = -1;
     gunner->reset_actions();
-    if (!gunner->fire.firing) ASSERT_TRUE(gunner->engage_unit(enemy->index, false)) << shots;
+    if (!gunner->fire.firing) {
+      ASSERT_TRUE(gunner->engage_unit(enemy->index, false)) << shots;
+    }
     gunner->fire_at_unit();
     gunner->spawn_shot_effects();
     ++shots;

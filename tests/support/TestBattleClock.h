@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-class TestBattleClock : public BattleClockSource {
+class TestBattleClock final : public BattleClockSource {
  public:
   TestBattleClock() { RegisterBattleClock(this); }
   ~TestBattleClock() { UnregisterBattleClock(this); }

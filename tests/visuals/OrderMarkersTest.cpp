@@ -29,7 +29,7 @@ using battle_testing::DemoBattle;
 bool Same(const RwV3d& a, const RwV3d& b, float tolerance = 1e-3f) {
   return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
 }
-#define EXPECT_V3D(a, b) EXPECT_TRUE(Same(a, b)) << "(" << (a).x << ", " << (a).y << ", " << (a).z << ")"
+#define EXPECT_V3D_ROUGHLY(a, b) EXPECT_TRUE(Same(a, b)) << "(" << (a).x << ", " << (a).y << ", " << (a).z << ")"
 
 bool g_modeActive = false;
 bool g_overlay = false;
@@ -140,10 +140,10 @@ TEST_F(OrderDisplay, EachOrderKindShowsItsMarkerAtItsEnd) {
     ASSERT_EQ(display_.MarkerCount(), 1);
     const Marker* m = display_.MarkerAt(0);
     EXPECT_EQ(m->GetType(), c.type);
-    EXPECT_V3D(m->GetStart(), own_->centre);
+    EXPECT_V3D_ROUGHLY(m->GetStart(), own_->centre);
     AIGroupOrder order;
     ASSERT_TRUE(own_->peek_current_order(order));
-    EXPECT_V3D(m->GetEnd(), c.atTarget ? enemy_->centre : order.arrival_point);
+    EXPECT_V3D_ROUGHLY(m->GetEnd(), c.atTarget ? enemy_->centre : order.arrival_point);
     EXPECT_FALSE(m->IsDirty()) << "laid out";
     EXPECT_EQ(Borrowed(), 0) << "no order line without the show-all key";
   }
@@ -166,8 +166,8 @@ TEST_F(OrderDisplay, DefendAmbushAndHideShowAFanOfBorrowedRibbons) {
       EXPECT_NEAR(std::hypot(e->GetEnd().x - g.x, e->GetEnd().z - g.z), 20.0f, 1e-3f);
     }
     // The first two pieces start on the facing, one turning each way.
-    EXPECT_V3D(marks_->PoolElement(0)->GetStart(), p);
-    EXPECT_V3D(marks_->PoolElement(1)->GetStart(), p);
+    EXPECT_V3D_ROUGHLY(marks_->PoolElement(0)->GetStart(), p);
+    EXPECT_V3D_ROUGHLY(marks_->PoolElement(1)->GetStart(), p);
     EXPECT_NEAR(marks_->PoolElement(6)->GetEnd().x - g.x, 20.0f * std::cos(0.5235988f), 1e-3f);
     EXPECT_NEAR(std::abs(marks_->PoolElement(6)->GetEnd().z - marks_->PoolElement(7)->GetEnd().z),
                 40.0f * std::sin(0.5235988f), 1e-3f);
@@ -189,7 +189,7 @@ TEST_F(OrderDisplay, TheFanLiesInFrontOfTheFacingItIsGiven) {
     ASSERT_TRUE(own_->orders.AddDefendOrder(false, 3, 0, c.facing, 20, 90));
     Frame();
     ASSERT_EQ(Borrowed(), 8);
-    EXPECT_V3D(marks_->PoolElement(0)->GetStart(), c.middle);
+    EXPECT_V3D_ROUGHLY(marks_->PoolElement(0)->GetStart(), c.middle);
   }
 }
 
@@ -201,13 +201,13 @@ TEST_F(OrderDisplay, TheShowAllKeyAddsABlueLineToTheOrdersPoint) {
   Frame();
   ASSERT_EQ(Borrowed(), 1);
   EXPECT_EQ(marks_->PoolElement(0)->GetTextureIndex(), 0);
-  EXPECT_V3D(marks_->PoolElement(0)->GetStart(), own_->centre);
-  EXPECT_V3D(marks_->PoolElement(0)->GetEnd(), display_.MarkerAt(0)->GetEnd());
+  EXPECT_V3D_ROUGHLY(marks_->PoolElement(0)->GetStart(), own_->centre);
+  EXPECT_V3D_ROUGHLY(marks_->PoolElement(0)->GetEnd(), display_.MarkerAt(0)->GetEnd());
   Order(*own_, 3, {});
   Frame();
   ASSERT_EQ(Borrowed(), 9);
   EXPECT_EQ(marks_->PoolElement(0)->GetTextureIndex(), 0);
-  EXPECT_V3D(marks_->PoolElement(0)->GetEnd(), marks_->PoolElement(1)->GetStart());
+  EXPECT_V3D_ROUGHLY(marks_->PoolElement(0)->GetEnd(), marks_->PoolElement(1)->GetStart());
 
   // Over the overlay map only the fans keep their line.
   g_overlay = true;
@@ -281,7 +281,7 @@ TEST_F(OrderDisplay, InterleavedGroupsAreHandledOncePerRun) {
   EXPECT_EQ(display_.MarkerAt(0)->GetType(), 12);
   EXPECT_EQ(display_.MarkerAt(1)->GetType(), 13);
   EXPECT_EQ(display_.MarkerAt(2)->GetType(), 12);
-  EXPECT_V3D(display_.MarkerAt(0)->GetEnd(), display_.MarkerAt(2)->GetEnd());
+  EXPECT_V3D_ROUGHLY(display_.MarkerAt(0)->GetEnd(), display_.MarkerAt(2)->GetEnd());
 }
 
 TEST_F(OrderDisplay, TheDisplayReadsTheOrdersWithoutChangingThem) {
@@ -313,8 +313,8 @@ TEST_F(OrderDisplay, TheSelectionRectangleLaysFourEdgesAndKeepsThem) {
     kept[i] = box.Edge(i);
     ASSERT_NE(kept[i], nullptr);
     EXPECT_EQ(kept[i]->GetType(), 10);
-    EXPECT_V3D(kept[i]->GetStart(), ends[i][0]);
-    EXPECT_V3D(kept[i]->GetEnd(), ends[i][1]);
+    EXPECT_V3D_ROUGHLY(kept[i]->GetStart(), ends[i][0]);
+    EXPECT_V3D_ROUGHLY(kept[i]->GetEnd(), ends[i][1]);
   }
   // Dragged back across the first corner: the same box, the same edges.
   box.SetFirstCorner({100.0f, 5.0f, 90.0f});
@@ -322,13 +322,13 @@ TEST_F(OrderDisplay, TheSelectionRectangleLaysFourEdgesAndKeepsThem) {
   box.Update(0.0f);
   for (int32_t i = 0; i < 4; ++i) {
     EXPECT_EQ(box.Edge(i), kept[i]);
-    EXPECT_V3D(kept[i]->GetStart(), ends[i][0]);
-    EXPECT_V3D(kept[i]->GetEnd(), ends[i][1]);
+    EXPECT_V3D_ROUGHLY(kept[i]->GetStart(), ends[i][0]);
+    EXPECT_V3D_ROUGHLY(kept[i]->GetEnd(), ends[i][1]);
   }
   // Both corners equal: four edges of no length.
   box.SetFirstCorner({120.0f, 5.0f, 80.0f});
   box.Update(0.0f);
-  for (int32_t i = 0; i < 4; ++i) EXPECT_V3D(box.Edge(i)->GetStart(), box.Edge(i)->GetEnd());
+  for (int32_t i = 0; i < 4; ++i) EXPECT_V3D_ROUGHLY(box.Edge(i)->GetStart(), box.Edge(i)->GetEnd());
   box.Hide();
   EXPECT_TRUE(box.IsHidden());
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(box.Edge(i), nullptr);
