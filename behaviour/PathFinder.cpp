@@ -166,7 +166,11 @@ void PathFinder::InsertOpen(int32_t id, int32_t f) {
     node.previous = static_cast<int16_t>(open_tail_);
     open_tail_ = id;
   }
-  if (node.previous >= 0) nodes_[static_cast<std::size_t>(node.previous)].next = static_cast<int16_t>(id);
+  if (node.previous >= 0) {
+    nodes_[static_cast<std::size_t>(node.previous)].next = static_cast<int16_t>(id);
+  } else {
+    open_head_ = id;
+  }
 }
 
 int32_t PathFinder::InsertSearchingRuns(int32_t id, int32_t f) {
@@ -224,23 +228,30 @@ void PathFinder::Rekey(int32_t from, std::size_t at, int32_t key, bool hasBefore
 int32_t PathFinder::PopOpen() {
   const std::size_t at = runs_head_;
   const int32_t key = run_keys_[at];
-  RunRecord& run = run_records_[static_cast<std::size_t>(run_ids_[at])];
-  const int32_t id = run.first;
+  const int32_t id = open_head_;
   Node& node = nodes_[static_cast<std::size_t>(id)];
+  node.closed = true;
   const int32_t next = node.next;
-  if (next >= 0) {
-    nodes_[static_cast<std::size_t>(next)].previous = -1;
-  } else {
+  open_head_ = next;
+  RunRecord& run = run_records_[static_cast<std::size_t>(run_ids_[at])];
+  if (next < 0) {
     open_tail_ = -1;
-  }
-  // The nodes behind it in its run lose the f that held their key up.
-  if (next >= 0 && nodes_[static_cast<std::size_t>(next)].key == key) {
-    Rekey(next, at, key, false, 0);
-  } else {
     run.first = -1;
     ++runs_head_;
+    return id;
   }
-  node.closed = true;
+  Node& after = nodes_[static_cast<std::size_t>(next)];
+  after.previous = -1;
+  if (after.key != key) {
+    run.first = -1;
+    ++runs_head_;
+  } else if (after.f >= key) {
+    // The next node holds the key up itself.
+    run.first = next;
+  } else {
+    // The nodes behind it in its run lose the f that held their key up.
+    Rekey(next, at, key, false, 0);
+  }
   return id;
 }
 
@@ -470,7 +481,7 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   Release();
   nodes_created_ = 0;
   run_records_.clear();
-  open_tail_ = -1;
+  open_head_ = open_tail_ = -1;
   closest_ = -1;
   expansions_ = 0;
   const TerrainCellGrid* grid = TheTerrainCellGrid;

@@ -218,12 +218,13 @@ class PathFinder {
   int32_t type_costs_[kTerrainTypes] = {};
   // The open list's runs from runs_head_ to runs_end_, their keys rising
   // (and a block of spare keys above any key after them), and their
-  // numbers; its last node.
+  // numbers; its first and last nodes.
   static constexpr int32_t kKeyBlock = 16;
   std::vector<int32_t> run_keys_;
   std::vector<int32_t> run_ids_;
   std::size_t runs_head_ = 0;
   std::size_t runs_end_ = 0;
+  int32_t open_head_ = -1;
   int32_t open_tail_ = -1;
   std::vector<KeyRun> new_runs_;
   // The runs of this search by number, and for each key's lowest bits the
