@@ -34,6 +34,26 @@ int32_t Manhattan(int32_t x, int32_t z, int32_t gx, int32_t gz) { return std::ab
 
 int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Of the eight neighbours of a cell inside the grid's border, bit i for
+// direction i, those whose g is above `g`: the three columns of the
+// neighbourhood read from three rows of the cell array, the bits gathered
+// from direction 7 down to 0.
+template <class Cell>
+uint32_t AboveAround(const Cell* centre, int32_t height, int32_t g) {
+  const Cell* const left = centre - height;
+  const Cell* const right = centre + height;
+  const auto bit = [g](const Cell& c) { return static_cast<uint32_t>(c.g > g); };
+  uint32_t above = bit(left[0]);
+  above = above * 2 + bit(left[1]);
+  above = above * 2 + bit(centre[1]);
+  above = above * 2 + bit(right[1]);
+  above = above * 2 + bit(right[0]);
+  above = above * 2 + bit(right[-1]);
+  above = above * 2 + bit(centre[-1]);
+  above = above * 2 + bit(left[-1]);
+  return above;
+}
+
 }  // namespace
 
 void PathFinder::Release() { path_.clear(); }
@@ -268,13 +288,31 @@ void PathFinder::ChangeF(int32_t id, int32_t delta) {
 }
 
 void PathFinder::RekeyLoweredFirst(int32_t id) {
-  const int32_t previous = nodes_[static_cast<std::size_t>(id)].previous;
-  const int32_t key = nodes_[static_cast<std::size_t>(id)].key;
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  const int32_t previous = node.previous;
+  const int32_t key = node.key;
   if (previous < 0) {
     Rekey(id, runs_head_, key, false, 0);
-  } else {
-    Rekey(id, FindRun(key), key, true, nodes_[static_cast<std::size_t>(previous)].key);
+    return;
   }
+  const int32_t before = nodes_[static_cast<std::size_t>(previous)].key;
+  // Most often it falls into the run before it, and the node behind it
+  // holds its run's key up: the run, found through the run cache, only
+  // starts one node later.
+  const int32_t next = node.next;
+  if (node.f <= before && next >= 0) {
+    const Node& after = nodes_[static_cast<std::size_t>(next)];
+    const int32_t cached = run_cache_[static_cast<uint32_t>(key) & kRunCacheMask];
+    if (after.key == key && after.f >= key && static_cast<std::size_t>(cached) < run_records_.size()) {
+      RunRecord& run = run_records_[static_cast<std::size_t>(cached)];
+      if (run.key == key && run.first == id) {
+        node.key = before;
+        run.first = next;
+        return;
+      }
+    }
+  }
+  Rekey(id, FindRun(key), key, true, before);
 }
 
 int32_t PathFinder::Heuristic(int32_t x, int32_t z) const {
@@ -378,6 +416,17 @@ bool PathFinder::StepCost(int32_t x, int32_t z, int32_t* cost) const {
   return true;
 }
 
+uint32_t PathFinder::Above(int32_t base, uint32_t neighbours, int32_t g) const {
+  const CellState* const cells = cells_.data();
+  if (neighbours == 0xFF) return AboveAround(cells + base, height_, g);
+  uint32_t above = 0;
+  for (; neighbours; neighbours &= neighbours - 1) {
+    const int32_t i = std::countr_zero(neighbours);
+    above |= static_cast<uint32_t>(cells[base + neighbour_offset_[i]].g > g) << i;
+  }
+  return above;
+}
+
 void PathFinder::PassDownImprovement(int32_t start) {
   stack_.clear();
   stack_.push_back(start);
@@ -386,17 +435,17 @@ void PathFinder::PassDownImprovement(int32_t start) {
     stack_.pop_back();
     const Node& p = nodes_[static_cast<std::size_t>(parent)];
     const int32_t g = cells_[static_cast<std::size_t>(p.cell)].g + 1;
-    // Its children in direction order: every neighbour was met when it was
-    // expanded, so one with a g above has a node.
-    for (uint32_t children = p.children; children; children &= children - 1) {
-      const int32_t i = std::countr_zero(children);
+    // Its children in direction order that the new g improves: every
+    // neighbour was met when it was expanded, so one with a g above has a
+    // node. What is done for one changes no other's g.
+    uint32_t better = p.children == 0xFF ? AboveAround(cells_.data() + p.cell, height_, g) : Above(p.cell, p.children, g);
+    for (; better; better &= better - 1) {
+      const int32_t i = std::countr_zero(better);
       CellState& kid = cells_[static_cast<std::size_t>(p.cell + neighbour_offset_[i])];
-      if (kid.g > g) {
-        ChangeF(kid.node, g - kid.g);
-        kid.g = static_cast<int16_t>(g);
-        nodes_[static_cast<std::size_t>(kid.node)].parent = static_cast<int16_t>(parent);
-        stack_.push_back(kid.node);
-      }
+      ChangeF(kid.node, g - kid.g);
+      kid.g = static_cast<int16_t>(g);
+      nodes_[static_cast<std::size_t>(kid.node)].parent = static_cast<int16_t>(parent);
+      stack_.push_back(kid.node);
     }
   }
 }
@@ -440,19 +489,14 @@ void PathFinder::Expand(int32_t current, int32_t g) {
   // touches only its own cell, and an improvement passed down gives g
   // above this step's.
   uint32_t inside = 0xFF;
-  uint32_t picked = 0;
-#pragma GCC unroll 8
-  for (int32_t i = 0; i < 8; ++i) {
-    if (!kInside) {
+  if (!kInside) {
+    for (int32_t i = 0; i < 8; ++i) {
       const int32_t nx = x + kNeighbourX[i];
       const int32_t nz = z + kNeighbourZ[i];
-      if (nx < 0 || nz < 0 || nx >= width_ || nz >= height_) {
-        inside &= ~(1u << i);
-        continue;
-      }
+      if (nx < 0 || nz < 0 || nx >= width_ || nz >= height_) inside &= ~(1u << i);
     }
-    picked |= static_cast<uint32_t>(cells[base + neighbour_offset_[i]].g > g) << i;
   }
+  uint32_t picked = kInside ? AboveAround(cells + base, height_, g) : Above(base, inside, g);
   for (; picked; picked &= picked - 1) {
     const int32_t i = std::countr_zero(picked);
     const int32_t cell = base + neighbour_offset_[i];

@@ -195,6 +195,9 @@ class PathFinder {
   bool CellOpen(uint32_t word, int32_t cell, int32_t x, int32_t z) const;
   bool VehicleCellOpen(int32_t x, int32_t z) const;
   void PassDownImprovement(int32_t node);
+  // Of the neighbours of the cell in the mask (bit i for direction i),
+  // those whose g is above `g`.
+  uint32_t Above(int32_t cell, uint32_t neighbours, int32_t g) const;
   void BuildPath(int32_t endNode);
   bool Blocked3x3(int32_t x, int32_t z) const;
 
