@@ -85,13 +85,22 @@ std::size_t PathFinder::FindRun(int32_t key) const {
   // counted sixteen at a time, without a branch per key, up to the first
   // block that holds one not below it. The spare keys past the end are
   // never below any key.
+  using Lanes = int32_t __attribute__((vector_size(16)));
+  constexpr int32_t kLanes = static_cast<int32_t>(sizeof(Lanes) / sizeof(int32_t));
+  const Lanes sought = Lanes{} + key;
   const int32_t* block = run_keys_.data() + runs_head_;
   std::size_t at = runs_head_;
   for (;;) {
-    uint32_t below = 0;
-    for (int32_t i = 0; i < kKeyBlock; ++i) below += block[i] < key ? 1u : 0u;
-    at += below;
-    if (below < static_cast<uint32_t>(kKeyBlock)) return at;
+    // A true comparison is -1 in its lane.
+    Lanes counts{};
+    for (int32_t i = 0; i < kKeyBlock; i += kLanes) {
+      Lanes keys;
+      std::memcpy(&keys, block + i, sizeof keys);
+      counts += keys < sought;
+    }
+    const int32_t below = -(counts[0] + counts[1] + counts[2] + counts[3]);
+    at += static_cast<std::size_t>(below);
+    if (below < kKeyBlock) return at;
     block += kKeyBlock;
   }
 }
