@@ -447,7 +447,8 @@ void PathFinder::PassDownImprovement(int32_t start) {
     // Its children in direction order that the new g improves: every
     // neighbour was met when it was expanded, so one with a g above has a
     // node. What is done for one changes no other's g.
-    uint32_t better = p.children == 0xFF ? AboveAround(cells_.data() + p.cell, height_, g) : Above(p.cell, p.children, g);
+    uint32_t better =
+        p.children == 0xFF ? AboveAround(cells_.data() + p.cell, height_, g) : Above(p.cell, p.children, g);
     for (; better; better &= better - 1) {
       const int32_t i = std::countr_zero(better);
       CellState& kid = cells_[static_cast<std::size_t>(p.cell + neighbour_offset_[i])];

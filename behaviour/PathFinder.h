@@ -18,17 +18,19 @@
 // to search; the cells a search touches are listed and made fresh before
 // the next one. Its nodes are numbered in the order made and kept side by
 // side, so a search allocates nothing once its lists have grown. A cell's
-// step cost is worked out once a search, from its terrain type's cost
-// (worked out once a search too) and what stands on the cell.
+// step cost is worked out when the cell is first met, from its terrain
+// type's cost (worked out once a search) and what stands on the cell; an
+// expansion picks the neighbours it has to look at from their g alone.
 //
 // The open list is a linked list in its order, searched through its keys: a
 // node's key is the largest f from the front of the list to it, so the keys
 // never fall along the list, and "before the first node whose f is not
 // smaller" is "before the first node whose key is not smaller". The runs of
 // equal keys are listed in a sorted table with their first nodes, so an
-// insertion is a binary search of the table. The first node of a run has
-// an f equal to the key; when it leaves the list or its f falls, the nodes
-// behind it up to the next one with that f take their keys anew.
+// insertion counts the keys below its f, a block at a time from the front,
+// where most insertions land. The first node of a run has an f equal to the
+// key; when it leaves the list or its f falls, the nodes behind it up to
+// the next one with that f take their keys anew.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
