@@ -109,8 +109,15 @@ void PathFinder::SpareKeysAfterEnd() {
   std::fill_n(run_keys_.begin() + static_cast<std::ptrdiff_t>(runs_end_), kKeyBlock, INT32_MAX);
 }
 
-void PathFinder::CentreRuns() {
+void PathFinder::CentreRuns(std::size_t room) {
   const std::size_t live = runs_end_ - runs_head_;
+  // Every run has a node of its own, so the table, three times the nodes
+  // long, has room enough; it grows all the same should it not.
+  const std::size_t needed = live + 2 * room + kKeyBlock;
+  if (run_keys_.size() < needed) {
+    run_keys_.resize(2 * needed, INT32_MAX);
+    run_ids_.resize(2 * needed, -1);
+  }
   const std::size_t head = (run_keys_.size() - kKeyBlock - live) / 2;
   std::memmove(run_keys_.data() + head, run_keys_.data() + runs_head_, live * sizeof(int32_t));
   std::memmove(run_ids_.data() + head, run_ids_.data() + runs_head_, live * sizeof(int32_t));
@@ -126,7 +133,7 @@ void PathFinder::InsertRuns(std::size_t at, const KeyRun* runs, std::size_t coun
   const bool front = at - runs_head_ <= runs_end_ - at;
   if (front ? runs_head_ < count : runs_end_ + count + kKeyBlock > run_keys_.size()) {
     const std::size_t from = at - runs_head_;
-    CentreRuns();
+    CentreRuns(count);
     at = runs_head_ + from;
   }
   int32_t* const keys = run_keys_.data();

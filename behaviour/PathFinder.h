@@ -177,8 +177,9 @@ class PathFinder {
   // Runs put into the table before index `at`, from whichever end moves
   // fewer.
   void InsertRuns(std::size_t at, const KeyRun* runs, std::size_t count);
-  // The runs moved to the middle of their table.
-  void CentreRuns();
+  // The runs moved to the middle of their table, with room for `room` more
+  // at either end.
+  void CentreRuns(std::size_t room);
   // The block of keys past the last run set above every key.
   void SpareKeysAfterEnd();
   void EraseRun(std::size_t at);
