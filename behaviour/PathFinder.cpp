@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
@@ -24,9 +25,6 @@ using movement::kPassableBit;
 constexpr int32_t kLowObstacleCost = 45;
 constexpr int32_t kLowObstacleHeight = 12;
 static_assert(PathFinder::kTerrainTypes == kCellTerrainTypeMask + 1, "a type cost for every terrain type");
-// Spare room at the front of the open list's runs, where new runs with the
-// lowest keys go.
-constexpr std::size_t kRunRoom = 16;
 
 // Neighbours in the order they are tried.
 constexpr int32_t kNeighbourX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
@@ -35,6 +33,26 @@ constexpr int32_t kNeighbourZ[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 int32_t Manhattan(int32_t x, int32_t z, int32_t gx, int32_t gz) { return std::abs(x - gx) + std::abs(z - gz); }
 
 int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Of the eight neighbours of a cell inside the grid's border, bit i for
+// direction i, those whose g is above `g`: the three columns of the
+// neighbourhood read from three rows of the cell array, the bits gathered
+// from direction 7 down to 0.
+template <class Cell>
+uint32_t AboveAround(const Cell* centre, int32_t height, int32_t g) {
+  const Cell* const left = centre - height;
+  const Cell* const right = centre + height;
+  const auto bit = [g](const Cell& c) { return static_cast<uint32_t>(c.g > g); };
+  uint32_t above = bit(left[0]);
+  above = above * 2 + bit(left[1]);
+  above = above * 2 + bit(centre[1]);
+  above = above * 2 + bit(right[1]);
+  above = above * 2 + bit(right[0]);
+  above = above * 2 + bit(right[-1]);
+  above = above * 2 + bit(centre[-1]);
+  above = above * 2 + bit(left[-1]);
+  return above;
+}
 
 }  // namespace
 
@@ -63,50 +81,93 @@ void PathFinder::NewNode(int32_t cell, int32_t x, int32_t z, int32_t g, int32_t 
 }
 
 std::size_t PathFinder::FindRun(int32_t key) const {
-  const KeyRun* const table = runs_.data();
-  const KeyRun* base = table + runs_head_;
-  std::size_t n = runs_.size() - runs_head_;
-  if (n == 0) return runs_.size();
-  // The span halves without a branch the processor would have to guess.
-  while (n > 1) {
-    const std::size_t half = n / 2;
-    base = base[half].key < key ? base + half : base;
-    n -= half;
+  // Most keys sought lie among the first few runs: the keys below it are
+  // counted sixteen at a time, without a branch per key, up to the first
+  // block that holds one not below it. The spare keys past the end are
+  // never below any key.
+  using Lanes = int32_t __attribute__((vector_size(16)));
+  constexpr int32_t kLanes = static_cast<int32_t>(sizeof(Lanes) / sizeof(int32_t));
+  const Lanes sought = Lanes{} + key;
+  const int32_t* block = run_keys_.data() + runs_head_;
+  std::size_t at = runs_head_;
+  for (;;) {
+    // A true comparison is -1 in its lane.
+    Lanes counts{};
+    for (int32_t i = 0; i < kKeyBlock; i += kLanes) {
+      Lanes keys;
+      std::memcpy(&keys, block + i, sizeof keys);
+      counts += keys < sought;
+    }
+    const int32_t below = -(counts[0] + counts[1] + counts[2] + counts[3]);
+    at += static_cast<std::size_t>(below);
+    if (below < kKeyBlock) return at;
+    block += kKeyBlock;
   }
-  return static_cast<std::size_t>(base - table) + (base->key < key ? 1u : 0u);
+}
+
+void PathFinder::SpareKeysAfterEnd() {
+  std::fill_n(run_keys_.begin() + static_cast<std::ptrdiff_t>(runs_end_), kKeyBlock, INT32_MAX);
+}
+
+void PathFinder::CentreRuns(std::size_t room) {
+  const std::size_t live = runs_end_ - runs_head_;
+  // Every run has a node of its own, so the table, three times the nodes
+  // long, has room enough; it grows all the same should it not.
+  const std::size_t needed = live + 2 * room + kKeyBlock;
+  if (run_keys_.size() < needed) {
+    run_keys_.resize(2 * needed, INT32_MAX);
+    run_ids_.resize(2 * needed, -1);
+  }
+  const std::size_t head = (run_keys_.size() - kKeyBlock - live) / 2;
+  std::memmove(run_keys_.data() + head, run_keys_.data() + runs_head_, live * sizeof(int32_t));
+  std::memmove(run_ids_.data() + head, run_ids_.data() + runs_head_, live * sizeof(int32_t));
+  runs_head_ = head;
+  runs_end_ = head + live;
+  SpareKeysAfterEnd();
 }
 
 void PathFinder::InsertRuns(std::size_t at, const KeyRun* runs, std::size_t count) {
   if (count == 0) return;
-  if (at - runs_head_ > runs_.size() - at) {
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), runs, runs + count);
-    return;
+  // The side that moves fewer runs makes room, the table centred first
+  // when that side has none left.
+  const bool front = at - runs_head_ <= runs_end_ - at;
+  if (front ? runs_head_ < count : runs_end_ + count + kKeyBlock > run_keys_.size()) {
+    const std::size_t from = at - runs_head_;
+    CentreRuns(count);
+    at = runs_head_ + from;
   }
-  if (runs_head_ < count) {
-    // Room made at the front, for these runs and those to come.
-    const std::size_t room = count + kRunRoom + (runs_.size() - runs_head_) / 2;
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(runs_head_), room, KeyRun{0, -1});
-    runs_head_ += room;
-    at += room;
+  int32_t* const keys = run_keys_.data();
+  int32_t* const ids = run_ids_.data();
+  if (front) {
+    std::copy(keys + runs_head_, keys + at, keys + runs_head_ - count);
+    std::copy(ids + runs_head_, ids + at, ids + runs_head_ - count);
+    runs_head_ -= count;
+    at -= count;
+  } else {
+    std::copy_backward(keys + at, keys + runs_end_, keys + runs_end_ + count);
+    std::copy_backward(ids + at, ids + runs_end_, ids + runs_end_ + count);
+    runs_end_ += count;
+    SpareKeysAfterEnd();
   }
-  // The runs before the place move to the front, into the room there.
-  const auto table = runs_.begin();
-  const auto head = table + static_cast<std::ptrdiff_t>(runs_head_);
-  std::copy(head, table + static_cast<std::ptrdiff_t>(at), head - static_cast<std::ptrdiff_t>(count));
-  runs_head_ -= count;
-  at -= count;
-  std::copy(runs, runs + count, table + static_cast<std::ptrdiff_t>(at));
+  for (std::size_t i = 0; i < count; ++i) {
+    keys[at + i] = runs[i].key;
+    ids[at + i] = runs[i].run;
+  }
 }
 
 void PathFinder::EraseRun(std::size_t at) {
-  const auto table = runs_.begin();
-  if (at - runs_head_ < runs_.size() - 1 - at) {
-    const auto head = table + static_cast<std::ptrdiff_t>(runs_head_);
-    std::copy_backward(head, table + static_cast<std::ptrdiff_t>(at), table + static_cast<std::ptrdiff_t>(at) + 1);
+  int32_t* const keys = run_keys_.data();
+  int32_t* const ids = run_ids_.data();
+  if (at - runs_head_ < runs_end_ - 1 - at) {
+    std::copy_backward(keys + runs_head_, keys + at, keys + at + 1);
+    std::copy_backward(ids + runs_head_, ids + at, ids + at + 1);
     ++runs_head_;
     return;
   }
-  runs_.erase(table + static_cast<std::ptrdiff_t>(at));
+  std::copy(keys + at + 1, keys + runs_end_, keys + at);
+  std::copy(ids + at + 1, ids + runs_end_, ids + at);
+  --runs_end_;
+  keys[runs_end_] = INT32_MAX;
 }
 
 int32_t PathFinder::NewRun(int32_t key, int32_t first) {
@@ -141,24 +202,28 @@ void PathFinder::InsertOpen(int32_t id, int32_t f) {
     node.previous = static_cast<int16_t>(open_tail_);
     open_tail_ = id;
   }
-  if (node.previous >= 0) nodes_[static_cast<std::size_t>(node.previous)].next = static_cast<int16_t>(id);
+  if (node.previous >= 0) {
+    nodes_[static_cast<std::size_t>(node.previous)].next = static_cast<int16_t>(id);
+  } else {
+    open_head_ = id;
+  }
 }
 
 int32_t PathFinder::InsertSearchingRuns(int32_t id, int32_t f) {
   const std::size_t at = FindRun(f);
-  if (at < runs_.size() && runs_[at].key == f) {
-    RunRecord& run = run_records_[static_cast<std::size_t>(runs_[at].run)];
-    run_cache_[static_cast<uint32_t>(f) & kRunCacheMask] = runs_[at].run;
+  if (at < runs_end_ && run_keys_[at] == f) {
+    RunRecord& run = run_records_[static_cast<std::size_t>(run_ids_[at])];
+    run_cache_[static_cast<uint32_t>(f) & kRunCacheMask] = run_ids_[at];
     const int32_t before = run.first;
     run.first = id;
     return before;
   }
   const KeyRun start{f, NewRun(f, id)};
-  if (at == runs_.size()) {
-    runs_.push_back(start);
+  if (at == runs_end_) {
+    InsertRuns(at, &start, 1);
     return -1;
   }
-  const int32_t before = run_records_[static_cast<std::size_t>(runs_[at].run)].first;
+  const int32_t before = run_records_[static_cast<std::size_t>(run_ids_[at])].first;
   InsertRuns(at, &start, 1);
   return before;
 }
@@ -180,7 +245,7 @@ void PathFinder::Rekey(int32_t from, std::size_t at, int32_t key, bool hasBefore
     node.key = largest;
     n = node.next;
   }
-  RunRecord& run = run_records_[static_cast<std::size_t>(runs_[at].run)];
+  RunRecord& run = run_records_[static_cast<std::size_t>(run_ids_[at])];
   if (n >= 0 && nodes_[static_cast<std::size_t>(n)].key == key) {
     run.first = n;
     InsertRuns(at, new_runs_.data(), new_runs_.size());
@@ -190,31 +255,39 @@ void PathFinder::Rekey(int32_t from, std::size_t at, int32_t key, bool hasBefore
   if (new_runs_.empty()) {
     EraseRun(at);
   } else {
-    runs_[at] = new_runs_.back();
+    run_keys_[at] = new_runs_.back().key;
+    run_ids_[at] = new_runs_.back().run;
     InsertRuns(at, new_runs_.data(), new_runs_.size() - 1);
   }
 }
 
 int32_t PathFinder::PopOpen() {
   const std::size_t at = runs_head_;
-  const int32_t key = runs_[at].key;
-  RunRecord& run = run_records_[static_cast<std::size_t>(runs_[at].run)];
-  const int32_t id = run.first;
+  const int32_t key = run_keys_[at];
+  const int32_t id = open_head_;
   Node& node = nodes_[static_cast<std::size_t>(id)];
+  node.closed = true;
   const int32_t next = node.next;
-  if (next >= 0) {
-    nodes_[static_cast<std::size_t>(next)].previous = -1;
-  } else {
+  open_head_ = next;
+  RunRecord& run = run_records_[static_cast<std::size_t>(run_ids_[at])];
+  if (next < 0) {
     open_tail_ = -1;
-  }
-  // The nodes behind it in its run lose the f that held their key up.
-  if (next >= 0 && nodes_[static_cast<std::size_t>(next)].key == key) {
-    Rekey(next, at, key, false, 0);
-  } else {
     run.first = -1;
     ++runs_head_;
+    return id;
   }
-  node.closed = true;
+  Node& after = nodes_[static_cast<std::size_t>(next)];
+  after.previous = -1;
+  if (after.key != key) {
+    run.first = -1;
+    ++runs_head_;
+  } else if (after.f >= key) {
+    // The next node holds the key up itself.
+    run.first = next;
+  } else {
+    // The nodes behind it in its run lose the f that held their key up.
+    Rekey(next, at, key, false, 0);
+  }
   return id;
 }
 
@@ -231,13 +304,31 @@ void PathFinder::ChangeF(int32_t id, int32_t delta) {
 }
 
 void PathFinder::RekeyLoweredFirst(int32_t id) {
-  const int32_t previous = nodes_[static_cast<std::size_t>(id)].previous;
-  const int32_t key = nodes_[static_cast<std::size_t>(id)].key;
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  const int32_t previous = node.previous;
+  const int32_t key = node.key;
   if (previous < 0) {
     Rekey(id, runs_head_, key, false, 0);
-  } else {
-    Rekey(id, FindRun(key), key, true, nodes_[static_cast<std::size_t>(previous)].key);
+    return;
   }
+  const int32_t before = nodes_[static_cast<std::size_t>(previous)].key;
+  // Most often it falls into the run before it, and the node behind it
+  // holds its run's key up: the run, found through the run cache, only
+  // starts one node later.
+  const int32_t next = node.next;
+  if (node.f <= before && next >= 0) {
+    const Node& after = nodes_[static_cast<std::size_t>(next)];
+    const int32_t cached = run_cache_[static_cast<uint32_t>(key) & kRunCacheMask];
+    if (after.key == key && after.f >= key && static_cast<std::size_t>(cached) < run_records_.size()) {
+      RunRecord& run = run_records_[static_cast<std::size_t>(cached)];
+      if (run.key == key && run.first == id) {
+        node.key = before;
+        run.first = next;
+        return;
+      }
+    }
+  }
+  Rekey(id, FindRun(key), key, true, before);
 }
 
 int32_t PathFinder::Heuristic(int32_t x, int32_t z) const {
@@ -341,6 +432,17 @@ bool PathFinder::StepCost(int32_t x, int32_t z, int32_t* cost) const {
   return true;
 }
 
+uint32_t PathFinder::Above(int32_t base, uint32_t neighbours, int32_t g) const {
+  const CellState* const cells = cells_.data();
+  if (neighbours == 0xFF) return AboveAround(cells + base, height_, g);
+  uint32_t above = 0;
+  for (; neighbours; neighbours &= neighbours - 1) {
+    const int32_t i = std::countr_zero(neighbours);
+    above |= static_cast<uint32_t>(cells[base + neighbour_offset_[i]].g > g) << i;
+  }
+  return above;
+}
+
 void PathFinder::PassDownImprovement(int32_t start) {
   stack_.clear();
   stack_.push_back(start);
@@ -349,17 +451,18 @@ void PathFinder::PassDownImprovement(int32_t start) {
     stack_.pop_back();
     const Node& p = nodes_[static_cast<std::size_t>(parent)];
     const int32_t g = cells_[static_cast<std::size_t>(p.cell)].g + 1;
-    // Its children in direction order.
-    for (uint32_t children = p.children; children; children &= children - 1) {
-      const int32_t i = std::countr_zero(children);
-      // A child was linked, so it has a node.
+    // Its children in direction order that the new g improves: every
+    // neighbour was met when it was expanded, so one with a g above has a
+    // node. What is done for one changes no other's g.
+    uint32_t better =
+        p.children == 0xFF ? AboveAround(cells_.data() + p.cell, height_, g) : Above(p.cell, p.children, g);
+    for (; better; better &= better - 1) {
+      const int32_t i = std::countr_zero(better);
       CellState& kid = cells_[static_cast<std::size_t>(p.cell + neighbour_offset_[i])];
-      if (kid.g > g) {
-        ChangeF(kid.node, g - kid.g);
-        kid.g = static_cast<int16_t>(g);
-        nodes_[static_cast<std::size_t>(kid.node)].parent = static_cast<int16_t>(parent);
-        stack_.push_back(kid.node);
-      }
+      ChangeF(kid.node, g - kid.g);
+      kid.g = static_cast<int16_t>(g);
+      nodes_[static_cast<std::size_t>(kid.node)].parent = static_cast<int16_t>(parent);
+      stack_.push_back(kid.node);
     }
   }
 }
@@ -379,7 +482,6 @@ int32_t PathFinder::WorkOutCost(int32_t cell, int32_t x, int32_t z) {
   int32_t cost = type_costs_[type];
   if (cost == kNotWorkedOut) cost = type_costs_[type] = TypeCost(static_cast<int32_t>(type));
   if (cost != kNoEntry && !CellOpen(word, cell, x, z)) cost = kNoEntry;
-  cells_[static_cast<std::size_t>(cell)].cost = cost;
   touched_[touched_count_++] = cell;
   return cost;
 }
@@ -398,42 +500,49 @@ void PathFinder::Expand(int32_t current, int32_t g) {
   const int32_t z = node.z;
   const int32_t base = node.cell;
   CellState* const cells = cells_.data();
-  // The node was made childless and is expanded once; nothing below reads
-  // its children (an improvement passed down never reaches it, its g being
-  // below every g it passes on).
-  uint32_t children = 0;
-#pragma GCC unroll 8
-  for (int32_t i = 0; i < 8; ++i) {
-    const int32_t nx = x + kNeighbourX[i];
-    const int32_t nz = z + kNeighbourZ[i];
-    if (!kInside && (nx < 0 || nz < 0 || nx >= width_ || nz >= height_)) continue;
-    const int32_t cell = base + neighbour_offset_[i];
-    CellState& slot = cells[cell];
-    int32_t cost = slot.cost;
-    if (cost <= kNotWorkedOut) {
-      if (cost == kNotWorkedOut) cost = WorkOutCost(cell, nx, nz);
-      if (cost == kNoEntry) continue;
-    }
-    children |= 1u << i;
-    if (slot.g > g) {
-      if (slot.node < 0) {
-        NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
-      } else {
-        Improve(slot, current, g);
-      }
+  // The neighbours inside the grid; of them those not met yet or reached
+  // by a shorter way now, picked out without a branch per neighbour. What
+  // is done for one of them below changes no other's pick: a new node
+  // touches only its own cell, and an improvement passed down gives g
+  // above this step's.
+  uint32_t inside = 0xFF;
+  if (!kInside) {
+    for (int32_t i = 0; i < 8; ++i) {
+      const int32_t nx = x + kNeighbourX[i];
+      const int32_t nz = z + kNeighbourZ[i];
+      if (nx < 0 || nz < 0 || nx >= width_ || nz >= height_) inside &= ~(1u << i);
     }
   }
-  node.children = static_cast<uint8_t>(children);
+  uint32_t picked = kInside ? AboveAround(cells + base, height_, g) : Above(base, inside, g);
+  for (; picked; picked &= picked - 1) {
+    const int32_t i = std::countr_zero(picked);
+    const int32_t cell = base + neighbour_offset_[i];
+    CellState& slot = cells[cell];
+    if (slot.node >= 0) {
+      Improve(slot, current, g);
+      continue;
+    }
+    const int32_t nx = x + kNeighbourX[i];
+    const int32_t nz = z + kNeighbourZ[i];
+    const int32_t cost = WorkOutCost(cell, nx, nz);
+    if (cost == kNoEntry) {
+      slot.g = kWallG;
+      continue;
+    }
+    NewNode(cell, nx, nz, g, g + cost + Heuristic(nx, nz), current);
+  }
+  // Nothing below reads a node's neighbours before it is expanded (an
+  // improvement passed down never reaches it, its g being below every g it
+  // passes on).
+  node.children = static_cast<uint8_t>(inside);
 }
 
 bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_t startX, int32_t startZ, int32_t goalX,
                         int32_t goalZ, int32_t iterations) {
   Release();
   nodes_created_ = 0;
-  runs_.clear();
-  runs_head_ = 0;
   run_records_.clear();
-  open_tail_ = -1;
+  open_head_ = open_tail_ = -1;
   closest_ = -1;
   expansions_ = 0;
   const TerrainCellGrid* grid = TheTerrainCellGrid;
@@ -478,6 +587,14 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
     touched_count_ = 0;
   }
   nodes_.resize(kMostNodes);
+  // The open list's runs, never more than its nodes, start in the middle
+  // of their table, so that either end has room.
+  if (run_keys_.empty()) {
+    run_keys_.assign(3 * kMostNodes + kKeyBlock, INT32_MAX);
+    run_ids_.assign(3 * kMostNodes + kKeyBlock, -1);
+  }
+  runs_head_ = runs_end_ = kMostNodes;
+  SpareKeysAfterEnd();
   // What the last search learnt is forgotten: the cells it touched are
   // fresh again, and so are the terrain types' costs.
   for (std::size_t i = 0; i < touched_count_; ++i) cells_[static_cast<std::size_t>(touched_[i])] = CellState();
@@ -491,7 +608,7 @@ bool PathFinder::Search(const soldier& s, const OccupancyGrid* occupancy, int32_
   NewNode(startCell, startX, startZ, 0, Manhattan(startX, startZ, goalX, goalZ), -1);
   while (expansions_ < iterations) {
     ++expansions_;
-    if (runs_head_ == runs_.size()) {
+    if (runs_head_ == runs_end_) {
       BuildPath(closest_);
       return true;
     }

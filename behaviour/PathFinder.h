@@ -18,17 +18,19 @@
 // to search; the cells a search touches are listed and made fresh before
 // the next one. Its nodes are numbered in the order made and kept side by
 // side, so a search allocates nothing once its lists have grown. A cell's
-// step cost is worked out once a search, from its terrain type's cost
-// (worked out once a search too) and what stands on the cell.
+// step cost is worked out when the cell is first met, from its terrain
+// type's cost (worked out once a search) and what stands on the cell; an
+// expansion picks the neighbours it has to look at from their g alone.
 //
 // The open list is a linked list in its order, searched through its keys: a
 // node's key is the largest f from the front of the list to it, so the keys
 // never fall along the list, and "before the first node whose f is not
 // smaller" is "before the first node whose key is not smaller". The runs of
 // equal keys are listed in a sorted table with their first nodes, so an
-// insertion is a binary search of the table. The first node of a run has
-// an f equal to the key; when it leaves the list or its f falls, the nodes
-// behind it up to the next one with that f take their keys anew.
+// insertion counts the keys below its f, a block at a time from the front,
+// where most insertions land. The first node of a run has an f equal to the
+// key; when it leaves the list or its f falls, the nodes behind it up to
+// the next one with that f take their keys anew.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -89,18 +91,20 @@ class PathFinder {
     bool attacked = false;
   };
 
-  // What a search knows of a cell, in what every step reads: the cost of
-  // stepping onto it (worked out once), and its node's g and number (-1 for
-  // none; g then above any g, so that one comparison finds both a cell
-  // without a node and a node reached by a shorter way). A node's g is at
-  // most its depth in the search tree and its number below the node limit,
-  // so 16 bits hold them.
+  // What a search knows of a cell, in what every step reads: its node's g
+  // and number. A cell not yet met has no node and a g above any g; one the
+  // unit may not step onto, a g below any g; so that one comparison picks
+  // out the neighbours an expansion has to look at: cells not yet met and
+  // nodes reached by a shorter way. A cell's step cost is needed only when
+  // its node is made, so it is not kept. A node's g is at most its depth in
+  // the search tree and its number below the node limit, so 16 bits hold
+  // them.
   static constexpr int32_t kNoEntry = INT32_MIN;
   static constexpr int32_t kNotWorkedOut = INT32_MIN + 1;
-  static constexpr int16_t kNoNodeG = INT16_MAX;
+  static constexpr int16_t kUnmetG = INT16_MAX;
+  static constexpr int16_t kWallG = INT16_MIN;
   struct CellState {
-    int32_t cost = kNotWorkedOut;
-    int16_t g = kNoNodeG;
+    int16_t g = kUnmetG;
     int16_t node = -1;
   };
   // The nodes a search can make: an expansion below the limit makes at
@@ -118,9 +122,8 @@ class PathFinder {
     int32_t cell = 0;
     int16_t parent = -1;
     bool closed = false;
-    // Its children, bit i for the neighbour in direction i: a node gains
-    // them only while it is expanded, in direction order, so the bits keep
-    // their order.
+    // Its neighbours inside the grid, bit i for direction i, set when it
+    // is expanded: those of them with nodes are its children.
     uint8_t children = 0;
     int32_t x = 0;
     int32_t z = 0;
@@ -163,7 +166,7 @@ class PathFinder {
   void RekeyLoweredFirst(int32_t node);
   // A new run, its key and first node, is numbered and remembered.
   int32_t NewRun(int32_t key, int32_t first);
-  // The first run whose key is not below `key` (runs_.size() for none).
+  // The first run whose key is not below `key` (runs_end_ for none).
   std::size_t FindRun(int32_t key) const;
   // The nodes from `from` on that lie in run `at` (key `key`) with an f
   // below it take their keys anew: each the largest f from the run before
@@ -174,12 +177,18 @@ class PathFinder {
   // Runs put into the table before index `at`, from whichever end moves
   // fewer.
   void InsertRuns(std::size_t at, const KeyRun* runs, std::size_t count);
+  // The runs moved to the middle of their table, with room for `room` more
+  // at either end.
+  void CentreRuns(std::size_t room);
+  // The block of keys past the last run set above every key.
+  void SpareKeysAfterEnd();
   void EraseRun(std::size_t at);
   int32_t Heuristic(int32_t x, int32_t z) const;
   // A shorter way to the cell's node from node `current`: its g, f and
   // parent, and its descendants' when it is closed.
   void Improve(CellState& slot, int32_t current, int32_t g);
-  // The cost of stepping onto the cell, worked out and kept.
+  // The cost of stepping onto a cell met for the first time (kNoEntry when
+  // the unit may not); the cell listed to be made fresh again.
   int32_t WorkOutCost(int32_t cell, int32_t x, int32_t z);
   // The cost of stepping onto ground of the terrain type, whatever stands
   // there; kNoEntry when the unit may not.
@@ -189,6 +198,9 @@ class PathFinder {
   bool CellOpen(uint32_t word, int32_t cell, int32_t x, int32_t z) const;
   bool VehicleCellOpen(int32_t x, int32_t z) const;
   void PassDownImprovement(int32_t node);
+  // Of the neighbours of the cell in the mask (bit i for direction i),
+  // those whose g is above `g`.
+  uint32_t Above(int32_t cell, uint32_t neighbours, int32_t g) const;
   void BuildPath(int32_t endNode);
   bool Blocked3x3(int32_t x, int32_t z) const;
 
@@ -210,10 +222,15 @@ class PathFinder {
   std::size_t touched_count_ = 0;
   // Each terrain type's cost for the unit of this search, as it is needed.
   int32_t type_costs_[kTerrainTypes] = {};
-  // The open list's runs from runs_head_ on, their keys rising; its last
-  // node.
-  std::vector<KeyRun> runs_;
+  // The open list's runs from runs_head_ to runs_end_, their keys rising
+  // (and a block of spare keys above any key after them), and their
+  // numbers; its first and last nodes.
+  static constexpr int32_t kKeyBlock = 16;
+  std::vector<int32_t> run_keys_;
+  std::vector<int32_t> run_ids_;
   std::size_t runs_head_ = 0;
+  std::size_t runs_end_ = 0;
+  int32_t open_head_ = -1;
   int32_t open_tail_ = -1;
   std::vector<KeyRun> new_runs_;
   // The runs of this search by number, and for each key's lowest bits the
