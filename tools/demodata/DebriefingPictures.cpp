@@ -13,23 +13,13 @@
 #include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/ScreenColours.h"
 
 namespace demodata {
 
 namespace {
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kInk{30, 30, 30};
-constexpr Rgb kWhite{235, 235, 225};
-constexpr Rgb kKhaki{190, 178, 138};
-constexpr Rgb kPaper{222, 214, 186};
-constexpr Rgb kOlive{86, 92, 60};
-constexpr Rgb kGrey{128, 128, 128};
 constexpr Rgb kDarkGrey{70, 70, 70};
-constexpr Rgb kRed{176, 40, 32};
-constexpr Rgb kGreen{48, 140, 60};
-constexpr Rgb kBlue{44, 78, 160};
-constexpr Rgb kGold{214, 180, 40};
 constexpr Rgb kAllied{70, 100, 150};
 constexpr Rgb kAxis{96, 96, 88};
 
@@ -210,7 +200,7 @@ const Rgb kNationColours[5][3] = {
     {{40, 40, 40}, {230, 230, 230}, {170, 30, 30}},
 };
 
-bool WriteFlag(const InstallDir& dir, const std::string& name, int32_t nation) {
+bool WriteNationFlag(const InstallDir& dir, const std::string& name, int32_t nation) {
   return WriteBmp(dir, "menus/Gizmos/" + name, 32, 19,
                   [nation](int32_t, int32_t y) { return kNationColours[nation][y * 3 / 19]; });
 }
@@ -355,7 +345,7 @@ bool WriteRoster(const InstallDir& dir) {
                 }) &&
        ok;
   const char* flags[] = {"US_Flag.bmp", "British_Flag.bmp", "Canadien_Flag.bmp", "French_Flag.bmp", "German_Flag.bmp"};
-  for (int32_t n = 0; n < 5; ++n) ok = WriteFlag(dir, flags[n], n) && ok;
+  for (int32_t n = 0; n < 5; ++n) ok = WriteNationFlag(dir, flags[n], n) && ok;
   for (const IconSpec& icon : kAlliedIcons) ok = WriteGroupIcon(dir, "USGroupIcons/", icon, kAllied) && ok;
   for (const IconSpec& icon : kAxisIcons) ok = WriteGroupIcon(dir, "GEGroupIcons/", icon, kAxis) && ok;
   for (int32_t id : kWeaponPictures) ok = WriteWeaponPicture(dir, id) && ok;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Geometry.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoWorld.h"
 
@@ -19,13 +20,10 @@ namespace demodata {
 namespace {
 
 constexpr int32_t kBuildingsChunk = 21;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRoadZ = 362.5f;
 // The house models' walls: 8 units along x, 6 along z; their ground a
 // little wider, so that every cell under a wall is house ground.
 constexpr float kHouseHalfX = 4.75f;
 constexpr float kHouseHalfZ = 3.75f;
-constexpr float kCellSize = 2.5f;
 constexpr float kMapEdge = 716.0f;
 
 struct House {
@@ -68,7 +66,7 @@ bool NearHouse(float x, float z, float margin) {
 // Free ground for a tree: off the road, the houses, the stream and the pond.
 bool FreeGround(float x, float z) {
   if (x < 4 || z < 4 || x > kMapEdge || z > kMapEdge) return false;
-  if (std::fabs(z - kRoadZ) < 7.0f) return false;
+  if (std::fabs(z - kDemoRoadZ) < 7.0f) return false;
   if (StreamDistance(x, z) < 14.0f) return false;
   if (NearHouse(x, z, 3.0f)) return false;
   // The pond and the farmyard's wall.
@@ -76,7 +74,7 @@ bool FreeGround(float x, float z) {
   return true;
 }
 
-void Add(std::vector<TreeEntryData>& trees, float x, float z, int32_t type) {
+void AddTree(std::vector<TreeEntryData>& trees, float x, float z, int32_t type) {
   if (FreeGround(x, z)) trees.push_back(TreeEntryData{x, z, type, 1.0f});
 }
 
@@ -92,7 +90,7 @@ void Wood(std::vector<TreeEntryData>& trees, float cx, float cz, float radius, f
       const float d = std::hypot(x - cx, z - cz);
       if (d > radius) continue;
       const std::vector<int32_t>& kinds = d < 0.45f * radius ? core : edge;
-      Add(trees, x, z, kinds[DemoHash(i, j, seed + 2) % kinds.size()]);
+      AddTree(trees, x, z, kinds[DemoHash(i, j, seed + 2) % kinds.size()]);
     }
   }
 }
@@ -116,7 +114,7 @@ std::vector<PlacedObjectData> DemoBuildings() {
 
 int32_t DemoHouseGroundAt(float x, float z) {
   if (!NearHouse(x, z, 0.0f)) return -1;
-  if (std::fabs(x - kPartyWallX) < kCellSize / 2 && std::fabs(z - kNorthRow) < kHouseHalfZ) return kPartyWall;
+  if (std::fabs(x - kPartyWallX) < kDemoCellSize / 2 && std::fabs(z - kNorthRow) < kHouseHalfZ) return kPartyWall;
   return kHouseGround;
 }
 
@@ -130,52 +128,52 @@ std::vector<TreeEntryData> DemoTrees() {
   // The orchard west of the farmyard: apple trees in rows.
   for (int32_t row = 0; row < 6; ++row) {
     for (int32_t column = 0; column < 5; ++column) {
-      Add(trees, 172.0f + 9.0f * static_cast<float>(column), 448.0f + 10.0f * static_cast<float>(row),
-          (row + column) % 2 == 0 ? 5 : 6);
+      AddTree(trees, 172.0f + 9.0f * static_cast<float>(column), 448.0f + 10.0f * static_cast<float>(row),
+              (row + column) % 2 == 0 ? 5 : 6);
     }
   }
   // Poplars along the road, away from the village and the ford.
   for (float x = 40.0f; x < 700.0f; x += 18.0f) {
-    if ((x > 205.0f && x < 335.0f) || StreamDistance(x, kRoadZ) < 30.0f) continue;
-    Add(trees, x, kRoadZ - 9.0f, x < 400.0f ? 11 : 12);
-    Add(trees, x + 9.0f, kRoadZ + 9.0f, x < 400.0f ? 12 : 11);
+    if ((x > 205.0f && x < 335.0f) || StreamDistance(x, kDemoRoadZ) < 30.0f) continue;
+    AddTree(trees, x, kDemoRoadZ - 9.0f, x < 400.0f ? 11 : 12);
+    AddTree(trees, x + 9.0f, kDemoRoadZ + 9.0f, x < 400.0f ? 12 : 11);
   }
   // Gardens: bushes round the houses, a shrubby tree behind each.
   int32_t n = 0;
   for (const PlacedObjectData& h : DemoBuildings()) {
-    const float behind = h.z > kRoadZ ? 1.0f : -1.0f;
+    const float behind = h.z > kDemoRoadZ ? 1.0f : -1.0f;
     for (int32_t k = 0; k < 4; ++k) {
-      Add(trees, h.x - 6.0f + 4.0f * static_cast<float>(k), h.z + behind * 8.5f, 13 + (n + k) % 5);
+      AddTree(trees, h.x - 6.0f + 4.0f * static_cast<float>(k), h.z + behind * 8.5f, 13 + (n + k) % 5);
     }
-    Add(trees, h.x + 7.0f, h.z + behind * 13.0f, 18);
+    AddTree(trees, h.x + 7.0f, h.z + behind * 13.0f, 18);
     ++n;
   }
   // Shell-torn trees round the minefield and barbed wire along its edges.
   for (int32_t i = 0; i < 14; ++i) {
     const float a = 2.0f * kPi * static_cast<float>(i) / 14.0f;
-    Add(trees, 620.0f + 34.0f * std::cos(a), 265.0f + 26.0f * std::sin(a), 19 + i % 5);
+    AddTree(trees, 620.0f + 34.0f * std::cos(a), 265.0f + 26.0f * std::sin(a), 19 + i % 5);
   }
   for (float x = 600.0f; x <= 640.0f; x += 4.8f) {
-    Add(trees, x, 248.0f, 24);
-    Add(trees, x, 282.0f, 24);
+    AddTree(trees, x, 248.0f, 24);
+    AddTree(trees, x, 282.0f, 24);
   }
   for (float z = 252.8f; z < 282.0f; z += 4.8f) {
-    Add(trees, 598.0f, z, 24);
-    Add(trees, 642.0f, z, 24);
+    AddTree(trees, 598.0f, z, 24);
+    AddTree(trees, 642.0f, z, 24);
   }
   // Reeds and flowers along the stream's banks.
   for (float z = 20.0f; z < 700.0f; z += 12.0f) {
     for (float side : {-1.0f, 1.0f}) {
       const auto zi = static_cast<int32_t>(z);
       const float x = DemoValleyX(z) + side * (15.0f + 5.0f * Unit(zi, side > 0, 21));
-      Add(trees, x, z,
-          DemoHash(zi, side > 0, 22) % 3 == 0 ? 30 + static_cast<int32_t>(DemoHash(zi, 1, 23) % 4) : 34 + zi % 2);
+      AddTree(trees, x, z,
+              DemoHash(zi, side > 0, 22) % 3 == 0 ? 30 + static_cast<int32_t>(DemoHash(zi, 1, 23) % 4) : 34 + zi % 2);
     }
   }
   // Lone shrubs and grass clusters over the meadows and fields.
-  for (int32_t i = 0; i < 60; ++i) Add(trees, 20.0f + 680.0f * Unit(i, 0, 31), 20.0f + 680.0f * Unit(i, 1, 31), 25);
+  for (int32_t i = 0; i < 60; ++i) AddTree(trees, 20.0f + 680.0f * Unit(i, 0, 31), 20.0f + 680.0f * Unit(i, 1, 31), 25);
   for (int32_t i = 0; i < 260; ++i) {
-    Add(trees, 20.0f + 680.0f * Unit(i, 0, 41), 20.0f + 680.0f * Unit(i, 1, 41), 26 + i % 4);
+    AddTree(trees, 20.0f + 680.0f * Unit(i, 0, 41), 20.0f + 680.0f * Unit(i, 1, 41), 26 + i % 4);
   }
   return trees;
 }

@@ -26,12 +26,8 @@ constexpr int32_t kRoadTileRow = 2;
 constexpr float kRoadTileDepth = 6.5f;
 // Level sizes of each land texture.
 constexpr int32_t kTextureSizes[3] = {64, 32, 16};
-// The world-object chunk, which also places the water.
-constexpr int32_t kWorldObjectChunk = 29;
 // A chunk type no world reader knows.
 constexpr int32_t kUnknownChunkType = 99;
-constexpr int32_t kWorldObjectsChunk = 29;
-constexpr float kTileSide = 180.0f;
 
 float Bump(float x, float z, float cx, float cz, float height, float radius) {
   const float d2 = (x - cx) * (x - cx) + (z - cz) * (z - cz);
@@ -106,8 +102,8 @@ struct Triple {
   float x, y, z;
 };
 
-WorldLightData Light(const std::string& name, int32_t kind, bool inWorld, float range, Triple colour, Triple position,
-                     Triple direction) {
+WorldLightData MakeLight(const std::string& name, int32_t kind, bool inWorld, float range, Triple colour,
+                         Triple position, Triple direction) {
   WorldLightData l;
   l.name = name;
   l.kind = kind;
@@ -151,7 +147,7 @@ void WriteDemoBody(WorldFileWriter& w, const LandData& land, LandTextureForm for
 
 void WriteDemoScenery(WorldFileWriter& w) {
   for (const DividerData& d : DemoDividers()) WriteDividerChunk(w, d);
-  WritePlacedObjectsChunk(w, kWorldObjectChunk, DemoWater());
+  WritePlacedObjectsChunk(w, kWorldObjectsChunk, DemoWater());
 }
 
 }  // namespace
@@ -196,13 +192,14 @@ WorldLightsData DemoLights() {
   lights.ambient[3] = 1.0f;
 
   const WorldLightData sun =
-      Light("Sun", 3, true, 3000.0f, {0.9f, 0.85f, 0.75f}, {0.0f, 0.0f, 0.0f}, {-0.45f, -0.8f, 0.4f});
-  WorldLightData lamp = Light("Farm lamp", 1, true, 160.0f, {0.9f, 0.6f, 0.3f}, {540.0f, 90.0f, 200.0f}, {0, -1, 0});
+      MakeLight("Sun", 3, true, 3000.0f, {0.9f, 0.85f, 0.75f}, {0.0f, 0.0f, 0.0f}, {-0.45f, -0.8f, 0.4f});
+  WorldLightData lamp =
+      MakeLight("Farm lamp", 1, true, 160.0f, {0.9f, 0.6f, 0.3f}, {540.0f, 90.0f, 200.0f}, {0, -1, 0});
   lamp.attenuation[0] = 1.0f;
   lamp.attenuation[1] = 0.004f;
   // Switched on, but kept out of the world: its device slot stays off.
   const WorldLightData spot =
-      Light("Spare spot", 2, false, 200.0f, {1.0f, 1.0f, 1.0f}, {170.0f, 150.0f, 540.0f}, {0, -1, 0});
+      MakeLight("Spare spot", 2, false, 200.0f, {1.0f, 1.0f, 1.0f}, {170.0f, 150.0f, 540.0f}, {0, -1, 0});
   lights.lights = {sun, lamp, spot};
   return lights;
 }
@@ -260,7 +257,8 @@ std::vector<uint8_t> DemoBattleWorldFile() {
   WriteHeaderChunk(w, 1);
   WriteDemoBody(w, DemoBattleLand(), LandTextureForm::kInline);
   WriteElementGridChunk(w, DemoBattleElementGrid());
-  WritePlacedObjectsChunk(w, kWorldObjectsChunk, DemoWorldObjects(static_cast<float>(kDemoBattleTiles) * kTileSide));
+  WritePlacedObjectsChunk(w, kWorldObjectsChunk,
+                          DemoWorldObjects(static_cast<float>(kDemoBattleTiles) * kLandTileSize));
   WriteEndChunk(w);
   return w.Bytes();
 }

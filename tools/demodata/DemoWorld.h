@@ -50,6 +50,9 @@ bool DemoFieldTile(int32_t column, int32_t row);
 // open ground elsewhere, two copses of light woods with dense cores, a
 // hedge, a small minefield and house ground under the village's houses.
 inline constexpr int32_t kDemoElementCells = 288;
+inline constexpr float kDemoCellSize = 2.5f;
+// The road runs along this z across the whole map.
+inline constexpr float kDemoRoadZ = 362.5f;
 ElementGridData DemoElementGrid();
 // The same ground over the first `cells` x `cells` cells only.
 ElementGridData DemoElementGrid(int32_t cells);

@@ -11,11 +11,6 @@ namespace demodata {
 
 namespace {
 
-constexpr int32_t kWorldObjectsChunk = 29;
-constexpr float kCellSize = 2.5f;
-constexpr float kTileSize = 180.0f;
-// The road runs along this z across the whole map.
-constexpr float kRoadZ = 362.5f;
 constexpr float kRoadHalfWidth = 4.0f;
 
 struct Copse {
@@ -28,7 +23,7 @@ uint8_t ElementAt(float x, float z) {
   const float stream = std::fabs(x - DemoValleyX(z));
   if (stream < 5.0f) return kDeepWater;
   if (stream < 11.0f) return kShallowWater;  // the road fords here
-  if (std::fabs(z - kRoadZ) < kRoadHalfWidth) return kDirtRoad;
+  if (std::fabs(z - kDemoRoadZ) < kRoadHalfWidth) return kDirtRoad;
   if (stream < 22.0f) return kMarsh;
   for (const Copse& c : kCopses) {
     const float d = std::hypot(x - c.x, z - c.z);
@@ -37,8 +32,8 @@ uint8_t ElementAt(float x, float z) {
   }
   if (z > 540.0f && z < 542.5f && x > 450.0f && x < 700.0f) return kHedge;  // one row of cells
   if (x > 600.0f && x < 640.0f && z > 250.0f && z < 280.0f) return kMinefield;
-  const auto column = static_cast<int32_t>(x / kTileSize);
-  const auto row = static_cast<int32_t>(z / kTileSize);
+  const auto column = static_cast<int32_t>(x / kLandTileSize);
+  const auto row = static_cast<int32_t>(z / kLandTileSize);
   if (DemoFieldTile(column, row)) return kWheatField;
   // Meadow: grass in broad patches over open ground.
   return std::sin(x / 23.0f) + std::cos(z / 31.0f) > 0.3f ? kGrass : kOpenGround;
@@ -65,8 +60,8 @@ ElementGridData DemoElementGrid(int32_t cells) {
   grid.cells.resize(static_cast<size_t>(cells) * static_cast<size_t>(cells));
   for (int32_t row = 0; row < cells; ++row) {
     for (int32_t column = 0; column < cells; ++column) {
-      const float x = kCellSize * (static_cast<float>(column) + 0.5f);
-      const float z = kCellSize * (static_cast<float>(row) + 0.5f);
+      const float x = kDemoCellSize * (static_cast<float>(column) + 0.5f);
+      const float z = kDemoCellSize * (static_cast<float>(row) + 0.5f);
       grid.cells[static_cast<size_t>(row) * cells + column].type = ElementAt(x, z);
     }
   }
@@ -88,10 +83,10 @@ std::vector<PlacedObjectData> DemoWorldObjects() {
     }
   }
   // Crates by the road, east of the ford.
-  const float ford = DemoValleyX(kRoadZ);
-  objects.push_back(OnGround("crate.dff", ford + 40.0f, kRoadZ + 6.0f, 0.0f));
-  objects.push_back(OnGround("crate.dff", ford + 41.5f, kRoadZ + 7.5f, 0.4f));
-  objects.push_back(OnGround("crate.dff", ford + 39.0f, kRoadZ + 8.0f, 1.2f));
+  const float ford = DemoValleyX(kDemoRoadZ);
+  objects.push_back(OnGround("crate.dff", ford + 40.0f, kDemoRoadZ + 6.0f, 0.0f));
+  objects.push_back(OnGround("crate.dff", ford + 41.5f, kDemoRoadZ + 7.5f, 0.4f));
+  objects.push_back(OnGround("crate.dff", ford + 39.0f, kDemoRoadZ + 8.0f, 1.2f));
   return objects;
 }
 

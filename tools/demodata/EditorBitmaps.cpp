@@ -24,7 +24,7 @@ const Box kPanels[] = {
     {55, 99, 302, 246},   {55, 315, 302, 462},  {55, 547, 302, 694},  {477, 637, 856, 750},
     {101, 728, 167, 744}, {260, 470, 300, 485}, {260, 700, 300, 716}, {415, 185, 447, 450},
 };
-const Box kButtons[] = {
+const Box kOutlinedButtons[] = {
     {30, 22, 48, 41},    {145, 22, 163, 41},   {260, 22, 278, 41},   {21, 52, 42, 122},    {21, 270, 42, 340},
     {21, 501, 42, 571},  {394, 55, 439, 79},   {394, 101, 439, 125}, {340, 500, 384, 571}, {339, 623, 383, 754},
     {962, 32, 1006, 53}, {864, 626, 889, 681}, {944, 630, 988, 749},
@@ -39,7 +39,7 @@ Rgb EditorScreenPixel(int32_t x, int32_t y) {
     // The support counts are written light: their column is dark.
     if (b.Contains(x, y)) return b.left == 415 ? Rgb{60, 66, 40} : Rgb{225, 220, 200};
   }
-  for (const Box& b : kButtons) {
+  for (const Box& b : kOutlinedButtons) {
     if (b.OnEdge(x, y)) return Rgb{30, 30, 30};
   }
   for (int32_t k = 0; k < 9; ++k) {
@@ -60,7 +60,7 @@ Rgb FlagPixel(int32_t x, int32_t y, int32_t width, int32_t height, Rgb colour) {
   return Rgb{0, 0, 0};
 }
 
-bool WriteFlag(const InstallDir& dir, const std::string& name, int32_t width, int32_t height, Rgb colour) {
+bool WritePoleFlag(const InstallDir& dir, const std::string& name, int32_t width, int32_t height, Rgb colour) {
   return WriteBmp(dir, "menus/Gizmos/" + name, width, height,
                   [=](int32_t x, int32_t y) { return FlagPixel(x, y, width, height, colour); });
 }
@@ -191,14 +191,15 @@ bool WriteEditorFiles(const InstallDir& dir) {
   const Rgb neutral{230, 230, 230};
   // The placement modes: victory locations of each owner, major (1) and
   // minor (2).
-  ok = WriteFlag(dir, "VL_A1.bmp", 33, 29, allied) && WriteFlag(dir, "VL_A2.bmp", 24, 20, allied) && ok;
-  ok = WriteFlag(dir, "VL_X1.bmp", 33, 29, axis) && WriteFlag(dir, "VL_X2.bmp", 24, 20, axis) && ok;
-  ok = WriteFlag(dir, "VL_N1.bmp", 33, 29, neutral) && WriteFlag(dir, "VL_N2.bmp", 24, 20, neutral) && ok;
-  ok = WriteFlag(dir, "Allied_VL_Major.bmp", 22, 13, allied) && WriteFlag(dir, "Allied_VL_Minor.bmp", 16, 9, allied) &&
+  ok = WritePoleFlag(dir, "VL_A1.bmp", 33, 29, allied) && WritePoleFlag(dir, "VL_A2.bmp", 24, 20, allied) && ok;
+  ok = WritePoleFlag(dir, "VL_X1.bmp", 33, 29, axis) && WritePoleFlag(dir, "VL_X2.bmp", 24, 20, axis) && ok;
+  ok = WritePoleFlag(dir, "VL_N1.bmp", 33, 29, neutral) && WritePoleFlag(dir, "VL_N2.bmp", 24, 20, neutral) && ok;
+  ok = WritePoleFlag(dir, "Allied_VL_Major.bmp", 22, 13, allied) &&
+       WritePoleFlag(dir, "Allied_VL_Minor.bmp", 16, 9, allied) && ok;
+  ok = WritePoleFlag(dir, "Axis_VL_Major.bmp", 22, 13, axis) && WritePoleFlag(dir, "Axis_VL_Minor.bmp", 16, 9, axis) &&
        ok;
-  ok = WriteFlag(dir, "Axis_VL_Major.bmp", 22, 13, axis) && WriteFlag(dir, "Axis_VL_Minor.bmp", 16, 9, axis) && ok;
-  ok = WriteFlag(dir, "Neutral_VL_Major.bmp", 22, 13, neutral) &&
-       WriteFlag(dir, "Neutral_VL_Minor.bmp", 16, 9, neutral) && ok;
+  ok = WritePoleFlag(dir, "Neutral_VL_Major.bmp", 22, 13, neutral) &&
+       WritePoleFlag(dir, "Neutral_VL_Minor.bmp", 16, 9, neutral) && ok;
   ok = dir.WriteText("Data/Base/VictoryText.txt", kVictoryTexts) && ok;
   return ok;
 }

@@ -14,7 +14,7 @@
 namespace demodata {
 namespace {
 
-constexpr int32_t kSize = 32;
+constexpr int32_t kEffectSize = 32;
 
 // Colour and alpha (0-1) at (u, v), both 0-1 across the picture.
 struct Look {
@@ -36,7 +36,7 @@ std::string WithBmp(const std::string& name) {
 uint8_t Channel(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
 bool WriteMasked(const InstallDir& dir, const std::string& name, const std::string& mask, const Look& look) {
-  auto uv = [](int32_t p) { return (static_cast<float>(p) + 0.5f) / static_cast<float>(kSize); };
+  auto uv = [](int32_t p) { return (static_cast<float>(p) + 0.5f) / static_cast<float>(kEffectSize); };
   const PixelFunction picture = [&](int32_t x, int32_t y) {
     const float s = look.shade(uv(x), uv(y));
     return Rgba{Channel(look.colour.r * s), Channel(look.colour.g * s), Channel(look.colour.b * s), 255};
@@ -45,17 +45,15 @@ bool WriteMasked(const InstallDir& dir, const std::string& name, const std::stri
     const uint8_t a = Channel(255.0f * std::clamp(look.alpha(uv(x), uv(y)), 0.0f, 1.0f));
     return Rgba{a, a, a, 255};
   };
-  const bool pictureOk = WriteTexturePair(dir, "effects", WithBmp(Slashed(name)), kSize, picture);
+  const bool pictureOk = WriteTexturePair(dir, "effects", WithBmp(Slashed(name)), kEffectSize, picture);
   // Some pictures share another's mask: an empty name writes none.
-  return pictureOk && (mask.empty() || WriteTexturePair(dir, "effects", WithBmp(Slashed(mask)), kSize, alpha));
+  return pictureOk && (mask.empty() || WriteTexturePair(dir, "effects", WithBmp(Slashed(mask)), kEffectSize, alpha));
 }
-
-float Radius(float u, float v) { return std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f; }
 
 // A round blob of radius r (0-1 of the half side), soft at its edge.
 std::function<float(float, float)> Blob(float r, float strength) {
   return [r, strength](float u, float v) {
-    const float d = Radius(u, v) / std::max(r, 0.01f);
+    const float d = CentreDistance(u, v) / std::max(r, 0.01f);
     return d >= 1.0f ? 0.0f : strength * (1.0f - d * d);
   };
 }
@@ -65,7 +63,7 @@ std::function<float(float, float)> Cloud(float r, float strength, int32_t seed) 
   return [r, strength, seed](float u, float v) {
     const float angle = std::atan2(v - 0.5f, u - 0.5f);
     const float ragged = r * (0.8f + 0.2f * std::sin(angle * 5.0f + static_cast<float>(seed)));
-    const float d = Radius(u, v) / std::max(ragged, 0.01f);
+    const float d = CentreDistance(u, v) / std::max(ragged, 0.01f);
     return d >= 1.0f ? 0.0f : strength * (1.0f - d);
   };
 }
@@ -143,9 +141,8 @@ bool WriteExplosions(const InstallDir& dir) {
         const float t = static_cast<float>(f) / 44.0f;
         const float r = t < 0.33f ? 0.3f + 2.1f * t : 1.0f;
         const float strength = t < 0.33f ? 1.0f : 1.0f - (t - 0.33f) * 1.4f;
-        Look look{fireball[kind], Cloud(r, strength, s * 7 + f), [t](float u, float v) {
-                    return 1.0f - 0.5f * t * Radius(u, v);
-                  }};
+        Look look{fireball[kind], Cloud(r, strength, s * 7 + f),
+                  [t](float u, float v) { return 1.0f - 0.5f * t * CentreDistance(u, v); }};
         ok = WriteMasked(dir, name, mask, look) && ok;
       }
     }

@@ -43,7 +43,7 @@ bool WriteSolid(const InstallDir& dir, const char* path, int32_t w, int32_t h, R
 }
 
 // A pennant on a pole, 12 x 12, on black.
-bool WriteFlag(const InstallDir& dir, const char* path, Rgb colour) {
+bool WritePennant(const InstallDir& dir, const char* path, Rgb colour) {
   return WriteBmp(dir, path, 12, 12, [colour](int32_t x, int32_t y) {
     if (x == 2) return Rgb{40, 30, 20};
     if (x > 2 && y < 7 && x - 2 <= 7 - std::abs(y - 3) * 2) return colour;
@@ -66,9 +66,9 @@ bool WriteJumpMapBitmaps(const InstallDir& dir) {
   ok = WriteSolid(dir, "menus/Gizmos/Blue_Dot.bmp", 4, 4, Rgb{40, 90, 255}) && ok;
   ok = WriteSolid(dir, "menus/Gizmos/Red_Dot.bmp", 4, 4, Rgb{230, 30, 30}) && ok;
   ok = WriteSolid(dir, "menus/Gizmos/Yellow_Dot.bmp", 4, 4, Rgb{255, 230, 40}) && ok;
-  ok = WriteFlag(dir, "menus/Gizmos/Allied_VL_Minor.bmp", Rgb{60, 110, 220}) && ok;
-  ok = WriteFlag(dir, "menus/Gizmos/Axis_VL_Minor.bmp", Rgb{200, 40, 40}) && ok;
-  ok = WriteFlag(dir, "menus/Gizmos/Neutral_VL_Minor.bmp", Rgb{230, 230, 230}) && ok;
+  ok = WritePennant(dir, "menus/Gizmos/Allied_VL_Minor.bmp", Rgb{60, 110, 220}) && ok;
+  ok = WritePennant(dir, "menus/Gizmos/Axis_VL_Minor.bmp", Rgb{200, 40, 40}) && ok;
+  ok = WritePennant(dir, "menus/Gizmos/Neutral_VL_Minor.bmp", Rgb{230, 230, 230}) && ok;
   // The camera arrow: its point in the top-right corner, the view running
   // down the diagonal to the bottom left.
   ok = WriteBmp(dir, "menus/Gizmos/Camera_Arrow1.bmp", 16, 16,

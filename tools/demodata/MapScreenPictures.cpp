@@ -13,6 +13,7 @@
 #include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/ScreenColours.h"
 
 namespace demodata {
 
@@ -20,15 +21,11 @@ namespace {
 
 using Area = PixelBox;
 
-constexpr Rgb kInk{30, 30, 25};
-constexpr Rgb kPaper{226, 218, 190};
-constexpr Rgb kOlive{86, 92, 60};
-constexpr Rgb kKhaki{176, 164, 122};
-constexpr Rgb kRed{176, 40, 32};
-constexpr Rgb kGreen{48, 140, 60};
+constexpr Rgb kMapInk{30, 30, 25};
+constexpr Rgb kMapPaper{226, 218, 190};
+constexpr Rgb kMapKhaki{176, 164, 122};
 constexpr Rgb kSea{58, 96, 150};
 constexpr Rgb kRiver{70, 120, 180};
-constexpr Rgb kBlack{0, 0, 0};
 
 // Whether (x, y) lies on an arrow inside `box` pointing left (or right):
 // its tip a fifth of the width in from one side, its base a fifth in from
@@ -60,17 +57,17 @@ bool ScrollArrowPixel(const Area& box, int32_t x, int32_t y, bool up) {
 }
 
 Rgb BarPixel(int32_t x, int32_t y) {
-  if (y < kBarTop + 4) return kInk;
-  if (kBriefingField.OnEdge(x, y, 2)) return kInk;
-  if (kBriefingField.Contains(x, y)) return kPaper;
-  if (kBarBack.OnEdge(x, y, 2)) return kInk;
-  if (kBarBack.Contains(x, y)) return ArrowPixel(kBarBack, x, y, false) ? kPaper : kRed;
+  if (y < kBarTop + 4) return kMapInk;
+  if (kBriefingField.OnEdge(x, y, 2)) return kMapInk;
+  if (kBriefingField.Contains(x, y)) return kMapPaper;
+  if (kBarBack.OnEdge(x, y, 2)) return kMapInk;
+  if (kBarBack.Contains(x, y)) return ArrowPixel(kBarBack, x, y, false) ? kMapPaper : kRed;
   for (const Area* scroll : {&kScrollUp, &kScrollDown}) {
-    if (scroll->OnEdge(x, y, 1)) return kInk;
-    if (scroll->Contains(x, y)) return ScrollArrowPixel(*scroll, x, y, scroll == &kScrollUp) ? kInk : kKhaki;
+    if (scroll->OnEdge(x, y, 1)) return kMapInk;
+    if (scroll->Contains(x, y)) return ScrollArrowPixel(*scroll, x, y, scroll == &kScrollUp) ? kMapInk : kMapKhaki;
   }
   // Olive with a lighter band under the top edge.
-  return y < kBarTop + 16 ? kKhaki : kOlive;
+  return y < kBarTop + 16 ? kMapKhaki : kOlive;
 }
 
 // ---- The strategic map ----
@@ -123,22 +120,22 @@ bool OnPlaceDot(int32_t x, int32_t y) {
 
 Rgb StrategicPixel(int32_t x, int32_t y) {
   if (y < 40) return kOlive;
-  if (kPlaceNameField.OnEdge(x, y, 2)) return kInk;
-  if (kPlaceNameField.Contains(x, y)) return kPaper;
-  if (kBriefingButton.OnEdge(x, y, 2)) return kInk;
+  if (kPlaceNameField.OnEdge(x, y, 2)) return kMapInk;
+  if (kPlaceNameField.Contains(x, y)) return kMapPaper;
+  if (kBriefingButton.OnEdge(x, y, 2)) return kMapInk;
   if (kBriefingButton.Contains(x, y)) return kRed;
-  if (kStrategicBack.OnEdge(x, y, 2) || kStrategicNext.OnEdge(x, y, 2)) return kInk;
-  if (kStrategicBack.Contains(x, y)) return ArrowPixel(kStrategicBack, x, y, false) ? kPaper : kRed;
-  if (kStrategicNext.Contains(x, y)) return ArrowPixel(kStrategicNext, x, y, true) ? kPaper : kGreen;
-  if (kMapFrame.OnEdge(x, y, 4)) return kInk;
-  if (!kMapFrame.Contains(x, y)) return kKhaki;
+  if (kStrategicBack.OnEdge(x, y, 2) || kStrategicNext.OnEdge(x, y, 2)) return kMapInk;
+  if (kStrategicBack.Contains(x, y)) return ArrowPixel(kStrategicBack, x, y, false) ? kMapPaper : kRed;
+  if (kStrategicNext.Contains(x, y)) return ArrowPixel(kStrategicNext, x, y, true) ? kMapPaper : kGreen;
+  if (kMapFrame.OnEdge(x, y, 4)) return kMapInk;
+  if (!kMapFrame.Contains(x, y)) return kMapKhaki;
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
   if (fy < CoastY(fx)) {
     // A little lighter along the shore.
     return fy > CoastY(fx) - 6.0f ? Rgb{90, 130, 180} : kSea;
   }
-  if (OnPlaceDot(x, y)) return kInk;
+  if (OnPlaceDot(x, y)) return kMapInk;
   if (OnRiver(fx, fy)) return kRiver;
   // Fields and hedgerows: a faint checker of greens and browns.
   const uint32_t patch = DemoHash(x / 24, y / 18, 38u);
@@ -194,10 +191,10 @@ bool WriteMapScreenPictures(const InstallDir& dir) {
   {
     Canvas page = Canvas::FromPixels(512, 384, [](int32_t x, int32_t y) { return StrategicPixel(2 * x, 2 * y); });
     page.CentredText(256, 5, "STRATEGIC MAP", 2, Rgb{235, 235, 225});
-    page.Text(209, 93, "NEXT BATTLE", 1, kInk);
+    page.Text(209, 93, "NEXT BATTLE", 1, kMapInk);
     page.ButtonFace(kBriefingButton.left / 2, kBriefingButton.top / 2, kBriefingButton.right / 2,
                     kBriefingButton.bottom / 2, ">", kRed, Rgb{235, 235, 225}, 1);
-    page.Text(kBriefingButton.left / 2 - 36, kBriefingButton.top / 2 + 3, "BRIEFING", 1, kInk);
+    page.Text(kBriefingButton.left / 2 - 36, kBriefingButton.top / 2 + 3, "BRIEFING", 1, kMapInk);
     page.ButtonFace(kStrategicBack.left / 2, kStrategicBack.top / 2, kStrategicBack.right / 2,
                     kStrategicBack.bottom / 2, "BACK", kRed, Rgb{235, 235, 225}, 3);
     page.ButtonFace(kStrategicNext.left / 2, kStrategicNext.top / 2, kStrategicNext.right / 2,

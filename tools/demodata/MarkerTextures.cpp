@@ -13,12 +13,11 @@
 namespace demodata {
 namespace {
 
-constexpr int32_t kSize = 32;
+constexpr int32_t kMarkSize = 32;
 
 using Shape = float (*)(float u, float v);
 
-float Uv(int32_t p) { return (static_cast<float>(p) + 0.5f) / static_cast<float>(kSize); }
-float Radius(float u, float v) { return 2.0f * std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)); }
+float Uv(int32_t p) { return (static_cast<float>(p) + 0.5f) / static_cast<float>(kMarkSize); }
 
 // Ribbons: solid along u, soft toward both edges across v.
 float Ribbon(float, float v) { return std::clamp(1.6f * (1.0f - std::abs(2.0f * v - 1.0f)), 0.0f, 1.0f); }
@@ -26,18 +25,18 @@ float Ribbon(float, float v) { return std::clamp(1.6f * (1.0f - std::abs(2.0f * 
 float ArrowHead(float u, float v) { return std::abs(v - 0.5f) < 0.5f * u ? 1.0f : 0.0f; }
 // A ring with a cross: the reticles.
 float Reticle(float u, float v) {
-  const float r = Radius(u, v);
+  const float r = CentreDistance(u, v);
   const bool ring = r > 0.7f && r < 0.95f;
   const bool cross = (std::abs(u - 0.5f) < 0.05f || std::abs(v - 0.5f) < 0.05f) && r < 0.95f;
   return ring || cross ? 1.0f : 0.0f;
 }
 float Ring(float u, float v) {
-  const float r = Radius(u, v);
+  const float r = CentreDistance(u, v);
   return r > 0.6f && r < 0.95f ? 1.0f : 0.0f;
 }
-float Disc(float u, float v) { return Radius(u, v) < 0.9f ? 0.85f : 0.0f; }
-float Blob(float u, float v) {
-  const float r = Radius(u, v) + 0.15f * std::sin(9.0f * u) * std::cos(7.0f * v);
+float Disc(float u, float v) { return CentreDistance(u, v) < 0.9f ? 0.85f : 0.0f; }
+float Splash(float u, float v) {
+  const float r = CentreDistance(u, v) + 0.15f * std::sin(9.0f * u) * std::cos(7.0f * v);
   return r < 0.8f ? 0.9f : 0.0f;
 }
 // A pointer pointing down the picture (v grows downward).
@@ -59,100 +58,109 @@ bool WriteMarkPair(const InstallDir& dir, const std::string& name, Rgba colour, 
     const auto a = static_cast<uint8_t>(255.0f * std::clamp(shape(Uv(x), Uv(y)), 0.0f, 1.0f));
     return Rgba{a, a, a, 255};
   };
-  const bool ok = WriteTexturePair(dir, "effects", Bmp(name), kSize, picture);
-  return WriteTexturePair(dir, "effects", Bmp(mask), kSize, alpha) && ok;
+  const bool ok = WriteTexturePair(dir, "effects", Bmp(name), kMarkSize, picture);
+  return WriteTexturePair(dir, "effects", Bmp(mask), kMarkSize, alpha) && ok;
 }
 
-struct Entry {
+struct MarkPicture {
   const char* name;
   Rgba colour;
   const char* mask;
   Shape shape;
 };
 
-constexpr Rgba kBlue{40, 90, 255, 255};
-constexpr Rgba kRed{235, 30, 30, 255};
-constexpr Rgba kYellow{250, 230, 40, 255};
-constexpr Rgba kGreen{30, 200, 40, 255};
-constexpr Rgba kLtGreen{150, 250, 120, 255};
-constexpr Rgba kOrange{255, 140, 20, 255};
-constexpr Rgba kBlack{10, 10, 10, 255};
-constexpr Rgba kGrey{150, 150, 150, 255};
-constexpr Rgba kPurple{170, 50, 220, 255};
-constexpr Rgba kWhite{240, 240, 240, 255};
+constexpr Rgba kMarkerBlue{40, 90, 255, 255};
+constexpr Rgba kMarkerRed{235, 30, 30, 255};
+constexpr Rgba kMarkerYellow{250, 230, 40, 255};
+constexpr Rgba kMarkerGreen{30, 200, 40, 255};
+constexpr Rgba kMarkerLtGreen{150, 250, 120, 255};
+constexpr Rgba kMarkerOrange{255, 140, 20, 255};
+constexpr Rgba kMarkerBlack{10, 10, 10, 255};
+constexpr Rgba kMarkerGrey{150, 150, 150, 255};
+constexpr Rgba kMarkerPurple{170, 50, 220, 255};
+constexpr Rgba kMarkerWhite{240, 240, 240, 255};
 constexpr Rgba kBlood{120, 10, 10, 255};
-constexpr Rgba kOlive{110, 140, 60, 255};
+constexpr Rgba kMarkerOlive{110, 140, 60, 255};
 constexpr Rgba kFieldGrey{110, 120, 130, 255};
-constexpr Rgba kKhaki{170, 150, 90, 255};
+constexpr Rgba kMarkerKhaki{170, 150, 90, 255};
 constexpr Rgba kMaple{200, 40, 40, 255};
 constexpr Rgba kTricolour{60, 80, 200, 255};
 
-const Entry kMarkers[] = {
-    {"ArrowTextureBlue_1", kBlue, "Test_Mask", Ribbon},        {"ArrowTextureRed_1", kRed, "Test_mask1", Ribbon},
-    {"ArrowTextureYellow_1", kYellow, "Test_mask2", Ribbon},   {"ArrowTextureGreen_1", kGreen, "Test_mask3", Ribbon},
-    {"ArrowTextureLtGreen_1", kLtGreen, "Test_mask4", Ribbon}, {"ArrowTextureOrange_1", kOrange, "Test_mask5", Ribbon},
-    {"ArrowTextureBlack_1", kBlack, "Test_mask6", Ribbon},     {"ArrowTextureGrey_1", kGrey, "Test_mask7", Ribbon},
-    {"ArrowTexturePurple_1", kPurple, "Test_mask9", Ribbon},   {"ArrowTextureGroupRing", kWhite, "Test_mask10", Ring},
-    {"ArrowTextureTargetRing", kRed, "Test_mask11", Ring},     {"Arti_Target", kOrange, "Test_mask8", Reticle},
-    {"ArrowTextureRed", kRed, "MKAssualt", ArrowHead},         {"ArrowTextureOrange", kOrange, "MKMarch", ArrowHead},
-    {"ArrowTextureYellow", kYellow, "MKCaution", ArrowHead},   {"AttackArrowTextureYellow", kYellow, "MKFire", Reticle},
-    {"AttackArrowTextureRed", kRed, "MKFire", Reticle},        {"ArrowTextureGrey", kGrey, "MKSmoke", Reticle},
+const MarkPicture kMarkers[] = {
+    {"ArrowTextureBlue_1", kMarkerBlue, "Test_Mask", Ribbon},
+    {"ArrowTextureRed_1", kMarkerRed, "Test_mask1", Ribbon},
+    {"ArrowTextureYellow_1", kMarkerYellow, "Test_mask2", Ribbon},
+    {"ArrowTextureGreen_1", kMarkerGreen, "Test_mask3", Ribbon},
+    {"ArrowTextureLtGreen_1", kMarkerLtGreen, "Test_mask4", Ribbon},
+    {"ArrowTextureOrange_1", kMarkerOrange, "Test_mask5", Ribbon},
+    {"ArrowTextureBlack_1", kMarkerBlack, "Test_mask6", Ribbon},
+    {"ArrowTextureGrey_1", kMarkerGrey, "Test_mask7", Ribbon},
+    {"ArrowTexturePurple_1", kMarkerPurple, "Test_mask9", Ribbon},
+    {"ArrowTextureGroupRing", kMarkerWhite, "Test_mask10", Ring},
+    {"ArrowTextureTargetRing", kMarkerRed, "Test_mask11", Ring},
+    {"Arti_Target", kMarkerOrange, "Test_mask8", Reticle},
+    {"ArrowTextureRed", kMarkerRed, "MKAssualt", ArrowHead},
+    {"ArrowTextureOrange", kMarkerOrange, "MKMarch", ArrowHead},
+    {"ArrowTextureYellow", kMarkerYellow, "MKCaution", ArrowHead},
+    {"AttackArrowTextureYellow", kMarkerYellow, "MKFire", Reticle},
+    {"AttackArrowTextureRed", kMarkerRed, "MKFire", Reticle},
+    {"ArrowTextureGrey", kMarkerGrey, "MKSmoke", Reticle},
 };
 
 // The soldier marks' own pictures. The arrow copies they also load are the
 // markers' pictures above: names are found whatever their letter case.
-const Entry kMarks[] = {
-    {"BMark1", kBlood, "Blood01", Blob},
-    {"BMark2", kBlood, "Blood02", Blob},
-    {"BMark3", kBlood, "Blood03", Blob},
-    {"BMark4", kBlood, "Blood04", Blob},
-    {"BMark5", kBlood, "Blood05", Blob},
-    {"BMark6", kBlood, "Blood06", Blob},
-    {"Mark7", kYellow, "com_0", Ring},
-    {"Mark8", kWhite, "com_0", Ring},
-    {"veh_shadow2", kBlack, "veh_shadow2mask", Shadow},
-    {"Mark0", kOlive, "US_M_0", Disc},
-    {"Mark1", kRed, "US_M_0", Disc},
-    {"Mark2", kGreen, "US_M_0", Disc},
-    {"Mark0A", kOlive, "US_M_1", Ring},
-    {"Mark0B", kOlive, "US_M_2", Disc},
+const MarkPicture kMarks[] = {
+    {"BMark1", kBlood, "Blood01", Splash},
+    {"BMark2", kBlood, "Blood02", Splash},
+    {"BMark3", kBlood, "Blood03", Splash},
+    {"BMark4", kBlood, "Blood04", Splash},
+    {"BMark5", kBlood, "Blood05", Splash},
+    {"BMark6", kBlood, "Blood06", Splash},
+    {"Mark7", kMarkerYellow, "com_0", Ring},
+    {"Mark8", kMarkerWhite, "com_0", Ring},
+    {"veh_shadow2", kMarkerBlack, "veh_shadow2mask", Shadow},
+    {"Mark0", kMarkerOlive, "US_M_0", Disc},
+    {"Mark1", kMarkerRed, "US_M_0", Disc},
+    {"Mark2", kMarkerGreen, "US_M_0", Disc},
+    {"Mark0A", kMarkerOlive, "US_M_1", Ring},
+    {"Mark0B", kMarkerOlive, "US_M_2", Disc},
     {"Mark3", kFieldGrey, "GE_M_0", Disc},
-    {"Mark4", kRed, "GE_M_0", Disc},
-    {"Mark5", kGreen, "GE_M_0", Disc},
+    {"Mark4", kMarkerRed, "GE_M_0", Disc},
+    {"Mark5", kMarkerGreen, "GE_M_0", Disc},
     {"Mark3A", kFieldGrey, "GE_M_1", Ring},
     {"Mark3B", kFieldGrey, "GE_M_2", Disc},
-    {"MarkBR0", kKhaki, "BR_M_0", Disc},
-    {"MarkBR1", kRed, "BR_M_0", Disc},
-    {"MarkBR2", kGreen, "BR_M_0", Disc},
-    {"MarkBR0A", kKhaki, "BR_M_1", Ring},
-    {"MarkBR0B", kKhaki, "BR_M_2", Disc},
+    {"MarkBR0", kMarkerKhaki, "BR_M_0", Disc},
+    {"MarkBR1", kMarkerRed, "BR_M_0", Disc},
+    {"MarkBR2", kMarkerGreen, "BR_M_0", Disc},
+    {"MarkBR0A", kMarkerKhaki, "BR_M_1", Ring},
+    {"MarkBR0B", kMarkerKhaki, "BR_M_2", Disc},
     {"MarkCA0", kMaple, "CA_M_0", Disc},
-    {"MarkCA1", kRed, "CA_M_0", Disc},
-    {"MarkCA2", kGreen, "CA_M_0", Disc},
+    {"MarkCA1", kMarkerRed, "CA_M_0", Disc},
+    {"MarkCA2", kMarkerGreen, "CA_M_0", Disc},
     {"MarkCA0A", kMaple, "CA_M_1", Ring},
     {"MarkCA0B", kMaple, "CA_M_2", Disc},
     {"MarkFR0", kTricolour, "FR_M_0", Disc},
-    {"MarkFR1", kRed, "FR_M_0", Disc},
-    {"MarkFR2", kGreen, "FR_M_0", Disc},
+    {"MarkFR1", kMarkerRed, "FR_M_0", Disc},
+    {"MarkFR2", kMarkerGreen, "FR_M_0", Disc},
     {"MarkFR0A", kTricolour, "FR_M_1", Ring},
     {"MarkFR0B", kTricolour, "FR_M_2", Disc},
-    {"POINTERYELLOW_0", kYellow, "ARROW_M_0", Pointer},
-    {"POINTERYELLOW_1", kYellow, "ARROW_M_1", Pointer},
-    {"POINTERYELLOW_2", kYellow, "ARROW_M_2", Pointer},
-    {"POINTERBLUE_0", kBlue, "ARROW_M_0", Pointer},
-    {"POINTERBLUE_1", kBlue, "ARROW_M_1", Pointer},
-    {"POINTERBLUE_2", kBlue, "ARROW_M_2", Pointer},
-    {"POINTERRED_0", kRed, "ARROW_M_0", Pointer},
-    {"POINTERRED_1", kRed, "ARROW_M_1", Pointer},
-    {"POINTERRED_2", kRed, "ARROW_M_2", Pointer},
+    {"POINTERYELLOW_0", kMarkerYellow, "ARROW_M_0", Pointer},
+    {"POINTERYELLOW_1", kMarkerYellow, "ARROW_M_1", Pointer},
+    {"POINTERYELLOW_2", kMarkerYellow, "ARROW_M_2", Pointer},
+    {"POINTERBLUE_0", kMarkerBlue, "ARROW_M_0", Pointer},
+    {"POINTERBLUE_1", kMarkerBlue, "ARROW_M_1", Pointer},
+    {"POINTERBLUE_2", kMarkerBlue, "ARROW_M_2", Pointer},
+    {"POINTERRED_0", kMarkerRed, "ARROW_M_0", Pointer},
+    {"POINTERRED_1", kMarkerRed, "ARROW_M_1", Pointer},
+    {"POINTERRED_2", kMarkerRed, "ARROW_M_2", Pointer},
 };
 
 }  // namespace
 
 bool WriteMarkerTextures(const InstallDir& dir) {
   bool ok = true;
-  for (const Entry& e : kMarkers) ok = WriteMarkPair(dir, e.name, e.colour, e.mask, e.shape) && ok;
-  for (const Entry& e : kMarks) ok = WriteMarkPair(dir, e.name, e.colour, e.mask, e.shape) && ok;
+  for (const MarkPicture& e : kMarkers) ok = WriteMarkPair(dir, e.name, e.colour, e.mask, e.shape) && ok;
+  for (const MarkPicture& e : kMarks) ok = WriteMarkPair(dir, e.name, e.colour, e.mask, e.shape) && ok;
   return ok;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Geometry.h"
 #include "platform/kit/Collision.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/FrameAnim.h"
@@ -16,9 +17,7 @@ namespace demodata {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-RwV3d Add(const RwV3d& a, const RwV3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+RwV3d SumOf(const RwV3d& a, const RwV3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 }  // namespace
 
@@ -273,7 +272,7 @@ Skeleton BuildSkeleton(RwFrame* root, const std::vector<BoneSpec>& bones) {
     RpHAnimFrameSetID(frame, b.id);
     s.bones.push_back(frame);
     s.ids.push_back(b.id);
-    placed[i] = b.parent < 0 ? b.offset : Add(placed[static_cast<size_t>(b.parent)], b.offset);
+    placed[i] = b.parent < 0 ? b.offset : SumOf(placed[static_cast<size_t>(b.parent)], b.offset);
   }
   for (size_t i = 0; i < n; ++i) {
     bool hasChild = false, laterSibling = false;

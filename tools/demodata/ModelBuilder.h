@@ -4,6 +4,7 @@
 // with the names, tags and bones the game reads, and the clump that holds
 // them. The kit's plug-ins for user data, bone hierarchies and skins must be
 // attached before anything is built (ModelKit does that).
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -141,6 +142,12 @@ struct BoneSpec {
 // writers use.
 RpHAnimAnimation* BuildClip(int32_t frames, int32_t bones,
                             const std::function<void(float phase, RtQuat* rotations, RwV3d* translations)>& pose);
+// A bump in a motion over its phase: 1 at `at`, falling off within about
+// `width` either side.
+inline float Pulse(float phase, float at, float width) {
+  const float d = (phase - at) / width;
+  return std::exp(-d * d);
+}
 // a then b's rotation: b applied first.
 RtQuat QuatMultiply(const RtQuat& a, const RtQuat& b);
 

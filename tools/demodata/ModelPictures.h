@@ -3,6 +3,7 @@
 // 24-bit .bmp files (opaque) or RGBA .png files (see-through), in the folder
 // of the high-detail texture set and of the low-detail one, since the kit's
 // image search path follows the texture-detail option.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,5 +32,10 @@ bool WriteTexturePair(const InstallDir& dir, const std::string& folder, const st
                       const PixelFunction& pixel);
 // A plain colour with a faint checker, so that a textured surface shows it is.
 PixelFunction Checker(Rgba colour, int32_t cell = 8);
+// How far (u, v), both 0-1 across a picture, lies from its centre: 0 there,
+// 1 at the middle of each edge.
+inline float CentreDistance(float u, float v) {
+  return 2.0f * std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+}
 
 }  // namespace demodata

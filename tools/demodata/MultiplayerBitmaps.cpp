@@ -23,7 +23,7 @@ struct Panel {
 constexpr Rgb kGround{150, 140, 104};
 constexpr Rgb kTitleBar{86, 92, 60};
 constexpr Rgb kEdge{30, 30, 30};
-constexpr Rgb kPaper{232, 226, 204};
+constexpr Rgb kCream{232, 226, 204};
 constexpr Rgb kHost{48, 110, 60};
 constexpr Rgb kJoin{44, 78, 160};
 constexpr Rgb kNext{48, 140, 60};
@@ -52,11 +52,11 @@ bool WriteBackground(const InstallDir& dir, const std::string& relative, const c
     }
     return sy < 80 ? kTitleBar : kGround;
   });
-  page.CentredText(256, 10, title, 4, kPaper);
+  page.CentredText(256, 10, title, 4, kCream);
   for (const Words& w : words) page.Text(w.x / 2, w.y / 2, w.text, w.scale, w.ink);
   for (const Panel& p : panels) {
-    if (p.fill == kNext) page.CentredText((p.left + p.right) / 4, (p.top + p.bottom) / 4 - 5, "NEXT", 2, kPaper);
-    if (p.fill == kBack) page.CentredText((p.left + p.right) / 4, (p.top + p.bottom) / 4 - 5, "BACK", 2, kPaper);
+    if (p.fill == kNext) page.CentredText((p.left + p.right) / 4, (p.top + p.bottom) / 4 - 5, "NEXT", 2, kCream);
+    if (p.fill == kBack) page.CentredText((p.left + p.right) / 4, (p.top + p.bottom) / 4 - 5, "BACK", 2, kCream);
   }
   return page.Write(dir, relative);
 }
@@ -70,22 +70,22 @@ const Panel kBackPlace{269, 665, 351, 708, kBack};
 bool WriteMultiplayerBitmaps(const InstallDir& dir) {
   bool ok = WriteBackground(
       dir, "menus/Multiplayer/Multiplayer_TAVO.bmp", "MULTIPLAYER",
-      {{414, 245, 564, 270, kPaper}, {418, 360, 552, 441, kHost}, {390, 513, 630, 537, kPaper}, kNextPlace, kBackPlace},
+      {{414, 245, 564, 270, kCream}, {418, 360, 552, 441, kHost}, {390, 513, 630, 537, kCream}, kNextPlace, kBackPlace},
       {{414, 222, "YOUR NAME", 1},
        {418, 336, "HOST OR JOIN: CLICK TO SWITCH", 1},
-       {452, 390, "HOST", 2, kPaper},
+       {452, 390, "HOST", 2, kCream},
        {390, 490, "HOST ADDRESS: TYPE IT TO JOIN", 1}});
   // The switch's joining picture: the host's green turned to blue, with a
   // light bar across it.
   {
     Canvas join = Canvas::FromPixels(134, 81, [](int32_t x, int32_t y) {
       if (x < 2 || y < 2 || x >= 132 || y >= 79) return kEdge;
-      return y >= 52 && y < 58 && x >= 20 && x < 114 ? kPaper : kJoin;
+      return y >= 52 && y < 58 && x >= 20 && x < 114 ? kCream : kJoin;
     });
-    join.CentredText(67, 20, "JOIN", 5, kPaper);
+    join.CentredText(67, 20, "JOIN", 5, kCream);
     ok = join.Write(dir, "menus/Multiplayer/Join.bmp") && ok;
   }
-  const std::vector<Panel> lobby = {{213, 250, 800, 579, kPaper}, {213, 595, 800, 614, kPaper}, kNextPlace, kBackPlace};
+  const std::vector<Panel> lobby = {{213, 250, 800, 579, kCream}, {213, 595, 800, 614, kCream}, kNextPlace, kBackPlace};
   const std::vector<Words> lobbyWords = {{213, 228, "PLAYERS AND MESSAGES", 1},
                                          {213, 622, "TYPE A MESSAGE, ENTER SENDS IT", 1}};
   ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Host_TAVO.bmp", "HOST LOBBY", lobby, lobbyWords) && ok;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr Rgb kMenuFill{70, 78, 48};
 constexpr Rgb kMenuInk{220, 210, 170};
-constexpr Rgb kEdge{25, 28, 15};
+constexpr Rgb kMenuEdge{25, 28, 15};
 constexpr Rgb kPressedFill{214, 180, 40};
 constexpr Rgb kPressedInk{30, 30, 30};
 constexpr Rgb kUnavailableFill{90, 90, 90};
@@ -44,20 +44,20 @@ int32_t ButtonHeight(int32_t i) { return i == 8 ? 16 : 15; }
 
 bool WriteButton(const InstallDir& dir, const std::string& relative, int32_t h, const char* label, Rgb fill, Rgb ink) {
   Canvas c(kButtonWidth, h, fill);
-  c.Frame(0, 0, kButtonWidth, h, kEdge);
+  c.Frame(0, 0, kButtonWidth, h, kMenuEdge);
   c.CentredText(kButtonWidth / 2, (h - 10) / 2, label, 2, ink);
   return c.Write(dir, relative);
 }
 
 bool WriteOrdersMenu(const InstallDir& dir) {
   Canvas menu(kMenuWidth, kMenuHeight, kMenuFill);
-  menu.Frame(0, 0, kMenuWidth, kMenuHeight, kEdge);
+  menu.Frame(0, 0, kMenuWidth, kMenuHeight, kMenuEdge);
   bool ok = true;
   for (int32_t i = 0; i < 9; ++i) {
     const MenuButton& b = kMenuButtons[i];
     const int32_t top = ButtonTop(i);
     const int32_t h = ButtonHeight(i);
-    menu.Frame(0, top, kButtonWidth, top + h, kEdge);
+    menu.Frame(0, top, kButtonWidth, top + h, kMenuEdge);
     menu.CentredText(kButtonWidth / 2, top + (h - 10) / 2, b.label, 2, kMenuInk);
     const std::string stem = std::string("menus/OrdersMenu/OM_") + b.name;
     ok = WriteButton(dir, stem + "_1.bmp", h, b.label, kPressedFill, kPressedInk) && ok;
@@ -67,9 +67,9 @@ bool WriteOrdersMenu(const InstallDir& dir) {
 }
 
 // A group icon, 38 x 31: a unit box in the side's colour with its letters.
-bool WriteGroupIcon(const InstallDir& dir, const std::string& relative, Rgb fill, const char* letters) {
+bool WriteLetteredGroupIcon(const InstallDir& dir, const std::string& relative, Rgb fill, const char* letters) {
   Canvas c(38, 31, fill);
-  c.Frame(0, 0, 38, 31, kEdge, 2);
+  c.Frame(0, 0, 38, 31, kMenuEdge, 2);
   c.CentredText(19, 8, letters, 3, Rgb{240, 240, 230});
   return c.Write(dir, relative);
 }
@@ -83,8 +83,8 @@ bool WriteOverlayMapBitmaps(const InstallDir& dir) {
   frame.Frame(0, 0, 550, 550, Rgb{20, 25, 10}, 3);
   ok = frame.Write(dir, "menus/common/mapframe.bmp") && ok;
   // The demo groups' types all show icon 0.
-  ok = WriteGroupIcon(dir, "menus/USGroupIcons/0.bmp", Rgb{50, 90, 200}, "US") && ok;
-  ok = WriteGroupIcon(dir, "menus/GEGroupIcons/0.bmp", Rgb{120, 120, 110}, "GE") && ok;
+  ok = WriteLetteredGroupIcon(dir, "menus/USGroupIcons/0.bmp", Rgb{50, 90, 200}, "US") && ok;
+  ok = WriteLetteredGroupIcon(dir, "menus/GEGroupIcons/0.bmp", Rgb{120, 120, 110}, "GE") && ok;
   // The selection frame around an icon: a yellow rim on black.
   ok = WriteBmp(dir, "menus/InGame/Selector.bmp", 38, 31,
                 [](int32_t x, int32_t y) {

@@ -12,13 +12,13 @@
 #include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/ScreenColours.h"
 
 namespace demodata {
 
 namespace {
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kOlive{60, 66, 40};
+constexpr Rgb kPanelOlive{60, 66, 40};
 constexpr Rgb kDarkOlive{36, 40, 24};
 constexpr Rgb kParchment{214, 200, 160};
 constexpr Rgb kYellow{240, 210, 40};
@@ -45,8 +45,8 @@ bool WritePatches(const InstallDir& dir, const std::string& path, int32_t w, int
 }
 
 // One or two words centred in a button's box, one above the other.
-void Words(Canvas& c, int32_t left, int32_t top, int32_t right, int32_t bottom, const char* first, const char* second,
-           Rgb ink) {
+void CentreWords(Canvas& c, int32_t left, int32_t top, int32_t right, int32_t bottom, const char* first,
+                 const char* second, Rgb ink) {
   const int32_t cx = (left + right) / 2;
   const int32_t cy = (top + bottom) / 2;
   if (!second) {
@@ -73,15 +73,15 @@ const PanelButton kAirButton{460, 118, 493, 146, "AIR", nullptr};
 const PanelButton kArtilleryButton{495, 118, 528, 146, "ARTY", nullptr};
 const PanelButton kNavalButton{532, 118, 565, 146, "NAVY", nullptr};
 
-void Words(Canvas& c, const PanelButton& b, Rgb ink) {
-  Words(c, b.left, b.top, b.right, b.bottom, b.first, b.second, ink);
+void CentreWords(Canvas& c, const PanelButton& b, Rgb ink) {
+  CentreWords(c, b.left, b.top, b.right, b.bottom, b.first, b.second, ink);
 }
 
 // A button's own picture of w x h with its words.
 bool WriteButtonPicture(const InstallDir& dir, const std::string& path, int32_t w, int32_t h, Rgb colour,
                         const PanelButton& b, Rgb ink) {
   Canvas c = Patches(w, h, kDarkOlive, {{1, 1, w - 1, h - 1, colour}});
-  Words(c, 0, 0, w, h, b.first, b.second, ink);
+  CentreWords(c, 0, 0, w, h, b.first, b.second, ink);
   return c.Write(dir, path);
 }
 
@@ -99,7 +99,7 @@ bool WritePanel(const InstallDir& dir) {
   // Relative to the panel's top (619): the two monitor banks, the caption
   // and clock plate, and the normal look of the buttons; the support
   // buttons are drawn unavailable (their pictures show them available).
-  Canvas panel = Patches(1024, 149, kOlive,
+  Canvas panel = Patches(1024, 149, kPanelOlive,
                          {{0, 0, 1024, 2, kDarkOlive},
                           {4, 7, 440, 146, kDarkOlive},
                           {586, 7, 1022, 146, kDarkOlive},
@@ -113,9 +113,10 @@ bool WritePanel(const InstallDir& dir) {
                           {495, 118, 528, 146, Rgb{70, 70, 70}},
                           {532, 118, 565, 146, Rgb{70, 70, 70}}});
   for (const PanelButton* b : {&kStartButton, &kMapButton, &kBriefButton, &kSurrenderButton}) {
-    Words(panel, *b, kParchment);
+    CentreWords(panel, *b, kParchment);
   }
-  for (const PanelButton* b : {&kAirButton, &kArtilleryButton, &kNavalButton}) Words(panel, *b, Rgb{150, 150, 150});
+  for (const PanelButton* b : {&kAirButton, &kArtilleryButton, &kNavalButton})
+    CentreWords(panel, *b, Rgb{150, 150, 150});
   return panel.Write(dir, "menus/InGame/InGameScreen.bmp");
 }
 

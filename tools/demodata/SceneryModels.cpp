@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/Geometry.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoModels.h"
 #include "tools/demodata/ModelBuilder.h"
@@ -18,9 +19,7 @@ namespace demodata {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-RpGeometry* Box(RpMaterial* material, const RwV3d& centre, const RwV3d& half) {
+RpGeometry* BoxGeometry(RpMaterial* material, const RwV3d& centre, const RwV3d& half) {
   MeshBuilder mesh;
   mesh.AddMaterial(material);
   mesh.Box(centre, half);
@@ -53,12 +52,16 @@ RpClump* BuildHouse(int32_t damageState, int32_t style) {
   // The sides as the building code turns them: its wall tags 0-9 face the
   // model's back (+z of the file), 10-19 its -x side, 20-29 its front, 30-39
   // its +x side, each seen from inside.
-  TaggedPart(b, "0" + second, Box(Plaster(), {0, height / 2, kHalfDepth}, {kHalfWidth, height / 2, kWallThickness}));
-  TaggedPart(b, "10" + second, Box(Plaster(), {-kHalfWidth, height / 2, 0}, {kWallThickness, height / 2, kHalfDepth}));
-  TaggedPart(b, "20" + second, Box(Plaster(), {0, height / 2, -kHalfDepth}, {kHalfWidth, height / 2, kWallThickness}));
-  TaggedPart(b, "30" + second, Box(Plaster(), {kHalfWidth, height / 2, 0}, {kWallThickness, height / 2, kHalfDepth}));
+  TaggedPart(b, "0" + second,
+             BoxGeometry(Plaster(), {0, height / 2, kHalfDepth}, {kHalfWidth, height / 2, kWallThickness}));
+  TaggedPart(b, "10" + second,
+             BoxGeometry(Plaster(), {-kHalfWidth, height / 2, 0}, {kWallThickness, height / 2, kHalfDepth}));
+  TaggedPart(b, "20" + second,
+             BoxGeometry(Plaster(), {0, height / 2, -kHalfDepth}, {kHalfWidth, height / 2, kWallThickness}));
+  TaggedPart(b, "30" + second,
+             BoxGeometry(Plaster(), {kHalfWidth, height / 2, 0}, {kWallThickness, height / 2, kHalfDepth}));
   // The floor has no tag.
-  TaggedPart(b, "", Box(MakeMaterial({120, 100, 80, 255}), {0, 0.05f, 0}, {kHalfWidth, 0.05f, kHalfDepth}));
+  TaggedPart(b, "", BoxGeometry(MakeMaterial({120, 100, 80, 255}), {0, 0.05f, 0}, {kHalfWidth, 0.05f, kHalfDepth}));
   if (damageState == 0) {
     // Two roof slopes.
     for (int32_t side = -1; side <= 1; side += 2) {
@@ -68,10 +71,11 @@ RpClump* BuildHouse(int32_t damageState, int32_t style) {
       TaggedPart(b, std::to_string(side < 0 ? 50 : 51) + second, roof.Build());
     }
     TaggedPart(b, "52" + second,
-               Box(MakeMaterial({160, 70, 50, 255}), {0, kWallHeight + 0.4f, 0}, {kHalfWidth, 0.4f, 0.2f}));
+               BoxGeometry(MakeMaterial({160, 70, 50, 255}), {0, kWallHeight + 0.4f, 0}, {kHalfWidth, 0.4f, 0.2f}));
   } else {
     // Rubble inside.
-    TaggedPart(b, "", Box(MakeMaterial({255, 255, 255, 255}, "rubble"), {0.5f, 0.4f, 0.3f}, {2.0f, 0.4f, 1.5f}));
+    TaggedPart(b, "",
+               BoxGeometry(MakeMaterial({255, 255, 255, 255}, "rubble"), {0.5f, 0.4f, 0.3f}, {2.0f, 0.4f, 1.5f}));
   }
   return b.Take();
 }
@@ -196,7 +200,7 @@ RpClump* BuildWeatherGlobe() {
 
 RpClump* BuildCrate() {
   ModelBuilder b;
-  b.AddPart({0, 0, 0}, Box(MakeMaterial({255, 255, 255, 255}, "crate"), {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}));
+  b.AddPart({0, 0, 0}, BoxGeometry(MakeMaterial({255, 255, 255, 255}, "crate"), {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}));
   return b.Take();
 }
 

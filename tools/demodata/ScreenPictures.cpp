@@ -11,26 +11,13 @@
 
 #include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
+#include "tools/demodata/ScreenColours.h"
 
 namespace demodata {
 
 namespace {
 
-struct Box {
-  int32_t left, top, right, bottom;
-};
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{235, 235, 225};
-constexpr Rgb kInk{30, 30, 30};
-constexpr Rgb kOlive{86, 92, 60};
-constexpr Rgb kKhaki{190, 178, 138};
-constexpr Rgb kPaper{222, 214, 186};
-constexpr Rgb kRed{176, 40, 32};
-constexpr Rgb kGreen{48, 140, 60};
-constexpr Rgb kBlue{44, 78, 160};
-constexpr Rgb kGrey{128, 128, 128};
-constexpr Rgb kYellow{214, 180, 40};
+using Box = PixelBox;
 
 // A full-screen background at half size: its coordinates are the screen's
 // halved. `labels` are written at screen coordinates.
@@ -150,8 +137,8 @@ bool WritePopUps(const InstallDir& dir) {
     SmallButton(c, 500, 470, "OK");
     ok = c.Write(dir, "menus/common/Briefing_Txt_TAVO.bmp") && ok;
   }
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kYellow, "^", kInk) && ok;
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down_2.bmp", 21, 35, kYellow, "_", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kGold, "^", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down_2.bmp", 21, 35, kGold, "_", kInk) && ok;
   return ok;
 }
 
@@ -170,8 +157,8 @@ bool WriteMenus(const InstallDir& dir) {
   const struct {
     const char* file;
     Rgb colour;
-  } buttons[] = {{"Green_Button", kGreen},   {"Blue_Button", kBlue}, {"Grey_Button", kGrey},
-                 {"Yellow_Button", kYellow}, {"Red_Button", kRed},   {"Training_Button", kOlive}};
+  } buttons[] = {{"Green_Button", kGreen}, {"Blue_Button", kBlue}, {"Grey_Button", kGrey},
+                 {"Yellow_Button", kGold}, {"Red_Button", kRed},   {"Training_Button", kOlive}};
   for (const auto& b : buttons) ok = Block(dir, std::string("menus/Gizmos/") + b.file + ".bmp", 89, 38, b.colour) && ok;
   {
     Canvas c(512, 384, kBlack);
@@ -197,7 +184,7 @@ bool WriteTraining(const InstallDir& dir) {
                          {210, 501, "INFANTRY SCHOOL"},
                          {210, 594, "ARMOR SCHOOL"}});
   for (int32_t top : {217, 308, 400, 493, 586}) Face(c, {148, top, 200, top + 32}, "GO", kFace);
-  Face(c, {32, 662, 109, 741}, "BACK", kYellow, kInk, 3);
+  Face(c, {32, 662, 109, 741}, "BACK", kGold, kInk, 3);
   c.Frame(255, 56, 457, 267, kInk, 2);
   ok = c.Write(dir, "menus/BasicTraining/Basic_Screen.bmp") && ok;
   const struct {
@@ -205,13 +192,13 @@ bool WriteTraining(const InstallDir& dir) {
     const char* label;
     Rgb colour;
   } pictures[] = {{"Basic_Train_Pic", "SCHOOLS", kOlive}, {"NCO_Pic", "NCO", kGreen},
-                  {"Comm_Pic", "RADIO", kBlue},           {"View_Battle_Pic", "VIEW", kYellow},
+                  {"Comm_Pic", "RADIO", kBlue},           {"View_Battle_Pic", "VIEW", kGold},
                   {"Inf_School_Pic", "INFANTRY", kGrey},  {"Armor_School_Pic", "ARMOR", kRed}};
   for (const auto& p : pictures) {
     ok = Block(dir, std::string("menus/BasicTraining/") + p.file + ".bmp", 202, 211, p.colour, p.label) && ok;
   }
   ok = Block(dir, "menus/Gizmos/Red_Button_1.bmp", 51, 31, kRed, "GO") && ok;
-  ok = Block(dir, "menus/Gizmos/A_Cable_1.bmp", 77, 79, kYellow, "BACK", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/A_Cable_1.bmp", 77, 79, kGold, "BACK", kInk) && ok;
   return ok;
 }
 
@@ -350,7 +337,7 @@ bool WriteScenarioSelection(const InstallDir& dir) {
     dial.Fill(0, 53, 143, 54, kInk);
     const Box quarters[] = {{0, 53, 62, 115}, {0, 0, 62, 53}, {62, 0, 143, 53}, {62, 53, 143, 115}};
     const Box& q = quarters[i];
-    dial.Fill(q.left + 3, q.top + 3, q.right - 3, q.bottom - 3, kYellow);
+    dial.Fill(q.left + 3, q.top + 3, q.right - 3, q.bottom - 3, kGold);
     dial.Text(12, 70, "15", 3, kInk);
     dial.Text(12, 18, "30", 3, kInk);
     dial.Text(90, 18, "45", 3, kInk);
@@ -358,7 +345,7 @@ bool WriteScenarioSelection(const InstallDir& dir) {
     ok = dial.Write(dir, std::string("menus/Gizmos/Timer_") + timers[i] + ".bmp") && ok;
   }
   {
-    Canvas tab(30, 160, kYellow);
+    Canvas tab(30, 160, kGold);
     tab.Frame(0, 0, 30, 160, kInk, 2);
     StackedText(tab, 15, 30, "MAP", 4, kInk);
     ok = tab.Write(dir, "menus/Gizmos/Map_View_Tab.bmp") && ok;
@@ -366,9 +353,9 @@ bool WriteScenarioSelection(const InstallDir& dir) {
   ok = Block(dir, "menus/Gizmos/Mission_Battle.bmp", 323, 53, kPaper, "SINGLE BATTLE", kInk) && ok;
   ok = Block(dir, "menus/Gizmos/Mission_Operation.bmp", 323, 53, kPaper, "OPERATION", kInk) && ok;
   ok = Block(dir, "menus/Gizmos/Mission_Campaign.bmp", 323, 53, kPaper, "CAMPAIGN", kInk) && ok;
-  ok = Block(dir, "menus/Gizmos/Save_1.bmp", 71, 53, kYellow, "SAVED", kInk) && ok;
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up.bmp", 25, 36, kYellow, "^", kInk) && ok;
-  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down.bmp", 25, 36, kYellow, "_", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Save_1.bmp", 71, 53, kGold, "SAVED", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up.bmp", 25, 36, kGold, "^", kInk) && ok;
+  ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Down.bmp", 25, 36, kGold, "_", kInk) && ok;
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "core/Geometry.h"
 #include "tools/demodata/DemoModels.h"
 #include "tools/demodata/ModelBuilder.h"
 #include "tools/demodata/ModelPictures.h"
@@ -15,8 +16,6 @@
 namespace demodata {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Bone i: parent index, offset from the parent in the bind pose.
 struct Bone {
@@ -144,10 +143,6 @@ Pose AimPose(Stance s) {
 
 // Shapes of a motion over its phase 0..1.
 float Wave(float phase) { return std::sin(2 * kPi * phase); }
-float Pulse(float phase, float at, float width) {
-  const float d = (phase - at) / width;
-  return std::exp(-d * d);
-}
 float Ease(float f) { return f * f * (3 - 2 * f); }
 
 enum Motion {

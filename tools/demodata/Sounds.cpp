@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@ namespace demodata {
 namespace {
 
 constexpr uint32_t kRate = 8000;
-constexpr double kPi = 3.14159265358979323846;
 
 // The voice folders under Data\Effects\Voice, native and English variants.
 const char* const kVoiceFolders[] = {"Amr", "Brit", "Can", "Fr", "FrEng", "Ger", "GerEng"};
@@ -78,7 +78,7 @@ double Envelope(size_t i, size_t count) {
 std::vector<double> Tone(double seconds, double hz, double level) {
   size_t n = static_cast<size_t>(seconds * kRate);
   std::vector<double> s(n);
-  for (size_t i = 0; i < n; ++i) s[i] = level * Envelope(i, n) * std::sin(2.0 * kPi * hz * i / kRate);
+  for (size_t i = 0; i < n; ++i) s[i] = level * Envelope(i, n) * std::sin(2.0 * std::numbers::pi * hz * i / kRate);
   return s;
 }
 

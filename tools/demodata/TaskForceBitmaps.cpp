@@ -8,18 +8,13 @@
 #include "tools/demodata/BlockCanvas.h"
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/ScreenColours.h"
 
 namespace demodata {
 
 namespace {
 
 using Box = PixelBox;
-
-constexpr Rgb kInk{30, 30, 30};
-constexpr Rgb kOlive{86, 92, 60};
-constexpr Rgb kKhaki{190, 178, 138};
-constexpr Rgb kPaper{222, 214, 186};
-constexpr Rgb kWhite{235, 235, 225};
 
 // The screen at full size: the two list areas with their headings' bands,
 // the side switches' frame, the points box and the information panel.
@@ -85,7 +80,7 @@ Rgb BackgroundPixel(int32_t x, int32_t y) {
 }
 
 // A flag of three horizontal bands.
-bool WriteFlag(const InstallDir& dir, const std::string& relative, Rgb top, Rgb middle, Rgb bottom) {
+bool WriteBandedFlag(const InstallDir& dir, const std::string& relative, Rgb top, Rgb middle, Rgb bottom) {
   constexpr int32_t kW = 32;
   constexpr int32_t kH = 19;
   return WriteBmp(dir, relative, kW, kH, [=](int32_t x, int32_t y) {
@@ -125,11 +120,12 @@ bool WriteTaskForceBitmaps(const InstallDir& dir) {
     next.ButtonFace(0, 0, 82, 43, "NEXT", Rgb{128, 128, 128}, Rgb{90, 90, 90}, 3);
     ok = next.Write(dir, "menus/Gizmos/Next_Disabled.bmp") && ok;
   }
-  ok = WriteFlag(dir, "menus/Gizmos/US_Flag.bmp", Rgb{44, 78, 160}, kWhite, Rgb{176, 40, 32}) && ok;
-  ok = WriteFlag(dir, "menus/Gizmos/British_Flag.bmp", Rgb{176, 40, 32}, Rgb{44, 78, 160}, Rgb{176, 40, 32}) && ok;
-  ok = WriteFlag(dir, "menus/Gizmos/Canadien_Flag.bmp", Rgb{176, 40, 32}, kWhite, kWhite) && ok;
-  ok = WriteFlag(dir, "menus/Gizmos/French_Flag.bmp", Rgb{44, 78, 160}, Rgb{44, 78, 160}, kWhite) && ok;
-  ok = WriteFlag(dir, "menus/Gizmos/German_Flag.bmp", Rgb{60, 60, 60}, Rgb{128, 128, 128}, Rgb{60, 60, 60}) && ok;
+  ok = WriteBandedFlag(dir, "menus/Gizmos/US_Flag.bmp", Rgb{44, 78, 160}, kWhite, Rgb{176, 40, 32}) && ok;
+  ok =
+      WriteBandedFlag(dir, "menus/Gizmos/British_Flag.bmp", Rgb{176, 40, 32}, Rgb{44, 78, 160}, Rgb{176, 40, 32}) && ok;
+  ok = WriteBandedFlag(dir, "menus/Gizmos/Canadien_Flag.bmp", Rgb{176, 40, 32}, kWhite, kWhite) && ok;
+  ok = WriteBandedFlag(dir, "menus/Gizmos/French_Flag.bmp", Rgb{44, 78, 160}, Rgb{44, 78, 160}, kWhite) && ok;
+  ok = WriteBandedFlag(dir, "menus/Gizmos/German_Flag.bmp", Rgb{60, 60, 60}, Rgb{128, 128, 128}, Rgb{60, 60, 60}) && ok;
   return ok;
 }
 

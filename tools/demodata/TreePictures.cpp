@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Geometry.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoModels.h"
 #include "tools/demodata/ModelPictures.h"
@@ -16,8 +17,7 @@ namespace demodata {
 
 namespace {
 
-constexpr int32_t kSize = 64;
-constexpr float kPi = 3.14159265358979f;
+constexpr int32_t kTreePictureSize = 64;
 const Rgba kClear{0, 0, 0, 255};
 
 uint8_t Clamp(float v) { return static_cast<uint8_t>(v < 16.0f ? 16.0f : (v > 255.0f ? 255.0f : v)); }
@@ -82,8 +82,8 @@ PixelFunction TreePicture(const Crown& crown, const Trunk& trunk, uint32_t seed)
     }
     // The trunk narrows toward its top.
     if (y >= trunk.top) {
-      const float t = (y - trunk.top) / (kSize - trunk.top);
-      if (std::fabs(x - kSize / 2.0f) < trunk.halfWidth * (0.6f + 0.4f * t))
+      const float t = (y - trunk.top) / (kTreePictureSize - trunk.top);
+      if (std::fabs(x - kTreePictureSize / 2.0f) < trunk.halfWidth * (0.6f + 0.4f * t))
         return Shade(trunk.bark, px, py, seed, 0.4f);
     }
     // Bare branches: lines rising from the trunk.
@@ -91,7 +91,7 @@ PixelFunction TreePicture(const Crown& crown, const Trunk& trunk, uint32_t seed)
       const float startY = trunk.top + 4.0f + 6.0f * static_cast<float>(b);
       const float dir = b % 2 == 0 ? 1.0f : -1.0f;
       const float slope = 0.8f + 0.15f * static_cast<float>(b);
-      const float along = (x - kSize / 2.0f) * dir;
+      const float along = (x - kTreePictureSize / 2.0f) * dir;
       if (along > 0 && along < 20 - 2 * b && std::fabs(y - (startY - along * slope)) < 1.2f) {
         return Shade(trunk.bark, px, py, seed, 0.3f);
       }
@@ -109,7 +109,7 @@ PixelFunction Tuft(Rgba blade, Rgba flower, float height, uint32_t seed) {
       const float base = 4.0f + 56.0f * static_cast<float>(DemoHash(i, 1, seed) % 1000u) / 1000.0f;
       const float lean = (static_cast<float>(DemoHash(i, 2, seed) % 1000u) / 1000.0f - 0.5f) * 24.0f;
       const float tall = height * (0.5f + 0.5f * static_cast<float>(DemoHash(i, 3, seed) % 1000u) / 1000.0f);
-      const float t = (kSize - y) / tall;
+      const float t = (kTreePictureSize - y) / tall;
       if (t < 0 || t > 1) continue;
       const float bx = base + lean * t * t;
       if (flower.a && t > 0.9f && std::fabs(x - bx) < 2.5f) return flower;
@@ -222,7 +222,7 @@ TreeKindSize TreeKindSizeOf(int32_t kind) {
 bool WriteTreePictures(const InstallDir& dir) {
   bool ok = true;
   for (int32_t kind = 0; kind < 36; ++kind) {
-    ok = WriteTexturePair(dir, "Trees", TreeKindName(kind) + ".bmp", kSize, TreeKindPicture(kind)) && ok;
+    ok = WriteTexturePair(dir, "Trees", TreeKindName(kind) + ".bmp", kTreePictureSize, TreeKindPicture(kind)) && ok;
   }
   return ok;
 }

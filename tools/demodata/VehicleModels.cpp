@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+#include "core/Geometry.h"
 #include "tools/demodata/DemoModels.h"
 #include "tools/demodata/ModelBuilder.h"
 #include "tools/demodata/ModelPictures.h"
@@ -19,8 +20,6 @@
 namespace demodata {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // The weapon ids of the demo vehicle tables, per side.
 struct VehicleWeapons {
@@ -58,11 +57,6 @@ void Wheels(MeshBuilder& mesh, float halfWidth, float length, int32_t count, flo
 RwFrame* Hull(ModelBuilder& b) {
   Skeleton s = BuildSkeleton(b.Root(), {{-1, {0, 0, 0}, 1}});
   return s.bones[0];
-}
-
-float Pulse(float phase, float at, float width) {
-  const float d = (phase - at) / width;
-  return std::exp(-d * d);
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ constexpr size_t kSceneReserved = 2040;
 constexpr size_t kLightNameField = 20;
 constexpr size_t kLightReserved = 52;
 constexpr size_t kPlacedNameField = 80;
-constexpr float kTileSize = 180.0f;
 
 void Floats(WorldFileWriter& w, const float* values, size_t count) {
   for (size_t k = 0; k < count; ++k) w.Float(values[k]);
@@ -72,9 +71,9 @@ void Tile(WorldFileWriter& w, const LandTileData& tile) {
     }
     for (uint16_t index : level.indices) w.UInt16(index);
   }
-  w.Float(kTileSize * static_cast<float>(tile.column));
+  w.Float(kLandTileSize * static_cast<float>(tile.column));
   w.Float(0.0f);
-  w.Float(kTileSize * static_cast<float>(tile.row));
+  w.Float(kLandTileSize * static_cast<float>(tile.row));
   w.Int32(tile.textureEntry);
 }
 

@@ -84,7 +84,8 @@ struct WorldLightsData {
   std::vector<WorldLightData> lights;
 };
 
-// The land chunk (type 25).
+// The land chunk (type 25). A tile is kLandTileSize world units a side.
+inline constexpr float kLandTileSize = 180.0f;
 struct LandVertexData {
   float x, y, z;
   float nx, ny, nz;
@@ -184,6 +185,8 @@ void WriteSceneChunk(WorldFileWriter& w, const WorldSceneData& scene);
 void WriteLightsChunk(WorldFileWriter& w, const WorldLightsData& lights);
 void WriteLandChunk(WorldFileWriter& w, const LandData& land, LandTextureForm form);
 void WriteDividerChunk(WorldFileWriter& w, const DividerData& divider);
+// The world-object chunk's type: the world's objects and its water.
+inline constexpr int32_t kWorldObjectsChunk = 29;
 // Buildings (21) or world objects (29).
 void WritePlacedObjectsChunk(WorldFileWriter& w, int32_t type, const std::vector<PlacedObjectData>& objects);
 void WriteElementGridChunk(WorldFileWriter& w, const ElementGridData& grid);
