@@ -17,7 +17,9 @@ jobs=$(nproc)
 # 10 s. TAVO_FUZZ_SECONDS sets the time of each target instead.
 fuzz_budget=${TAVO_FUZZ_BUDGET:-180}
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The benchmarks are not tests: the test command leaves them out of its
+# build (a build folder of its own makes them; see the README).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVO_BENCH=OFF >/dev/null
 cmake --build build -j "$jobs"
 took "gcc build"
 
@@ -46,8 +48,11 @@ rm -f "$sanitize_log"
 took "sanitizer build (what was left of it)"
 if (( gcc_tests != 0 )); then echo "The gcc suite failed."; exit 1; fi
 if (( sanitize_built != 0 )); then echo "The sanitizer build failed."; exit 1; fi
+# Linked games wait on each other and on the wall clock for much of their
+# time: the suite runs a few more entries than there are cores, so that the
+# cores a waiting entry leaves are used.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j "$(( jobs + (jobs + 1) / 2 ))"
 took "sanitizer tests"
 
 # Each fuzz target starts from its committed seeds in a scratch copy, so the

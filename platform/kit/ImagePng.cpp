@@ -170,12 +170,10 @@ bool EncodePNG(const RwImage* image, std::vector<uint8_t>& out) {
   png.width = static_cast<png_uint_32>(image->width);
   png.height = static_cast<png_uint_32>(image->height);
   png.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t bytes = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &bytes, 0, copy.cpPixels, copy.stride, nullptr)) {
-    png_image_free(&png);
-    return false;
-  }
-  out.resize(bytes);
+  // Written once into room for the largest file the image can make: asking
+  // for the size first would compress the whole image twice.
+  out.resize(PNG_IMAGE_PNG_SIZE_MAX(png));
+  png_alloc_size_t bytes = out.size();
   bool ok = png_image_write_to_memory(&png, out.data(), &bytes, 0, copy.cpPixels, copy.stride, nullptr) != 0;
   out.resize(ok ? bytes : 0);
   png_image_free(&png);

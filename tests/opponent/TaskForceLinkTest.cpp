@@ -3,12 +3,14 @@
 // client to its own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "battle/GroupTable.h"
 #include "net/Chat.h"
 #include "net/LinkedProcesses.h"
 #include "net/NetHooks.h"
+#include "net/PingSeed.h"
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
 #include "opponent/OpponentClasses.h"
@@ -74,6 +76,21 @@ session_testing::MachineSetUp Machines() {
   return setUp;
 }
 
+// The keep-alive's clock, running a hundred times faster than the wall clock
+// from where it stands: a silent host is noticed in a second, not a minute,
+// by the keep-alive's own count of silent intervals.
+void HurryTheKeepAlive() {
+  static uint32_t startMs;
+  static std::chrono::steady_clock::time_point start;
+  startMs = TQ_Net::KeepAliveNowMs();
+  start = std::chrono::steady_clock::now();
+  TQ_Net::SetKeepAliveClock([] {
+    const auto realMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return startMs + static_cast<uint32_t>(realMs * 100);
+  });
+}
+
 // The client's choice: two groups of type 3, 40 points left.
 TQ_Net::TaskForceData* ClientChoice(bool markedAsClients) {
   GroupList offered;
@@ -125,6 +142,7 @@ TEST_F(TaskForceLink, TheClientsChoiceCountsAsTheClientsAndOneMarkedAsTheHostsEn
           }
           // The host has ended the link: this machine hears of it when its
           // keep-alive finds the host silent.
+          HurryTheKeepAlive();
           if (!TickUntil([] { return g_machine.shownText != -1; }, 120)) return 2;
           return g_machine.shownText == 65 && g_machine.stored == 0 ? 0 : 3;
         });

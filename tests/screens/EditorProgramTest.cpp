@@ -124,7 +124,8 @@ class EditorProgramTest : public ::testing::Test {
     return RunProgram(TAVO_EXECUTABLE, {},
                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
                        "TAVO_INSTALL_PATH=" + install_, "TAVO_INPUT_SCRIPT=" + scriptPath,
-                       "TAVO_QUIT_AFTER_STEPS=" + std::to_string(editor.frame() + 20), "TAVO_LAST_FRAME_PNG=" + png},
+                       "TAVO_QUIT_AFTER_STEPS=" + std::to_string(editor.frame() + 20), "TAVO_LAST_FRAME_PNG=" + png,
+                       "TAVO_STEPPED_CLOCK=1"},
                       300);
   }
 
