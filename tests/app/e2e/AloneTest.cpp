@@ -39,9 +39,10 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The run of alone.txt, once per process: the replay test starts from it.
+// The run of alone.txt, once per process: the replay test starts from it
+// (the suite runs the two in one process, so that it is played once).
 // `runName` names its pictures when it runs here first; each test names
-// its own, so that the two tests may run at once in two processes.
+// its own, so that either may also run alone.
 const AloneRun& RunAlone(const std::string& runName) {
   static std::unique_ptr<AloneRun> done;
   if (!done) {
