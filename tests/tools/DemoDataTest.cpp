@@ -17,9 +17,28 @@
 
 namespace {
 
-TEST(DemoData, WritesTheFolderLayout) {
-  testing_support::TempDir dir;
-  ASSERT_TRUE(demodata::WriteInstall(dir.path()));
+// The whole install, written once for the tests that only read it: writing
+// it is the longest thing the suite does.
+class DemoInstall : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testing_support::TempDir;
+    written_ = demodata::WriteInstall(dir_->path());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(written_); }
+
+  static testing_support::TempDir* dir_;
+  static bool written_;
+};
+testing_support::TempDir* DemoInstall::dir_ = nullptr;
+bool DemoInstall::written_ = false;
+
+TEST_F(DemoInstall, WritesTheFolderLayout) {
+  const testing_support::TempDir& dir = *dir_;
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/Data/Base"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/Data/Music"));
   // The game takes one of two names that differ only by letter case, and
@@ -57,9 +76,8 @@ TEST(DemoData, AFolderSpelledInAnotherCaseIsTheSameFolder) {
 
 // The game takes paths in any letter case: a folder written twice in two
 // cases ("Common" and "common") would leave the files of one unseen.
-TEST(DemoData, NoTwoEntriesDifferOnlyByCase) {
-  testing_support::TempDir dir;
-  ASSERT_TRUE(demodata::WriteInstall(dir.path()));
+TEST_F(DemoInstall, NoTwoEntriesDifferOnlyByCase) {
+  const testing_support::TempDir& dir = *dir_;
   std::set<std::string> seen;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
     std::string folded = entry.path().string();
