@@ -31,6 +31,7 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* wh
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return fail(std::string("no OpenGL context: ") + SDL_GetError());
@@ -53,6 +54,9 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* wh
                     (extensions && std::strstr(extensions, "GL_ARB_vertex_array_bgra") != nullptr);
   c->gl_.fences = c->gl_.fences && (major > 3 || (major == 3 && minor >= 2) ||
                                     (extensions && std::strstr(extensions, "GL_ARB_sync") != nullptr));
+  GLint stencilBits = 0;
+  c->gl_.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  c->stencilBits_ = stencilBits;
   // No vertical sync: the game paces itself, and offscreen drawing must not wait.
   SDL_GL_SetSwapInterval(0);
   c->epoch_ = g_nextEpoch++;
