@@ -20,8 +20,6 @@ fuzz_budget=${TAVO_FUZZ_BUDGET:-180}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 took "gcc build"
-ctest --test-dir build --output-on-failure -j "$jobs"
-took "gcc tests"
 
 # Line tables are all the sanitizers' reports need, and cost less to build
 # than full debugging information. The demo data takes the cover caches the
@@ -30,8 +28,24 @@ took "gcc tests"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVO_SANITIZE=ON -DTAVO_FUZZ=ON -DTAVO_BENCH=OFF \
   -DTAVO_DEMO_SEED_DIR="$PWD/build/demo" >/dev/null
-cmake --build build-sanitize -j "$jobs"
-took "sanitizer build"
+# The sanitizer build compiles while the gcc suite runs: the suite's linked
+# games spend much of their time waiting on each other and on the clock, and
+# the compiler takes the cores they leave. Its output follows the suite's.
+sanitize_log=$(mktemp)
+cmake --build build-sanitize -j "$jobs" >"$sanitize_log" 2>&1 &
+sanitize_build=$!
+trap 'kill "$sanitize_build" 2>/dev/null || true' EXIT
+gcc_tests=0
+ctest --test-dir build --output-on-failure -j "$jobs" || gcc_tests=$?
+took "gcc tests (the sanitizer build beside them)"
+sanitize_built=0
+wait "$sanitize_build" || sanitize_built=$?
+trap - EXIT
+cat "$sanitize_log"
+rm -f "$sanitize_log"
+took "sanitizer build (what was left of it)"
+if (( gcc_tests != 0 )); then echo "The gcc suite failed."; exit 1; fi
+if (( sanitize_built != 0 )); then echo "The sanitizer build failed."; exit 1; fi
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 took "sanitizer tests"
