@@ -223,14 +223,11 @@ bool Font2Manager::Rasterise(Font2* font) {
     return false;
   }
   const Texture::PixelLayout layout = Texture::LayoutOf(locked.ddpfPixelFormat);
-  const int32_t rows = std::min<int32_t>(height, static_cast<int32_t>(locked.dwHeight));
+  // The texture is new, so clear: the rows below the glyphs are left as they are.
+  const int32_t rows = std::min<int32_t>(usedRows, static_cast<int32_t>(locked.dwHeight));
   const int32_t columns = std::min<int32_t>(width, static_cast<int32_t>(locked.dwWidth));
   for (int32_t y = 0; y < rows; ++y) {
     auto* out = static_cast<uint8_t*>(locked.lpSurface) + static_cast<ptrdiff_t>(y) * locked.lPitch;
-    if (y >= usedRows) {
-      std::memset(out, 0, static_cast<size_t>(columns) * 2);
-      continue;
-    }
     const uint8_t* in = canvas.bits + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
     for (int32_t x = 0; x < columns; ++x) {
       const uint32_t g = (in[x * 4] >> 4) & 0xF;  // the blue byte
