@@ -8,6 +8,7 @@
 #include "battle/soldier.h"
 #include "battle/team.h"
 #include "battle/vehicle.h"
+#include "core/Fnv.h"
 #include "platform/crt/Random.h"
 #include "platform/kit/Random.h"
 
@@ -15,15 +16,10 @@ namespace app {
 
 namespace {
 
-// FNV-1a over 32-bit words: cheap, and any changed word changes the result.
+// The battle's state, word by word.
 class Hasher {
  public:
-  void Word(uint32_t value) {
-    for (int32_t shift = 0; shift < 32; shift += 8) {
-      hash_ ^= (value >> shift) & 0xFFu;
-      hash_ *= 0x100000001B3ull;
-    }
-  }
+  void Word(uint32_t value) { hash_.Add(value); }
   void Int(int32_t value) { Word(static_cast<uint32_t>(value)); }
   void Flag(bool value) { Word(value ? 1u : 0u); }
   void Float(float value) { Word(std::bit_cast<uint32_t>(value)); }
@@ -40,10 +36,10 @@ class Hasher {
     Int(orders.morale.level);
     Flag(orders.at_objective);
   }
-  uint64_t Get() const { return hash_; }
+  uint64_t Get() const { return hash_.Value(); }
 
  private:
-  uint64_t hash_ = 0xCBF29CE484222325ull;
+  Fnv1a hash_;
 };
 
 void HashSoldier(Hasher& h, const soldier& s) {

@@ -13,6 +13,7 @@
 #include "behaviour/LineOfSight.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
+#include "core/Fnv.h"
 #include "interface/Console.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
@@ -35,17 +36,6 @@ constexpr char kTrailerTag[4] = {'T', 'C', 'O', 'V'};
 constexpr int32_t kTrailerBytes = 12;
 // Element words the block table averages.
 constexpr int32_t kBlockElementWords[2] = {10, 14};
-
-// FNV-1a over 32-bit values, little-endian.
-struct Fnv {
-  uint64_t hash = 14695981039346656037ull;
-  void Add(uint32_t value) {
-    for (int32_t i = 0; i < 4; ++i) {
-      hash ^= (value >> (8 * i)) & 0xFFu;
-      hash *= 1099511628211ull;
-    }
-  }
-};
 
 void PutLittle32(uint8_t* at, uint32_t value) {
   for (int32_t i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -243,7 +233,7 @@ void CoverMap::BuildBlockTable() {
 }
 
 uint64_t CoverMap::Fingerprint() const {
-  Fnv fnv;
+  Fnv1a fnv;
   for (char c : kTrailerTag) fnv.Add(static_cast<uint8_t>(c));
   fnv.Add(static_cast<uint32_t>(width));
   fnv.Add(static_cast<uint32_t>(height));
@@ -263,7 +253,7 @@ uint64_t CoverMap::Fingerprint() const {
     for (int32_t b = 0; b < 4; ++b) fnv.Add(static_cast<uint32_t>(w[kElementObscuration + b]));
     fnv.Add(static_cast<uint32_t>(w[kElementFlags] & kElementBlocksSight));
   }
-  return fnv.hash;
+  return fnv.Value();
 }
 
 bool CoverMap::Save() const {

@@ -12,6 +12,7 @@
 #include "behaviour/MovementReads.h"
 #include "behaviour/PathFinder.h"
 #include "core/AppStep.h"
+#include "core/Fnv.h"
 #include "platform/kit/Spline.h"
 #include "support/DemoBattlefield.h"
 
@@ -131,13 +132,8 @@ TEST_F(DemoBattleMovement, AMoveTakenFromTheQueueTurnsOnceAndThenWalksThePath) {
 
 // A running FNV-1a digest of 32-bit values.
 struct Digest {
-  uint64_t value = 14695981039346656037ull;
-  void Add(uint32_t v) {
-    for (int32_t i = 0; i < 4; ++i) {
-      value ^= (v >> (8 * i)) & 0xffu;
-      value *= 1099511628211ull;
-    }
-  }
+  Fnv1a fnv;
+  void Add(uint32_t v) { fnv.Add(v); }
   void Add(int32_t v) { Add(static_cast<uint32_t>(v)); }
   void Add(float v) {
     uint32_t bits = 0;
@@ -210,15 +206,15 @@ TEST_F(DemoBattleMovement, AWholeBattlesPathRequestsExpandAndFindTheSameCells) {
   EXPECT_EQ(across.expansions, 1066327);
   EXPECT_EQ(across.nodes, 1230284);
   EXPECT_EQ(across.paths, 246);
-  EXPECT_EQ(across.expanded.value, 7207854482941388568u);
-  EXPECT_EQ(across.cells.value, 9399044542092983872u);
-  EXPECT_EQ(across.curves.value, 7082057551162124709u);
+  EXPECT_EQ(across.expanded.fnv.Value(), 7207854482941388568u);
+  EXPECT_EQ(across.cells.fnv.Value(), 9399044542092983872u);
+  EXPECT_EQ(across.curves.fnv.Value(), 7082057551162124709u);
   EXPECT_EQ(forward.expansions, 5755);
   EXPECT_EQ(forward.nodes, 16558);
   EXPECT_EQ(forward.paths, 245);
-  EXPECT_EQ(forward.expanded.value, 17489297348290596867u);
-  EXPECT_EQ(forward.cells.value, 12114960823745234038u);
-  EXPECT_EQ(forward.curves.value, 9271565782979841101u);
+  EXPECT_EQ(forward.expanded.fnv.Value(), 17489297348290596867u);
+  EXPECT_EQ(forward.cells.fnv.Value(), 12114960823745234038u);
+  EXPECT_EQ(forward.curves.fnv.Value(), 9271565782979841101u);
 }
 
 }  // namespace
