@@ -69,6 +69,9 @@ class GlContext {
 
  private:
   GlContext() = default;
+  // Waits until the drawing has let go of frameFence_, so that deleting it
+  // cannot free the fence under the driver's drawing thread.
+  void HandOverFence();
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   GlFunctions gl_;

@@ -87,6 +87,7 @@ namespace kitgl {
 // context has them.
 #define KITGL_SYNC_FUNCTIONS(X)                                                \
   X(GLsync, FenceSync, (GLenum condition, GLbitfield flags))                   \
+  X(void, WaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout))         \
   X(GLenum, ClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout)) \
   X(void, DeleteSync, (GLsync sync))
 
