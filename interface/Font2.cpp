@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/Cp1252.h"
 #include "interface/ScreenVertex.h"
@@ -153,17 +154,11 @@ bool Font2Manager::Rasterise(Font2* font) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
   canvas.dc = CreateCompatibleDC(nullptr);
   if (!canvas.dc) return false;
-  canvas.dib = CreateDIBSection(canvas.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!canvas.dib || !bits) return false;
-  canvas.bits = static_cast<uint8_t*>(bits);
-  canvas.oldBitmap = SelectObject(canvas.dc, canvas.dib);
   SetMapMode(canvas.dc, MM_TEXT);
   const int32_t pixelHeight = Font2::PixelHeight(font->size_, font->scale_);
   canvas.font = CreateFontW(-pixelHeight, 0, 0, 0, (font->styleFlags_ & Font2StyleBold) ? FW_BOLD : FW_NORMAL,
@@ -180,8 +175,15 @@ bool Font2Manager::Rasterise(Font2* font) {
 
   // Pack the glyphs row by row, one pixel apart. Glyphs that would pass the
   // atlas's bottom get no record (they measure and draw as nothing).
+  struct Placed {
+    WCHAR c;
+    RECT cell;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(Font2::kLastCode - Font2::kFirstCode + 1);
   int32_t penX = 0;
   int32_t penY = 0;
+  int32_t usedRows = 0;
   for (int32_t code = Font2::kFirstCode; code <= Font2::kLastCode; ++code) {
     const WCHAR c = cp1252::ToUnicode(static_cast<uint8_t>(code));
     SIZE extent{};
@@ -189,15 +191,28 @@ bool Font2Manager::Rasterise(Font2* font) {
     int32_t x = 0;
     int32_t y = 0;
     if (!Font2::PlaceGlyph(penX, penY, extent.cx, extent.cy, width, height, x, y)) continue;
-    RECT cell{x, y, x + extent.cx, y + extent.cy};
-    ExtTextOutW(canvas.dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &cell, &c, 1, nullptr);
+    placed.push_back({c, RECT{x, y, x + extent.cx, y + extent.cy}});
+    usedRows = std::max(usedRows, std::min(height, y + extent.cy));
+  }
+
+  // The glyphs fill the atlas's top rows only: the canvas is drawn as high
+  // as they reach, and the texels below stay clear (a full-sized canvas
+  // costs a large cleared allocation per font at start-up).
+  info.bmiHeader.biHeight = -std::max(usedRows, 1);  // top-down
+  void* bits = nullptr;
+  canvas.dib = CreateDIBSection(canvas.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!canvas.dib || !bits) return false;
+  canvas.bits = static_cast<uint8_t*>(bits);
+  canvas.oldBitmap = SelectObject(canvas.dc, canvas.dib);
+  for (const Placed& p : placed) {
+    ExtTextOutW(canvas.dc, p.cell.left, p.cell.top, ETO_OPAQUE | ETO_CLIPPED, &p.cell, &p.c, 1, nullptr);
     // Keyed by the character itself, so that the code page's letters and
     // signs at 0x80-0x9F (euro, quotes, dashes ...) find their glyphs.
-    Font2::Glyph& g = font->glyphs_[c];
-    g.left = static_cast<float>(x) / static_cast<float>(width);
-    g.top = static_cast<float>(y) / static_cast<float>(height);
-    g.right = static_cast<float>(x + extent.cx) / static_cast<float>(width);
-    g.bottom = static_cast<float>(y + extent.cy) / static_cast<float>(height);
+    Font2::Glyph& g = font->glyphs_[p.c];
+    g.left = static_cast<float>(p.cell.left) / static_cast<float>(width);
+    g.top = static_cast<float>(p.cell.top) / static_cast<float>(height);
+    g.right = static_cast<float>(p.cell.right) / static_cast<float>(width);
+    g.bottom = static_cast<float>(p.cell.bottom) / static_cast<float>(height);
   }
 
   // White texels whose alpha is the coverage's top four bits.
@@ -208,7 +223,8 @@ bool Font2Manager::Rasterise(Font2* font) {
     return false;
   }
   const Texture::PixelLayout layout = Texture::LayoutOf(locked.ddpfPixelFormat);
-  const int32_t rows = std::min<int32_t>(height, static_cast<int32_t>(locked.dwHeight));
+  // The texture is new, so clear: the rows below the glyphs are left as they are.
+  const int32_t rows = std::min<int32_t>(usedRows, static_cast<int32_t>(locked.dwHeight));
   const int32_t columns = std::min<int32_t>(width, static_cast<int32_t>(locked.dwWidth));
   for (int32_t y = 0; y < rows; ++y) {
     auto* out = static_cast<uint8_t*>(locked.lpSurface) + static_cast<ptrdiff_t>(y) * locked.lPitch;

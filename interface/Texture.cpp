@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/FileHelpers.h"
@@ -53,14 +54,17 @@ void Diagnostic(Severity severity, const String& text) {
 }
 
 // One staging image: the pixels of the last file read and its name and size.
+// The buffer is made on first use and not cleared: a read fills the first
+// width x height entries, and only those are looked at (clearing the whole
+// buffer would touch megabytes that a small picture never uses).
 struct Staging {
-  std::vector<uint32_t> pixels;
+  std::unique_ptr<uint32_t[]> pixels;
   String name;
   int32_t width = 0;
   int32_t height = 0;
   uint32_t* Buffer() {
-    if (pixels.empty()) pixels.assign(kStagingPixels, 0);
-    return pixels.data();
+    if (!pixels) pixels.reset(new uint32_t[kStagingPixels]);
+    return pixels.get();
   }
   size_t Count() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
 };
@@ -290,10 +294,10 @@ bool WriteSurfacePixels(IDirectDrawSurface7* surface, int32_t flags, const RECT&
   // The copy area, kept inside the staged image.
   int64_t copyWidth = std::min(right - left, static_cast<int64_t>(image.width) - left);
   int64_t copyHeight = std::min(bottom - top, static_cast<int64_t>(image.height) - top);
-  if (left < 0 || top < 0 || image.pixels.empty()) copyWidth = copyHeight = 0;
+  if (left < 0 || top < 0 || !image.pixels) copyWidth = copyHeight = 0;
   const int64_t base = top * image.width + left;
   const int64_t imageCount = static_cast<int64_t>(image.Count());
-  const int64_t maskCount = static_cast<int64_t>(mask.pixels.empty() ? 0 : mask.Count());
+  const int64_t maskCount = static_cast<int64_t>(!mask.pixels ? 0 : mask.Count());
   const int32_t shift = std::clamp(level, 0, 30);
   auto* bytes = static_cast<uint8_t*>(locked.lpSurface);
   for (int64_t y = 0; y < surfaceHeight; ++y) {

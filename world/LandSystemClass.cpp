@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interface/Texture.h"
+#include "platform/kit/Backends.h"
 #include "platform/win32/Debug.h"
 #include "world/EnvironmentSystem.h"
 #include "world/ManagedTexture.h"
@@ -314,7 +315,11 @@ void LandSystemClass::Render() {
     device->SetTexture(1, detail->surface());
   }
   SetWorldTransformIdentity();
+  // The tiles replace what they draw over: the sky behind them is drawn
+  // only where they leave it open.
+  kit::BeginBackdropCover();
   DrawTiles(device);
+  kit::EndBackdropCover();
   device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
   device->SetTextureStageState(1, D3DTSS_MIPFILTER, savedMipFilter);
   device->SetTextureStageState(0, D3DTSS_ADDRESS, savedAddress);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/d3d/Direct3DDevice.h"
+#include "platform/kit/Backends.h"
 #include "platform/kit/Immediate.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/FileApi.h"
@@ -244,6 +245,8 @@ void SkyClass::Render() {
   device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
   SetDefaultMaterial();
 
+  // The land drawn next covers most of the sky: what it covers is not drawn.
+  kit::BeginBackdrop();
   if (backgroundTexture_) {
     SetDeviceTexture(backgroundTexture_);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kSkyVertexFormat, backgroundVertices_, kDomeVertices, domeIndices_,
@@ -261,6 +264,7 @@ void SkyClass::Render() {
                                  horizonIndices_, static_cast<DWORD>(horizonIndexCount_), 0);
     device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
   }
+  kit::EndBackdrop();
 
   device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);

@@ -1,6 +1,7 @@
 #include "platform/d3d/DirectDraw.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -126,7 +127,9 @@ MemorySurface::MemorySurface(IDirectDraw7* owner, MemorySurface* top, int32_t le
   // Rows padded to 8 bytes, as display memory often is: users must honour
   // the pitch.
   pitch_ = (width * bytes + 7) & ~DWORD{7};
-  pixels_.assign(static_cast<size_t>(pitch_) * height, 0);
+  const size_t size = std::max<size_t>(static_cast<size_t>(pitch_) * height, 1);
+  pixels_.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
+  if (!pixels_) throw std::bad_alloc();
 }
 
 MemorySurface::~MemorySurface() {
@@ -199,7 +202,7 @@ HRESULT MemorySurface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
   kitgl::BeforeTexturePixelsChange();
   Describe(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
-  desc->lpSurface = pixels_.data() + offset;
+  desc->lpSurface = pixels_.get() + offset;
   locked_ = true;
   return DD_OK;
 }
@@ -256,7 +259,7 @@ bool MemorySurface::LevelRgba(int32_t level, int32_t* width, int32_t* height, st
   rgba->resize(static_cast<size_t>(s->width_) * s->height_ * 4);
   DWORD bytes = s->format_.dwRGBBitCount / 8;
   for (DWORD y = 0; y < s->height_; ++y) {
-    const uint8_t* row = s->pixels_.data() + static_cast<size_t>(y) * s->pitch_;
+    const uint8_t* row = s->pixels_.get() + static_cast<size_t>(y) * s->pitch_;
     uint8_t* out = rgba->data() + static_cast<size_t>(y) * s->width_ * 4;
     for (DWORD x = 0; x < s->width_; ++x) {
       uint32_t p = 0;

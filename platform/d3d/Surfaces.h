@@ -1,5 +1,6 @@
 #pragma once
 // Platform-internal: the surface kinds behind IDirectDrawSurface7.
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,12 @@ class MemorySurface : public IDirectDrawSurface7 {
   DWORD caps_;
   DWORD caps2_;
   DWORD stage_;
-  std::vector<uint8_t> pixels_;
+  // Cleared memory from calloc: a large surface's pages stay untouched (and
+  // read as zero) until drawn on, instead of being cleared up front.
+  struct FreePixels {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, FreePixels> pixels_;
   bool locked_ = false;
   ULONG refs_ = 1;                                      // the top's count serves the whole chain
   uint32_t generation_ = 1;                             // the top's count serves the whole chain

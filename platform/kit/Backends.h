@@ -46,6 +46,17 @@ void SetDrawingDiscarded(bool discarded);
 // is painted over opaquely before the frame is shown. Clears are not limited.
 void LimitDrawing(int32_t x, int32_t y, int32_t width, int32_t height);
 void EndDrawingLimit();
+// A backdrop that opaque drawing mostly covers (the sky behind the land):
+// with a stencil buffer the OpenGL back end keeps what is drawn between
+// BeginBackdrop and EndBackdrop, and draws it at EndBackdropCover only
+// where nothing drawn since BeginBackdropCover has drawn, so that the
+// rasteriser shades nothing of it that is covered. The picture is the
+// same as drawn in order; a covering draw that blends, or anything else
+// drawn, brings the backdrop out there and then.
+void BeginBackdrop();
+void EndBackdrop();
+void BeginBackdropCover();
+void EndBackdropCover();
 // Frames the back end did not draw again because they showed the picture
 // already (see platform/kit/gl/GlRenderer.h); -1 without the back end.
 int64_t GlFramesUnchanged();

@@ -115,6 +115,7 @@ SDL_Window* CreateSdlWindow(const WindowObject& w, bool defaultPosition) {
   Uint32 flags = SDL_WINDOW_HIDDEN | ((w.style & WS_POPUP) ? SDL_WINDOW_BORDERLESS : 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_Window* sdl = SDL_CreateWindow(w.title.c_str(), x, y, w.width, w.height, flags | SDL_WINDOW_OPENGL);
   if (!sdl) {
     std::string error = "CreateWindowExA: no OpenGL window (" + std::string(SDL_GetError()) + ")\n";

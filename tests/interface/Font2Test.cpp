@@ -160,6 +160,30 @@ TEST_F(Font2Test, TheAtlasHoldsEveryCharacterWithoutOverlap) {
   EXPECT_EQ(texels[1023 * 1024 + 1023], 0);
 }
 
+TEST_F(Font2Test, TheGlyphsOfTheAtlasLastRowAreInkedToTheirCellsFoot) {
+  // The last character is placed last, in the lowest row of glyphs; its
+  // descender reaches the lower half of its cell.
+  Font2* f = Hold(Font2::Get("Tahoma", 20, 0));
+  ASSERT_NE(f, nullptr);
+  float lowest = 0.0f;
+  for (const auto& [c, g] : f->glyphs()) lowest = std::max(lowest, g.bottom);
+  const Font2::Glyph& last = f->GlyphOf(u'\u00FF');
+  ASSERT_EQ(last.bottom, lowest);
+  const std::vector<uint16_t> texels = Texels16(f->texture());
+  ASSERT_EQ(texels.size(), 1024u * 1024u);
+  const auto at = [](float v) { return static_cast<int32_t>(v * 1024.0f + 0.5f); };
+  const int32_t middle = (at(last.top) + at(last.bottom)) / 2;
+  int32_t lowerLit = 0;
+  for (int32_t y = middle; y < at(last.bottom); ++y) {
+    for (int32_t x = at(last.left); x < at(last.right); ++x) lowerLit += texels[y * 1024 + x] != 0 ? 1 : 0;
+  }
+  EXPECT_GT(lowerLit, 0);
+  // Below the lowest row the atlas is clear.
+  for (int32_t y = at(lowest); y < 1024; ++y) {
+    for (int32_t x = 0; x < 1024; x += 7) ASSERT_EQ(texels[y * 1024 + x], 0) << x << "," << y;
+  }
+}
+
 TEST_F(Font2Test, TheAtlasIsTheSameEveryTime) {
   std::map<char16_t, Font2::Glyph> first;
   {

@@ -75,6 +75,26 @@ void EndDrawingLimit() {
   if (backend && backend->renderer()) backend->renderer()->EndDrawLimit();
 }
 
+void BeginBackdrop() {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->renderer()) backend->renderer()->BeginBackdrop();
+}
+
+void EndBackdrop() {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->renderer()) backend->renderer()->EndBackdrop();
+}
+
+void BeginBackdropCover() {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->renderer()) backend->renderer()->BeginBackdropCover();
+}
+
+void EndBackdropCover() {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->renderer()) backend->renderer()->EndBackdropCover();
+}
+
 int64_t GlFramesUnchanged() {
   GlBackend* backend = CurrentGlBackend();
   return backend && backend->renderer() ? backend->renderer()->FramesUnchanged() : -1;

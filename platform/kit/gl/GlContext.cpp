@@ -31,6 +31,7 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* wh
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return fail(std::string("no OpenGL context: ") + SDL_GetError());
@@ -53,6 +54,9 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* wh
                     (extensions && std::strstr(extensions, "GL_ARB_vertex_array_bgra") != nullptr);
   c->gl_.fences = c->gl_.fences && (major > 3 || (major == 3 && minor >= 2) ||
                                     (extensions && std::strstr(extensions, "GL_ARB_sync") != nullptr));
+  GLint stencilBits = 0;
+  c->gl_.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  c->stencilBits_ = stencilBits;
   // No vertical sync: the game paces itself, and offscreen drawing must not wait.
   SDL_GL_SetSwapInterval(0);
   c->epoch_ = g_nextEpoch++;
@@ -63,7 +67,10 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* wh
 
 GlContext::~GlContext() {
   if (g_current == this) g_current = nullptr;
-  if (frameFence_) gl_.DeleteSync(frameFence_);
+  if (frameFence_) {
+    HandOverFence();
+    gl_.DeleteSync(frameFence_);
+  }
   if (context_) SDL_GL_DeleteContext(context_);
 }
 
@@ -107,10 +114,23 @@ void GlContext::Present() {
   }
   if (frameFence_) {
     constexpr GLuint64 kWaitNs = 5'000'000'000;  // a driver that never signals does not stop the program
+    HandOverFence();
     gl_.ClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNs);
     gl_.DeleteSync(frameFence_);
   }
   frameFence_ = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlContext::HandOverFence() {
+  // Mesa's software rasteriser (llvmpipe, up to at least 22.3) counts a fence
+  // as signalled while its drawing thread still holds the fence's lock, and a
+  // wait that reads the count lets the fence go at once. Were ours the last
+  // reference, the fence would be freed under that thread, whose unlocking
+  // then writes into freed memory: a rare heap corruption that shows under
+  // load. A server wait takes the fence's lock (on that driver it blocks until
+  // the frame is drawn; elsewhere it queues on the device and returns), so
+  // the drawing thread has let go of the fence before our reference goes.
+  gl_.WaitSync(frameFence_, 0, GL_TIMEOUT_IGNORED);
 }
 
 void ReleaseTextureName(GlTextureName* name) {

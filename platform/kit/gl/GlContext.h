@@ -53,6 +53,8 @@ class GlContext {
   // Vertex colours may be given as BGRA bytes (Direct3D's ARGB words).
   bool bgraColours() const { return bgraColours_; }
   const std::string& renderer() const { return renderer_; }
+  // Bits of the stencil buffer beside the depth buffer (0: none).
+  int32_t stencilBits() const { return stencilBits_; }
 
   // Reads the back buffer (what has been drawn since the last present) over
   // the rectangle (x, y from the top-left) as RGBA rows from the top.
@@ -67,6 +69,9 @@ class GlContext {
 
  private:
   GlContext() = default;
+  // Waits until the drawing has let go of frameFence_, so that deleting it
+  // cannot free the fence under the driver's drawing thread.
+  void HandOverFence();
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   GlFunctions gl_;
@@ -74,6 +79,7 @@ class GlContext {
   int32_t width_ = 0;
   int32_t height_ = 0;
   bool bgraColours_ = false;
+  int32_t stencilBits_ = 0;
   std::string renderer_;
   GLsync frameFence_ = nullptr;  // the last presented frame, until it is waited for
   FrameHold* hold_ = nullptr;

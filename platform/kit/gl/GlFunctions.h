@@ -20,6 +20,10 @@ namespace kitgl {
   X(void, DepthRange, (GLclampd n, GLclampd f))                                                                        \
   X(void, DepthFunc, (GLenum func))                                                                                    \
   X(void, DepthMask, (GLboolean flag))                                                                                 \
+  X(void, StencilFunc, (GLenum func, GLint ref, GLuint mask))                                                          \
+  X(void, StencilOp, (GLenum fail, GLenum depthFail, GLenum pass))                                                     \
+  X(void, StencilMask, (GLuint mask))                                                                                  \
+  X(void, ClearStencil, (GLint value))                                                                                 \
   X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a))                                             \
   X(void, BlendFunc, (GLenum s, GLenum d))                                                                             \
   X(void, AlphaFunc, (GLenum func, GLclampf ref))                                                                      \
@@ -83,6 +87,7 @@ namespace kitgl {
 // context has them.
 #define KITGL_SYNC_FUNCTIONS(X)                                                \
   X(GLsync, FenceSync, (GLenum condition, GLbitfield flags))                   \
+  X(void, WaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout))         \
   X(GLenum, ClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout)) \
   X(void, DeleteSync, (GLsync sync))
 

@@ -19,6 +19,7 @@ constexpr size_t kMostHeldDraws = 4096;
 
 // Bytes of one element of each array.
 constexpr size_t kPretransformedPositionBytes = 4 * sizeof(float);
+constexpr size_t kPositionBytes = 3 * sizeof(float);
 constexpr size_t kNormalBytes = 3 * sizeof(float);
 constexpr size_t kColourBytes = 4;
 
@@ -58,14 +59,15 @@ bool SameInput(const GlVertexInput& a, const GlVertexInput& b) {
 
 }  // namespace
 
-bool GlRenderer::Holdable(const GlDrawState& s, const GlVertexInput& in) {
-  if (!s.pretransformed || in.count <= 0 || !in.position) return false;
-  if (in.positionBuffer || in.normalBuffer || in.colorBuffer) return false;
+bool GlRenderer::InMemory(const GlVertexInput& in) {
+  if (in.count <= 0 || !in.position || in.positionBuffer || in.normalBuffer || in.colorBuffer) return false;
   for (uint32_t buffer : in.texCoordBuffer) {
     if (buffer) return false;
   }
   return true;
 }
+
+bool GlRenderer::Holdable(const GlDrawState& s, const GlVertexInput& in) { return s.pretransformed && InMemory(in); }
 
 GlRenderer::HeldDraw GlRenderer::HeldCopy(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
                                           const uint16_t* indices, int32_t numIndices) {
@@ -76,9 +78,9 @@ GlRenderer::HeldDraw GlRenderer::HeldCopy(const GlDrawState& s, const GlVertexIn
   copy.count = in.count;
   copy.colorBgra = in.colorBgra;
   copy.constantColor = in.constantColor;
-  copy.position =
-      AsOffset(CopyArray(in.position, in.positionStride, kPretransformedPositionBytes, in.count, &held.bytes));
-  copy.positionStride = static_cast<int32_t>(kPretransformedPositionBytes);
+  const size_t positionBytes = s.pretransformed ? kPretransformedPositionBytes : kPositionBytes;
+  copy.position = AsOffset(CopyArray(in.position, in.positionStride, positionBytes, in.count, &held.bytes));
+  copy.positionStride = static_cast<int32_t>(positionBytes);
   if (in.normal) {
     copy.normal = AsOffset(CopyArray(in.normal, in.normalStride, kNormalBytes, in.count, &held.bytes));
     copy.normalStride = static_cast<int32_t>(kNormalBytes);
@@ -156,6 +158,9 @@ void GlRenderer::Hold(HeldDraw&& draw) {
 }
 
 void GlRenderer::DrawHeld() {
+  // A kept backdrop is drawn too: the frame buffer is to be read, or a
+  // texture it may show changes.
+  if (backdrop_ != Backdrop::kNone) DrawBackdrop(backdrop_ == Backdrop::kCovering);
   if (drawing_) return;
   drawing_ = true;
   for (const HeldDraw& draw : frame_) DrawHeldDraw(draw);
@@ -177,6 +182,7 @@ void GlRenderer::ForgetFrames() {
 }
 
 bool GlRenderer::FrameUnchanged() {
+  if (backdrop_ != Backdrop::kNone) DrawBackdrop(backdrop_ == Backdrop::kCovering);
   const bool unchanged =
       holding_ && !drawing_ && shownKnown_ && frame_.size() == shown_.size() && unchangedInRow_ < kMostUnchangedInRow;
   if (unchanged) {

@@ -222,6 +222,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::Invalidate() {
   // The frame buffer may have another size: the frame shown is no guide.
   shownKnown_ = false;
+  stencilApplied_ = -1;
   depthTest_ = depthMask_ = blend_ = alphaTest_ = cullFace_ = fog_ = lighting_ = normalize_ = scissor_ =
       colorMaterialOn_ = -1;
   depthFunc_ = srcBlend_ = dstBlend_ = alphaFunc_ = cullMode_ = polygonMode_ = shadeModel_ = fogMode_ =
@@ -264,6 +265,23 @@ void GlRenderer::SetCap(GLenum cap, bool on, int8_t* cache) {
   *cache = want;
 }
 
+void GlRenderer::ApplyStencil() {
+  const auto use = static_cast<int8_t>(stencilUse_);
+  if (stencilApplied_ == use) return;
+  int8_t on = stencilUse_ != StencilUse::kOff ? 1 : 0;
+  // The cap's cache knows only on and off; the rest is set with it.
+  int8_t known = stencilApplied_ < 0 ? -1 : (stencilApplied_ != 0 ? 1 : 0);
+  SetCap(GL_STENCIL_TEST, on != 0, &known);
+  if (stencilUse_ == StencilUse::kMark) {
+    gl_.StencilFunc(GL_ALWAYS, 1, 0xFF);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  } else if (stencilUse_ == StencilUse::kUnmarkedOnly) {
+    gl_.StencilFunc(GL_EQUAL, 0, 0xFF);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  }
+  stencilApplied_ = use;
+}
+
 void GlRenderer::ApplyRaster(const GlDrawState& s, bool opaqueSource) {
   SetCap(GL_DEPTH_TEST, s.zEnable, &depthTest_);
   if (s.zEnable) {
@@ -272,6 +290,7 @@ void GlRenderer::ApplyRaster(const GlDrawState& s, bool opaqueSource) {
   }
   int8_t mask = s.zWrite ? 1 : 0;
   if (depthMask_ != mask) gl_.DepthMask((depthMask_ = mask) ? GL_TRUE : GL_FALSE);
+  ApplyStencil();
 
   // Blending by the source's alpha when that alpha is 1 everywhere gives the
   // source itself, exactly (1 x source + 0 x destination in the frame
@@ -902,6 +921,7 @@ void GlRenderer::Finish() {
 void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
                       int32_t numIndices) {
   if (discarding_) return;
+  if (backdrop_ != Backdrop::kNone && BackdropBefore(s, &in, primitive, indices, numIndices)) return;
   if (holding_ && Holdable(s, in)) {
     HeldDraw held = HeldCopy(s, in, primitive, indices, numIndices);
     held.limit = limit_;
@@ -936,6 +956,7 @@ void GlRenderer::DrawNow(const GlDrawState& s, const GlVertexInput& in, GlPrimit
 void GlRenderer::Draw(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
                       const GlIndexBuffer& indices) {
   if (discarding_) return;
+  if (backdrop_ != Backdrop::kNone) BackdropBefore(s, nullptr, primitive, nullptr, 0);
   StopHolding();
   int32_t count = UsableCount(primitive, indices.count);
   if (count <= 0 || !indices.buffer || !gl_.bufferObjects || indices.maxIndex >= in.count || LimitLeavesNothing(s) ||
@@ -965,6 +986,7 @@ void GlRenderer::LimitDraws(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void GlRenderer::Clear(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth) {
+  if (backdrop_ != Backdrop::kNone) DrawBackdrop(backdrop_ == Backdrop::kCovering);
   if (holding_) {
     HeldDraw clear;
     clear.clear = true;
@@ -1001,8 +1023,73 @@ void GlRenderer::ClearNow(int32_t x, int32_t y, int32_t w, int32_t h, bool colou
     depthMask_ = 1;
     gl_.ClearDepth(1.0);
     mask |= GL_DEPTH_BUFFER_BIT;
+    // The stencil shares the depth buffer's memory: cleared with it, it
+    // costs nothing more.
+    if (context_.stencilBits() > 0) {
+      gl_.ClearStencil(0);
+      mask |= GL_STENCIL_BUFFER_BIT;
+      if (x <= 0 && y <= 0 && x + w >= context_.width() && y + h >= context_.height()) stencilClear_ = true;
+    }
   }
   gl_.Clear(mask);
+}
+
+bool GlRenderer::BackdropBefore(const GlDrawState& s, const GlVertexInput* keep, GlPrimitive primitive,
+                                const uint16_t* indices, int32_t numIndices) {
+  if (backdrop_ == Backdrop::kKeeping && keep && InMemory(*keep)) {
+    // What the backdrop draws goes under everything after it: a held
+    // screen-space frame is drawn first (its drawing leaves the backdrop be).
+    backdrop_ = Backdrop::kNone;
+    StopHolding();
+    backdrop_ = Backdrop::kKeeping;
+    HeldDraw kept = HeldCopy(s, *keep, primitive, indices, numIndices);
+    kept.limit = limit_;
+    backdropDraws_.push_back(std::move(kept));
+    ++backdropDrawsKept_;
+    return true;
+  }
+  if (backdrop_ == Backdrop::kCovering) {
+    // A covering draw that blends shows what lies under it.
+    if (s.blend) DrawBackdrop(true);
+    return false;
+  }
+  DrawBackdrop(false);
+  return false;
+}
+
+void GlRenderer::DrawBackdrop(bool uncovered) {
+  const Backdrop was = backdrop_;
+  backdrop_ = Backdrop::kNone;
+  stencilUse_ = uncovered ? StencilUse::kUnmarkedOnly : StencilUse::kOff;
+  for (const HeldDraw& draw : backdropDraws_) DrawHeldDraw(draw);
+  backdropDraws_.clear();
+  stencilUse_ = StencilUse::kOff;
+  if (was == Backdrop::kCovering) stencilClear_ = false;
+}
+
+void GlRenderer::BeginBackdrop() {
+  if (backdrop_ != Backdrop::kNone) DrawBackdrop(backdrop_ == Backdrop::kCovering);
+  if (context_.stencilBits() > 0 && !discarding_) backdrop_ = Backdrop::kKeeping;
+}
+
+void GlRenderer::EndBackdrop() {
+  if (backdrop_ == Backdrop::kKeeping) backdrop_ = backdropDraws_.empty() ? Backdrop::kNone : Backdrop::kKept;
+}
+
+void GlRenderer::BeginBackdropCover() {
+  if (backdrop_ != Backdrop::kKept) return;
+  if (!stencilClear_) {
+    SetCap(GL_SCISSOR_TEST, false, &scissor_);
+    gl_.ClearStencil(0);
+    gl_.Clear(GL_STENCIL_BUFFER_BIT);
+    stencilClear_ = true;
+  }
+  backdrop_ = Backdrop::kCovering;
+  stencilUse_ = StencilUse::kMark;
+}
+
+void GlRenderer::EndBackdropCover() {
+  if (backdrop_ == Backdrop::kCovering) DrawBackdrop(true);
 }
 
 }  // namespace kitgl

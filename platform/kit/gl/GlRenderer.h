@@ -15,6 +15,14 @@
 // the first draw that differs, what was held is drawn and the rest of the
 // frame is drawn as it comes. A 3-D draw ends the holding for its frame. A
 // frame of the same picture is still drawn and shown once a second.
+//
+// A backdrop (the sky) painted first and then mostly covered by opaque
+// drawing (the land) costs the software rasteriser every pixel it shades
+// under the cover. With a stencil buffer its draws are kept back, the
+// covering draws mark the stencil where they draw, and the backdrop is drawn
+// after them where nothing is marked: the same picture, as long as every
+// covering draw replaces what it draws over (one that blends, a clear or any
+// other draw brings the backdrop out first).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -192,6 +200,15 @@ class GlRenderer final : public FrameHold {
   void LimitDraws(int32_t x, int32_t y, int32_t w, int32_t h);
   void EndDrawLimit() { limit_ = DrawLimit{}; }
 
+  // The backdrop (see the top): draws between BeginBackdrop and EndBackdrop
+  // are kept back (without a stencil buffer they are drawn as they come);
+  // draws between BeginBackdropCover and EndBackdropCover cover it; at
+  // EndBackdropCover the backdrop is drawn where they did not draw.
+  void BeginBackdrop();
+  void EndBackdrop();
+  void BeginBackdropCover();
+  void EndBackdropCover();
+
   // FrameHold
   void DrawHeld() override;
   void ForgetFrames() override;
@@ -201,6 +218,8 @@ class GlRenderer final : public FrameHold {
   // World-space draws not handed to GL because it would clip them away
   // whole (tests).
   int64_t DrawsOutsideView() const { return drawsOutsideView_; }
+  // Backdrop draws kept back to be drawn after their cover (tests).
+  int64_t BackdropDrawsKept() const { return backdropDrawsKept_; }
 
  private:
   struct DrawLimit {
@@ -227,6 +246,8 @@ class GlRenderer final : public FrameHold {
   };
   // Screen-space vertices, every array in memory.
   static bool Holdable(const GlDrawState& s, const GlVertexInput& in);
+  // Every array in memory (a backdrop draw to be kept).
+  static bool InMemory(const GlVertexInput& in);
   static HeldDraw HeldCopy(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive,
                            const uint16_t* indices, int32_t numIndices);
   static bool SameDraw(const HeldDraw& a, const HeldDraw& b);
@@ -238,6 +259,14 @@ class GlRenderer final : public FrameHold {
   void DrawNow(const GlDrawState& s, const GlVertexInput& in, GlPrimitive primitive, const uint16_t* indices,
                int32_t numIndices);
   void ClearNow(int32_t x, int32_t y, int32_t w, int32_t h, bool colour, uint32_t argb, bool depth);
+  // Before a draw: true when the backdrop took it to keep; otherwise the
+  // backdrop is drawn first if the draw could not come before it.
+  bool BackdropBefore(const GlDrawState& s, const GlVertexInput* keep, GlPrimitive primitive, const uint16_t* indices,
+                      int32_t numIndices);
+  // Draws the kept backdrop (only where the cover has not drawn when
+  // `uncovered`) and ends it.
+  void DrawBackdrop(bool uncovered);
+  void ApplyStencil();
 
   // `opaqueSource`: every fragment's alpha is 1, so "source alpha, inverse
   // source alpha" blending would only copy the source.
@@ -273,6 +302,16 @@ class GlRenderer final : public FrameHold {
   float alphaRef_ = -1, fogStart_ = -1, fogEnd_ = -1, fogDensity_ = -1;
   uint32_t fogColor_ = 0;
   bool fogColorKnown_ = false;
+  // What the stencil test does to a draw now; the one GL holds (-1: unknown).
+  enum class StencilUse : int8_t { kOff, kMark, kUnmarkedOnly };
+  StencilUse stencilUse_ = StencilUse::kOff;
+  int8_t stencilApplied_ = -1;
+  // Where the backdrop is: none, its draws being kept, kept, being covered.
+  enum class Backdrop : int8_t { kNone, kKeeping, kKept, kCovering };
+  Backdrop backdrop_ = Backdrop::kNone;
+  std::vector<HeldDraw> backdropDraws_;
+  // The whole stencil buffer holds 0 (cleared with the depth, unmarked since).
+  bool stencilClear_ = false;
   int32_t viewport_[4] = {-1, -1, -1, -1};
   int32_t scissorBox_[4] = {-1, -1, -1, -1};
   float depthRange_[2] = {-1, -1};
@@ -317,6 +356,7 @@ class GlRenderer final : public FrameHold {
   int32_t unchangedInRow_ = 0;
   int64_t framesUnchanged_ = 0;
   int64_t drawsOutsideView_ = 0;
+  int64_t backdropDrawsKept_ = 0;
   std::vector<float> scratchPositions_;
   std::vector<uint8_t> scratchColours_;
   std::vector<uint8_t> scratchPixels_;

@@ -411,6 +411,70 @@ TEST_F(DevicePixels, ALimitKeepsDrawsInsideItsRectangleUntilItEnds) {
   EXPECT_PIXEL_NEAR(harness_, 650, 690, (Rgba{0, 0, 255, 255}), 1);
 }
 
+TEST_F(DevicePixels, ABackdropIsDrawnAfterItsCoverOnlyWhereTheCoverLeftItOpen) {
+  const kitgl::GlRenderer* renderer = kit::CurrentGlBackend()->renderer();
+  const int64_t kept = renderer->BackdropDrawsKept();
+  IDirectDrawSurface7* halfRed = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0x80FF0000}));
+  IDirectDrawSurface7* green = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0xFF00FF00}));
+  IDirectDrawSurface7* halfBlue = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0x800000FF}));
+  device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  // The backdrop: half-clear red over the whole view, blended, no depth.
+  device_->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
+  device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  device_->SetTexture(0, halfRed);
+  kit::BeginBackdrop();
+  std::vector<LitVertex> around = LitQuad(40, -40, -40, 40, 5);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, around.data(), 4, kQuadIndices, 6, 0);
+  kit::EndBackdrop();
+  EXPECT_EQ(renderer->BackdropDrawsKept(), kept + 1);
+  // The cover: opaque green over the screen's left half, then half-clear
+  // blue blended across the middle, over the green and over the backdrop.
+  device_->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+  kit::BeginBackdropCover();
+  device_->SetTexture(0, green);
+  std::vector<LitVertex> left = LitQuad(7.5f, -6, 0, 6, 0);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, left.data(), 4, kQuadIndices, 6, 0);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  device_->SetTexture(0, halfBlue);
+  std::vector<LitVertex> middle = LitQuad(1, -2, -3, 2, 0);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, middle.data(), 4, kQuadIndices, 6, 0);
+  kit::EndBackdropCover();
+  Finish("device_backdrop");
+  // As if drawn in order: the green replaced the red, the blue blends over
+  // whichever lay there.
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(3), DeviceScreenY(4), (Rgba{0, 255, 0, 255}), 2);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-5), DeviceScreenY(4), (Rgba{148, 30, 40, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(0.5f), DeviceScreenY(0), (Rgba{0, 127, 128, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-2), DeviceScreenY(0), (Rgba{74, 15, 148, 255}), 3);
+}
+
+TEST_F(DevicePixels, AKeptBackdropComesOutBeforeAnyDrawThatDoesNotCoverIt) {
+  IDirectDrawSurface7* halfRed = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0x80FF0000}));
+  IDirectDrawSurface7* green = Keep(MakeTexture(device_, 1, 1, d3d::PixelFormat8888(), {0xFF00FF00}));
+  device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
+  device_->SetTexture(0, halfRed);
+  kit::BeginBackdrop();
+  std::vector<LitVertex> around = LitQuad(40, -40, -40, 40, 5);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, around.data(), 4, kQuadIndices, 6, 0);
+  kit::EndBackdrop();
+  // Opaque green over the left half, drawn as no cover: over the red.
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+  device_->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+  device_->SetTexture(0, green);
+  std::vector<LitVertex> left = LitQuad(7.5f, -6, 0, 6, 0);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, left.data(), 4, kQuadIndices, 6, 0);
+  Finish("device_backdrop_uncovered");
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(3), DeviceScreenY(4), (Rgba{0, 255, 0, 255}), 2);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-5), DeviceScreenY(4), (Rgba{148, 30, 40, 255}), 3);
+}
+
 TEST_F(DevicePixels, GammaControlIsAbsentOnAnOffscreenDisplay) {
   // The "no gamma control" path: the primary surface offers no gamma
   // interface when the display takes no ramp.
