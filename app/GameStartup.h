@@ -5,8 +5,8 @@
 // world, the input objects, the environment, the screen stack, the utility
 // layer, the network session, the tree settings, the game database and the
 // audio; GameShutdown releases them in the order the game needs. Both run on
-// the main thread with nothing else running. Each step's name goes to the
-// step log as it runs.
+// the game's thread (main starts it and waits for it) with nothing else
+// running. Each step's name goes to the step log as it runs.
 #include <cstdint>
 #include <vector>
 

@@ -1,8 +1,17 @@
 // The program's entry: what the system would do before WinMain (register the
-// serialisable classes, hand over the command line), then WinMain.
+// serialisable classes, hand over the command line), then WinMain, on a
+// thread of its own.
+#include <elf.h>
+#include <link.h>
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/AppGlobals.h"
@@ -10,6 +19,7 @@
 #include "app/GameStartup.h"
 #include "app/RunRecords.h"
 #include "platform/kit/Backends.h"
+#include "platform/win32/Debug.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
 
@@ -39,6 +49,97 @@ int64_t QuitAfterStepsFromEnvironment() {
   return steps;
 }
 
+struct GameThread {
+  const char* commandLine;
+  int result;
+};
+
+void* RunGame(void* argument) {
+  auto* game = static_cast<GameThread*>(argument);
+  // Only the instance's identity matters: it names the window class's owner.
+  static int instance;
+  game->result = WinMain(&instance, nullptr, game->commandLine, SW_SHOW);
+  // No thread of the display's or the sound's driver outlives the game.
+  platform::EndDrivers();
+  return nullptr;
+}
+
+// The game, and the drivers it starts, run on a thread of their own that
+// ends before main returns. The GL driver's shader compiler is loaded at run
+// time, so the C library keeps its thread-local variables in a block on the
+// heap for each thread that uses them; at exit the leak checker scans those
+// blocks of every thread still alive, guessing their bounds, and a block
+// that happens to start 16 bytes past a page boundary is misread (the heap's
+// own header taken for an old C library's) and the checker faults. A thread
+// that has ended has no such block left to misread. The stack is as large as
+// the main thread's may grow. False when no thread could be started.
+bool RunOnOwnThread(GameThread& game) {
+  constexpr size_t kLeastStack = size_t{64} << 20;
+  rlimit limit{};
+  size_t stack = kLeastStack;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > stack) {
+    stack = static_cast<size_t>(limit.rlim_cur);
+  }
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t thread;
+  const bool started =
+      pthread_attr_setstacksize(&attributes, stack) == 0 && pthread_create(&thread, &attributes, RunGame, &game) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) pthread_join(thread, nullptr);
+  return started;
+}
+
+// Test hook: TAVO_REPORT_END makes main say, as its last line, how many
+// threads are left and how many thread-local blocks the main thread holds of
+// libraries loaded at run time (those the leak checker would have to guess).
+std::set<std::string> librariesAtStart;
+
+void NoteLibrariesLoadedAtStart() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        librariesAtStart.insert(info->dlpi_name ? info->dlpi_name : "");
+        return 0;
+      },
+      nullptr);
+}
+
+// Whether a library asks for its thread-local storage to be set aside with
+// the threads' own (which needs no block of its own).
+bool HasStaticThreadLocalStorage(const dl_phdr_info& info) {
+  for (int i = 0; i < info.dlpi_phnum; ++i) {
+    if (info.dlpi_phdr[i].p_type != PT_DYNAMIC) continue;
+    const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + info.dlpi_phdr[i].p_vaddr);
+    for (; entry->d_tag != DT_NULL; ++entry) {
+      if (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_STATIC_TLS)) return true;
+    }
+  }
+  return false;
+}
+
+void ReportEnd() {
+  size_t threads = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+       task.increment(error)) {
+    ++threads;
+  }
+  size_t blocks = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* count) {
+        if (info->dlpi_tls_modid != 0 && info->dlpi_tls_data != nullptr &&
+            librariesAtStart.count(info->dlpi_name ? info->dlpi_name : "") == 0 &&
+            !HasStaticThreadLocalStorage(*info)) {
+          ++*static_cast<size_t*>(count);
+        }
+        return 0;
+      },
+      &blocks);
+  const std::string line = "main: " + std::to_string(threads) + " thread(s) left, " + std::to_string(blocks) +
+                           " thread-local block(s) of libraries loaded at run time on this one\n";
+  OutputDebugStringA(line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,10 +164,10 @@ int main(int argc, char** argv) {
   }
   ChooseDrawingBackend();
 
-  // Only the instance's identity matters: it names the window class's owner.
-  static int instance;
-  const int result = WinMain(&instance, nullptr, commandLine.c_str(), SW_SHOW);
-  // No thread of the display's or the sound's driver outlives the program.
-  platform::EndDrivers();
-  return result;
+  const bool reportEnd = std::getenv("TAVO_REPORT_END") != nullptr;
+  if (reportEnd) NoteLibrariesLoadedAtStart();
+  GameThread game{commandLine.c_str(), 0};
+  if (!RunOnOwnThread(game)) RunGame(&game);
+  if (reportEnd) ReportEnd();
+  return game.result;
 }

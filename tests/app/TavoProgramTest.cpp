@@ -78,6 +78,24 @@ TEST(TavoProgram, CommandLineHostRunsToo) {
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
 }
 
+// When main returns, the leak checker of a sanitizer build looks through
+// every thread still alive, guessing the bounds of each thread-local block
+// of the libraries loaded at run time (the GL driver's shader compiler), and
+// a wrong guess makes it fault. No thread but main is left, and main holds
+// no such block: the game and its drivers ran on a thread that has ended.
+TEST(TavoProgram, EndsWithOnlyItsMainThreadHoldingNoBlockOfARunTimeLibrary) {
+  const ProgramRun run =
+      RunProgram(TAVO_EXECUTABLE, {},
+                 {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
+                  std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=20", "TAVO_REPORT_END=1"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(
+                "\nmain: 1 thread(s) left, 0 thread-local block(s) of libraries loaded at run time on this one\n"),
+            std::string::npos)
+      << run.output;
+}
+
 // The last line of the text that is not empty.
 std::string LastLine(const std::string& text) {
   size_t end = text.find_last_not_of("\r\n");
