@@ -1,6 +1,7 @@
 #include "platform/d3d/Direct3DDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,10 @@ class DetachedRenderer : public DeviceRenderer {
 };
 
 DetachedRenderer g_detached;
+
+// Light generations are handed out over every device, so that a renderer
+// that draws for two devices in turn never takes one's lights for the other's.
+std::atomic<uint64_t> g_lightGenerations{0};
 
 // The most vertices one draw may hand over.
 constexpr DWORD kMaxDrawVertices = 1u << 20;
@@ -221,7 +226,10 @@ void IDirect3DDevice7::ResetStates() {
                1.0f};
   material_ = D3DMATERIAL7{};
   lights_.fill(d3d::LightSlot{});
+  LightsChanged();
 }
+
+void IDirect3DDevice7::LightsChanged() { lightGeneration_ = ++d3d::g_lightGenerations; }
 
 HRESULT IDirect3DDevice7::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -428,6 +436,7 @@ HRESULT IDirect3DDevice7::SetLight(DWORD index, D3DLIGHT7* light) {
   }
   lights_[index].light = *light;
   lights_[index].set = true;
+  LightsChanged();
   Notify(d3d::StateKind::kLight, static_cast<int32_t>(index), 0, 0);
   return D3D_OK;
 }
@@ -454,6 +463,7 @@ HRESULT IDirect3DDevice7::LightEnable(DWORD index, BOOL enable) {
     slot.set = true;
   }
   slot.enabled = enable != FALSE;
+  LightsChanged();
   Notify(d3d::StateKind::kLightEnable, static_cast<int32_t>(index), 0, slot.enabled ? 1 : 0);
   return D3D_OK;
 }

@@ -192,6 +192,10 @@ class IDirect3DDevice7 : public CountedUnknown<IUnknown> {
   const D3DVIEWPORT7& viewport() const { return viewport_; }
   const D3DMATERIAL7& material() const { return material_; }
   const d3d::LightSlot& lightSlot(DWORD index) const { return lights_[index]; }
+  // Moves on whenever a light is set, enabled or disabled, or the states are
+  // reset, and is never the same for two devices: what a renderer derives
+  // from the lights holds while this stays the same.
+  uint64_t lightGeneration() const { return lightGeneration_; }
   IDirectDraw7* directDraw() const { return directDraw_; }
   d3d::DeviceRenderer* renderer() const { return renderer_; }
   // Sets every state to what a new device has.
@@ -205,6 +209,7 @@ class IDirect3DDevice7 : public CountedUnknown<IUnknown> {
   HRESULT Submit(D3DPRIMITIVETYPE type, DWORD fvf, const uint8_t* vertices, DWORD numVertices, const WORD* indices,
                  DWORD numIndices);
   void Notify(d3d::StateKind kind, int32_t a, int32_t b, DWORD value);
+  void LightsChanged();
 
   d3d::DeviceRenderer* renderer_;
   IDirectDraw7* directDraw_;
@@ -218,6 +223,7 @@ class IDirect3DDevice7 : public CountedUnknown<IUnknown> {
   D3DVIEWPORT7 viewport_{};
   D3DMATERIAL7 material_{};
   std::array<d3d::LightSlot, d3d::kMaxDeviceLights> lights_{};
+  uint64_t lightGeneration_ = 0;
   std::map<DWORD, std::unique_ptr<StateBlock>> blocks_;
   std::unique_ptr<StateBlock> recording_;
   DWORD nextBlock_ = 1;

@@ -124,33 +124,65 @@ void FillRasterStates(const IDirect3DDevice7& d, kitgl::GlDrawState* s) {
   s->textureFactor = d.renderState(D3DRENDERSTATE_TEXTUREFACTOR);
 }
 
-int32_t ChooseLights(const IDirect3DDevice7& device, const float* centre, float radius, kitgl::GlLight* out) {
-  int32_t n = 0;
-  for (DWORD i = 0; i < kMaxDeviceLights && n < kitgl::kGlMaxLights; ++i) {
+void EnabledLights::Read(const IDirect3DDevice7& device) {
+  generation = device.lightGeneration();
+  enabled = 0;
+  numDirectional = 0;
+  numPositional = 0;
+  for (DWORD i = 0; i < kMaxDeviceLights; ++i) {
     const LightSlot& slot = device.lightSlot(i);
-    if (slot.set && slot.enabled && slot.light.dltType == D3DLIGHT_DIRECTIONAL) out[n++] = ToGl(slot.light);
+    if (!slot.set || !slot.enabled) continue;
+    ++enabled;
+    if (slot.light.dltType != D3DLIGHT_DIRECTIONAL) {
+      positional[numPositional++] = i;
+    } else if (numDirectional < kitgl::kGlMaxLights) {
+      directional[numDirectional++] = ToGl(slot.light);
+    }
   }
+  // With no more lights on than GL has, every draw takes them all in the
+  // same order: chosen once here.
+  numEveryDraw = 0;
+  if (enabled <= kitgl::kGlMaxLights) {
+    const float origin[3] = {0, 0, 0};
+    numEveryDraw = Choose(device, origin, std::numeric_limits<float>::max(), everyDraw);
+  }
+}
+
+int32_t EnabledLights::Choose(const IDirect3DDevice7& device, const float* centre, float radius,
+                              kitgl::GlLight* out) const {
+  int32_t n = numDirectional;
+  std::copy(directional, directional + numDirectional, out);
   struct Near {
     float distance;
     DWORD slot;
   };
-  std::vector<Near> positional;
-  for (DWORD i = 0; i < kMaxDeviceLights; ++i) {
-    const LightSlot& slot = device.lightSlot(i);
-    if (!slot.set || !slot.enabled || slot.light.dltType == D3DLIGHT_DIRECTIONAL) continue;
-    const D3DVECTOR& p = slot.light.dvPosition;
+  Near nearest[kMaxDeviceLights];
+  int32_t reached = 0;
+  for (int32_t k = 0; k < numPositional; ++k) {
+    const D3DLIGHT7& light = device.lightSlot(positional[k]).light;
+    const D3DVECTOR& p = light.dvPosition;
     float dx = p.x - centre[0], dy = p.y - centre[1], dz = p.z - centre[2];
     float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (distance - radius > slot.light.dvRange) continue;  // cannot reach any vertex
-    positional.push_back({distance, i});
+    if (distance - radius > light.dvRange) continue;  // cannot reach any vertex
+    // Nearest first; lights as far, in slot order (an insertion sort is
+    // stable and needs no memory for the few lights a device has).
+    int32_t at = reached++;
+    while (at > 0 && distance < nearest[at - 1].distance) {
+      nearest[at] = nearest[at - 1];
+      --at;
+    }
+    nearest[at] = {distance, positional[k]};
   }
-  std::stable_sort(positional.begin(), positional.end(),
-                   [](const Near& a, const Near& b) { return a.distance < b.distance; });
-  for (const Near& p : positional) {
-    if (n >= kitgl::kGlMaxLights) break;
-    out[n++] = ToGl(device.lightSlot(p.slot).light);
+  for (int32_t k = 0; k < reached && n < kitgl::kGlMaxLights; ++k) {
+    out[n++] = ToGl(device.lightSlot(nearest[k].slot).light);
   }
   return n;
+}
+
+int32_t ChooseLights(const IDirect3DDevice7& device, const float* centre, float radius, kitgl::GlLight* out) {
+  EnabledLights lights;
+  lights.Read(device);
+  return lights.Choose(device, centre, radius, out);
 }
 
 GlDeviceRenderer::GlDeviceRenderer(kitgl::GlRenderer& renderer) : renderer_(renderer) {
@@ -209,16 +241,16 @@ void GlDeviceRenderer::Draw(const IDirect3DDevice7& d, const DrawCall& call) {
                         : ambient          ? kitgl::GlColorMaterial::kAmbient
                                            : kitgl::GlColorMaterial::kNone;
     }
-    int32_t enabled = 0;
-    for (DWORD i = 0; i < kMaxDeviceLights; ++i) {
-      const LightSlot& slot = d.lightSlot(i);
-      enabled += slot.set && slot.enabled ? 1 : 0;
-    }
-    if (enabled > 0) {
-      float centre[3] = {0, 0, 0};
-      float radius = std::numeric_limits<float>::max();
-      if (enabled > kitgl::kGlMaxLights) BoundDraw(d, call, centre, &radius);
-      s.numLights = ChooseLights(d, centre, radius, s.lights);
+    // The lights change a few times a frame at most; draws come by the thousand.
+    if (lights_.generation != d.lightGeneration()) lights_.Read(d);
+    if (lights_.enabled > kitgl::kGlMaxLights) {
+      float centre[3];
+      float radius;
+      BoundDraw(d, call, centre, &radius);
+      s.numLights = lights_.Choose(d, centre, radius, s.lights);
+    } else if (lights_.numEveryDraw > 0) {
+      s.numLights = lights_.numEveryDraw;
+      std::copy(lights_.everyDraw, lights_.everyDraw + lights_.numEveryDraw, s.lights);
     }
   }
 

@@ -22,6 +22,23 @@ float FloatState(const IDirect3DDevice7& device, int32_t state);
 // in world space; with 8 or fewer lights on every one is used.
 int32_t ChooseLights(const IDirect3DDevice7& device, const float* centre, float radius, kitgl::GlLight* out);
 
+// The device's enabled lights as of one light generation, sorted for the
+// choice above.
+struct EnabledLights {
+  uint64_t generation = 0;  // none yet
+  int32_t enabled = 0;
+  kitgl::GlLight directional[kitgl::kGlMaxLights];  // the first 8, in slot order
+  int32_t numDirectional = 0;
+  DWORD positional[kMaxDeviceLights];  // point and spot lights' slots, in order
+  int32_t numPositional = 0;
+  // With 8 or fewer on: what every draw uses.
+  kitgl::GlLight everyDraw[kitgl::kGlMaxLights];
+  int32_t numEveryDraw = 0;
+
+  void Read(const IDirect3DDevice7& device);
+  int32_t Choose(const IDirect3DDevice7& device, const float* centre, float radius, kitgl::GlLight* out) const;
+};
+
 class GlDeviceRenderer : public DeviceRenderer {
  public:
   explicit GlDeviceRenderer(kitgl::GlRenderer& renderer);
@@ -35,6 +52,7 @@ class GlDeviceRenderer : public DeviceRenderer {
  private:
   kitgl::GlRenderer& renderer_;
   bool gammaSupported_ = false;
+  EnabledLights lights_;
 };
 
 }  // namespace d3d

@@ -330,6 +330,43 @@ TEST_F(DevicePixels, DeviceLightsAndMaterialLightTheVertices) {
   EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(0), DeviceScreenY(0), (Rgba{160, 96, 160, 255}), 3);
 }
 
+// The lights a draw uses are worked out once while they stay the same: a
+// light set or switched between two draws lights the next draw.
+TEST_F(DevicePixels, ALightChangedBetweenDrawsLightsTheNextDraw) {
+  device_->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+  device_->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFF202020);
+  D3DMATERIAL7 m{};
+  m.diffuse = {1, 1, 1, 1};
+  m.ambient = {1, 1, 1, 1};
+  device_->SetMaterial(&m);
+  D3DLIGHT7 sun{};
+  sun.dltType = D3DLIGHT_DIRECTIONAL;
+  sun.dcvDiffuse = {0.5f, 0.5f, 0.5f, 1};
+  sun.dvDirection = {0, 0, 1};
+  device_->SetLight(0, &sun);
+  device_->LightEnable(0, TRUE);
+  D3DLIGHT7 red = sun;
+  red.dcvDiffuse = {1, 0, 0, 1};
+  device_->SetLight(1, &red);
+  auto draw = [this](float x) {
+    std::vector<LitVertex> quad = LitQuad(x + 1, -1, x - 1, 1, 0);
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
+  };
+  draw(5);
+  sun.dcvDiffuse = {0.25f, 0.25f, 0.25f, 1};
+  device_->SetLight(0, &sun);
+  draw(0);
+  device_->LightEnable(0, FALSE);
+  device_->LightEnable(1, TRUE);
+  draw(-5);
+  device_->LightEnable(1, FALSE);
+  Finish("device_lights_changed");
+  // 0x20 ambient (0.125) and the light's diffuse.
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(5), DeviceScreenY(0), (Rgba{160, 160, 160, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(0), DeviceScreenY(0), (Rgba{96, 96, 96, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-5), DeviceScreenY(0), (Rgba{255, 32, 32, 255}), 3);
+}
+
 TEST_F(DevicePixels, TableFogRunsInWorldUnits) {
   device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
   device_->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);

@@ -364,10 +364,23 @@ bool BattleRun::Step() {
 void BattleRun::SimulateTurn() {
   UpdateFrame(kTurnMs);
   if (settings_.renderEvery > 0 && turn_ % settings_.renderEvery == 0) {
-    Render();
     if (settings_.nullBackend) {
+      // Nothing reads what the frame draws: the null back end and the
+      // recording device keep none of it (copying every draw's vertices and
+      // states cost more than the frame itself), and what they kept before
+      // is dropped.
+      d3d::RecordingRenderer& recorder = d3d::KitRecordingDevice().recorder();
+      const bool backendKept = settings_.nullBackend->keepRecord;
+      const bool deviceKept = recorder.keepRecord;
+      settings_.nullBackend->keepRecord = false;
+      recorder.keepRecord = false;
+      Render();
+      settings_.nullBackend->keepRecord = backendKept;
+      recorder.keepRecord = deviceKept;
       settings_.nullBackend->Clear();
-      d3d::KitRecordingDevice().recorder().calls.clear();
+      recorder.calls.clear();
+    } else {
+      Render();
     }
   }
   if (clock_) clock_->now += kTurnMs;

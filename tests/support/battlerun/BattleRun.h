@@ -123,8 +123,8 @@ struct BattleSettings {
   bool stopAtResult = true;
   bool hashes = true;
   // Every this many turns a step ends with the frame drawn, as the
-  // program's loop draws it (1: every turn, 0: never); the calls a null back
-  // end and the kit's recording device recorded are dropped after each.
+  // program's loop draws it (1: every turn, 0: never); a null back end and
+  // the kit's recording device record none of its calls.
   int32_t renderEvery = 1;
   kit::NullBackend* nullBackend = nullptr;
   LocalSettings local;
