@@ -3,8 +3,6 @@
 // thread of its own.
 #include <elf.h>
 #include <link.h>
-#include <pthread.h>
-#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -54,40 +52,13 @@ struct GameThread {
   int result;
 };
 
-void* RunGame(void* argument) {
+void RunGame(void* argument) {
   auto* game = static_cast<GameThread*>(argument);
   // Only the instance's identity matters: it names the window class's owner.
   static int instance;
   game->result = WinMain(&instance, nullptr, game->commandLine, SW_SHOW);
   // No thread of the display's or the sound's driver outlives the game.
   platform::EndDrivers();
-  return nullptr;
-}
-
-// The game, and the drivers it starts, run on a thread of their own that
-// ends before main returns. The GL driver's shader compiler is loaded at run
-// time, so the C library keeps its thread-local variables in a block on the
-// heap for each thread that uses them; at exit the leak checker scans those
-// blocks of every thread still alive, guessing their bounds, and a block
-// that happens to start 16 bytes past a page boundary is misread (the heap's
-// own header taken for an old C library's) and the checker faults. A thread
-// that has ended has no such block left to misread. The stack is as large as
-// the main thread's may grow. False when no thread could be started.
-bool RunOnOwnThread(GameThread& game) {
-  constexpr size_t kLeastStack = size_t{64} << 20;
-  rlimit limit{};
-  size_t stack = kLeastStack;
-  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > stack) {
-    stack = static_cast<size_t>(limit.rlim_cur);
-  }
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_t thread;
-  const bool started =
-      pthread_attr_setstacksize(&attributes, stack) == 0 && pthread_create(&thread, &attributes, RunGame, &game) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) pthread_join(thread, nullptr);
-  return started;
 }
 
 // Test hook: TAVO_REPORT_END makes main say, as its last line, how many
@@ -167,7 +138,10 @@ int main(int argc, char** argv) {
   const bool reportEnd = std::getenv("TAVO_REPORT_END") != nullptr;
   if (reportEnd) NoteLibrariesLoadedAtStart();
   GameThread game{commandLine.c_str(), 0};
-  if (!RunOnOwnThread(game)) RunGame(&game);
+  // The game, and the drivers it starts, run on a thread of their own that
+  // ends before main returns (see RunOnThreadOfItsOwn): the leak checker at
+  // exit finds none of their thread-local storage left to misread.
+  if (!platform::RunOnThreadOfItsOwn(RunGame, &game)) RunGame(&game);
   if (reportEnd) ReportEnd();
   return game.result;
 }

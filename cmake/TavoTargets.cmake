@@ -49,7 +49,7 @@ function(tavo_tests folder)
   add_executable(${exe} ${srcs})
   tavo_unity_build(${exe})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} test_support test_main GTest::gtest)
   target_compile_options(${exe} PRIVATE ${TAVO_TEST_OPTIONS})
   # The platform's own suite sees SDL's definitions, so it parses the shared
   # test headers for itself.

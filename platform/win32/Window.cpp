@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -371,6 +373,34 @@ void EndDrivers() {
   // The load made when the video started, then everything SDL started.
   if (video) SDL_GL_UnloadLibrary();
   SDL_Quit();
+}
+
+bool RunOnThreadOfItsOwn(void (*body)(void*), void* context) {
+  constexpr size_t kLeastStack = size_t{64} << 20;
+  rlimit limit{};
+  size_t stack = kLeastStack;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > stack) {
+    stack = static_cast<size_t>(limit.rlim_cur);
+  }
+  struct Call {
+    void (*body)(void*);
+    void* context;
+  } call{body, context};
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attributes, stack) == 0 &&
+                       pthread_create(
+                           &thread, &attributes,
+                           [](void* argument) -> void* {
+                             auto* c = static_cast<Call*>(argument);
+                             c->body(c->context);
+                             return nullptr;
+                           },
+                           &call) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) pthread_join(thread, nullptr);
+  return started;
 }
 
 void SetWindowVideoEnabled(bool enabled) {

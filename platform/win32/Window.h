@@ -206,4 +206,17 @@ void ResetMessageQueue();
 // still running when the program ends. A later window starts them again.
 void EndDrivers();
 
+// Runs `body(context)` on a thread of its own, whose stack is as large as the
+// main thread's may grow (at least 64 MB), and waits for it to end; false
+// when no thread could be started (nothing ran). A program whose windows and
+// drivers live on such a thread ends with none of their thread-local storage
+// left: the GL driver's shader compiler is loaded at run time, so the C
+// library keeps its thread-local variables in a heap block for each thread
+// that used it, and at exit the leak checker scans those blocks of every
+// thread still alive, guessing their bounds; one that happens to start 16
+// bytes past a page boundary is misread (the heap's own header taken for an
+// old C library's) and the checker faults. A thread that has ended has no
+// such block left.
+bool RunOnThreadOfItsOwn(void (*body)(void*), void* context);
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/win32/Window.h"
 #include "support/PixelHarness.h"
+#include "support/main/TestMain.h"
 
 namespace {
 
@@ -28,10 +29,12 @@ TEST(EndDrivers, NoThreadOfTheDriversIsLeftAndALaterWindowDrawsAgain) {
     harness.EndFrame();
     harness.Close();
   }
-  // The software rasteriser's threads outlive the window.
-  ASSERT_GT(ThreadsRunning(), 1u);
+  // The software rasteriser's threads outlive the window. The test program's
+  // own threads are all that is left after the drivers' end.
+  const auto programThreads = static_cast<size_t>(testing_support::ProgramThreads());
+  ASSERT_GT(ThreadsRunning(), programThreads);
   platform::EndDrivers();
-  EXPECT_EQ(ThreadsRunning(), 1u);
+  EXPECT_EQ(ThreadsRunning(), programThreads);
 
   PixelHarness again;
   OPEN_PIXEL_HARNESS_OR_SKIP(again);
