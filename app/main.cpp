@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -89,12 +88,7 @@ bool HasStaticThreadLocalStorage(const dl_phdr_info& info) {
 }
 
 void ReportEnd() {
-  size_t threads = 0;
-  std::error_code error;
-  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
-       task.increment(error)) {
-    ++threads;
-  }
+  const size_t threads = platform::ThreadsRunning();
   size_t blocks = 0;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* count) {

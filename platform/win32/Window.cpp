@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,16 @@ bool RunOnThreadOfItsOwn(void (*body)(void*), void* context) {
   pthread_attr_destroy(&attributes);
   if (started) pthread_join(thread, nullptr);
   return started;
+}
+
+size_t ThreadsRunning() {
+  size_t threads = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+       task.increment(error)) {
+    ++threads;
+  }
+  return threads;
 }
 
 void SetWindowVideoEnabled(bool enabled) {

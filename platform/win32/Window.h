@@ -23,6 +23,7 @@
 // messages, window menus, WS_EX_TOPMOST (a topmost window would hide the
 // message boxes). AdjustWindowRectEx leaves the rectangle as it is: the size
 // given to CreateWindowExA is the client size.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -218,5 +219,8 @@ void EndDrivers();
 // old C library's) and the checker faults. A thread that has ended has no
 // such block left.
 bool RunOnThreadOfItsOwn(void (*body)(void*), void* context);
+
+// How many threads the process has now, its own and its drivers'.
+size_t ThreadsRunning();
 
 }  // namespace platform

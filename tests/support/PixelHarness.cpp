@@ -10,9 +10,11 @@
 #include "platform/kit/Backends.h"
 #include "platform/kit/Engine.h"
 #include "platform/kit/Image.h"
+#include "platform/kit/Immediate.h"
 #include "platform/kit/LODAtomic.h"
 #include "platform/kit/NullBackend.h"
 #include "platform/kit/Raster.h"
+#include "platform/kit/RenderState.h"
 #include "platform/kit/Skin.h"
 #include "platform/win32/Window.h"
 
@@ -202,6 +204,24 @@ std::string PixelHarness::WritePng(const std::string& name) const {
   bool ok = RtPNGImageWrite(image, path.c_str()) != nullptr;
   RwImageDestroy(image);
   return ok ? path : "";
+}
+
+bool DrawScreenRectangle(float left, float top, float right, float bottom, const RwRGBA& colour, RwRaster* raster) {
+  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
+  RwIm2DVertex v[4];
+  const float xs[4] = {left, right, left, right};
+  const float ys[4] = {top, top, bottom, bottom};
+  for (int i = 0; i < 4; ++i) {
+    RwIm2DVertexSetScreenX(&v[i], xs[i]);
+    RwIm2DVertexSetScreenY(&v[i], ys[i]);
+    RwIm2DVertexSetScreenZ(&v[i], RwIm2DGetNearScreenZ());
+    RwIm2DVertexSetRecipCameraZ(&v[i], 1.0f);
+    RwIm2DVertexSetIntRGBA(&v[i], colour.red, colour.green, colour.blue, colour.alpha);
+    RwIm2DVertexSetU(&v[i], i % 2 == 0 ? 0.0f : 1.0f, 1);
+    RwIm2DVertexSetV(&v[i], i < 2 ? 0.0f : 1.0f, 1);
+  }
+  RwUInt16 indices[6] = {0, 1, 2, 2, 1, 3};
+  return RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, v, 4, indices, 6);
 }
 
 }  // namespace pixel_testing

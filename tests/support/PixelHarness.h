@@ -74,6 +74,12 @@ class PixelHarness {
 // Places a camera's frame at `eye` looking at `target` with +y up.
 void LookAt(RwFrame* frame, const RwV3d& eye, const RwV3d& target);
 
+// Draws, through immediate 2-D, the screen-space rectangle whose corners'
+// vertices lie at (left, top) and (right, bottom), in `colour`, textured with
+// `raster` once across it (none: untextured).
+bool DrawScreenRectangle(float left, float top, float right, float bottom, const RwRGBA& colour,
+                         RwRaster* raster = nullptr);
+
 // Each channel within `tolerance` of the wanted one (alpha not compared).
 bool Near(const Rgba& got, const Rgba& want, int tolerance);
 std::string Describe(const Rgba& c);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <filesystem>
 
 #include "platform/win32/Window.h"
 #include "support/PixelHarness.h"
@@ -14,12 +13,6 @@ namespace {
 
 using pixel_testing::PixelHarness;
 using pixel_testing::Rgba;
-
-size_t ThreadsRunning() {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
 
 TEST(EndDrivers, NoThreadOfTheDriversIsLeftAndALaterWindowDrawsAgain) {
   {
@@ -32,9 +25,9 @@ TEST(EndDrivers, NoThreadOfTheDriversIsLeftAndALaterWindowDrawsAgain) {
   // The software rasteriser's threads outlive the window. The test program's
   // own threads are all that is left after the drivers' end.
   const auto programThreads = static_cast<size_t>(testing_support::ProgramThreads());
-  ASSERT_GT(ThreadsRunning(), programThreads);
+  ASSERT_GT(platform::ThreadsRunning(), programThreads);
   platform::EndDrivers();
-  EXPECT_EQ(ThreadsRunning(), programThreads);
+  EXPECT_EQ(platform::ThreadsRunning(), programThreads);
 
   PixelHarness again;
   OPEN_PIXEL_HARNESS_OR_SKIP(again);

@@ -17,8 +17,6 @@
 #include <cstring>
 
 #include "platform/kit/Camera.h"
-#include "platform/kit/Immediate.h"
-#include "platform/kit/RenderState.h"
 #include "support/PixelHarness.h"
 
 #if defined(__has_feature)
@@ -85,19 +83,7 @@ namespace {
 // each is presented.
 void PresentFrame(pixel_testing::PixelHarness& harness, float left) {
   ASSERT_TRUE(harness.BeginFrame(RwRGBA{90, 90, 90, 255}));
-  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
-  RwIm2DVertex v[4];
-  const float xs[4] = {left, left + 60, left, left + 60};
-  const float ys[4] = {40, 40, 100, 100};
-  for (int i = 0; i < 4; ++i) {
-    RwIm2DVertexSetScreenX(&v[i], xs[i]);
-    RwIm2DVertexSetScreenY(&v[i], ys[i]);
-    RwIm2DVertexSetScreenZ(&v[i], RwIm2DGetNearScreenZ());
-    RwIm2DVertexSetRecipCameraZ(&v[i], 1.0f);
-    RwIm2DVertexSetIntRGBA(&v[i], 0, 0, 255, 255);
-  }
-  RwUInt16 indices[6] = {0, 1, 2, 2, 1, 3};
-  RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, v, 4, indices, 6);
+  pixel_testing::DrawScreenRectangle(left, 40, left + 60, 100, RwRGBA{0, 0, 255, 255});
   harness.EndFrame();
   RwCameraShowRaster(harness.camera(), nullptr, 0);
 }

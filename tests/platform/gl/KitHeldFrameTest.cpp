@@ -9,7 +9,6 @@
 
 #include "platform/kit/Backends.h"
 #include "platform/kit/Camera.h"
-#include "platform/kit/Immediate.h"
 #include "platform/kit/Raster.h"
 #include "platform/kit/RenderState.h"
 #include "platform/kit/Texture.h"
@@ -53,25 +52,8 @@ class KitHeldFrames : public ::testing::Test {
   // A screen-space rectangle of one colour (vertex alpha `alpha`), textured
   // with `raster` when given.
   static void Rectangle(float left, float top, float right, float bottom, RwRaster* raster, RwUInt8 alpha = 255) {
-    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
-    RwIm2DVertex v[4];
-    const float xs[4] = {left - 0.5f, right - 0.5f, left - 0.5f, right - 0.5f};
-    const float ys[4] = {top - 0.5f, top - 0.5f, bottom - 0.5f, bottom - 0.5f};
-    for (int i = 0; i < 4; ++i) {
-      RwIm2DVertexSetScreenX(&v[i], xs[i]);
-      RwIm2DVertexSetScreenY(&v[i], ys[i]);
-      RwIm2DVertexSetScreenZ(&v[i], RwIm2DGetNearScreenZ());
-      RwIm2DVertexSetRecipCameraZ(&v[i], 1.0f);
-      if (raster) {
-        RwIm2DVertexSetIntRGBA(&v[i], 255, 255, 255, alpha);
-      } else {
-        RwIm2DVertexSetIntRGBA(&v[i], 0, 0, 255, alpha);
-      }
-      RwIm2DVertexSetU(&v[i], i % 2 == 0 ? 0.0f : 1.0f, 1);
-      RwIm2DVertexSetV(&v[i], i < 2 ? 0.0f : 1.0f, 1);
-    }
-    RwUInt16 indices[6] = {0, 1, 2, 2, 1, 3};
-    RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, v, 4, indices, 6);
+    const RwRGBA colour = raster ? RwRGBA{255, 255, 255, alpha} : RwRGBA{0, 0, 255, alpha};
+    pixel_testing::DrawScreenRectangle(left - 0.5f, top - 0.5f, right - 0.5f, bottom - 0.5f, colour, raster);
   }
 
   // The menu-like frame: the background and one rectangle at `left`.

@@ -247,21 +247,7 @@ TEST_F(KitPixels, SkinnedAtomicsAreDrawnWhereTheirBonesPutThem) {
 
 TEST_F(KitPixels, Immediate2DPutsPixelCentresOnWholeNumbers) {
   ASSERT_TRUE(harness_.BeginFrame(kClearColour));
-  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
-  RwIm2DVertex v[4];
-  const float xs[4] = {99.5f, 299.5f, 99.5f, 299.5f};
-  const float ys[4] = {199.5f, 199.5f, 259.5f, 259.5f};
-  for (int i = 0; i < 4; ++i) {
-    RwIm2DVertexSetScreenX(&v[i], xs[i]);
-    RwIm2DVertexSetScreenY(&v[i], ys[i]);
-    RwIm2DVertexSetScreenZ(&v[i], RwIm2DGetNearScreenZ());
-    RwIm2DVertexSetRecipCameraZ(&v[i], 1.0f);
-    RwIm2DVertexSetIntRGBA(&v[i], 0, 0, 255, 255);
-    RwIm2DVertexSetU(&v[i], 0, 1);
-    RwIm2DVertexSetV(&v[i], 0, 1);
-  }
-  RwUInt16 indices[6] = {0, 1, 2, 2, 1, 3};
-  ASSERT_TRUE(RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, v, 4, indices, 6));
+  ASSERT_TRUE(pixel_testing::DrawScreenRectangle(99.5f, 199.5f, 299.5f, 259.5f, RwRGBA{0, 0, 255, 255}));
   // A 3-D line through immediate mode, drawn over the rest.
   RwIm3DVertex line[2];
   RwIm3DVertexSetPos(&line[0], 3, -2, 0);
