@@ -129,6 +129,24 @@ class DevicePixels : public ::testing::Test {
     ASSERT_TRUE(harness_.ReadBack());
     harness_.WritePng(name);
   }
+  // Lighting on, a 0x20 grey ambient, a material of `diffuse` (ambient
+  // white), and light 0 on: a half-white sun shining onto faces that look at
+  // the camera. Returns the sun, for a test to change.
+  D3DLIGHT7 LightBySun(const D3DCOLORVALUE& diffuse) {
+    device_->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+    device_->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFF202020);
+    D3DMATERIAL7 m{};
+    m.diffuse = diffuse;
+    m.ambient = {1, 1, 1, 1};
+    device_->SetMaterial(&m);
+    D3DLIGHT7 sun{};
+    sun.dltType = D3DLIGHT_DIRECTIONAL;
+    sun.dcvDiffuse = {0.5f, 0.5f, 0.5f, 1};
+    sun.dvDirection = {0, 0, 1};  // away from the camera: onto faces looking at it
+    device_->SetLight(0, &sun);
+    device_->LightEnable(0, TRUE);
+    return sun;
+  }
   IDirectDrawSurface7* Keep(IDirectDrawSurface7* s) {
     if (s) surfaces_.push_back(s);
     return s;
@@ -306,18 +324,7 @@ TEST_F(DevicePixels, WireframeDrawsOnlyTheEdges) {
 }
 
 TEST_F(DevicePixels, DeviceLightsAndMaterialLightTheVertices) {
-  device_->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
-  device_->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFF202020);
-  D3DMATERIAL7 m{};
-  m.diffuse = {1, 0.5f, 1, 1};
-  m.ambient = {1, 1, 1, 1};
-  device_->SetMaterial(&m);
-  D3DLIGHT7 sun{};
-  sun.dltType = D3DLIGHT_DIRECTIONAL;
-  sun.dcvDiffuse = {0.5f, 0.5f, 0.5f, 1};
-  sun.dvDirection = {0, 0, 1};  // away from the camera: onto faces looking at it
-  device_->SetLight(0, &sun);
-  device_->LightEnable(0, TRUE);
+  const D3DLIGHT7 sun = LightBySun({1, 0.5f, 1, 1});
   D3DLIGHT7 off = sun;
   off.dcvDiffuse = {1, 0, 0, 1};
   device_->SetLight(1, &off);
@@ -333,18 +340,7 @@ TEST_F(DevicePixels, DeviceLightsAndMaterialLightTheVertices) {
 // The lights a draw uses are worked out once while they stay the same: a
 // light set or switched between two draws lights the next draw.
 TEST_F(DevicePixels, ALightChangedBetweenDrawsLightsTheNextDraw) {
-  device_->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
-  device_->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFF202020);
-  D3DMATERIAL7 m{};
-  m.diffuse = {1, 1, 1, 1};
-  m.ambient = {1, 1, 1, 1};
-  device_->SetMaterial(&m);
-  D3DLIGHT7 sun{};
-  sun.dltType = D3DLIGHT_DIRECTIONAL;
-  sun.dcvDiffuse = {0.5f, 0.5f, 0.5f, 1};
-  sun.dvDirection = {0, 0, 1};
-  device_->SetLight(0, &sun);
-  device_->LightEnable(0, TRUE);
+  D3DLIGHT7 sun = LightBySun({1, 1, 1, 1});
   D3DLIGHT7 red = sun;
   red.dcvDiffuse = {1, 0, 0, 1};
   device_->SetLight(1, &red);
