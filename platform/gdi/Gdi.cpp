@@ -250,7 +250,7 @@ HFONT CreateFontW(int32_t height, int32_t /*width*/, int32_t /*escapement*/, int
   font->antialiased = quality != NONANTIALIASED_QUALITY;
   font->weight = weight == FW_DONTCARE ? FW_NORMAL : weight;
 
-  // The design's line extent: the Windows ascent and descent when the font
+  // The face's line extent: the Windows ascent and descent when the font
   // has them (GDI's cell), else the typographic ones.
   double ascentUnits = face->ascender;
   double descentUnits = -face->descender;

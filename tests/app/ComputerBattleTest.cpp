@@ -1,8 +1,8 @@
 // The demo battle against the computer, played through the program's own
 // frame: the computer deploys both sides through their task forces and
-// advances toward the nearest enemy vehicle as the text has it; the
-// computer against itself ends in a result; and either battle is the same
-// battle whenever it is played, in this process or in one of its own.
+// advances toward the nearest enemy vehicle; the computer against itself
+// ends in a result; and either battle is the same battle whenever it is
+// played, in this process or in one of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,15 +90,15 @@ class ComputerBattleTest : public AppTest {
   }
 };
 
-// The demo battle against the computer, as the text has the computer play
-// it. Set up, every group of both sides has had a placement move from its
-// own side's task forces into its side's deployment area (one, unless the
-// side is outnumbered and moves into cover too). Then each of the
-// computer's infantry and tank task forces runs its first behaviour once
-// its ten-second cadence has passed: its target is the enemy vehicle in
-// action nearest its first group (or the nearest enemy group in action
-// when there is none), and each of its groups is sent toward it, 0.667 of
-// a distance below 100 units, else 100 units. The orders leave one per turn.
+// The demo battle against the computer, as the computer plays it. Set up,
+// every group of both sides has had a placement move from its own side's
+// task forces into its side's deployment area (one, unless the side is
+// outnumbered and moves into cover too). Then each of the computer's
+// infantry and tank task forces runs its first behaviour once its
+// ten-second cadence has passed: its target is the enemy vehicle in action
+// nearest its first group (or the nearest enemy group in action when there
+// is none), and each of its groups is sent toward it, 0.667 of a distance
+// below 100 units, else 100 units. The orders leave one per turn.
 TEST_F(ComputerBattleTest, TheComputerDeploysThenAdvancesTowardTheNearestEnemyVehicle) {
   BattleSettings settings = Settings(4, 300, false);
   settings.stopAtResult = false;

@@ -228,8 +228,8 @@ TEST_F(PanelSelection, TheLocalGroupsGetMonitorsAndTheFirstIsSelected) {
   EXPECT_EQ(frame.bottom, SoldierSlotOrigin(current).y + 47);
 }
 
-// The panel's own buttons where the design puts them.
-TEST_F(PanelSelection, TheButtonsStandWhereTheDesignPutsThem) {
+// The panel's own buttons at their rectangles.
+TEST_F(PanelSelection, TheButtonsStandAtTheirRectangles) {
   Build(1);
   screen_test::ExpectControlTable(TheInGamePanel, {
                                                       {0, {{542, 699, 572, 732}}},

@@ -187,7 +187,7 @@ TEST_F(OverlayMap, IconsFillTwentySlotsASideInTableOrderAndPickOnlyVisibleEnemie
   EXPECT_FALSE(OverlayMapScreen::IsOverMap(244, 300));
 }
 
-// The frame and the map where the design puts them, and the enemy's twenty
+// The frame and the map at their rectangles, and the enemy's twenty
 // slots full with one enemy group more: it gets no icon.
 TEST_F(OverlayMap, TheFrameAndMapStandInPlaceAndTheEnemyHasTwentySlots) {
   for (int32_t i = 0; i < 21; ++i) AddGroup(battle_testing::kGeGrenadierSquad, 1, 40.0f * i, 500.0f);

@@ -573,7 +573,7 @@ TEST_F(CampaignTest, ACampaignReadBackKeepsItsProgressAndFiles) {
   EXPECT_EQ(read->GetResults(), campaign->GetResults());
   EXPECT_EQ(read->GetBriefingText(1), campaign->GetBriefingText(1));
   EXPECT_EQ(Serialize(back.Get()), bytes);
-  // The read campaign goes on as the original does.
+  // The read campaign goes on as the one it was written from does.
   auto* mutableRead = static_cast<Campaign*>(back.Get());
   for (int32_t level : {2, 0}) {
     campaign->ReportResult(level);

@@ -137,10 +137,10 @@ class PictureDir {
   testing_support::ScopedCurrentDir current_;
 };
 
-// One row of a screen's control table as its design gives it: the control's
-// index, its rectangle (a radio: its items' rectangles in item order), and
-// where the design says so the hit rectangle, whether the control starts
-// enabled and the picture it starts with.
+// One row of a screen's control table: the control's index, its rectangle
+// (a radio: its items' rectangles in item order), and where it has them the
+// hit rectangle, whether the control starts enabled and the picture it
+// starts with.
 struct ControlRow {
   int32_t index;
   std::vector<RECT> rects;

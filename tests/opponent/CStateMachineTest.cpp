@@ -50,7 +50,7 @@ TEST(CStateMachineTest, ASequenceOfInputs) {
 }
 
 // The machines the players manager, a player and a task force build, read
-// back state by state and input by input against the text's tables: a
+// back state by state and input by input against their transition tables: a
 // listed pair answers its next state, any other input the state itself, and
 // a state the machine does not have answers 0.
 TEST(CStateMachineTest, TheOwnersBuildTheMachinesOfTheirTables) {

@@ -188,10 +188,10 @@ class EditorScreenShown : public screens_test::ScreenFlowTest {
   ~EditorScreenShown() override { stack_.PopAll(); }
 };
 
-// Every control where the design puts it, with the state it starts in: no
+// Every control at its rectangle, with the state it starts in: no
 // world yet (save, briefing and the file list off), the Allied side and the
 // first placement mode chosen, no support missions to take away.
-TEST_F(EditorScreenShown, TheControlsStandWhereTheDesignPutsThem) {
+TEST_F(EditorScreenShown, TheControlsStandAtTheirRectangles) {
   TheEditorScreen.Side = 0;
   TheEditorScreen.PlacementMode = 0;
   stack_.Push(&TheEditorScreen);

@@ -266,9 +266,9 @@ class OptionsTest : public FrontEndTest {
   }
 };
 
-// Every control where the design puts it; the texture and voice radios start
+// Every control at its rectangle; the texture and voice radios start
 // disabled with their fixed items whatever the settings.
-TEST_F(OptionsTest, TheControlsStandWhereTheDesignPutsThem) {
+TEST_F(OptionsTest, TheControlsStandAtTheirRectangles) {
   options_.HighDetailTextures = true;
   options_.GermanVoicesInGerman = true;
   options_.FrenchVoicesInFrench = false;

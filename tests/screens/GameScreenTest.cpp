@@ -159,11 +159,11 @@ TEST_F(GameScreenTest, TheListHoldsTheThreeBattlesAndTheSelectionMakesTheCampaig
   EXPECT_EQ(TheGameScreen.FirstRow, 0);
 }
 
-// Every control where the design puts it. In single play the Allied side
+// Every control at its rectangle. In single play the Allied side
 // button is the chosen one (disabled) and the Axis one can be clicked. (The
 // mission strip and the saved-battles switch beside it are where the kind of
 // game and the editor's battles are chosen, so they are not only shown.)
-TEST_F(GameScreenTest, TheControlsStandWhereTheDesignPutsThem) {
+TEST_F(GameScreenTest, TheControlsStandAtTheirRectangles) {
   options_.PlayerSide = 0;
   Show();
   auto items = [](int32_t left) {

@@ -190,8 +190,8 @@ TEST_F(PopUpTest, TheEscapePopUpClosesOnEitherButtonOrEscape) {
 
 // ---- The briefing pop-up ----
 
-// The briefing pop-up's controls where the design puts them.
-TEST_F(PopUpTest, TheBriefingControlsStandWhereTheDesignPutsThem) {
+// The briefing pop-up's controls at their rectangles.
+TEST_F(PopUpTest, TheBriefingControlsStandAtTheirRectangles) {
   stack_.Push(&TheBriefingTextScreen);
   screen_test::ExpectControlTable(TheBriefingTextScreen, {
                                                              {0, {{584, 601, 602, 620}}},

@@ -280,9 +280,9 @@ TEST_F(RosterTest, TheOtherSideIsShownButNotDecorated) {
   EXPECT_EQ(MedalEvents(), 0);
 }
 
-// Every control where the design puts it: the fixed controls, the roster
+// Every control at its rectangle: the fixed controls, the roster
 // icons on their grid, and the rows' stats fields and medal buttons.
-TEST_F(RosterTest, TheControlsStandWhereTheDesignPutsThem) {
+TEST_F(RosterTest, TheControlsStandAtTheirRectangles) {
   for (int32_t g = 0; g < roster::kRosterSlots; ++g) AddMan(AddGroup(0, kInfantryType));
   Show();
   screen_test::ExpectControlTable(TheSoldierDetailScreen,

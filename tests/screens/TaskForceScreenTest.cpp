@@ -135,9 +135,9 @@ TEST_F(TaskForceTest, AClickOnAnOfferedRowBuysOneGroupWhileThePointsLast) {
   EXPECT_EQ(ThePlayerManager->ForceListOfPlayer(0).TotalGroups(), 0);
 }
 
-// Every control where the design puts it. The local player's side switch is
+// Every control at its rectangle. The local player's side switch is
 // lit and cannot be clicked; the other side's is dark and can.
-TEST_F(TaskForceTest, TheControlsStandWhereTheDesignPutsThem) {
+TEST_F(TaskForceTest, TheControlsStandAtTheirRectangles) {
   for (int32_t side = 0; side < 2; ++side) {
     SCOPED_TRACE(testing::Message() << "local side " << side);
     ThePlayerManager->SetPlayerSide(0, side);
