@@ -2,6 +2,7 @@
 // vehicles, burning ground and shell holes, and burning ground's damage.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "battle/UnitTables.h"
@@ -10,8 +11,11 @@
 #include "battle/team.h"
 #include "behaviour/CombatFixture.h"
 #include "behaviour/RoundsInFlight.h"
+#include "behaviour/TerrainCellGrid.h"
 #include "core/Geometry.h"
 #include "world/Buildings.h"
+#include "world/ElementTable.h"
+#include "world/GridFrame.h"
 
 namespace {
 
@@ -146,6 +150,60 @@ TEST_F(RoundsInFlightTest, SmallBlastsTouchOneCell) {
   platform::Srand(3);
   IgniteAround(at, inert, 1);
   EXPECT_EQ(DrawsSince(3), 0);
+}
+
+// A shell hole opens in the very cell whose draw allows it: each craterable
+// cell of the square around the impact draws once, in rows along z, and
+// becomes a shell hole when the draw is below 750 of 1000; a cell of another
+// kind draws nothing and stays as it was, and so does every cell outside.
+TEST_F(RoundsInFlightTest, ShellHolesOpenInTheCellsWhoseDrawAllowsThem) {
+  ExtraWeapons weapons;
+  const int32_t shell = weapons.Add(11, 1, 500, 1, 12);  // (12 / 3) x 10 / 25 = 1: a 3 x 3 square
+  // Two kinds of ground: one a round can hole, one it cannot.
+  constexpr int32_t kSoft = 3;
+  constexpr int32_t kHard = 4;
+  // Cell (40, 47) of cells 2.5 units a side, x 100-102.5 and z 117.5-120
+  // from an origin off the whole units, where a point on a cell's corner
+  // rounds into the cell before it. Soft ground two cells around it, one
+  // hard cell inside the square.
+  const RwV3d savedOrigin = GridFrame.origin;
+  GridFrame.origin = RwV3d{30.65f, 0.0f, 30.65f};
+  constexpr int32_t kX = 40;
+  constexpr int32_t kZ = 47;
+  TerrainCellGrid& grid = *TheTerrainCellGrid;
+  for (int32_t x = kX - 2; x <= kX + 2; ++x) {
+    for (int32_t z = kZ - 2; z <= kZ + 2; ++z) grid.SetTerrainType(grid.CellIndex(x, z), kSoft);
+  }
+  grid.SetTerrainType(grid.CellIndex(kX + 1, kZ - 1), kHard);
+  constexpr uint32_t kSeed = 5;
+  platform::Srand(kSeed);
+  std::vector<std::pair<int32_t, int32_t>> holes;
+  for (int32_t x = kX - 1; x <= kX + 1; ++x) {
+    for (int32_t z = kZ - 1; z <= kZ + 1; ++z) {
+      if (x == kX + 1 && z == kZ - 1) continue;
+      if (platform::Rand() % 1000 < 750) holes.emplace_back(x, z);
+    }
+  }
+  ASSERT_GT(holes.size(), 0u);
+  ASSERT_LT(holes.size(), 8u) << "the seed should leave some cells whole";
+  const int32_t softFlags = elements_data_base[kSoft].words[kElementFlags];
+  const int32_t hardFlags = elements_data_base[kHard].words[kElementFlags];
+  elements_data_base[kSoft].words[kElementFlags] = softFlags | 0x800;
+  elements_data_base[kHard].words[kElementFlags] = hardFlags & ~0x800;
+  platform::Srand(kSeed);
+  CraterAround(RwV3d{GridFrame.origin.x + 101.2f, 0.0f, GridFrame.origin.z + 119.1f}, shell, 1);
+  EXPECT_EQ(DrawsSince(kSeed), 8);
+  elements_data_base[kSoft].words[kElementFlags] = softFlags;
+  elements_data_base[kHard].words[kElementFlags] = hardFlags;
+  GridFrame.origin = savedOrigin;
+  std::vector<std::pair<int32_t, int32_t>> found;
+  for (int32_t x = 0; x < grid.width; ++x) {
+    for (int32_t z = 0; z < grid.height; ++z) {
+      if (CellTerrainType(grid.CellWord(x, z)) == kShellHoleType) found.emplace_back(x, z);
+    }
+  }
+  EXPECT_EQ(found, holes);
+  EXPECT_EQ(CellTerrainType(grid.CellWord(kX + 1, kZ - 1)), kHard);
 }
 
 // The same seed lands the same rounds the same way.

@@ -349,6 +349,47 @@ TEST_F(SoldierThinkTest, TheDefaultDefenceFacesTheThreatOrTheEnemysSide) {
   EXPECT_EQ(a_->orders.standing_order.radius, 50);
 }
 
+// Without a fit target the default defence faces the group fired at, else
+// the group's attacker while it is still in action, else the enemy's side.
+TEST_F(SoldierThinkTest, TheDefaultDefenceFacesTheGroupsAttackerWhileItFights) {
+  const float y = a_->position.y;
+  // The attacker 30 east and 40 south: 50 away, heading 180 - atan(30/40) = 143.13.
+  ge_->centre = RwV3d{a_->position.x + 30.0f, y, a_->position.z + 40.0f};
+  tank_->centre = RwV3d{a_->position.x + 20.0f, y, a_->position.z};
+  Put(*b_, a_->position.x, a_->position.z - 30.0f);
+  struct Case {
+    const char* what;
+    soldier* target;
+    int32_t targetCondition;
+    full_group* fireGroup;
+    int32_t attackerState;
+    int32_t facing, range;
+  } cases[] = {
+      {"the attacker in action", nullptr, kConditionFit, nullptr, kGroupInAction, 143, 50},
+      {"the attacker surrendered: the enemy's side", nullptr, kConditionFit, nullptr, 2, 0, 150},
+      {"the attacker destroyed: the enemy's side", nullptr, kConditionFit, nullptr, 5, 0, 150},
+      {"a fallen target leaves the attacker", b_, kConditionIncapacitated, nullptr, kGroupInAction, 143, 50},
+      {"the group fired at comes before the attacker", nullptr, kConditionFit, tank_, kGroupInAction, 90, 20},
+  };
+  us_->orders.standing_order.Reset();
+  us_->threat_group = ge_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    a_->orders.Clear();
+    a_->target_ptr = c.target;
+    b_->condition = c.targetCondition;
+    a_->fire.target_group = c.fireGroup ? c.fireGroup->own_index : -1;
+    ge_->state = c.attackerState;
+    EXPECT_TRUE(a_->set_default_defend_order());
+    EXPECT_EQ(a_->orders.standing_order.kind, kOrderDefend);
+    EXPECT_EQ(a_->orders.standing_order.facing, c.facing);
+    EXPECT_EQ(a_->orders.standing_order.radius, c.range);
+    EXPECT_EQ(a_->engage_range, c.range);
+  }
+  b_->condition = kConditionFit;
+  ge_->state = kGroupInAction;
+}
+
 TEST_F(SoldierThinkTest, SuppressiveFireRollsOnceEvery90Seconds) {
   us_->orders.contact = true;
   ge_->centre = RwV3d{a_->position.x, 0.0f, a_->position.z + 100.0f};
