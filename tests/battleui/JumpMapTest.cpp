@@ -1,6 +1,6 @@
 // The jump map's conversions for every rotation, the camera jump, the quarter
 // turn, the dots' visibility and blink rules (and the enemy's dot under the
-// fog of war) and the camera arrow's corners.
+// fog of war), the victory flags by holder and the camera arrow's corners.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "interface/ScreenTestSupport.h"
 #include "interface/TextureTestSupport.h"
 #include "net/Session.h"
+#include "opponent/CMapManager.h"
 #include "world/CameraControllerClass.h"
 #include "world/GridFrame.h"
 
@@ -254,6 +255,63 @@ TEST_F(JumpMapFog, AnEnemyGroupHasADotOnlyWhileThisMachineSeesIt) {
   EXPECT_TRUE(HasDot(map.CollectDots(), enemy.own_index));
   SeeGroup(enemy, false);
   EXPECT_FALSE(HasDot(map.CollectDots(), enemy.own_index));
+}
+
+// Each victory location shows its holder's flag (Allied, Axis, neutral)
+// centred on its square's corner; any other holder shows none.
+TEST_F(JumpMapFog, EachVictoryLocationShowsItsHoldersFlagAtItsSquaresCorner) {
+  const GridFrameRecord savedFrame = GridFrame;
+  GridFrame.extentX = 1000.0f;
+  GridFrame.extentZ = 1000.0f;
+  texture_test::RecordingScope scope;
+  ASSERT_TRUE(TheMapManager->Init());
+  ASSERT_TRUE(TheMapManager->SetSize(10, 10));
+  TheJumpMapScreen.Load();
+  struct Case {
+    const char* what;
+    int32_t holder, column, row;
+    int32_t flag;  // -1 none
+    int32_t x, y;  // the corner on the map
+  };
+  // The squares are 100 world units a side, the map 180 pixels for 1000
+  // units from (839, 5): the corner of square (c, r) at
+  // (839 + 18 c, 5 + 18 r).
+  const Case cases[] = {
+      {"Allied", 0, 2, 3, 0, 875, 59},
+      {"Axis", 1, 5, 1, 1, 929, 23},
+      {"neutral", 2, 7, 8, 2, 965, 149},
+      {"no known holder", 3, 4, 4, -1, 0, 0},
+  };
+  const RECT untouched{-1, -1, -1, -1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TheMapManager->SetVictoryLocation(c.column, c.row, c.holder, c.holder, 4);
+    for (ObjectRef& picture : TheJumpMapScreen.flagPictures) {
+      if (auto* flag = static_cast<TQ_Util::Bitmap*>(picture.Get())) flag->positionRect = untouched;
+    }
+    TheJumpMapScreen.Render();
+    TheMapManager->ClearVictoryLocation(c.column, c.row);
+    for (int32_t i = 0; i < 3; ++i) {
+      const auto* flag = static_cast<const TQ_Util::Bitmap*>(TheJumpMapScreen.flagPictures[i].Get());
+      if (!flag) {
+        ADD_FAILURE() << "flag " << i << " has no picture";
+        continue;
+      }
+      if (i != c.flag) {
+        EXPECT_EQ(screen_test::RectText(flag->positionRect), screen_test::RectText(untouched)) << "flag " << i;
+        continue;
+      }
+      const int32_t w = flag->sourceRect.right - flag->sourceRect.left;
+      const int32_t h = flag->sourceRect.bottom - flag->sourceRect.top;
+      EXPECT_GT(w, 3) << "the flag picture loads";
+      const int32_t left = c.x - w / 2;
+      const int32_t top = c.y - h / 2;
+      EXPECT_EQ(screen_test::RectText(flag->positionRect), screen_test::RectText({left, top, left + w, top + h}));
+    }
+  }
+  TheJumpMapScreen.Unload();
+  TheMapManager->Shutdown();
+  GridFrame = savedFrame;
 }
 
 // The camera arrow is drawn: its four corners as two triangles, the indices
