@@ -325,6 +325,38 @@ TEST_F(OptionsTest, SteppedSettingsMoveAlongTheirSteps) {
   EXPECT_EQ(options_.CameraMaxHeight, 90);
 }
 
+// The camera maximum steps 100, 90, 80, 70, 60 and back; its minus is off
+// at 60 and its plus at 100.
+TEST_F(OptionsTest, TheCameraMaximumStepsByTensBetween60And100) {
+  options_.CameraMaxHeight = 100;
+  Show(&TheOptionsScreen);
+  constexpr int32_t kShown = -1;
+  const struct {
+    int32_t click;
+    int32_t height;
+    bool down, up;
+  } steps[] = {
+      {kShown, 100, true, false},
+      {OptionsScreen::kCameraMaxDown, 90, true, true},
+      {OptionsScreen::kCameraMaxDown, 80, true, true},
+      {OptionsScreen::kCameraMaxDown, 70, true, true},
+      {OptionsScreen::kCameraMaxDown, 60, false, true},
+      {OptionsScreen::kCameraMaxUp, 70, true, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.height);
+    if (step.click != kShown) ClickControl(step.click);
+    EXPECT_EQ(Text(OptionsScreen::kCameraMaxText).ToInt(), step.height);
+    screen_test::ExpectControlTable(TheOptionsScreen, {
+                                                          {16, {{567, 249, 621, 272}}},
+                                                          {17, {{539, 248, 563, 274}}, {}, step.down},
+                                                          {18, {{627, 249, 651, 274}}, {}, step.up},
+                                                      });
+  }
+  Leave();
+  EXPECT_EQ(options_.CameraMaxHeight, 70);
+}
+
 TEST_F(OptionsTest, AValueOffTheStepsIsShownInertAndStoredClamped) {
   options_.ViewDistance = 175.9f;
   options_.CameraMaxHeight = 140;

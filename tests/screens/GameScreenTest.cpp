@@ -213,6 +213,43 @@ TEST_F(GameScreenTest, TheControlsStandAtTheirRectangles) {
                                   });
 }
 
+// The auto-pause interval steps 60, 45, 30, 15 and back; its down button
+// is off at 15, its up button at 60, and both while the pause is off.
+TEST_F(GameScreenTest, TheAutoPauseButtonsStandEnabledByTheInterval) {
+  options_.AutoPause = true;
+  options_.AutoPauseSeconds = 60;
+  Show();
+  constexpr int32_t kShown = -1;
+  const struct {
+    const char* what;
+    int32_t click;
+    int32_t seconds;
+    bool up, down;
+  } steps[] = {
+      {"shown at 60", kShown, 60, false, true},
+      {"down to 45", GameScreen::kAutoPauseDown, 45, true, true},
+      {"down to 30", GameScreen::kAutoPauseDown, 30, true, true},
+      {"down to 15", GameScreen::kAutoPauseDown, 15, true, false},
+      {"pause off", GameScreen::kAutoPause, 15, false, false},
+      {"pause on at 15", GameScreen::kAutoPause, 15, true, false},
+      {"up to 30", GameScreen::kAutoPauseUp, 30, true, true},
+      {"up to 45", GameScreen::kAutoPauseUp, 45, true, true},
+      {"up to 60", GameScreen::kAutoPauseUp, 60, false, true},
+      {"down to 45 again", GameScreen::kAutoPauseDown, 45, true, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.click != kShown) ClickControl(step.click);
+    EXPECT_EQ(options_.AutoPauseSeconds, step.seconds);
+    EXPECT_EQ(Text(GameScreen::kAutoPauseText).ToInt(), step.seconds);
+    screen_test::ExpectControlTable(TheGameScreen, {
+                                                       {28, {{920, 257, 958, 272}}},
+                                                       {29, {{972, 257, 996, 282}}, {}, step.up},
+                                                       {30, {{884, 256, 908, 282}}, {}, step.down},
+                                                   });
+  }
+}
+
 TEST_F(GameScreenTest, EverySettingGoesIntoTheOptionsAtOnce) {
   Show();
   EXPECT_EQ(session_.turnLength, 67);

@@ -363,6 +363,19 @@ TEST_F(MapScreensTest, ThePeerLeavingTheStrategicMapOpensTheMultiplayerScreen) {
 
 // ---- The scenario map ----
 
+// The scenario map's bar: Back, the briefing and its two scroll buttons at
+// their rectangles.
+TEST_F(MapScreensTest, TheScenarioMapControlsStandAtTheirRectangles) {
+  current_scenario.AssignPointer(new scenario);
+  stack_.Push(&TheMapScreen);
+  screen_test::ExpectControlTable(TheMapScreen, {
+                                                    {0, {{12, 581, 94, 624}}},
+                                                    {1, {{224, 604, 834, 743}}, {}, false},
+                                                    {2, {{170, 659, 195, 695}}},
+                                                    {3, {{170, 697, 195, 733}}},
+                                                });
+}
+
 TEST_F(MapScreensTest, TheScenarioMapShowsTheLocalBriefingAndScrollsWithinIt) {
   current_scenario.AssignPointer(new scenario);
   stack_.Push(&TheMapScreen);

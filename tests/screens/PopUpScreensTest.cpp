@@ -75,6 +75,25 @@ TEST_F(PopUpTest, TheStyleChoosesTheFrameAndTheOneButton) {
   }
 }
 
+// The box's frame, text and buttons at their rectangles: both buttons share
+// one place, and only the style's own is enabled.
+TEST_F(PopUpTest, TheBoxControlsStandAtTheirRectangles) {
+  for (const int32_t style : {MessageBoxScreen::kStyleOk, MessageBoxScreen::kStyleCancel}) {
+    SCOPED_TRACE(style);
+    MessageBoxScreen::Show(String("Text"), style, &OkCalled, &CancelCalled);
+    ASSERT_TRUE(MessageBoxScreen::IsOpen());
+    EXPECT_EQ(screen_test::RectText(TheMessageBoxScreen.GetBitmap(0)->positionRect),
+              screen_test::RectText({387, 309, 637, 459}));
+    const bool ok = style == MessageBoxScreen::kStyleOk;
+    screen_test::ExpectControlTable(TheMessageBoxScreen, {
+                                                             {0, {{406, 329, 618, 414}}},
+                                                             {1, {{503, 428, 521, 447}}, {}, ok},
+                                                             {2, {{503, 428, 521, 447}}, {}, !ok},
+                                                         });
+    MessageBoxScreen::CloseIfOpen();
+  }
+}
+
 TEST_F(PopUpTest, TheBoxTakesTheInputAndClosesTheFrameAfterTheClick) {
   MessageBoxScreen::Show(String("Text"), MessageBoxScreen::kStyleOk, &OkCalled, nullptr);
   rig_.MoveMouse(kBoxButtonX, kBoxButtonY);
