@@ -126,25 +126,16 @@ void FillRasterStates(const IDirect3DDevice7& d, kitgl::GlDrawState* s) {
 
 void EnabledLights::Read(const IDirect3DDevice7& device) {
   generation = device.lightGeneration();
-  enabled = 0;
   numDirectional = 0;
   numPositional = 0;
   for (DWORD i = 0; i < kMaxDeviceLights; ++i) {
     const LightSlot& slot = device.lightSlot(i);
     if (!slot.set || !slot.enabled) continue;
-    ++enabled;
     if (slot.light.dltType != D3DLIGHT_DIRECTIONAL) {
       positional[numPositional++] = i;
     } else if (numDirectional < kitgl::kGlMaxLights) {
       directional[numDirectional++] = ToGl(slot.light);
     }
-  }
-  // With no more lights on than GL has, every draw takes them all in the
-  // same order: chosen once here.
-  numEveryDraw = 0;
-  if (enabled <= kitgl::kGlMaxLights) {
-    const float origin[3] = {0, 0, 0};
-    numEveryDraw = Choose(device, origin, std::numeric_limits<float>::max(), everyDraw);
   }
 }
 
@@ -156,25 +147,33 @@ int32_t EnabledLights::Choose(const IDirect3DDevice7& device, const float* centr
     float distance;
     DWORD slot;
   };
-  Near nearest[kMaxDeviceLights];
-  int32_t reached = 0;
+  Near reached[kMaxDeviceLights];
+  int32_t numReached = 0;
   for (int32_t k = 0; k < numPositional; ++k) {
     const D3DLIGHT7& light = device.lightSlot(positional[k]).light;
     const D3DVECTOR& p = light.dvPosition;
     float dx = p.x - centre[0], dy = p.y - centre[1], dz = p.z - centre[2];
     float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (distance - radius > light.dvRange) continue;  // cannot reach any vertex
-    // Nearest first; lights as far, in slot order (an insertion sort is
-    // stable and needs no memory for the few lights a device has).
-    int32_t at = reached++;
-    while (at > 0 && distance < nearest[at - 1].distance) {
-      nearest[at] = nearest[at - 1];
-      --at;
-    }
-    nearest[at] = {distance, positional[k]};
+    reached[numReached++] = {distance, positional[k]};
   }
-  for (int32_t k = 0; k < reached && n < kitgl::kGlMaxLights; ++k) {
-    out[n++] = ToGl(device.lightSlot(nearest[k].slot).light);
+  // When they all fit they stay in slot order, so that draws reached by the
+  // same lights give GL the same lights and nothing is sent again. When they
+  // do not, the nearest first; lights as far, in slot order (an insertion
+  // sort is stable and needs no memory for the few lights a device has).
+  if (numReached > kitgl::kGlMaxLights - n) {
+    for (int32_t k = 1; k < numReached; ++k) {
+      Near light = reached[k];
+      int32_t at = k;
+      while (at > 0 && light.distance < reached[at - 1].distance) {
+        reached[at] = reached[at - 1];
+        --at;
+      }
+      reached[at] = light;
+    }
+  }
+  for (int32_t k = 0; k < numReached && n < kitgl::kGlMaxLights; ++k) {
+    out[n++] = ToGl(device.lightSlot(reached[k].slot).light);
   }
   return n;
 }
@@ -243,14 +242,17 @@ void GlDeviceRenderer::Draw(const IDirect3DDevice7& d, const DrawCall& call) {
     }
     // The lights change a few times a frame at most; draws come by the thousand.
     if (lights_.generation != d.lightGeneration()) lights_.Read(d);
-    if (lights_.enabled > kitgl::kGlMaxLights) {
+    // GL lights reach without end: a point or spot light is left out of a
+    // draw its range cannot reach, however few lights are on. Directional
+    // lights alone need no bounds.
+    if (lights_.numPositional > 0) {
       float centre[3];
       float radius;
       BoundDraw(d, call, centre, &radius);
       s.numLights = lights_.Choose(d, centre, radius, s.lights);
-    } else if (lights_.numEveryDraw > 0) {
-      s.numLights = lights_.numEveryDraw;
-      std::copy(lights_.everyDraw, lights_.everyDraw + lights_.numEveryDraw, s.lights);
+    } else {
+      s.numLights = lights_.numDirectional;
+      std::copy(lights_.directional, lights_.directional + lights_.numDirectional, s.lights);
     }
   }
 

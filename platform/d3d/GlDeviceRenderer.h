@@ -15,25 +15,22 @@ void FillRasterStates(const IDirect3DDevice7& device, kitgl::GlDrawState* state)
 // A float render state (fog start, end, density) from its bits.
 float FloatState(const IDirect3DDevice7& device, int32_t state);
 
-// Which of the enabled device lights a draw uses when more than GL's 8 are
-// on: directional lights first, in slot order, then point and spot lights
-// whose range reaches the drawn vertices' bounding sphere, nearest first
-// (lights out of range would add nothing). `centre`/`radius` bound the draw
-// in world space; with 8 or fewer lights on every one is used.
+// Which of the enabled device lights a draw uses, at most GL's 8:
+// directional lights first, in slot order, then point and spot lights whose
+// range reaches the drawn vertices' bounding sphere, in slot order, or
+// nearest first when more reach than fit. A light out of range adds nothing,
+// and GL's own lights have no range: one left on would light the draw however
+// far it lay. `centre`/`radius` bound the draw in world space.
 int32_t ChooseLights(const IDirect3DDevice7& device, const float* centre, float radius, kitgl::GlLight* out);
 
 // The device's enabled lights as of one light generation, sorted for the
 // choice above.
 struct EnabledLights {
-  uint64_t generation = 0;  // none yet
-  int32_t enabled = 0;
+  uint64_t generation = 0;                          // none yet
   kitgl::GlLight directional[kitgl::kGlMaxLights];  // the first 8, in slot order
   int32_t numDirectional = 0;
   DWORD positional[kMaxDeviceLights];  // point and spot lights' slots, in order
   int32_t numPositional = 0;
-  // With 8 or fewer on: what every draw uses.
-  kitgl::GlLight everyDraw[kitgl::kGlMaxLights];
-  int32_t numEveryDraw = 0;
 
   void Read(const IDirect3DDevice7& device);
   int32_t Choose(const IDirect3DDevice7& device, const float* centre, float radius, kitgl::GlLight* out) const;

@@ -129,16 +129,20 @@ class DevicePixels : public ::testing::Test {
     ASSERT_TRUE(harness_.ReadBack());
     harness_.WritePng(name);
   }
-  // Lighting on, a 0x20 grey ambient, a material of `diffuse` (ambient
-  // white), and light 0 on: a half-white sun shining onto faces that look at
-  // the camera. Returns the sun, for a test to change.
-  D3DLIGHT7 LightBySun(const D3DCOLORVALUE& diffuse) {
+  // Lighting on, a 0x20 grey ambient and a material of `diffuse` (ambient
+  // white), no light yet.
+  void LightUp(const D3DCOLORVALUE& diffuse) {
     device_->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
     device_->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFF202020);
     D3DMATERIAL7 m{};
     m.diffuse = diffuse;
     m.ambient = {1, 1, 1, 1};
     device_->SetMaterial(&m);
+  }
+  // LightUp, and light 0 on: a half-white sun shining onto faces that look
+  // at the camera. Returns the sun, for a test to change.
+  D3DLIGHT7 LightBySun(const D3DCOLORVALUE& diffuse) {
+    LightUp(diffuse);
     D3DLIGHT7 sun{};
     sun.dltType = D3DLIGHT_DIRECTIONAL;
     sun.dcvDiffuse = {0.5f, 0.5f, 0.5f, 1};
@@ -361,6 +365,38 @@ TEST_F(DevicePixels, ALightChangedBetweenDrawsLightsTheNextDraw) {
   EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(5), DeviceScreenY(0), (Rgba{160, 160, 160, 255}), 3);
   EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(0), DeviceScreenY(0), (Rgba{96, 96, 96, 255}), 3);
   EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-5), DeviceScreenY(0), (Rgba{255, 32, 32, 255}), 3);
+}
+
+// A point or spot light adds nothing to a vertex beyond its range, however
+// few lights are on; within it, it lights at its attenuation.
+TEST_F(DevicePixels, PointLightsLightOnlyWithinTheirRange) {
+  LightUp({1, 1, 1, 1});
+  auto lamp = [this](DWORD slot, float x, float z, float range, const D3DCOLORVALUE& colour) {
+    D3DLIGHT7 l{};
+    l.dltType = D3DLIGHT_POINT;
+    l.dcvDiffuse = colour;
+    l.dvPosition = {x, 0, z};
+    l.dvRange = range;
+    l.dvAttenuation0 = 1;
+    device_->SetLight(slot, &l);
+    device_->LightEnable(slot, TRUE);
+  };
+  // A half-red lamp 4 units in front of the left quad, every corner within
+  // its range of 5; a green one 9 units in front of the right quad with a
+  // range of 2, reaching neither.
+  lamp(0, 4, -4, 5, {0.5f, 0, 0, 1});
+  lamp(1, -4, -9, 2, {0, 1, 0, 1});
+  for (float x : {4.0f, -4.0f}) {
+    std::vector<LitVertex> quad = LitQuad(x + 1, -1, x - 1, 1, 0);
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kLitFvf, quad.data(), 4, kQuadIndices, 6, 0);
+  }
+  device_->LightEnable(0, FALSE);
+  device_->LightEnable(1, FALSE);
+  Finish("device_light_range");
+  // Each corner sees the red lamp at 4 / sqrt(18) off the normal: 0x20
+  // ambient (0.125) + 0.5 x 0.943 red. The right quad has the ambient alone.
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(4), DeviceScreenY(0), (Rgba{152, 32, 32, 255}), 3);
+  EXPECT_PIXEL_NEAR(harness_, DeviceScreenX(-4), DeviceScreenY(0), (Rgba{32, 32, 32, 255}), 3);
 }
 
 TEST_F(DevicePixels, TableFogRunsInWorldUnits) {

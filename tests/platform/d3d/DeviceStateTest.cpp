@@ -184,6 +184,14 @@ TEST_F(DeviceState, ChoosesDirectionalLightsThenTheNearestThatReach) {
   EXPECT_EQ(chosen[0].type, D3DLIGHT_DIRECTIONAL);
   const float lamps[7] = {0, 2, 3, 4, 5, 6, 7};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(chosen[i + 1].diffuse[0], lamps[i]) << i;
+  // When all that reach fit they keep their slot order, nearest or not: the
+  // same lights reaching two draws are the same GL lights.
+  for (DWORD i = 3; i < 11; ++i) device_->LightEnable(30 + i, FALSE);
+  centre[0] = 100;
+  n = d3d::ChooseLights(*device_, centre, 2.0f, chosen);
+  ASSERT_EQ(n, 4);
+  const float fitting[3] = {0, 2, 11};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(chosen[i + 1].diffuse[0], fitting[i]) << i;
 }
 
 TEST_F(DeviceState, StateBlocksRecordWithoutApplyingThenCaptureAndApply) {
