@@ -76,12 +76,33 @@ TEST_F(SavedBattleTest, OnlyGroupsInActionAreSavedWithTheirInfantry) {
   EXPECT_EQ(static_cast<const scenario*>(back.GetAt(0))->num_groups, 2);
 }
 
-TEST_F(SavedBattleTest, AWoundedSurvivorFailsTheSaveButIsAdded) {
-  full_group& g = Copy(kGroupInAction, 200, 3);
-  g.first_member->next_in_group->condition = kConditionWounded;
-  ObjectStream stream;
-  EXPECT_FALSE(Battle().save_to_archive(stream));
-  EXPECT_EQ(stream.GetCount(), 5);
+// A group is saved only whole and fit: one wounded, incapacitated, dead or
+// captured man fails the save, and is added all the same.
+TEST_F(SavedBattleTest, AManNotFitOrCapturedFailsTheSaveButIsAdded) {
+  struct Case {
+    const char* what;
+    int32_t condition;
+    bool captured;
+    bool saved;
+  } cases[] = {{"fit", kConditionFit, false, true},
+               {"wounded", kConditionWounded, false, false},
+               {"incapacitated", kConditionIncapacitated, false, false},
+               {"dead", kConditionDead, false, false},
+               {"fit but captured", kConditionFit, true, false}};
+  for (const Case& c : cases) {
+    free_group_chain(Battle().after_battle_groups);
+    Battle().after_battle_groups = nullptr;
+    full_group& g = Copy(kGroupInAction, 200, 3);
+    g.first_member->next_in_group->condition = c.condition;
+    g.first_member->next_in_group->captured = c.captured;
+    ObjectStream stream;
+    EXPECT_EQ(Battle().save_to_archive(stream), c.saved) << c.what;
+    EXPECT_EQ(stream.GetCount(), 5) << c.what;
+  }
+}
+
+TEST_F(SavedBattleTest, AGroupShortOfItsInitialCountFailsTheSave) {
+  Copy(kGroupInAction, 200, 3);
   full_group& short_ = Copy(kGroupInAction, 300, 2);
   short_.initial_count = 3;
   ObjectStream again;

@@ -3,8 +3,15 @@
 // shows under the fog of war and lets order entry pick, the flag of a
 // victory location for each side, and the swap with the jump map.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include "battle/DemoBattleSupport.h"
 #include "battle/SelectList.h"
@@ -187,21 +194,75 @@ TEST_F(OverlayMap, IconsFillTwentySlotsASideInTableOrderAndPickOnlyVisibleEnemie
   EXPECT_FALSE(OverlayMapScreen::IsOverMap(244, 300));
 }
 
-// The frame and the map at their rectangles, and the enemy's twenty
-// slots full with one enemy group more: it gets no icon.
-TEST_F(OverlayMap, TheFrameAndMapStandInPlaceAndTheEnemyHasTwentySlots) {
-  for (int32_t i = 0; i < 21; ++i) AddGroup(battle_testing::kGeGrenadierSquad, 1, 40.0f * i, 500.0f);
+// The frame and the map at their rectangles.
+TEST_F(OverlayMap, TheFrameAndMapStandInPlace) {
+  AddGroup(battle_testing::kGeGrenadierSquad, 1, 40.0f, 500.0f);
   Start();
   TheOverlayMapScreen.Load();
   screen_test::ExpectControlTable(TheOverlayMapScreen, {
                                                            {0, {{237, 42, 787, 592}}, {}, false, 0},
                                                            {1, {{245, 50, 778, 583}}, {}, true, 0},
                                                        });
-  for (int32_t i = 0; i < OverlayMapScreen::kSlots; ++i) {
-    EXPECT_EQ(TheOverlayMapScreen.enemy[i].group, i);
-    EXPECT_EQ(TheOverlayMapScreen.own[i].group, -1);
+}
+
+// What a load of the overlay left in its slots: each enemy slot's group and
+// each own slot's group (-1 empty), and the icons it made. The load runs in
+// a child process: a group written past the slots would overwrite the
+// screen's other fields and take the test program down before any check.
+struct LoadedSlots {
+  std::vector<int32_t> enemy;
+  std::vector<int32_t> own;
+  int32_t icons = -1;
+  std::string end;  // how the child ended: "" when it reported
+};
+
+LoadedSlots LoadInAChild() {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    TheOverlayMapScreen.Load();
+    std::vector<int32_t> words;
+    for (const OverlayMapScreen::Slot& slot : TheOverlayMapScreen.enemy) words.push_back(slot.group);
+    for (const OverlayMapScreen::Slot& slot : TheOverlayMapScreen.own) words.push_back(slot.group);
+    // Two frame controls, then the icons.
+    words.push_back(static_cast<int32_t>(TheOverlayMapScreen.gadgets.size()) - 2);
+    const auto bytes = static_cast<ssize_t>(words.size() * sizeof(int32_t));
+    std::_Exit(write(pipeEnds[1], words.data(), static_cast<size_t>(bytes)) == bytes ? 0 : 1);
   }
-  EXPECT_EQ(TheOverlayMapScreen.gadgets.size(), 2u + 20u);
+  close(pipeEnds[1]);
+  std::vector<int32_t> words;
+  int32_t word = 0;
+  while (read(pipeEnds[0], &word, sizeof word) == static_cast<ssize_t>(sizeof word)) words.push_back(word);
+  close(pipeEnds[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  LoadedSlots slots;
+  if (words.size() != 2 * OverlayMapScreen::kSlots + 1) {
+    slots.end = WIFSIGNALED(status) ? "the load died of signal " + std::to_string(WTERMSIG(status))
+                                    : "the load reported nothing";
+    return slots;
+  }
+  slots.enemy.assign(words.begin(), words.begin() + OverlayMapScreen::kSlots);
+  slots.own.assign(words.begin() + OverlayMapScreen::kSlots, words.end() - 1);
+  slots.icons = words.back();
+  return slots;
+}
+
+// Twenty enemy slots, filled in table order, and one enemy group more: it
+// gets neither slot nor icon.
+TEST_F(OverlayMap, TheEnemyHasTwentySlotsAndATwentyFirstGroupNone) {
+  for (int32_t i = 0; i < 21; ++i) AddGroup(battle_testing::kGeGrenadierSquad, 1, 40.0f * i, 500.0f);
+  Start();
+  const LoadedSlots slots = LoadInAChild();
+  EXPECT_EQ(slots.end, "");
+  std::vector<int32_t> firstTwenty(OverlayMapScreen::kSlots);
+  std::iota(firstTwenty.begin(), firstTwenty.end(), 0);
+  EXPECT_EQ(slots.enemy, firstTwenty);
+  EXPECT_EQ(slots.own, std::vector<int32_t>(OverlayMapScreen::kSlots, -1));
+  EXPECT_EQ(slots.icons, 20);
 }
 
 // A victory location's flag is centred on its square: its picture's half

@@ -335,6 +335,34 @@ TEST_F(EditorBattleTest, ReaderDefaults) {
   }
 }
 
+// A battle file is outside input: a world named outside the install is
+// neither opened nor kept for the next save, while the rest of the file is
+// still read.
+TEST_F(EditorBattleTest, AWorldOutsideTheInstallIsNotOpened) {
+  struct Case {
+    const char* world;
+    bool used;
+  };
+  const Case cases[] = {{"models\\world\\demo.wld", true},
+                        {"..\\..\\outside.wld", false},
+                        {"models\\world\\..\\..\\..\\outside.wld", false},
+                        {"C:\\outside.wld", false},
+                        {"\\outside.wld", false},
+                        {"/tmp/outside.wld", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.world);
+    dir_.Write("game/battles/Case.btl", std::string("[Environment]\nWORLDFILE = \"") + c.world +
+                                            "\"\n[GROUPS_0]\nNUM_GROUPS = 1\nGROUP_ID_0 = 100\n");
+    EditorBattle b;
+    int32_t opened = 0;
+    ASSERT_TRUE(BK_GameSystem::ReadEditorBattleFile(String("game\\battles\\Case.btl"), b,
+                                                    [&opened](const String&) { ++opened; }));
+    EXPECT_EQ(opened, c.used ? 1 : 0);
+    EXPECT_STREQ(b.worldPath.GetNarrow(), c.used ? c.world : "");
+    EXPECT_EQ(b.groupLists[0][0].GetCount(0), 1);
+  }
+}
+
 // Squares and locations outside the map, and controllers no battle has, are
 // dropped; a file that cannot be read changes nothing.
 TEST_F(EditorBattleTest, ReaderDropsWhatTheMapCannotHold) {

@@ -292,29 +292,51 @@ TEST_F(MessageLink, AFloodOfFileRequestsIsNotAnsweredAndTheGameGoesOn) {
   EXPECT_EQ(client, 0);
 }
 
-// Files of a scenario that together are more than one answer holds (here
-// more than the link carries: the host's answer did not go out, and both
-// machines waited for ever): both end the game as files that do not match.
+// Files of a scenario that together are more than one answer holds, in
+// bytes (here more than the link carries: the host's answer did not go out,
+// and both machines waited for ever) or in number (the client took 64 and
+// ended the link at the 65th): both end the game as files that do not
+// match, and none is sent. The client's scenario names every file.
 TEST_F(MessageLink, AScenarioTooLargeForOneAnswerEndsAsAMismatchOnBothMachines) {
-  HostBattleFile("Transfer.btl", 100);
-  const char* large[] = {"L0.btl", "L1.btl", "L2.btl", "L3.btl", "L4.btl", "L5.btl", "L6.btl", "L7.btl"};
-  for (const char* name : large) {
-    HostBattleFile(name, TQ_Net::kMaxTransferBytes);
-    g_scenarioFiles.push_back(std::string("game\\battles\\") + name);
+  struct Case {
+    const char* what;
+    int32_t files;  // besides the battle file
+    size_t bytes;   // each
+  } cases[] = {{"more bytes", 8, static_cast<size_t>(TQ_Net::kMaxTransferBytes)},
+               {"more files", TQ_Net::kMostFilesPerExchange, 10}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(clientDir_.path() + "/game/battles");
+    std::filesystem::create_directories(clientDir_.path() + "/game/battles");
+    HostBattleFile("Transfer.btl", 100);
+    g_scenarioFiles = {kScenarioFile};
+    for (int32_t i = 0; i < c.files; ++i) {
+      const std::string name = "L" + std::to_string(i) + ".btl";
+      HostBattleFile(name.c_str(), c.bytes);
+      g_scenarioFiles.push_back("game\\battles\\" + name);
+    }
+    const int32_t client = RunPair(
+        [] {
+          Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
+          // The client may run the mismatch first and leave: the host then
+          // tells of the leaving (63) before its own run of the mismatch.
+          EXPECT_TRUE(TickUntil([] { return g_machine.shownText == 64; }));
+        },
+        [this] {
+          if (!TickUntil([] { return g_machine.shownText != -1; })) return 1;
+          if (g_machine.shownText != 64) return 2;
+          return ClientHas("Transfer.btl") || ClientHas("L0.btl") ? 3 : 0;
+        },
+        [] {
+          SessionMessageHooks messages = GetSessionMessageHooks();
+          messages.scenarioFileList = [](int32_t, const String&) {
+            std::vector<String> files;
+            for (const std::string& file : g_scenarioFiles) files.emplace_back(file.c_str());
+            return files;
+          };
+          SetSessionMessageHooks(messages);
+        });
+    EXPECT_EQ(client, 0) << c.what;
   }
-  const int32_t client = RunPair(
-      [] {
-        Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
-        // The client may run the mismatch first and leave: the host then
-        // tells of the leaving (63) before its own run of the mismatch.
-        EXPECT_TRUE(TickUntil([] { return g_machine.shownText == 64; }));
-      },
-      [this] {
-        if (!TickUntil([] { return g_machine.shownText != -1; })) return 1;
-        if (g_machine.shownText != 64) return 2;
-        return ClientHas("Transfer.btl") || ClientHas("L0.btl") ? 3 : 0;
-      });
-  EXPECT_EQ(client, 0);
 }
 
 // A file the client did not ask for, and one its announced scenario does not

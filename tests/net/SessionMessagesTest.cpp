@@ -271,6 +271,20 @@ TEST_F(SessionMessages, TheSetUpBlockIsBroughtIntoItsRanges) {
          s.sideScoreLevel[1] = 1;
        },
        [](const TQ_Net::ScenarioSetup& s) { return s.sideScoreLevel[0] == 2 && s.sideScoreLevel[1] == 1; }},
+      // The host's weighting 0 is a weighting like the others: kept, the two
+      // machines would score the side differently.
+      {"weighting 0 is taken",
+       [](TQ_Net::ScenarioSetup& s) {
+         s.sideScoreLevel[0] = 0;
+         s.sideScoreLevel[1] = 2;
+       },
+       [](const TQ_Net::ScenarioSetup& s) { return s.sideScoreLevel[0] == 0 && s.sideScoreLevel[1] == 2; }},
+      {"weighting -1 leaves the options' value",
+       [](TQ_Net::ScenarioSetup& s) {
+         s.sideScoreLevel[0] = -1;
+         s.sideScoreLevel[1] = -1;
+       },
+       [](const TQ_Net::ScenarioSetup& s) { return s.sideScoreLevel[0] == 2 && s.sideScoreLevel[1] == 0; }},
       {"auto-pause 5 s is 10", [](TQ_Net::ScenarioSetup& s) { s.autoPauseSeconds = 5; },
        [](const TQ_Net::ScenarioSetup& s) { return s.autoPauseSeconds == 10; }},
       {"auto-pause 500 s is 120", [](TQ_Net::ScenarioSetup& s) { s.autoPauseSeconds = 500; },

@@ -761,6 +761,92 @@ TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
   EXPECT_FALSE(host.session.connected);
 }
 
+// An event of a host frame that breaks the protocol on the client (a file
+// it did not ask for) ends the link there, and nothing more of that frame
+// runs: the chat line after it enters the host's log only.
+TEST_F(LinkedTest, NothingOfAFrameRunsAfterTheEventThatEndedTheLink) {
+  SetChatLogLimit(100);
+  ClearChatLog();
+  TQ_Net::ResetFileExchange();
+  Both(40);
+  session_testing::Enter(host);
+  auto* unasked = new TQ_Net::FileXfer();
+  unasked->phase_tag = TQ_Net::kPhaseAny;
+  unasked->path = String("game\\battles\\Unasked.btl");
+  unasked->bytes.assign(3, 'x');
+  host.session.Enqueue(unasked);
+  host.session.Enqueue(new TQ_Net::Chat(0, String("after the file"), TQ_Net::kChatEveryone));
+  Both(30);
+  EXPECT_FALSE(client.session.connected);
+  int32_t lines = 0;
+  for (int32_t i = 0; i < GetChatLogCount(); ++i) lines += GetChatLogEntry(i)->GetText() == String("after the file");
+  EXPECT_EQ(lines, 1);
+  ClearChatLog();
+  SetChatLogLimit(0);
+  TQ_Net::ResetFileExchange();
+}
+
+// What each of the lobby's events does on the host and on the client of a
+// linked game: the client's screens follow the host's, the host's stay
+// where they are; a player who quits is "the client" on the host and "the
+// host" on the client. The host is never taken for a connected client.
+TEST_F(SessionTest, TheLobbyEventsActOnTheClientAndNeverTakeTheHostForIt) {
+  struct Seen {
+    int32_t box = 0;  // the text of the last message box shown
+    int32_t lobby = 0;
+    int32_t nextScreen = 0;
+    bool operator==(const Seen&) const = default;
+  };
+  static Seen seen;
+  struct Case {
+    const char* what;
+    void (*run)(int32_t otherSlot);
+    Seen onHost;
+    Seen onClient;
+  } cases[] = {
+      {"the host enters the scenario screen",
+       [](int32_t slot) { TQ_Net::EventHostToScenario(0, -1, slot).Execute(); },
+       {},
+       {61, 0, 0}},
+      {"the host's next screen",
+       [](int32_t slot) { TQ_Net::EventJoinToNextScreen(0, -1, slot).Execute(); },
+       {},
+       {0, 0, 1}},
+      {"the host changes the scenario",
+       [](int32_t slot) { TQ_Net::EventScenarioChange(0, -1, slot).Execute(); },
+       {},
+       {61, 1, 0}},
+      {"the host goes back", [](int32_t slot) { TQ_Net::EventScenarioBack(0, -1, slot).Execute(); }, {}, {0, 1, 0}},
+      {"the other player quits",
+       [](int32_t slot) { TQ_Net::EventPlayerQuit(0, -1, slot).Execute(); },
+       {63, 0, 0},
+       {62, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool onHost : {true, false}) {
+      session_testing::ResetNetState();
+      Machine host;
+      Machine client;
+      session_testing::Pair(host, client);
+      ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
+      host.network = client.network = true;
+      NetScreenHooks screens;
+      screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { seen.box = text; };
+      screens.returnToClientLobby = [] { ++seen.lobby; };
+      screens.onJoinToNextScreen = [] { ++seen.nextScreen; };
+      SetNetScreenHooks(screens);
+      session_testing::Enter(onHost ? host : client);
+      ASSERT_EQ(Net_Session->transport.isServer(), onHost) << c.what;
+      seen = Seen{};
+      c.run(onHost ? 1 : 0);
+      const Seen& wanted = onHost ? c.onHost : c.onClient;
+      EXPECT_TRUE(seen == wanted) << c.what << (onHost ? " on the host: " : " on the client: ") << seen.box << " "
+                                  << seen.lobby << " " << seen.nextScreen;
+      Net_Session = nullptr;
+    }
+  }
+}
+
 // A client whose turn moves on its own (a battle was played since the
 // program started) joins right after executing a local frame: it waits for
 // a host frame while the host waits for its client frame, unless the client

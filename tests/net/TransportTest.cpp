@@ -183,6 +183,40 @@ TEST_F(Transport, HostAndClientLinkAndExchangeMessages) {
   ASSERT_TRUE(PollUntil([] { return CountHost(kLinkSendCompleted) == 40; }));
 }
 
+// The host closes after its last sends have reached the client but before
+// a poll took their completions: the close takes them, and sends that have
+// finished are not logged as still pending at the shutdown.
+TEST_F(Transport, SendsFinishedBeforeTheHostClosesAreNotLoggedAsPending) {
+  Host();
+  ASSERT_TRUE(Join());
+  ASSERT_TRUE(PollUntil([] { return CountHost(kLinkClientJoined) == 1; }));
+  for (uint8_t i = 1; i <= 5; ++i) {
+    const uint8_t message[32] = {i};
+    ASSERT_TRUE(server_send_all(message, 32));
+  }
+  // The client's receive queue fills without a poll; the host's
+  // completions wait in its notifications.
+  int32_t received = 0;
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (received < 5 && std::chrono::steady_clock::now() < end) {
+    int32_t sender = 0;
+    int32_t first = 0;
+    std::vector<uint8_t> bytes;
+    if (client_pop_received(0, sender, bytes, first)) {
+      ++received;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ASSERT_EQ(received, 5);
+  ASSERT_EQ(CountHost(kLinkSendCompleted), 0u);
+  dp_shutdown();
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("DP: shutdown ", 0), 0u) << lines.back();
+  for (const std::string& line : lines) EXPECT_EQ(line.find("server_shutdown"), std::string::npos) << line;
+}
+
 TEST_F(Transport, AThirdPlayerIsRefusedWithTheSessionFullCode) {
   Host();
   Peer second;

@@ -112,6 +112,18 @@ TEST_F(CPlayerManagerTest, NoPositiveScoreLeavesTheResults) {
   EXPECT_EQ(manager.BattleResult(2), BKAI::kNoResult);
 }
 
+// A battle started over the last one begins without its results: one in
+// which neither side scores shows no result, not the last battle's.
+TEST_F(CPlayerManagerTest, ABattleStartedOverTheLastOneBeginsWithoutItsResults) {
+  Points(100, 10);
+  ASSERT_EQ(manager.BattleResult(0), BKAI::kMajorVictory);
+  ASSERT_EQ(manager.BattleResult(1), BKAI::kMajorDefeat);
+  manager.InitDebugLog();
+  Points(0, 0);
+  EXPECT_EQ(manager.BattleResult(0), BKAI::kNoResult);
+  EXPECT_EQ(manager.BattleResult(1), BKAI::kNoResult);
+}
+
 TEST_F(CPlayerManagerTest, TheDefeatedSideLosesWhateverTheScores) {
   Points(0, 100);
   GetCurrentScenario()->defeated_side = 1;

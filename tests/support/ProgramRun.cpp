@@ -1,13 +1,16 @@
 #include "support/ProgramRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/TempDir.h"
 
@@ -21,8 +24,37 @@ int ScaledSeconds(int seconds) {
   return seconds * std::clamp(scale, 1, 10);
 }
 
+namespace {
+
+// Waits for the process, asking `stopWhen` about the output file's text
+// meanwhile; kills the process (and what it started) once it holds.
+int WaitWatching(pid_t pid, const std::string& outputPath,
+                 const std::function<bool(const std::string& output)>& stopWhen) {
+  std::string output;
+  std::ifstream in(outputPath, std::ios::binary);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0) {
+    // Only what was added since the last look is read.
+    if (!in.is_open()) in.open(outputPath, std::ios::binary);
+    in.clear();
+    output.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (stopWhen(output)) {
+      // `timeout` leads a process group of its own with the program.
+      if (kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return ended == pid ? status : -1;
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment, int seconds) {
+                      const std::vector<std::string>& environment, int seconds,
+                      const std::function<bool(const std::string& output)>& stopWhen) {
   TempDir dir;
   const std::string outputPath = dir.path() + "/output.txt";
 
@@ -56,7 +88,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return run;
   int status = 0;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (stopWhen) {
+    status = WaitWatching(pid, outputPath, stopWhen);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  } else if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
   std::ifstream in(outputPath);
   std::stringstream text;
   text << in.rdbuf();

@@ -54,7 +54,7 @@ testing_support::ProgramRun RunTavo(const Install& install, const std::string& s
                                           std::string("TAVO_STEPPED_CLOCK=") + (options.steppedClock ? "1" : "0")};
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   testing_support::ProgramRun run =
-      testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds);
+      testing_support::RunProgram(TAVO_EXECUTABLE, options.arguments, environment, options.seconds, options.stopWhen);
   // Every file a run asks for is in the demo install and is found.
   EXPECT_EQ(testing_support::MissingFileLines(run.output), "") << "the run " << runName;
   return run;

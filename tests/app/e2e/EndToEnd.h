@@ -4,6 +4,7 @@
 // Each run leaves its last frame, a picture of every screen it came to and
 // the battle's state hash after every simulation step.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,9 @@ struct RunOptions {
   int32_t steps = 20000;                 // the step limit: only bounds a run that would not end
   bool steppedClock = true;              // off for linked processes (wall-time time-outs)
   int seconds = 600;                     // the wall-time limit of the process
+  // Asked about the output so far while the program runs: once it holds,
+  // the run is ended there (see testing_support::RunProgram).
+  std::function<bool(const std::string& output)> stopWhen;
 };
 
 // Runs the program on `install` with the script. `runName` names the last

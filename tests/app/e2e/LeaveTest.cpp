@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -27,11 +28,24 @@ int32_t LeaveLines(const std::string& output, const std::string& text) { return 
 struct Game {
   testing_support::ProgramRun host;
   testing_support::ProgramRun client;
+  // The host was ended for not telling of its client's leaving in time.
+  bool hostStopped = false;
 };
 
+// What the host prints when its client has left: the session's notice, and
+// on its OK the screen's own way back to the set-up screen.
+const char* const kClientLeftLines[] = {"Session: The client has left the game.",
+                                        "The other player has left: back to the multiplayer set-up screen."};
+// How long (scaled) the host has for them once the client's program has
+// ended: it hears of the leaving at once, and a host that does not fails
+// here rather than at the limit of its whole run.
+constexpr int kNoticeSeconds = 60;
+
 // The two programs of one game, each with its script (tests/app/e2e/), the
-// host started first and the client once the host listens.
-Game PlayGame(const std::string& hostScript, const std::string& clientScript) {
+// host started first and the client once the host listens. With
+// `clientLeaves`, the host is ended once it has not printed
+// kClientLeftLines within kNoticeSeconds of the client's end.
+Game PlayGame(const std::string& hostScript, const std::string& clientScript, bool clientLeaves = false) {
   Game game;
   const uint16_t port = testing_support::FreeLoopbackPort();
   EXPECT_NE(port, 0) << "no free port on 127.0.0.1";
@@ -42,7 +56,18 @@ Game PlayGame(const std::string& hostScript, const std::string& clientScript) {
   options.steppedClock = false;
   options.environment = {"TAVO_GAME_PORT=" + std::to_string(port)};
   options.seconds = 600;
+  e2e::RunOptions clientOptions = options;
+  clientOptions.arguments = {"client", "-127.0.0.1", "-Cleo"};
   options.arguments = {"host", "-Hank"};
+  std::atomic<bool> clientEnded{false};
+  std::chrono::steady_clock::time_point noticeBy;
+  if (clientLeaves) {
+    options.stopWhen = [&](const std::string& output) {
+      if (!clientEnded.load() || std::chrono::steady_clock::now() < noticeBy) return false;
+      for (const char* line : kClientLeftLines) game.hostStopped = game.hostStopped || LeaveLines(output, line) == 0;
+      return game.hostStopped;
+    };
+  }
   const std::string hostName = hostScript.substr(0, hostScript.size() - 4);
   const std::string clientName = clientScript.substr(0, clientScript.size() - 4);
   std::thread hostThread(
@@ -52,10 +77,11 @@ Game PlayGame(const std::string& hostScript, const std::string& clientScript) {
   while (!e2e::Listening(port) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  e2e::RunOptions clientOptions = options;
-  clientOptions.arguments = {"client", "-127.0.0.1", "-Cleo"};
-  std::thread clientThread(
-      [&] { game.client = e2e::RunTavo(clientInstall, e2e::ScriptPath(clientScript), clientName, clientOptions); });
+  std::thread clientThread([&] {
+    game.client = e2e::RunTavo(clientInstall, e2e::ScriptPath(clientScript), clientName, clientOptions);
+    noticeBy = std::chrono::steady_clock::now() + std::chrono::seconds(testing_support::ScaledSeconds(kNoticeSeconds));
+    clientEnded.store(true);
+  });
   hostThread.join();
   clientThread.join();
   return game;
@@ -86,8 +112,11 @@ void ExpectLeftBehindOnTheSetUpScreen(const Game& game, bool hostLeft) {
 }
 
 TEST(EndToEnd, TheClientLeavesDuringTheDeployment) {
-  const Game game = PlayGame("leave-deployment-host.txt", "leave-deployment-client.txt");
-  EXPECT_EQ(LeaveLines(game.host.output, "Session: The client has left the game."), 1) << game.host.output;
+  const Game game = PlayGame("leave-deployment-host.txt", "leave-deployment-client.txt", true);
+  ASSERT_FALSE(game.hostStopped) << "the host did not tell of its client's leaving within "
+                                 << testing_support::ScaledSeconds(kNoticeSeconds) << " s of the client's end\n"
+                                 << game.host.output;
+  EXPECT_EQ(LeaveLines(game.host.output, kClientLeftLines[0]), 1) << game.host.output;
   ExpectLeftBehindOnTheSetUpScreen(game, false);
 }
 
