@@ -1,10 +1,11 @@
 #include "app/BattleWorld.h"
 
 #include "app/FrameUpdate.h"
+#include "app/RunRecords.h"
 #include "battle/BattleStart.h"
 #include "battle/SelectList.h"
-#include "battleui/BattleMessageLog.h"
 #include "battle/scenario.h"
+#include "battleui/BattleMessageLog.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/LineOfSight.h"
@@ -77,6 +78,7 @@ void BuildBattleGrids() {
 }  // namespace
 
 void LoadBattleWorld(const char* path) {
+  WriteWindowShot("battlefield-load");
   GameWaterAnim = new WaterAnimClass;
   App_WorldName = String(path);
   StripExtension(App_WorldName, App_WorldName);
@@ -107,9 +109,11 @@ void LoadBattleWorld(const char* path) {
   App_WorldLoaded = true;
   PlaceCameraOverWorld();
   BuildBattleGrids();
+  WriteWindowShot("battlefield-loaded");
 }
 
 bool UnloadBattleWorld() {
+  WriteWindowShot("battlefield-unload");
   // The picked unit, the soldier under the mouse and a drag in progress
   // point into the battle that goes with the world.
   if (TheInputController) {
@@ -143,5 +147,6 @@ bool UnloadBattleWorld() {
   GameSoundPlayer = nullptr;
   TheSoundPlayer = nullptr;
   App_WorldLoaded = false;
+  WriteWindowShot("battlefield-unloaded");
   return result;
 }

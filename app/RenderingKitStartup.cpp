@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/RunRecords.h"
 #include "core/AppWindow.h"
 #include "interface/Console.h"
 #include "platform/kit/Collision.h"
@@ -127,6 +128,7 @@ int StartRenderingKit(HWND window) {
     return 0;
   }
   RwResourcesSetArenaSize(kKitResourceArenaSize);
+  StartWindowShots();
   if (!TheCamera.Create(App_ScreenWidth, App_ScreenHeight, true) || !TheCamera.IsCreated()) {
     StopRenderingKit();
     return 0;

@@ -17,6 +17,12 @@ extern std::string App_StateHashPath;
 // same frame drawn without the controls of the windows that take the input,
 // and "<dir>/controls/<nn>-<screen>.txt" lists those controls.
 extern std::string App_ScreenShotDir;
+// Test hook: when not empty, the OpenGL back end keeps a copy of every frame
+// it presents, and at the start and at the end of each load and unload of
+// the battle world the frame the window shows then (the last presented, not
+// the one being drawn) is written as "<dir>/<nn>-<moment>.png"
+// (TAVO_WINDOW_SHOTS): what the player looks at while the program is busy.
+extern std::string App_WindowShotDir;
 
 // After a simulation step of the battle: its hash, when recorded.
 void RecordBattleStep();
@@ -25,6 +31,12 @@ void RecordBattleStep();
 // moves the mouse off the controls (holding the input script meanwhile) a
 // few steps before a shot, and back after it.
 std::string ScreenShotPathForThisFrame();
+// Copies of the presented frames from now on, when window shots are taken
+// (after the kit has opened).
+void StartWindowShots();
+// Writes what the window shows now, when window shots are taken: "<dir>/<nn>-
+// <moment>.png", nn counting the shots of the run from 00.
+void WriteWindowShot(const char* moment);
 // Forgets the screens shot and puts a moved mouse back (tests that start the
 // game again in one process).
 void ResetScreenShots();

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   // UseSteppedClock).
   if (const char* hashPath = std::getenv("TAVO_STATE_HASHES")) App_StateHashPath = hashPath;
   if (const char* shotDir = std::getenv("TAVO_SCREEN_SHOTS")) App_ScreenShotDir = shotDir;
+  if (const char* windowDir = std::getenv("TAVO_WINDOW_SHOTS")) App_WindowShotDir = windowDir;
   if (const char* stepped = std::getenv("TAVO_STEPPED_CLOCK"); stepped && std::strcmp(stepped, "1") == 0) {
     platform::UseSteppedClock();
   }

@@ -25,6 +25,15 @@ bool UseUnrecordedDrawing();
 // diagnostic, without the OpenGL back end or when the file cannot be written.
 bool WriteFramePng(const char* path, int32_t width, int32_t height);
 
+// A test hook: while kept, the OpenGL back end copies every frame it
+// presents, and WritePresentedFramePng writes the last one to a PNG file:
+// what the window shows, not what is being drawn. The copy costs a read of
+// the whole frame buffer at every present. Writing is false, with a
+// diagnostic, when no frame was presented while kept or the file cannot be
+// written.
+void KeepPresentedFrames(bool keep);
+bool WritePresentedFramePng(const char* path);
+
 // For the pixel tests and benchmarks that draw through OpenGL, without the
 // back end's own headers: why the OpenGL back end could not open (empty when
 // it opened or is not chosen), its Direct3D 7 device (null without it), and

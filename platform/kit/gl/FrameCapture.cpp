@@ -8,15 +8,10 @@
 
 namespace kit {
 
-bool WriteFramePng(const char* path, int32_t width, int32_t height) {
-  GlBackend* backend = CurrentGlBackend();
-  std::vector<uint8_t> pixels;
-  if (!path || width <= 0 || height <= 0 || !backend || !backend->context() ||
-      !backend->context()->ReadPixels(0, 0, width, height, &pixels) ||
-      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-    OutputDebugStringA("WriteFramePng: no frame to read\n");
-    return false;
-  }
+namespace {
+
+// Writes RGBA rows from the top as an opaque PNG.
+bool WriteRgbaPng(const char* path, int32_t width, int32_t height, const std::vector<uint8_t>& pixels) {
   RwImage* image = RwImageCreate(width, height, 32);
   if (!image || !RwImageAllocatePixels(image)) {
     if (image) RwImageDestroy(image);
@@ -30,7 +25,42 @@ bool WriteFramePng(const char* path, int32_t width, int32_t height) {
   }
   const bool written = RtPNGImageWrite(image, path) != nullptr;
   RwImageDestroy(image);
+  return written;
+}
+
+}  // namespace
+
+bool WriteFramePng(const char* path, int32_t width, int32_t height) {
+  GlBackend* backend = CurrentGlBackend();
+  std::vector<uint8_t> pixels;
+  if (!path || width <= 0 || height <= 0 || !backend || !backend->context() ||
+      !backend->context()->ReadPixels(0, 0, width, height, &pixels) ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    OutputDebugStringA("WriteFramePng: no frame to read\n");
+    return false;
+  }
+  const bool written = WriteRgbaPng(path, width, height, pixels);
   if (!written) OutputDebugStringA("WriteFramePng: the file could not be written\n");
+  return written;
+}
+
+void KeepPresentedFrames(bool keep) {
+  GlBackend* backend = CurrentGlBackend();
+  if (backend && backend->context()) backend->context()->KeepPresentedFrames(keep);
+}
+
+bool WritePresentedFramePng(const char* path) {
+  GlBackend* backend = CurrentGlBackend();
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> pixels;
+  if (!path || !backend || !backend->context() || !backend->context()->PresentedFrame(&width, &height, &pixels) ||
+      width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    OutputDebugStringA("WritePresentedFramePng: no frame was presented\n");
+    return false;
+  }
+  const bool written = WriteRgbaPng(path, width, height, pixels);
+  if (!written) OutputDebugStringA("WritePresentedFramePng: the file could not be written\n");
   return written;
 }
 

@@ -85,6 +85,10 @@ void GlContext::RefreshSize() {
 bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const {
   if (!rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_) return false;
   if (hold_) hold_->DrawHeld();
+  return ReadBackBuffer(x, y, w, h, rgba);
+}
+
+bool GlContext::ReadBackBuffer(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const {
   std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   gl_.ReadBuffer(GL_BACK);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -102,6 +106,18 @@ bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vect
 void GlContext::Present() {
   // The picture shown already: nothing was drawn, nothing to wait for.
   if (hold_ && hold_->FrameUnchanged()) return;
+  // The frame is whole now (FrameUnchanged drew what was held back). Read
+  // without drawing anything held again, which would keep the next frame
+  // from being compared with this one.
+  if (keepPresented_) {
+    if (ReadBackBuffer(0, 0, width_, height_, &presented_)) {
+      presentedWidth_ = width_;
+      presentedHeight_ = height_;
+    } else {
+      presented_.clear();
+      presentedWidth_ = presentedHeight_ = 0;
+    }
+  }
   SDL_GL_SwapWindow(window_);
   // Nothing else holds the program back from handing the rasteriser frames
   // faster than it draws them (no vertical sync; the offscreen driver's swap
@@ -119,6 +135,22 @@ void GlContext::Present() {
     gl_.DeleteSync(frameFence_);
   }
   frameFence_ = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlContext::KeepPresentedFrames(bool keep) {
+  keepPresented_ = keep;
+  if (keep) return;
+  presented_.clear();
+  presented_.shrink_to_fit();
+  presentedWidth_ = presentedHeight_ = 0;
+}
+
+bool GlContext::PresentedFrame(int32_t* w, int32_t* h, std::vector<uint8_t>* rgba) const {
+  if (presented_.empty() || !w || !h || !rgba) return false;
+  *w = presentedWidth_;
+  *h = presentedHeight_;
+  *rgba = presented_;
+  return true;
 }
 
 void GlContext::HandOverFence() {

@@ -61,6 +61,12 @@ class GlContext {
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const;
   // Shows the back buffer, once the frame presented before it is drawn.
   void Present();
+  // While kept (a test hook), every present first copies the back buffer:
+  // the picture the window shows from then on, whatever is drawn next.
+  void KeepPresentedFrames(bool keep);
+  // The last frame presented while kept (RGBA rows from the top); false when
+  // none was.
+  bool PresentedFrame(int32_t* w, int32_t* h, std::vector<uint8_t>* rgba) const;
   // Takes the size again (after a video mode change).
   void RefreshSize();
   // The renderer that may hold frames back (null: none).
@@ -72,6 +78,9 @@ class GlContext {
   // Waits until the drawing has let go of frameFence_, so that deleting it
   // cannot free the fence under the driver's drawing thread.
   void HandOverFence();
+  // ReadPixels of what is in the back buffer as it stands (nothing held is
+  // drawn first).
+  bool ReadBackBuffer(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   GlFunctions gl_;
@@ -82,6 +91,10 @@ class GlContext {
   int32_t stencilBits_ = 0;
   std::string renderer_;
   GLsync frameFence_ = nullptr;  // the last presented frame, until it is waited for
+  bool keepPresented_ = false;
+  int32_t presentedWidth_ = 0;
+  int32_t presentedHeight_ = 0;
+  std::vector<uint8_t> presented_;  // RGBA rows from the top
   FrameHold* hold_ = nullptr;
 };
 
