@@ -73,7 +73,8 @@ constexpr std::pair<int, int> kNewBattle{966, 641};
 constexpr std::pair<int, int> kSave{966, 711};
 constexpr std::pair<int, int> kSavedBattles{966, 666};
 constexpr std::pair<int, int> kAxis{416, 113};
-constexpr std::pair<int, int> kCategory2{269, 31};
+constexpr std::pair<int, int> kInfantry{39, 31};
+constexpr std::pair<int, int> kVehicles{269, 31};
 constexpr std::pair<int, int> kModeAlliedMajor{550, 34};
 constexpr std::pair<int, int> kModeNeutralMajor{706, 34};
 constexpr std::pair<int, int> kModePaintAllied{853, 34};
@@ -88,15 +89,17 @@ std::pair<int, int> FileRow(int r) { return {520, 637 + 16 * r + 8}; }
 
 void Click(Script& s, std::pair<int, int> at) { s.Click(at.first, at.second); }
 
-// The side shown gets one rifle squad (or grenadier squad) and the tank (or
-// panzer) section of its vehicle category to start with, and one more squad
-// in reserve.
+// The side shown gets one rifle squad (or grenadier squad) of its infantry
+// and the tank (or panzer) section of its vehicles to start with, and one
+// more squad in reserve.
 void ChooseGroups(Script& s) {
+  Click(s, kInfantry);
   Click(s, AvailableRow(0));
   Click(s, AvailableRow(0));
-  Click(s, AvailableRow(1));
   Click(s, ReserveRow(0));
-  Click(s, ReserveRow(1));
+  Click(s, kVehicles);
+  Click(s, AvailableRow(0));
+  Click(s, ReserveRow(0));
 }
 
 // The demo install with a save folder of its own: every folder and file is
@@ -148,7 +151,6 @@ TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   Click(s, kSave);
   s.Wait(5);
   Click(s, kMessageOk);
-  Click(s, kCategory2);
   ChooseGroups(s);
   Click(s, kAxis);
   ChooseGroups(s);

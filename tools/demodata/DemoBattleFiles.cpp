@@ -72,9 +72,9 @@ DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* 
   battle.worldFile = worldFile;
   for (int32_t side = 0; side < 2; ++side) {
     battle.groups[side] = force(side);
-    // One squad of the side's first type in reserve; without purchase
-    // points the computer buys none of it, so the battle keeps its forces.
-    battle.reserves[side] = {{battle.groups[side].front().groupType, 1}};
+    // One squad more in reserve; without purchase points the computer buys
+    // none of it, so the battle keeps its forces.
+    battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
     battle.control[side] = DemoDeploymentSquares(side);
     // The artillery mission the battle run gives each side.
     battle.support[side][0] = 1;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "tools/demodata/DemoBattle.h"
-
 namespace demodata {
 
 DemoBattleFileData DemoSkirmishBattle() {
@@ -11,9 +10,9 @@ DemoBattleFileData DemoSkirmishBattle() {
       DemoBattleOn(kDemoSkirmishBattleFile, "Demo Skirmish", "models\\world\\demo.wld", &DemoBattleForce);
   for (int32_t side = 0; side < 2; ++side) {
     // The side's rifle squads: two Allied, one German.
-    const DemoForceEntry rifles = DemoBattleForce(side).front();
-    battle.groups[side] = {{rifles.groupType, side == 0 ? 2 : 1}};
-    battle.reserves[side] = {{rifles.groupType, 1}};
+    battle.groups[side] = {{DemoRifleSquadId(side, 1), 1}};
+    if (side == 0) battle.groups[side].push_back({DemoRifleSquadId(side, 2), 1});
+    battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
     battle.briefings[side] = "A patrol meets the enemy across the fields south of the village: drive it off.";
   }
   return battle;
