@@ -63,10 +63,10 @@ TEST_F(DemoBattleFilesTest, TheDemoBattlesLoadWithTheBattleRunsForces) {
     int32_t alliedPoints;
   };
   const Case cases[] = {
-      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\demo.wld",
+      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\Valmoutier.wld",
        demodata::kDemoAlliedPurchasePoints},
-      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\demo.wld", 0},
-      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\demo2.wld", 0},
+      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\Valmoutier.wld", 0},
+      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\Vaubreuil.wld", 0},
   };
   const std::vector<demodata::DemoVictoryLocation> locations = demodata::DemoVictoryLocations();
   for (const Case& c : cases) {

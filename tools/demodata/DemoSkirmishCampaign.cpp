@@ -3,11 +3,13 @@
 #include <string>
 
 #include "tools/demodata/DemoBattle.h"
+#include "tools/demodata/DemoWorld.h"
+
 namespace demodata {
 
 DemoBattleFileData DemoSkirmishBattle() {
   DemoBattleFileData battle =
-      DemoBattleOn(kDemoSkirmishBattleFile, "Demo Skirmish", "models\\world\\demo.wld", &DemoBattleForce);
+      DemoBattleOn(kDemoSkirmishBattleFile, "Demo Skirmish", kDemoWorldGamePath, &DemoBattleForce);
   for (int32_t side = 0; side < 2; ++side) {
     // The side's rifle squads: two Allied, one German.
     battle.groups[side] = {{DemoRifleSquadId(side, 1), 1}};

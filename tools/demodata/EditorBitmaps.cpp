@@ -200,8 +200,8 @@ constexpr const char* kVictoryTexts =
 bool WriteEditorFiles(const InstallDir& dir) {
   bool ok = EditorPage().Write(dir, "menus/Editor/Editor_Screen_TAVO.bmp");
   ok = WriteBmp(dir, "menus/Editor/whitebox.bmp", 8, 8, [](int32_t, int32_t) { return Rgb{255, 255, 255}; }) && ok;
-  ok = WriteMapPicture(dir, "demo", 720.0f) && ok;
-  ok = WriteMapPicture(dir, "demo2", 720.0f) && ok;
+  ok = WriteMapPicture(dir, kDemoWorldName, 720.0f) && ok;
+  ok = WriteMapPicture(dir, kDemoWorld2Name, 720.0f) && ok;
   ok = WriteMapPicture(dir, "battle", 360.0f) && ok;
   // Pressed pictures of the buttons, radio items and switches (the small
   // square button and the scroll arrows come with the pop-ups' pictures).

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/demodata/DemoWorld.h"
+
 namespace demodata {
 
 namespace {
@@ -61,7 +63,7 @@ std::vector<DemoBattleFileData> TrainingBattleFiles() {
   std::vector<DemoBattleFileData> battles;
   for (const School& school : Schools()) {
     const std::string path = std::string("game\\Basic\\") + school.name + ".btl";
-    DemoBattleFileData battle = DemoBattleOn(path.c_str(), school.name, "models\\world\\demo.wld", &DemoBattleForce);
+    DemoBattleFileData battle = DemoBattleOn(path.c_str(), school.name, kDemoWorldGamePath, &DemoBattleForce);
     for (int32_t side = 0; side < 2; ++side) {
       battle.groups[side] = ForceOf(school.force[side], side);
       battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
