@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/AppTestSupport.h"
@@ -15,7 +16,10 @@
 #include "app/MessageLoop.h"
 #include "app/OwnInstall.h"
 #include "battle/BattleStart.h"
+#include "battle/UnitTables.h"
+#include "battle/full_group.h"
 #include "battle/scenario.h"
+#include "battle/soldier.h"
 #include "core/AppBattleState.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Campaign.h"
@@ -43,9 +47,25 @@ class FrontEndBattles : public ScriptedProgramTest {
     AppTest::TearDown();
   }
 
-
   std::unique_ptr<app_testing::OwnInstall> install_;
 };
+
+// In the started battle no two groups of a side go by the same type and
+// second name, and no two soldiers of a group by the same name.
+void ExpectNamesTellGroupsAndSoldiersApart() {
+  std::set<std::string> groupNames[2];
+  for (full_group* group : group_table) {
+    if (!group) continue;
+    const std::string name =
+        std::string(group->get_type_name().GetNarrow()) + " / " + group->get_second_name().GetNarrow();
+    EXPECT_TRUE(groupNames[group->side & 1].insert(name).second) << name;
+    std::set<std::string> soldiers;
+    for (const soldier* s = group->first_member; s; s = s->next_in_group) {
+      EXPECT_TRUE(soldiers.insert(s->get_name().GetNarrow()).second) << name << ": " << s->get_name().GetNarrow();
+    }
+    EXPECT_GT(soldiers.size(), 1u) << name;
+  }
+}
 
 TEST_F(FrontEndBattles, EachTrainingSchoolStartsItsBattle) {
   ASSERT_TRUE(StartAtTheMainMenu());
@@ -87,6 +107,7 @@ TEST_F(FrontEndBattles, EachTrainingSchoolStartsItsBattle) {
     EXPECT_TRUE(GetCurrentScenario()->training);
     EXPECT_TRUE(App_WorldLoaded);
     EXPECT_EQ(GetCurrentScenario()->num_groups, school.groups[0] + school.groups[1]);
+    ExpectNamesTellGroupsAndSoldiersApart();
     EndBattle();
     // The task force's Back leads to the training school; on from the main
     // menu to the next school.

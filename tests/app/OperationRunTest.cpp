@@ -103,11 +103,22 @@ TEST_F(OperationRunTest, TheDemoOperationBranchesOnOutcomesAndCarriesItsForces) 
   levels.push_back(0);
   EXPECT_EQ(ByTheLinks(op, levels).size(), battles.size()) << "the operation goes on after its last battle";
   // The first battle fields the battle file's groups; the next ones add the
-  // survivors of the battles before.
+  // survivors of the battles before: none for a side that lost every man.
   for (int32_t side = 0; side < 2; ++side) {
     EXPECT_EQ(battles[0].forces[side], 5) << side;
-    EXPECT_GT(battles[1].forces[side], 5) << side;
+    int32_t lost = -1;
+    int32_t of = -2;
+    const std::string losses = "side " + std::to_string(side) + " lost ";
+    const size_t at = battles[0].summary.find(losses);
+    ASSERT_NE(at, std::string::npos) << battles[0].summary;
+    ASSERT_EQ(std::sscanf(battles[0].summary.c_str() + at + losses.size(), "%d of %d", &lost, &of), 2);
+    if (lost == of) {
+      EXPECT_EQ(battles[1].forces[side], 5) << side << ": " << battles[0].summary;
+    } else {
+      EXPECT_GT(battles[1].forces[side], 5) << side << ": " << battles[0].summary;
+    }
   }
+  EXPECT_GT(battles[1].forces[0] + battles[1].forces[1], 10) << "no side carried its survivors on";
 }
 
 TEST_F(OperationRunTest, TheDemoCampaignPlaysBothOperations) {

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr const char* kSceneryWorld = "models\\world\\demo.wld";
+constexpr const char* kSceneryWorld = "models\\world\\Valmoutier.wld";
 
 class SceneryConnection : public AppTest {
  protected:

@@ -58,7 +58,7 @@ TEST_F(DemoDatabaseTest, LoadsWithoutAnyComplaint) {
   EXPECT_EQ(Unit_data_base->count, 16);
   EXPECT_EQ(Weapon_data_base->count, 39);  // the GE copy of weapon 1004 is dropped
   EXPECT_EQ(Vehicle_data_base->count, 5);
-  EXPECT_EQ(Group_data_base->count, 17);
+  EXPECT_EQ(Group_data_base->count, 51);  // 15 more rifle squads, 2 weapons squads, 17 grenadier squads
   EXPECT_EQ(ElementRowCount, 128);
 }
 

@@ -87,7 +87,8 @@ class GroupSetUpOrderTest : public DemoBattle {
 // 989705351, 1546620037, 2130129310, 1511861062, 1552741017, 317314652,
 // 1049093085, 123794978, 1465437815. Each soldier made takes four (face,
 // mark a = mod 35, scale, mark b = mod 6); each that draws a name takes one
-// more, name k = draw mod 40 + 1 of the 40 in the demo's US list.
+// more, name k = draw mod 999 + 1 of the 999 in the demo's US list, which
+// holds its 40 surnames with initial A, then with B, and so on.
 TEST_F(GroupSetUpOrderTest, TeamsByAscendingDigitAndSoldiersBySlot) {
   // The weapons squad's slots out of team order: digit 2, 0, 1, 0.
   const SlotsOfType slots(1002, {200000 + 1005, 1002, 100000 + 1003, 1006});
@@ -97,16 +98,17 @@ TEST_F(GroupSetUpOrderTest, TeamsByAscendingDigitAndSoldiersBySlot) {
   EXPECT_EQ(group.team_count, 3);
   // Made in the order 1002, 1006 (team 0), 1003 (team 1), 1005 (team 2):
   //   1002: draws 0-3, a = 1619357936 mod 35 = 21, b = 1677357020 mod 6 = 2;
-  //         name 213362363 mod 40 + 1 = 4, "Dawson";
+  //         name 213362363 mod 999 + 1 = 939, "Y. Sawyer";
   //   1006: draws 5-8, a = 1034425824 mod 35 = 19, b = 1143013879 mod 6 = 1;
-  //         name 757322073 mod 40 + 1 = 34, "Lowe";
+  //         name 757322073 mod 999 + 1 = 154, "D. Lowe";
   //   1003: draws 10-13, a = 989705351 mod 35 = 26, b = 2130129310 mod 6 = 4;
-  //         name 1511861062 mod 40 + 1 = 23, "Young";
+  //         name 1511861062 mod 999 + 1 = 437, "K. Porter";
   //   1005: draws 15-18, a = 317314652 mod 35 = 32, b = 123794978 mod 6 = 2;
-  //         name 1465437815 mod 40 + 1 = 16, "Parker".
-  ExpectMembers(
-      group,
-      {{0, 1002, "Dawson", 21, 2}, {0, 1006, "Lowe", 19, 1}, {1, 1003, "Young", 26, 4}, {2, 1005, "Parker", 32, 2}});
+  //         name 1465437815 mod 999 + 1 = 720, "R. Turner".
+  ExpectMembers(group, {{0, 1002, "Y. Sawyer", 21, 2},
+                        {0, 1006, "D. Lowe", 19, 1},
+                        {1, 1003, "K. Porter", 26, 4},
+                        {2, 1005, "R. Turner", 32, 2}});
 }
 
 TEST_F(GroupSetUpOrderTest, TheVehiclesRepresentativeLeadsTheFirstTeam) {
@@ -122,12 +124,12 @@ TEST_F(GroupSetUpOrderTest, TheVehiclesRepresentativeLeadsTheFirstTeam) {
   ASSERT_TRUE(rep->is_vehicle_unit());
   // The representative: draws 0-3 (a = 21, b = 2) and the vehicle's name,
   // no draw. Its crewman: draws 4-7, a = 1294814374 mod 35 = 14,
-  // b = 1028607044 mod 6 = 2, name 1143013879 mod 40 + 1 = 40, "Turner".
+  // b = 1028607044 mod 6 = 2, name 1143013879 mod 999 + 1 = 38, "A. Riley".
   // The rifleman of team 1: draws 9-12, a = 2083101415 mod 35 = 10,
-  // b = 1546620037 mod 6 = 1, name 2130129310 mod 40 + 1 = 31, "Hughes".
+  // b = 1546620037 mod 6 = 1, name 2130129310 mod 999 + 1 = 572, "O. Lawson".
   ExpectMembers(group, {{0, 1103, VehicleName(Vehicle_data_base->rows[FindVehicleIndex(1103)]), 21, 2},
-                        {0, 1007, "Turner", 14, 2},
-                        {1, 1001, "Hughes", 10, 1}});
+                        {0, 1007, "A. Riley", 14, 2},
+                        {1, 1001, "O. Lawson", 10, 1}});
 }
 
 }  // namespace

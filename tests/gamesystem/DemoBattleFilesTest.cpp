@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/ParserClass.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
+#include "gamesystem/EditorBattle.h"
 #include "gamesystem/GameSystemClasses.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
@@ -60,10 +63,10 @@ TEST_F(DemoBattleFilesTest, TheDemoBattlesLoadWithTheBattleRunsForces) {
     int32_t alliedPoints;
   };
   const Case cases[] = {
-      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\demo.wld",
+      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\Valmoutier.wld",
        demodata::kDemoAlliedPurchasePoints},
-      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\demo.wld", 0},
-      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\demo2.wld", 0},
+      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\Valmoutier.wld", 0},
+      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\Vaubreuil.wld", 0},
   };
   const std::vector<demodata::DemoVictoryLocation> locations = demodata::DemoVictoryLocations();
   for (const Case& c : cases) {
@@ -132,6 +135,51 @@ TEST_F(DemoBattleFilesTest, TheLoadersSectionsArePresent) {
   EXPECT_EQ(settings.GetValue(String("THE_ENEMY_0"))->int_value, 1);
   EXPECT_EQ(settings.GetValue(String("THE_ENEMY_1"))->int_value, 0);
   EXPECT_EQ(settings.GetValue(String("CONSOLE0")), nullptr);
+}
+
+// The editor opens on its first group category: each side has group types
+// in every category to take from.
+TEST_F(DemoBattleFilesTest, TheEditorOffersEachSideGroupsOfEveryCategory) {
+  int32_t counts[2][BK_GameSystem::kEditorCategories] = {};
+  for (int32_t row = 0; row < Group_data_base->count; ++row) {
+    ++counts[BK_GameSystem::EditorSideOfType(row)][BK_GameSystem::EditorCategoryOfType(row)];
+  }
+  for (int32_t side = 0; side < 2; ++side) {
+    for (int32_t category = 0; category < BK_GameSystem::kEditorCategories; ++category) {
+      EXPECT_GT(counts[side][category], 0) << "side " << side << ", category " << category;
+    }
+  }
+}
+
+// A group goes by its type's name and second name: every group a demo
+// battle fields or offers in reserve is of a type of its own, so no two
+// groups of a side look alike on the panel.
+TEST_F(DemoBattleFilesTest, NoTwoGroupsOfADemoBattleSideShareAName) {
+  int32_t battles = 0;
+  for (const char* folder : {"game\\battles\\", "game\\Basic\\"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(demodata::InstallRelativePath(folder))) {
+      if (entry.path().extension() != ".btl") continue;
+      const std::string file = folder + entry.path().filename().string();
+      ObjectRef hold(Battle::Load(String(file.c_str()), 0));
+      const auto* battle = static_cast<const Battle*>(hold.Get());
+      ASSERT_NE(battle, nullptr) << file;
+      ++battles;
+      for (int32_t side = 0; side < 2; ++side) {
+        std::set<std::string> names;
+        int32_t groups = 0;
+        for (const BKAI::GroupList* list : {&battle->GetGroupList(side), &battle->GetReserveList(side)}) {
+          for (int32_t i = 0; i < list->Count(); ++i) {
+            const int32_t type = list->GetEntry(i)->type;
+            groups += list->GetEntry(i)->count;
+            names.insert(std::string(GetGroupTypeName(type).GetNarrow()) + " / " +
+                         GetGroupSecondName(type).GetNarrow());
+          }
+        }
+        EXPECT_EQ(static_cast<int32_t>(names.size()), groups) << file << " side " << side;
+      }
+    }
+  }
+  EXPECT_GE(battles, 9);
 }
 
 // The demo install's options file is the game's default file, byte for

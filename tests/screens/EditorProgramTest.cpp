@@ -73,7 +73,8 @@ constexpr std::pair<int, int> kNewBattle{966, 641};
 constexpr std::pair<int, int> kSave{966, 711};
 constexpr std::pair<int, int> kSavedBattles{966, 666};
 constexpr std::pair<int, int> kAxis{416, 113};
-constexpr std::pair<int, int> kCategory2{269, 31};
+constexpr std::pair<int, int> kInfantry{39, 31};
+constexpr std::pair<int, int> kVehicles{269, 31};
 constexpr std::pair<int, int> kModeAlliedMajor{550, 34};
 constexpr std::pair<int, int> kModeNeutralMajor{706, 34};
 constexpr std::pair<int, int> kModePaintAllied{853, 34};
@@ -88,15 +89,17 @@ std::pair<int, int> FileRow(int r) { return {520, 637 + 16 * r + 8}; }
 
 void Click(Script& s, std::pair<int, int> at) { s.Click(at.first, at.second); }
 
-// The side shown gets one rifle squad (or grenadier squad) and the tank (or
-// panzer) section of its vehicle category to start with, and one more squad
-// in reserve.
+// The side shown gets one rifle squad (or grenadier squad) of its infantry
+// and the tank (or panzer) section of its vehicles to start with, and one
+// more squad in reserve.
 void ChooseGroups(Script& s) {
+  Click(s, kInfantry);
   Click(s, AvailableRow(0));
   Click(s, AvailableRow(0));
-  Click(s, AvailableRow(1));
   Click(s, ReserveRow(0));
-  Click(s, ReserveRow(1));
+  Click(s, kVehicles);
+  Click(s, AvailableRow(0));
+  Click(s, ReserveRow(0));
 }
 
 // The demo install with a save folder of its own: every folder and file is
@@ -141,14 +144,13 @@ class EditorProgramTest : public ::testing::Test {
 
 TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   Script s(160);
-  // A new battle on the demo world (the world list: battle, demo, demo2).
+  // A new battle on the demo world (the world list: battle, Valmoutier, Vaubreuil).
   Click(s, kNewBattle);
   Click(s, FileRow(1));
   // No groups yet: refused by the first check.
   Click(s, kSave);
   s.Wait(5);
   Click(s, kMessageOk);
-  Click(s, kCategory2);
   ChooseGroups(s);
   Click(s, kAxis);
   ChooseGroups(s);
@@ -204,7 +206,8 @@ TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string file = text.str();
-  EXPECT_EQ(file.rfind("# Scenario file alpha\n# \n\n[Environment]\nWORLDFILE = \"models\\world\\demo.wld\"\n", 0), 0u)
+  EXPECT_EQ(
+      file.rfind("# Scenario file alpha\n# \n\n[Environment]\nWORLDFILE = \"models\\world\\Valmoutier.wld\"\n", 0), 0u)
       << file;
   EXPECT_NE(file.find("[GROUPS_0]\nNUM_GROUPS = 2\nGROUP_ID_0 = 1001\nGROUP_ID_1 = 1003\nNUM_RESERVE = 1\n"
                       "RESERVE_ID_0 = 1001\n"),

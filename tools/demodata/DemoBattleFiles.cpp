@@ -72,9 +72,9 @@ DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* 
   battle.worldFile = worldFile;
   for (int32_t side = 0; side < 2; ++side) {
     battle.groups[side] = force(side);
-    // One squad of the side's first type in reserve; without purchase
-    // points the computer buys none of it, so the battle keeps its forces.
-    battle.reserves[side] = {{battle.groups[side].front().groupType, 1}};
+    // One squad more in reserve; without purchase points the computer buys
+    // none of it, so the battle keeps its forces.
+    battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
     battle.control[side] = DemoDeploymentSquares(side);
     // The artillery mission the battle run gives each side.
     battle.support[side][0] = 1;
@@ -90,15 +90,13 @@ DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* 
 
 std::vector<DemoBattleFileData> DemoBattleFiles() {
   std::vector<DemoBattleFileData> battles;
-  battles.push_back(
-      DemoBattleOn(kDemoSmallBattleFile, "Demo Scenario One", "models\\world\\demo.wld", &DemoBattleForce));
+  battles.push_back(DemoBattleOn(kDemoSmallBattleFile, "Demo Scenario One", kDemoWorldGamePath, &DemoBattleForce));
   // The Allied player may buy the reserve squad on the task-force screen
   // (the computer plays Axis and has no points to buy with).
   battles.back().purchasePoints[0] = kDemoAlliedPurchasePoints;
-  battles.push_back(
-      DemoBattleOn(kDemoFullBattleFile, "Demo Scenario Two", "models\\world\\demo.wld", &DemoFullBattleForce));
+  battles.push_back(DemoBattleOn(kDemoFullBattleFile, "Demo Scenario Two", kDemoWorldGamePath, &DemoFullBattleForce));
   DemoBattleFileData third =
-      DemoBattleOn(kDemoSecondWorldBattleFile, "Demo Scenario Three", "models\\world\\demo2.wld", &DemoBattleForce);
+      DemoBattleOn(kDemoSecondWorldBattleFile, "Demo Scenario Three", kDemoWorld2GamePath, &DemoBattleForce);
   third.weather = 2;  // light fog
   third.hasLinks = true;
   third.links[0] = "Demo Scenario One";

@@ -3,17 +3,18 @@
 #include <string>
 
 #include "tools/demodata/DemoBattle.h"
+#include "tools/demodata/DemoWorld.h"
 
 namespace demodata {
 
 DemoBattleFileData DemoSkirmishBattle() {
   DemoBattleFileData battle =
-      DemoBattleOn(kDemoSkirmishBattleFile, "Demo Skirmish", "models\\world\\demo.wld", &DemoBattleForce);
+      DemoBattleOn(kDemoSkirmishBattleFile, "Demo Skirmish", kDemoWorldGamePath, &DemoBattleForce);
   for (int32_t side = 0; side < 2; ++side) {
     // The side's rifle squads: two Allied, one German.
-    const DemoForceEntry rifles = DemoBattleForce(side).front();
-    battle.groups[side] = {{rifles.groupType, side == 0 ? 2 : 1}};
-    battle.reserves[side] = {{rifles.groupType, 1}};
+    battle.groups[side] = {{DemoRifleSquadId(side, 1), 1}};
+    if (side == 0) battle.groups[side].push_back({DemoRifleSquadId(side, 2), 1});
+    battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
     battle.briefings[side] = "A patrol meets the enemy across the fields south of the village: drive it off.";
   }
   return battle;

@@ -360,11 +360,13 @@ bool WriteDemoWorlds(const InstallDir& dir) {
   ok = dir.WriteBytes(kDemoWorld2File, DemoWorld2File()) && ok;
   ok = dir.WriteBytes(kDemoBattleWorldFile, DemoBattleWorldFile()) && ok;
   // The map sizes the battle loader reads for each world.
-  ok = dir.WriteText("Data/MapSize.txt",
-                     "# Map sizes of the demo worlds, in world units.\r\n"
-                     "[demo]\r\nSIZE_X = 720\r\nSIZE_Z = 720\r\n\r\n"
-                     "[demo2]\r\nSIZE_X = 720\r\nSIZE_Z = 720\r\n\r\n"
-                     "[battle]\r\nSIZE_X = 360\r\nSIZE_Z = 360\r\n") &&
+  const auto size = [](const std::string& world, int32_t units) {
+    const std::string side = std::to_string(units);
+    return "[" + world + "]\r\nSIZE_X = " + side + "\r\nSIZE_Z = " + side + "\r\n";
+  };
+  ok = dir.WriteText("Data/MapSize.txt", "# Map sizes of the demo worlds, in world units.\r\n" +
+                                             size(kDemoWorldName, 720) + "\r\n" + size(kDemoWorld2Name, 720) + "\r\n" +
+                                             size("battle", 360)) &&
        ok;
   // The texture folders of both detail levels, and the terrain's detail
   // texture (a faint grey speckle around middle grey) with two mip levels.

@@ -84,6 +84,17 @@ bool WriteMapPicture(const InstallDir& dir, const std::string& name, float exten
   });
 }
 
+// Block letters at two pixels a dot set one pixel apart, for a four-letter
+// word in a box too narrow for the usual spacing, centred on `cx`.
+void NarrowText(Canvas& c, int32_t cx, int32_t top, const std::string& text, Rgb ink) {
+  constexpr int32_t kAdvance = 7;
+  int32_t x = cx - (static_cast<int32_t>(text.size()) * kAdvance - 1) / 2;
+  for (char letter : text) {
+    c.Text(x, top, std::string(1, letter), 2, ink);
+    x += kAdvance;
+  }
+}
+
 // The editor's page with its words: what each list, field and row of
 // buttons is for, and the buttons that show a picture only while pressed
 // painted where they sit.
@@ -91,11 +102,14 @@ Canvas EditorPage() {
   Canvas c = Canvas::FromPixels(1024, 768, EditorScreenPixel);
   constexpr Rgb kInk{30, 30, 30};
   constexpr Rgb kFace{206, 196, 160};
-  c.Text(330, 24, "SCENARIO EDITOR", 2, kInk);
+  c.Text(330, 6, "SCENARIO EDITOR", 2, kInk);
   c.Text(55, 6, "GROUP KIND", 2, kInk);
+  // The kinds' names beside their buttons; one picture marks the chosen one.
   const int32_t kindLefts[] = {30, 145, 260};
+  const char* kinds[] = {"INFANTRY", "SUPPORT", "VEHICLES, HQ"};
   for (int32_t i = 0; i < 3; ++i) {
-    c.ButtonFace(kindLefts[i], 22, kindLefts[i] + 18, 41, std::to_string(i + 1), kFace, kInk, 2);
+    c.ButtonFace(kindLefts[i], 22, kindLefts[i] + 18, 41, "", kFace, kInk, 2);
+    c.Text(kindLefts[i] + 22, 27, kinds[i], 2, kInk);
   }
   c.Text(55, 86, "AVAILABLE GROUPS: CLICK TO TAKE", 2, kInk);
   c.Text(55, 302, "RESERVE: BOUGHT BEFORE BATTLE", 2, kInk);
@@ -117,24 +131,41 @@ Canvas EditorPage() {
     c.ButtonFace(335, top, 352, top + 17, "-", kFace, kInk, 2);
     c.ButtonFace(357, top, 374, top + 17, "+", kFace, kInk, 2);
   }
+  // The supply and weather choices: each box with its word after it, since
+  // one picture marks the chosen box of both.
   c.Text(340, 488, "SUPPLY", 2, kInk);
-  for (int32_t i = 0; i < 3; ++i)
-    c.ButtonFace(340, 500 + 25 * i, 384, 521 + 25 * i, std::to_string(i + 1), kFace, kInk, 2);
+  const char* supplies[] = {"FULL", "SHORT", "LOW"};
+  for (int32_t i = 0; i < 3; ++i) {
+    c.ButtonFace(340, 500 + 25 * i, 384, 521 + 25 * i, "", kFace, kInk, 2);
+    c.Text(388, 506 + 25 * i, supplies[i], 2, kInk);
+  }
   c.Text(339, 611, "WEATHER", 2, kInk);
-  const int32_t weatherItems[] = {0, 2, 3, 1, 5, 4};
+  // Top to bottom the boxes choose clear, light fog, heavy fog, rain, snow
+  // and night.
+  const char* weathers[] = {"CLEAR", "LIGHT FOG", "HEAVY FOG", "RAIN", "SNOW", "NIGHT"};
   for (int32_t i = 0; i < 6; ++i) {
-    c.ButtonFace(339, 623 + 22 * i, 383, 644 + 22 * i, std::to_string(weatherItems[i] + 1), kFace, kInk, 2);
+    c.ButtonFace(339, 623 + 22 * i, 383, 644 + 22 * i, "", kFace, kInk, 2);
+    c.Text(387, 629 + 22 * i, weathers[i], 2, kInk);
   }
   c.Text(55, 716, "POINTS", 2, kInk);
   c.ButtonFace(962, 32, 1006, 53, "BRIEF", kFace, kInk, 2);
-  c.Text(534, 6, "VICTORY FLAGS", 2, kInk);
-  c.Text(837, 6, "PAINT SQUARES", 2, kInk);
-  // The placement modes, each box with its owner and points (A Allied, X
-  // Axis, N neutral) or the side it paints; the chosen one shows its flag.
-  const char* modes[] = {"A4", "A2", "X4", "X2", "N4", "N2", "AL", "AX", "NO"};
-  for (int32_t i = 0; i < 9; ++i) {
-    const int32_t left = i < 6 ? 534 + 39 * i : 837 + 39 * (i - 6);
-    c.ButtonFace(left, 20, left + 33, 49, modes[i], kFace, kInk, 2);
+  // The placement modes: victory flags by owner over each pair of boxes,
+  // each box with the flag's points; then the sides to paint squares for.
+  // The chosen box shows its flag.
+  const char* owners[] = {"ALLIED", "AXIS", "NEUTRAL"};
+  for (int32_t i = 0; i < 3; ++i) c.CentredText(534 + 78 * i + 36, 6, owners[i], 2, kInk);
+  c.CentredText(837 + 55, 6, "PAINT SQUARES", 2, kInk);
+  for (int32_t i = 0; i < 6; ++i) {
+    const int32_t left = 534 + 39 * i;
+    c.ButtonFace(left, 20, left + 33, 49, "", kFace, kInk, 2);
+    c.CentredText(left + 17, 23, i % 2 == 0 ? "4" : "2", 2, kInk);
+    c.CentredText(left + 17, 36, "PTS", 2, kInk);
+  }
+  const char* paints[] = {"ALLY", "AXIS", "NONE"};
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t left = 837 + 39 * i;
+    c.ButtonFace(left, 20, left + 33, 49, "", kFace, kInk, 2);
+    NarrowText(c, left + 17, 30, paints[i], kInk);
   }
   c.Text(473, 598, "MAP: CLICK TO PLACE THE CHOSEN FLAG OR PAINT SQUARES", 2, kInk);
   c.Text(477, 624, "WORLDS AND BATTLES", 2, kInk);
@@ -169,8 +200,8 @@ constexpr const char* kVictoryTexts =
 bool WriteEditorFiles(const InstallDir& dir) {
   bool ok = EditorPage().Write(dir, "menus/Editor/Editor_Screen_TAVO.bmp");
   ok = WriteBmp(dir, "menus/Editor/whitebox.bmp", 8, 8, [](int32_t, int32_t) { return Rgb{255, 255, 255}; }) && ok;
-  ok = WriteMapPicture(dir, "demo", 720.0f) && ok;
-  ok = WriteMapPicture(dir, "demo2", 720.0f) && ok;
+  ok = WriteMapPicture(dir, kDemoWorldName, 720.0f) && ok;
+  ok = WriteMapPicture(dir, kDemoWorld2Name, 720.0f) && ok;
   ok = WriteMapPicture(dir, "battle", 360.0f) && ok;
   // Pressed pictures of the buttons, radio items and switches (the small
   // square button and the scroll arrows come with the pop-ups' pictures).

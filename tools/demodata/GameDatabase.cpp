@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/DemoBattle.h"
 #include "tools/demodata/DemoData.h"
 
 namespace demodata {
@@ -425,14 +426,17 @@ constexpr int32_t TeamSlot(int32_t teamDigit, int32_t unitId) { return teamDigit
 
 struct GroupSpec {
   const char* name;
-  const char* second_name;
+  std::string second_name;
   int32_t class_code;
   int32_t id;
   int32_t strength;
   int32_t quality;
   int32_t type_code;
-  int32_t type_class;  // below 8 or 17 on foot, else a vehicle group
-  int32_t vehicle;     // vehicle id, 0 none
+  // Below 8 or 17 on foot, else a vehicle group. The editor sorts the types
+  // by it: 0 infantry squads, 2 and 3 support weapons, the rest (vehicles,
+  // guns and command) together.
+  int32_t type_class;
+  int32_t vehicle;  // vehicle id, 0 none
   std::vector<int32_t> slots;
   const char* description;
 };
@@ -440,26 +444,59 @@ struct GroupSpec {
 Row GroupRow(const GroupSpec& g) {
   Row r;
   r.Text(g.name).Text(g.second_name).Int(g.class_code).Int(g.id).Int(g.strength).Int(g.quality).Int(g.type_code);
-  // The icon number (column 11): the demo's group icons are drawn per type class.
-  r.Ints({1, 0}).Int(g.quality > 3 ? 3 : g.quality).Int(g.type_class).Int(g.type_class).Int(g.vehicle);
+  // The icon number (column 11): the demo's group icons are drawn per type
+  // class, squads (class 0) sharing the infantry sign of icon 1.
+  const int32_t icon = g.type_class == 0 ? 1 : g.type_class;
+  r.Ints({1, 0}).Int(g.quality > 3 ? 3 : g.quality).Int(g.type_class).Int(icon).Int(g.vehicle);
   for (size_t s = 0; s < 12; ++s) r.Int(s < g.slots.size() ? g.slots[s] : 0);  // 0 ends the list
   r.Ints({0, 1, 0, 0}).Text(g.description);
   return r;
 }
 
+// The rifle squads, weapons squads and grenadier squads are one type for
+// each squad number, so that every squad of a battle goes by a name of its
+// own ("2nd Squad", "2nd Weapons", "2. Gruppe"); the first keeps the id it
+// always had.
+std::string Ordinal(int32_t n) {
+  const int32_t tens = n % 100;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                       : n % 10 == 1              ? "st"
+                       : n % 10 == 2              ? "nd"
+                       : n % 10 == 3              ? "rd"
+                                                  : "th";
+  return std::to_string(n) + suffix;
+}
+
+// clang-format off
+GroupSpec UsRifleSquad(int32_t n) {
+  return {"Rifle squad", Ordinal(n) + " Squad", 1001, DemoRifleSquadId(0, n), 120, 2, 1000, 0, 0,
+          {TeamSlot(0, 1002), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001),
+           TeamSlot(1, 1003), TeamSlot(1, 1004), TeamSlot(1, 1001)},
+          "A rifle squad of eight men: a leader with five riflemen, and a machine-gun team."};
+}
+
+GroupSpec UsWeaponsSquad(int32_t n) {
+  return {"Weapons squad", Ordinal(n) + " Weapons", 1001, DemoWeaponsSquadId(n), 100, 2, 1001, 2, 0,
+          {TeamSlot(0, 1002), TeamSlot(0, 1006), TeamSlot(0, 1006), TeamSlot(1, 1003), TeamSlot(1, 1004),
+           TeamSlot(2, 1005), TeamSlot(2, 1004)},
+          "Support squad with a light mortar, a machine gun and a rocket team."};
+}
+
+GroupSpec GeGrenadierSquad(int32_t n) {
+  return {"Grenadier squad", std::to_string(n) + ". Gruppe", 12001, DemoRifleSquadId(1, n), 120, 2, 12000, 0, 0,
+          {TeamSlot(0, 12002), TeamSlot(0, 12001), TeamSlot(0, 12001), TeamSlot(0, 12001), TeamSlot(0, 12001),
+           TeamSlot(1, 12003), TeamSlot(1, 12001)},
+          "A grenadier squad built around its machine gun."};
+}
+// clang-format on
+
 // Each row: name, second name, class code, group id, strength, quality, type
 // code, type class, vehicle id, unit slots, description.
 // clang-format off
 std::vector<GroupSpec> UsGroups() {
-  return {
-      {"Rifle squad", "1st Squad", 1001, 1001, 120, 2, 1000, 1, 0,
-       {TeamSlot(0, 1002), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001),
-        TeamSlot(1, 1003), TeamSlot(1, 1004), TeamSlot(1, 1001)},
-       "A rifle squad of eight men: a leader with five riflemen, and a machine-gun team."},
-      {"Weapons squad", "2nd Squad", 1001, 1002, 100, 2, 1001, 2, 0,
-       {TeamSlot(0, 1002), TeamSlot(0, 1006), TeamSlot(0, 1006), TeamSlot(1, 1003), TeamSlot(1, 1004),
-        TeamSlot(2, 1005), TeamSlot(2, 1004)},
-       "Support squad with a light mortar, a machine gun and a rocket team."},
+  std::vector<GroupSpec> groups = {
+      UsRifleSquad(1),
+      UsWeaponsSquad(1),
       {"Tank section", "Able", 1001, 1003, 200, 3, 1002, 10, 1101,
        {TeamSlot(0, 1007), TeamSlot(0, 1007), TeamSlot(0, 1007)},
        "One medium tank with its crew of three."},
@@ -476,30 +513,30 @@ std::vector<GroupSpec> UsGroups() {
       {"Platoon command", "HQ", 1001, 1007, 80, 4, 1006, 17, 0,
        {TeamSlot(0, 1009), TeamSlot(0, 1001)},
        "The platoon officer and his runner."},
-      {"British section", "Fusiliers", 1001, 1101, 110, 3, 1100, 1, 0,
+      {"British section", "Fusiliers", 1001, 1101, 110, 3, 1100, 0, 0,
        {TeamSlot(0, 1002), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1003),
         TeamSlot(0, 1004)},
        "A section of British infantry."},
-      {"Canadian section", "Highlanders", 1001, 1201, 110, 3, 1202, 1, 0,
+      {"Canadian section", "Highlanders", 1001, 1201, 110, 3, 1202, 0, 0,
        {TeamSlot(0, 1002), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1003),
         TeamSlot(0, 1004)},
        "A section of Canadian infantry."},
-      {"French section", "Chasseurs", 1001, 1301, 100, 2, 1303, 1, 0,
+      {"French section", "Chasseurs", 1001, 1301, 100, 2, 1303, 0, 0,
        {TeamSlot(0, 1002), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1001), TeamSlot(0, 1004)},
        "A section of French infantry."},
       {"Machine-gun team", "Easy", 1001, 1008, 70, 2, 1001, 2, 0,
        {TeamSlot(0, 1003), TeamSlot(0, 1004), TeamSlot(0, 1001)},
        "A machine gun with its gunner, assistant and an ammunition bearer."},
   };
+  for (int32_t n = 2; n <= kDemoRifleSquads; ++n) groups.push_back(UsRifleSquad(n));
+  for (int32_t n = 2; n <= kDemoWeaponsSquads; ++n) groups.push_back(UsWeaponsSquad(n));
+  return groups;
 }
 
 std::vector<GroupSpec> GeGroups() {
-  return {
-      {"Grenadier squad", "1. Gruppe", 12001, 12001, 120, 2, 12000, 1, 0,
-       {TeamSlot(0, 12002), TeamSlot(0, 12001), TeamSlot(0, 12001), TeamSlot(0, 12001), TeamSlot(0, 12001),
-        TeamSlot(1, 12003), TeamSlot(1, 12001)},
-       "A grenadier squad built around its machine gun."},
-      {"Machine-gun squad", "2. Gruppe", 12001, 12002, 110, 3, 12004, 2, 0,
+  std::vector<GroupSpec> groups = {
+      GeGrenadierSquad(1),
+      {"Machine-gun squad", "MG-Gruppe", 12001, 12002, 110, 3, 12004, 2, 0,
        {TeamSlot(0, 12002), TeamSlot(0, 12003), TeamSlot(0, 12001), TeamSlot(1, 12003), TeamSlot(1, 12001)},
        "Two machine-gun teams under one leader."},
       {"Panzer section", "Zug 1", 12001, 12003, 220, 3, 12007, 11, 12101,
@@ -515,6 +552,8 @@ std::vector<GroupSpec> GeGroups() {
        {TeamSlot(0, 12002), TeamSlot(0, 12007), TeamSlot(0, 12007), TeamSlot(0, 12001)},
        "A medium mortar and its crew."},
   };
+  for (int32_t n = 2; n <= kDemoGrenadierSquads; ++n) groups.push_back(GeGrenadierSquad(n));
+  return groups;
 }
 // clang-format on
 
@@ -847,9 +886,23 @@ std::string ElementFile() {
 
 // -------------------------------------------------------------- name lists
 
-std::string NameList(const std::vector<const char*>& names) {
+// A name list: every surname with every initial, as "J. Adams", up to the
+// 999 names the game remembers as drawn. A name is drawn at random with one
+// second try when it was drawn before, so only a long list keeps two men of
+// one squad from sharing a name.
+constexpr size_t kMostNames = 999;
+constexpr const char* kInitials = "ABCDEFGHIJKLMNOPQRSTUVWYZ";
+
+std::string NameList(const std::vector<const char*>& surnames) {
+  std::vector<std::string> names;
+  for (const char* initial = kInitials; *initial && names.size() < kMostNames; ++initial) {
+    for (const char* surname : surnames) {
+      if (names.size() == kMostNames) break;
+      names.push_back(std::string(1, *initial) + ". " + surname);
+    }
+  }
   std::string text = std::to_string(names.size()) + kEol;
-  for (const char* n : names) text += std::string(n) + kEol;
+  for (const std::string& n : names) text += n + kEol;
   return text;
 }
 
@@ -930,14 +983,20 @@ const std::vector<const char*> kAmericanNames = {
 const std::vector<const char*> kBritishNames = {
     "Ashby", "Blake", "Clifton", "Dunmore", "Everett", "Fairfax", "Gilmore", "Hartley", "Ingram", "Jarvis",
     "Kingsley", "Lambert", "Marsh", "Norwood", "Oakley", "Pemberton", "Radcliffe", "Sheldon", "Thornton",
+    "Atkins", "Bramley", "Cotton", "Digby", "Fenwick", "Goddard", "Hollis", "Kemp", "Lister", "Moss",
+    "Nutley", "Pratt", "Rowe", "Selby", "Tanner", "Upton", "Varley", "Whitlock", "Yardley", "Ainsworth",
     "Wetherington-Fotheringhame"};  // longer than a name field: drawn cut to 25 characters
 const std::vector<const char*> kCanadianNames = {
     "Arsenault", "Boucher", "Campbell", "Desjardins", "Fraser", "Gagnon", "Hebert", "Leblanc", "MacLeod",
     "Morrison", "Ouellet", "Pelletier", "Robertson", "Roy", "Sinclair", "Stewart", "Tremblay", "Vautour",
-    "Wallace", "Whitney"};
+    "Wallace", "Whitney", "Beaulieu", "Cameron", "Doucet", "Ferguson", "Girouard", "Henderson", "Lapointe",
+    "MacDonald", "Martel", "McKay", "Nadeau", "Paquette", "Rankin", "Savard", "Thibault", "Gauthier",
+    "Munro", "Ross", "Cormier", "Lavoie"};
 const std::vector<const char*> kFrenchNames = {
     "Arnaud", "Bertrand", "Chevalier", "Dubois", "Fontaine", "Garnier", "Lefevre", "Marchand", "Mercier",
-    "Moreau", "Perrin", "Renard", "Rousseau", "Simon", "Fabre", "Girard", "Lemoine", "Noel", "Picard", "Vidal"};
+    "Moreau", "Perrin", "Renard", "Rousseau", "Simon", "Fabre", "Girard", "Lemoine", "Noel", "Picard", "Vidal",
+    "Aubert", "Barbier", "Carpentier", "Denis", "Fournier", "Gautier", "Henry", "Jacob", "Laurent", "Leroy",
+    "Meunier", "Navarre", "Olivier", "Petit", "Roche", "Roussel", "Texier", "Vasseur", "Blanc", "Colin"};
 // Code page 1252 text: 0xF6 is o with diaeresis.
 const std::vector<const char*> kGermanNames = {
     "Bauer", "Becker", "Brandt", "Dietrich", "Engel", "Fischer", "Frank", "Graf", "Hahn", "Hartmann",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
@@ -30,7 +31,7 @@ constexpr int32_t kJumpMapSize = 180;
 
 // The map picture: pixel (px, pz) shows world (px, pz) scaled to the world's
 // extent, so the picture unturned matches rotation 0.
-bool WriteJumpMap(const InstallDir& dir, const char* path) {
+bool WriteJumpMap(const InstallDir& dir, const std::string& path) {
   const float extent = GridFrameRecord::kTileSize * kDemoTiles;
   return WriteBmp(dir, path, kJumpMapSize, kJumpMapSize, [extent](int32_t x, int32_t y) {
     const float scale = extent / static_cast<float>(kJumpMapSize);
@@ -54,8 +55,8 @@ bool WritePennant(const InstallDir& dir, const char* path, Rgb colour) {
 }  // namespace
 
 bool WriteJumpMapBitmaps(const InstallDir& dir) {
-  bool ok = WriteJumpMap(dir, "menus/JumpMaps/demo_jump.bmp");
-  ok = WriteJumpMap(dir, "menus/JumpMaps/demo2_jump.bmp") && ok;
+  bool ok = WriteJumpMap(dir, std::string("menus/JumpMaps/") + kDemoWorldName + "_jump.bmp");
+  ok = WriteJumpMap(dir, std::string("menus/JumpMaps/") + kDemoWorld2Name + "_jump.bmp") && ok;
   // The frame: 200 x 200 around the 180 x 180 map, dark olive.
   ok = WriteBmp(dir, "menus/common/jmapframe.bmp", 200, 200,
                 [](int32_t x, int32_t y) {

@@ -71,6 +71,21 @@ bool Block(const InstallDir& dir, const std::string& relative, int32_t w, int32_
   return c.Write(dir, relative);
 }
 
+// The chosen face of every switch and choice item: a green box with a white
+// tick. The word that names the choice is on the page beside the box, since
+// one picture serves every item.
+bool TickBox(const InstallDir& dir, const std::string& relative, int32_t w, int32_t h) {
+  Canvas c(w, h, kGreen);
+  c.Frame(0, 0, w, h, kInk);
+  // The short stroke down to the bottom, the long one up to the right, two
+  // pixels thick.
+  const int32_t cx = w / 2;
+  const int32_t base = h - 4;
+  for (int32_t i = 0; i <= 4; ++i) c.Fill(cx - 6 + i, base - 4 + i, cx - 4 + i, base - 2 + i, kWhite);
+  for (int32_t i = 0; i <= 9; ++i) c.Fill(cx - 2 + i, base - i, cx + i, base - i + 2, kWhite);
+  return c.Write(dir, relative);
+}
+
 // The small square button the pop-ups share shows a picture only while it
 // is pressed: each pop-up's picture paints the button where it sits.
 void SmallButton(Canvas& c, int32_t left, int32_t top, const char* label) {
@@ -227,20 +242,22 @@ bool WriteOptions(const InstallDir& dir) {
                        {567, 300, 621, 323}, {567, 249, 621, 272}, {815, 577, 853, 593}, {913, 577, 951, 593},
                        {815, 629, 853, 645}, {913, 629, 951, 645}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
-  // The switches' "off" faces (the switch's own picture says "ON").
-  for (const Box& r : {Box{181, 350, 234, 366}, Box{181, 412, 234, 428}, Box{181, 472, 234, 488},
-                       Box{181, 532, 234, 548}, Box{891, 278, 944, 294}, Box{891, 322, 944, 338}}) {
-    Face(c, r, "OFF", kFace);
+  // Every switch and choice shares one "chosen" picture, a tick, so the
+  // words stay on the page: an empty box beside or after each word.
+  for (const Box& r :
+       {Box{181, 350, 234, 366}, Box{181, 412, 234, 428}, Box{181, 472, 234, 488}, Box{181, 532, 234, 548},
+        Box{891, 278, 944, 294}, Box{891, 322, 944, 338}, Box{65, 288, 118, 304}, Box{181, 288, 234, 304},
+        Box{892, 401, 945, 417}, Box{892, 447, 945, 463}, Box{891, 493, 944, 509}}) {
+    Face(c, r, "", kFace);
   }
-  // The choices of the radios, each item with its word.
-  Face(c, {65, 288, 118, 304}, "HIGH", kFace);
-  Face(c, {181, 288, 234, 304}, "LOW", kFace);
-  Face(c, {892, 401, 945, 417}, "GUNFIRE", kFace);
-  Face(c, {892, 447, 945, 463}, "BIRDS", kFace);
-  Face(c, {891, 493, 944, 509}, "NONE", kFace);
+  // The texture detail's and the voices' choices are named after their boxes.
+  c.Text(122 / 2, 292 / 2, "HIGH", 1, kInk);
+  c.Text(238 / 2, 292 / 2, "LOW", 1, kInk);
   for (int32_t top : {577, 629}) {
-    Face(c, {815, top, 853, top + 16}, top == 577 ? "GERMAN" : "FRENCH", kFace, kInk, 1);
-    Face(c, {913, top, 951, top + 16}, "ENGLISH", kFace, kInk, 1);
+    Face(c, {815, top, 853, top + 16}, "", kFace);
+    Face(c, {913, top, 951, top + 16}, "", kFace);
+    c.Text(857 / 2, (top + 4) / 2, top == 577 ? "GERMAN" : "FRENCH", 1, kInk);
+    c.Text(955 / 2, (top + 4) / 2, "ENGLISH", 1, kInk);
   }
   Stepper(c, {97, 617, 121, 643}, false);
   Stepper(c, {185, 618, 209, 643}, true);
@@ -252,8 +269,8 @@ bool WriteOptions(const InstallDir& dir) {
   ok = c.Write(dir, "menus/Options/OptionsScreen_TAVO.bmp") && ok;
   ok = Block(dir, "menus/Gizmos/Minus_Down.bmp", 24, 26, kRed, "-") && ok;
   ok = Block(dir, "menus/Gizmos/Plus_Down.bmp", 24, 26, kGreen, "+") && ok;
-  ok = Block(dir, "menus/Gizmos/On_Button.bmp", 53, 16, kGreen, "ON") && ok;
-  ok = Block(dir, "menus/Gizmos/Green_Button_1.bmp", 38, 16, kGreen, "ON") && ok;
+  ok = TickBox(dir, "menus/Gizmos/On_Button.bmp", 53, 16) && ok;
+  ok = TickBox(dir, "menus/Gizmos/Green_Button_1.bmp", 38, 16) && ok;
   ok = Block(dir, "menus/Gizmos/Back_Arrow.bmp", 82, 43, kRed, "BACK") && ok;
   ok = Block(dir, "menus/Gizmos/Next_Button.bmp", 82, 43, kGreen, "NEXT") && ok;
   return ok;
@@ -297,8 +314,9 @@ bool WriteScenarioSelection(const InstallDir& dir) {
   const char* speeds[] = {"SLOW", "NORMAL", "FAST"};
   const int32_t speedLefts[] = {733, 833, 931};
   for (int32_t i = 0; i < 3; ++i) Face(c, {speedLefts[i], 370, speedLefts[i] + 39, 390}, speeds[i], kFace, kInk, 1);
-  Face(c, {914, 226, 967, 242}, "OFF", kFace);
-  Face(c, {914, 296, 967, 312}, "OFF", kFace);
+  // The switches' empty boxes; the tick is the switch's own picture.
+  Face(c, {914, 226, 967, 242}, "", kFace);
+  Face(c, {914, 296, 967, 312}, "", kFace);
   // The switch between the shipped battles and those the editor saved.
   Face(c, {630, 191, 701, 244}, "SAVED", kFace, kInk, 2);
   Stepper(c, {182, 612, 206, 637}, true);

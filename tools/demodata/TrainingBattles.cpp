@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/demodata/DemoWorld.h"
+
 namespace demodata {
 
 namespace {
 
-// Roles of a side's demo force (DemoBattleForce lists them in this order).
+// Roles of a side's demo force: its squads, then the groups DemoBattleForce
+// lists after its two squads, in this order.
 enum Role : int32_t { kRifles = 0, kTank = 1, kAntitankGun = 2, kMachineGun = 3 };
 
 struct RoleCount {
@@ -43,7 +46,14 @@ std::vector<School> Schools() {
 std::vector<DemoForceEntry> ForceOf(const std::vector<RoleCount>& roles, int32_t side) {
   const std::vector<DemoForceEntry> demo = DemoBattleForce(side);
   std::vector<DemoForceEntry> force;
-  for (const RoleCount& r : roles) force.push_back({demo[static_cast<size_t>(r.role)].groupType, r.count});
+  for (const RoleCount& r : roles) {
+    if (r.role == kRifles) {
+      // Squads of their own numbers, so that no two share a name.
+      for (int32_t n = 1; n <= r.count; ++n) force.push_back({DemoRifleSquadId(side, n), 1});
+    } else {
+      force.push_back({demo[static_cast<size_t>(r.role) + 1].groupType, r.count});
+    }
+  }
   return force;
 }
 
@@ -53,10 +63,10 @@ std::vector<DemoBattleFileData> TrainingBattleFiles() {
   std::vector<DemoBattleFileData> battles;
   for (const School& school : Schools()) {
     const std::string path = std::string("game\\Basic\\") + school.name + ".btl";
-    DemoBattleFileData battle = DemoBattleOn(path.c_str(), school.name, "models\\world\\demo.wld", &DemoBattleForce);
+    DemoBattleFileData battle = DemoBattleOn(path.c_str(), school.name, kDemoWorldGamePath, &DemoBattleForce);
     for (int32_t side = 0; side < 2; ++side) {
       battle.groups[side] = ForceOf(school.force[side], side);
-      battle.reserves[side] = {{battle.groups[side].front().groupType, 1}};
+      battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
       battle.briefings[side] = std::string(school.name) + ": " + school.lesson + ".";
     }
     battles.push_back(battle);
