@@ -152,8 +152,15 @@ class FiguresFit : public ::testing::Test {
 
   // Draws the figure as its screen does (`whole`: straight with the font,
   // never cut into lines) and reads the frame back.
-  bool Draw(const Figure& f, bool whole) {
+  // `field`: the place the figure must stay in is shown lighter, for the
+  // picture a person looks at.
+  bool Draw(const Figure& f, bool whole, const RECT* field = nullptr) {
     if (!harness_.BeginFrame(kBackground)) return false;
+    if (field) {
+      pixel_testing::DrawScreenRectangle(static_cast<float>(field->left), static_cast<float>(field->top),
+                                         static_cast<float>(field->right), static_cast<float>(field->bottom),
+                                         RwRGBA{220, 220, 210, 255});
+    }
     auto* font = static_cast<Font2*>(TQ_Util::GetDefaultFont(f.font));
     if (!font) return false;
     if (f.textField && !whole) {
@@ -210,12 +217,43 @@ TEST_F(FiguresFit, TheWidestFigureOfEveryNumericFieldIsWholeAndInsideIt) {
     const Ink whole = InkOf(inside);
     ASSERT_TRUE(Draw(f, false));
     const Ink shown = InkOf(inside);
-    harness_.WritePng("figures-fit-" + std::to_string(n++));
     EXPECT_GT(shown.count, 0);
     EXPECT_EQ(shown.outside, 0) << "of " << shown.count << " glyph pixels; they lie in (" << shown.box.left << ", "
                                 << shown.box.top << ", " << shown.box.right << ", " << shown.box.bottom << ")";
     EXPECT_EQ(shown.count, whole.count) << "the figure is not drawn whole";
+    ASSERT_TRUE(Draw(f, false, &inside));
+    harness_.WritePng("figures-fit-" + std::to_string(n++));
   }
 }
 
 }  // namespace
+
+// The battle clock's colon, in the small bold font the panel draws it with:
+// two dots, one above the other, with clear rows between them.
+TEST_F(FiguresFit, TheClocksColonIsTwoDots) {
+  const Figure colon{"panel clock colon",
+                     TQ_Util::DefaultFontSmallBold,
+                     1.0f,
+                     {482, 680, 490, 694},
+                     false,
+                     483,
+                     682,
+                     kLeftLinear,
+                     ":"};
+  ASSERT_TRUE(Draw(colon, true));
+  std::vector<int32_t> inkRows;
+  const pixel_testing::Rgba grey{kBackground.red, kBackground.green, kBackground.blue, 255};
+  for (int32_t y = colon.rect.top; y < colon.rect.bottom; ++y) {
+    for (int32_t x = colon.rect.left; x < colon.rect.right; ++x) {
+      if (pixel_testing::Near(harness_.Pixel(x, y), grey, 40)) continue;
+      inkRows.push_back(y);
+      break;
+    }
+  }
+  ASSERT_TRUE(Draw(colon, false, &colon.rect));
+  harness_.WritePng("figures-fit-colon");
+  ASSERT_GE(inkRows.size(), 2u);
+  int32_t runs = 1;
+  for (size_t i = 1; i < inkRows.size(); ++i) runs += inkRows[i] > inkRows[i - 1] + 1 ? 1 : 0;
+  EXPECT_EQ(runs, 2) << "the colon's ink rows run from " << inkRows.front() << " to " << inkRows.back();
+}
