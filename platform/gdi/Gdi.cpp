@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/Debug.h"
@@ -27,9 +29,13 @@ struct HGDIOBJ__ {
 
 namespace {
 
-// The font files every face maps to: DejaVu Sans (fonts-dejavu-core) is
-// close to the game's face in width and line height, and carries every
-// character of code page 1252.
+// The screens' fields and boxes are laid out for Tahoma: the free face of
+// that name and metrics (fonts-wine) draws it. Every other face, and Tahoma
+// when that package is missing, falls back to DejaVu Sans
+// (fonts-dejavu-core), which is taller and whose digits are about a sixth
+// wider. Both carry every character of code page 1252.
+constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
+constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
 constexpr const char* kRegularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int32_t kBoldWeight = 600;
@@ -55,8 +61,10 @@ struct Font : HGDIOBJ__ {
   Font() : HGDIOBJ__(Kind::kFont) {}
   ~Font() override {
     if (face) FT_Done_Face(face);
+    if (fallback) FT_Done_Face(fallback);
   }
   FT_Face face = nullptr;
+  FT_Face fallback = nullptr;  // DejaVu at the same size, for characters the face lacks
   bool italic = false;
   bool antialiased = true;
   int32_t weight = FW_NORMAL;
@@ -91,19 +99,30 @@ FT_Library Library() {
 
 int32_t CeilPixels(double value) { return static_cast<int32_t>(std::ceil(value - 1e-6)); }
 
-// Loads the glyph of `c` into the face's slot, outline hinted, slanted for an
-// italic font; rendered to a coverage bitmap when `render` is set.
-bool LoadGlyph(const Font& font, WCHAR c, bool render) {
-  FT_UInt index = FT_Get_Char_Index(font.face, c);
-  if (FT_Load_Glyph(font.face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
-  if (font.italic) FT_GlyphSlot_Oblique(font.face->glyph);
-  if (!render) return true;
-  return FT_Render_Glyph(font.face->glyph, font.antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
+// Loads the glyph of `c`, outline hinted, slanted for an italic font, from
+// the font's face or, when the face has none, from its fallback; rendered to
+// a coverage bitmap when `render` is set. Returns the slot that holds it
+// (null on failure).
+FT_GlyphSlot LoadGlyph(const Font& font, WCHAR c, bool render) {
+  FT_Face face = font.face;
+  FT_UInt index = FT_Get_Char_Index(face, c);
+  if (index == 0 && font.fallback) {
+    if (FT_UInt other = FT_Get_Char_Index(font.fallback, c)) {
+      face = font.fallback;
+      index = other;
+    }
+  }
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return nullptr;
+  FT_GlyphSlot slot = face->glyph;
+  if (font.italic) FT_GlyphSlot_Oblique(slot);
+  if (!render) return slot;
+  if (FT_Render_Glyph(slot, font.antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return nullptr;
+  return slot;
 }
 
 int32_t Advance(const Font& font, WCHAR c) {
-  if (!LoadGlyph(font, c, false)) return 0;
-  return static_cast<int32_t>((font.face->glyph->advance.x + 32) >> 6);
+  FT_GlyphSlot slot = LoadGlyph(font, c, false);
+  return slot ? static_cast<int32_t>((slot->advance.x + 32) >> 6) : 0;
 }
 
 struct DcState {
@@ -137,11 +156,30 @@ void Blend(uint8_t* pixel, COLORREF colour, uint32_t coverage) {
   pixel[3] = 0;
 }
 
+// Face names compare without regard to case, as GDI's do.
+bool IsTahoma(const WCHAR* faceName) {
+  static constexpr char16_t kTahoma[] = u"tahoma";
+  if (!faceName) return false;
+  size_t i = 0;
+  for (; kTahoma[i] != 0; ++i) {
+    char16_t c = faceName[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != kTahoma[i]) return false;
+  }
+  return faceName[i] == 0;
+}
+
 }  // namespace
 
 namespace gdi {
-const char* FontFileFor(const WCHAR* /*faceName*/, int32_t weight) {
-  return weight >= kBoldWeight ? kBoldFontFile : kRegularFontFile;
+const char* FontFileFor(const WCHAR* faceName, int32_t weight) {
+  const bool bold = weight >= kBoldWeight;
+  if (IsTahoma(faceName)) {
+    const char* tahoma = bold ? kTahomaBoldFile : kTahomaFile;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(tahoma, error)) return tahoma;
+  }
+  return bold ? kBoldFontFile : kRegularFontFile;
 }
 }  // namespace gdi
 
@@ -274,6 +312,15 @@ HFONT CreateFontW(int32_t height, int32_t /*width*/, int32_t /*escapement*/, int
     return nullptr;
   }
   font->emPixels = em;
+  // A face short of a few characters borrows them from DejaVu.
+  const char* fallbackFile = weight >= kBoldWeight ? kBoldFontFile : kRegularFontFile;
+  if (std::string_view(file) != fallbackFile) {
+    if (FT_New_Face(library, fallbackFile, 0, &font->fallback) != 0 ||
+        FT_Set_Pixel_Sizes(font->fallback, 0, static_cast<FT_UInt>(em)) != 0) {
+      if (font->fallback) FT_Done_Face(font->fallback);
+      font->fallback = nullptr;
+    }
+  }
 
   TEXTMETRICW& tm = font->metrics;
   const double scale = em / unitsPerEm;
@@ -382,8 +429,8 @@ BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, c
   int64_t pen = x;
   const int64_t baseline = static_cast<int64_t>(y) + font->metrics.tmAscent;
   for (UINT i = 0; i < count; ++i) {
-    if (!LoadGlyph(*font, text[i], true)) continue;
-    FT_GlyphSlot slot = font->face->glyph;
+    FT_GlyphSlot slot = LoadGlyph(*font, text[i], true);
+    if (!slot) continue;
     const FT_Bitmap& bm = slot->bitmap;
     const int64_t left = pen + slot->bitmap_left;
     const int64_t top = baseline - slot->bitmap_top;

@@ -27,12 +27,15 @@ using Box = PixelBox;
 
 // ---- The debriefing ----
 
-// Where the page's numbers stand (screen coordinates), and what each
+// The boxes around the page's numbers (screen coordinates), and what each
 // counts: above, the Allied half (what the Allies destroyed, the points they
-// hold), below, the Axis half.
+// hold), below, the Axis half. Each reaches 2 pixels past its field on
+// either side and 4 below it, so that the widest figure (999, 9999 points)
+// and the digits' feet, which hang below the short fields, stay inside the
+// frame.
 const Box kNumberBoxes[] = {
-    {112, 254, 150, 276}, {112, 291, 150, 313}, {112, 328, 150, 349}, {100, 365, 150, 387},
-    {112, 478, 150, 500}, {112, 515, 150, 537}, {112, 552, 150, 573}, {100, 589, 150, 611},
+    {110, 254, 152, 280}, {110, 290, 152, 318}, {110, 328, 152, 354}, {98, 364, 152, 392},
+    {110, 478, 152, 504}, {110, 514, 152, 542}, {110, 552, 152, 578}, {98, 588, 152, 616},
 };
 const char* const kNumberLabels[] = {"ENEMY INFANTRY LOST", "ENEMY TANKS LOST", "ENEMY VEHICLES LOST",
                                      "VICTORY POINTS"};

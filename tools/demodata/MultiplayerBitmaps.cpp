@@ -61,6 +61,14 @@ bool WriteBackground(const InstallDir& dir, const std::string& relative, const c
   return page.Write(dir, relative);
 }
 
+// The text fields' boxes reach below the fields to the foot of the text
+// their fonts set there (a line of the large font is 41 pixels at scale 1,
+// 31 at the lobby's 0.75): the name and address (fields at 245 and 513)
+// and the lobby's chat entry (at 595).
+constexpr int32_t kNameBottom = 290;
+constexpr int32_t kAddressBottom = 556;
+constexpr int32_t kChatEntryBottom = 628;
+
 // The Next and Back places (the buttons' pictures show over them).
 const Panel kNextPlace{669, 665, 751, 708, kNext};
 const Panel kBackPlace{269, 665, 351, 708, kBack};
@@ -68,13 +76,16 @@ const Panel kBackPlace{269, 665, 351, 708, kBack};
 }  // namespace
 
 bool WriteMultiplayerBitmaps(const InstallDir& dir) {
-  bool ok = WriteBackground(
-      dir, "menus/Multiplayer/Multiplayer_TAVO.bmp", "MULTIPLAYER",
-      {{414, 245, 564, 270, kCream}, {418, 360, 552, 441, kHost}, {390, 513, 630, 537, kCream}, kNextPlace, kBackPlace},
-      {{414, 222, "YOUR NAME", 1},
-       {418, 336, "HOST OR JOIN: CLICK TO SWITCH", 1},
-       {452, 390, "HOST", 2, kCream},
-       {390, 490, "HOST ADDRESS: TYPE IT TO JOIN", 1}});
+  bool ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_TAVO.bmp", "MULTIPLAYER",
+                            {{414, 245, 564, kNameBottom, kCream},
+                             {418, 360, 552, 441, kHost},
+                             {390, 513, 630, kAddressBottom, kCream},
+                             kNextPlace,
+                             kBackPlace},
+                            {{414, 222, "YOUR NAME", 1},
+                             {418, 336, "HOST OR JOIN: CLICK TO SWITCH", 1},
+                             {452, 390, "HOST", 2, kCream},
+                             {390, 490, "HOST ADDRESS: TYPE IT TO JOIN", 1}});
   // The switch's joining picture: the host's green turned to blue, with a
   // light bar across it.
   {
@@ -85,9 +96,10 @@ bool WriteMultiplayerBitmaps(const InstallDir& dir) {
     join.CentredText(67, 20, "JOIN", 5, kCream);
     ok = join.Write(dir, "menus/Multiplayer/Join.bmp") && ok;
   }
-  const std::vector<Panel> lobby = {{213, 250, 800, 579, kCream}, {213, 595, 800, 614, kCream}, kNextPlace, kBackPlace};
+  const std::vector<Panel> lobby = {
+      {213, 250, 800, 579, kCream}, {213, 595, 800, kChatEntryBottom, kCream}, kNextPlace, kBackPlace};
   const std::vector<Words> lobbyWords = {{213, 228, "PLAYERS AND MESSAGES", 1},
-                                         {213, 622, "TYPE A MESSAGE, ENTER SENDS IT", 1}};
+                                         {213, kChatEntryBottom + 6, "TYPE A MESSAGE, ENTER SENDS IT", 1}};
   ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Host_TAVO.bmp", "HOST LOBBY", lobby, lobbyWords) && ok;
   ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Join_TAVO.bmp", "CLIENT LOBBY",
                        {lobby[0], lobby[1], kBackPlace}, lobbyWords) &&

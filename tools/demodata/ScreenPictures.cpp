@@ -299,8 +299,10 @@ bool WriteScenarioSelection(const InstallDir& dir) {
                          {791, 430, "MAP"}});
   c.Fill(319 / 2, 250 / 2, 688 / 2, 506 / 2, kPaper);
   c.Frame(319 / 2, 250 / 2, 688 / 2, 506 / 2, kInk);
+  // The auto-pause seconds' box reaches below its short field, to the foot
+  // of the figures the field's font sets there.
   const Box boxes[] = {{72, 258, 144, 333},  {167, 258, 242, 333}, {132, 613, 157, 636}, {615, 543, 666, 566},
-                       {615, 582, 666, 605}, {615, 621, 666, 644}, {920, 257, 958, 272}, {791, 449, 971, 629},
+                       {615, 582, 666, 605}, {615, 621, 666, 644}, {918, 256, 960, 280}, {791, 449, 971, 629},
                        {59, 425, 248, 488},  {318, 535, 461, 650}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
   for (int32_t i = 0; i < 3; ++i) {

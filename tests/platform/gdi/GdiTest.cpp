@@ -28,13 +28,23 @@ TEST(GdiMulDiv, RoundsToTheNearestAndRefusesZeroAndOverflow) {
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.want) << c.n << "*" << c.num << "/" << c.den;
 }
 
-TEST(GdiFonts, EveryFaceMapsToAnInstalledFile) {
-  const char* regular = gdi::FontFileFor(u"Tahoma", FW_NORMAL);
-  const char* bold = gdi::FontFileFor(u"Tahoma", FW_BOLD);
-  EXPECT_NE(std::string(regular), std::string(bold));
-  EXPECT_TRUE(std::filesystem::exists(regular)) << regular;
-  EXPECT_TRUE(std::filesystem::exists(bold)) << bold;
-  EXPECT_EQ(std::string(gdi::FontFileFor(u"Arial", FW_NORMAL)), std::string(regular));
+TEST(GdiFonts, TahomaMapsToItsOwnFaceAndEveryOtherFaceToDejaVu) {
+  // The screens are laid out for Tahoma's metrics; the set-up script
+  // installs the free face of that name.
+  EXPECT_EQ(std::string(gdi::FontFileFor(u"Tahoma", FW_NORMAL)), "/usr/share/wine/fonts/tahoma.ttf");
+  EXPECT_EQ(std::string(gdi::FontFileFor(u"TAHOMA", FW_NORMAL)), "/usr/share/wine/fonts/tahoma.ttf");
+  EXPECT_EQ(std::string(gdi::FontFileFor(u"Tahoma", FW_BOLD)), "/usr/share/wine/fonts/tahomabd.ttf");
+  EXPECT_EQ(std::string(gdi::FontFileFor(u"Tahoma", 600)), "/usr/share/wine/fonts/tahomabd.ttf");
+  const char* regular = gdi::FontFileFor(u"Arial", FW_NORMAL);
+  const char* bold = gdi::FontFileFor(u"Arial", FW_BOLD);
+  EXPECT_EQ(std::string(regular), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  EXPECT_EQ(std::string(bold), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  EXPECT_EQ(std::string(gdi::FontFileFor(u"Tahomas", FW_NORMAL)), std::string(regular));
+  EXPECT_EQ(std::string(gdi::FontFileFor(nullptr, FW_NORMAL)), std::string(regular));
+  for (const char* file :
+       {gdi::FontFileFor(u"Tahoma", FW_NORMAL), gdi::FontFileFor(u"Tahoma", FW_BOLD), regular, bold}) {
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  }
 }
 
 // A context with a top-down w x h DIB section and a Tahoma font of `pixels`.
@@ -190,6 +200,45 @@ TEST_F(GdiCanvas, TextIsNeverDrawnOutsideTheBitmap) {
   EXPECT_EQ(Lit(0, 0, 16, 16), 0);
   EXPECT_TRUE(ExtTextOutW(dc_, -3, -20, 0, nullptr, u"W", 1, nullptr));
   EXPECT_GT(Lit(0, 0, 16, 16), 0);
+}
+
+// Code page 1252 from 0x80 to 0x9F (0: no character there); the rest is
+// Latin-1.
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+TEST_F(GdiCanvas, EveryCodePageCharacterHasAGlyphInBothWeightsAndSizes) {
+  Open(48, 48, 33);
+  auto draw = [&](char16_t c) {
+    RECT all{0, 0, 48, 48};
+    ExtTextOutW(dc_, 4, 2, ETO_OPAQUE | ETO_CLIPPED, &all, &c, 1, nullptr);
+    return std::vector<uint8_t>(bits_, bits_ + 48 * 48 * 4);
+  };
+  // The game's small and large fonts: 8 and 33 pixels.
+  for (int32_t weight : {FW_NORMAL, FW_BOLD}) {
+    for (int32_t pixels : {8, 33}) {
+      HFONT font = CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, u"Tahoma");
+      ASSERT_NE(font, nullptr);
+      SelectObject(dc_, font);
+      const std::vector<uint8_t> missing = draw(u'\uE000');  // no face has this one
+      for (int32_t code = 32; code <= 255; ++code) {
+        const char16_t c = code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : static_cast<char16_t>(code);
+        if (c == 0 || c == 0x7F) continue;  // no character, and the delete control
+        const std::vector<uint8_t> got = draw(c);
+        const bool blank = Lit(0, 0, 48, 48) == 0;
+        if (c == u' ' || c == u'\u00A0') {
+          EXPECT_TRUE(blank) << "weight " << weight << ", " << pixels << " pixels, code " << code;
+        } else {
+          EXPECT_FALSE(blank || got == missing) << "weight " << weight << ", " << pixels << " pixels, code " << code;
+        }
+      }
+      SelectObject(dc_, font_);
+      EXPECT_TRUE(DeleteObject(font));
+    }
+  }
 }
 
 TEST(GdiObjects, SelectionRulesAndStaleHandles) {
