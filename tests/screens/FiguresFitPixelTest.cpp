@@ -1,7 +1,8 @@
 // The widest figure each numeric field may hold, drawn through the game's
 // fonts on the real GL device (offscreen): the debriefing's losses and
-// points, the task force's points, costs and counts, and the battle panel's
-// clock and soldier monitors' rounds. No glyph pixel may fall outside the
+// points, the task force's points, costs and counts, the battle panel's
+// clock and soldier monitors' rounds, and the multiplayer set-up's name and
+// address. No glyph pixel may fall outside the
 // field, and the figure is drawn whole: a figure too wide for its field
 // wraps and loses its last digits to a line the field does not show. Each
 // field is left as a PNG under the build directory.
@@ -35,10 +36,14 @@ constexpr int32_t kLeftLinear = TQ_Util::Font2DrawLinear;
 // digits' feet hang up to 3 pixels below the field, where the page's boxes
 // reach.
 constexpr int32_t kDebriefingFeet = 3;
+// The multiplayer set-up's entries draw at full size, a line taller than
+// their fields: the page's boxes reach 20 pixels below them.
+constexpr int32_t kEntryFeet = 20;
 
-// A figure as a screen draws it: through a text field of `rect` (the
-// debriefing's, right-aligned), or straight with the font at (x, y) with
-// `flags`, in the column or plate `rect`.
+// A figure as a screen draws it: through a text field of `rect` (right-
+// aligned, or left-aligned when `left`), or straight with the font at (x, y)
+// with `flags`, in the column or plate `rect`. A field's text may reach
+// `feet` pixels below it.
 struct Figure {
   const char* what;
   int32_t font;
@@ -47,6 +52,8 @@ struct Figure {
   bool textField;
   int32_t x, y, flags;
   std::string text;
+  bool left = false;
+  int32_t feet = kDebriefingFeet;
 };
 
 const std::string kWidestCount = "999";
@@ -126,6 +133,30 @@ std::vector<Figure> Figures() {
       {"panel clock seconds", DefaultFontSmallBold, 1.0f, {482, 680, 512, 694}, false, 483, 682, kLeftLinear, ":59"});
   figures.push_back(
       {"panel rounds", DefaultFontSmallBold, 1.0f, {604, 663, 629, 672}, false, 628, 663, kRightLinear, "9999"});
+  // The multiplayer set-up: a ten-character name of average letters and the
+  // longest dotted address, in the large font at full size.
+  figures.push_back({"multiplayer name",
+                     DefaultFontLarge,
+                     1.0f,
+                     {414, 245, 604, 270},
+                     true,
+                     0,
+                     0,
+                     0,
+                     "Alexandra7",
+                     true,
+                     kEntryFeet});
+  figures.push_back({"multiplayer address",
+                     DefaultFontLarge,
+                     1.0f,
+                     {390, 513, 650, 537},
+                     true,
+                     0,
+                     0,
+                     0,
+                     "255.255.255.255",
+                     true,
+                     kEntryFeet});
   return figures;
 }
 
@@ -167,15 +198,15 @@ class FiguresFit : public ::testing::Test {
       front_end::TextFieldLook look;
       look.font = f.font;
       look.scale = f.scale;
-      look.alignment = 1;
+      look.alignment = f.left ? 0 : 1;
       look.enabled = false;
       ObjectRef field(front_end::MakeTextField(f.rect, String(f.text.c_str()), look));
       static_cast<TQ_UI::TextEdit*>(field.Get())->Draw();
     } else {
       font->colour = 0xFF000000;
-      const int32_t x = f.textField ? f.rect.right : f.x;
+      const int32_t x = f.textField ? (f.left ? f.rect.left : f.rect.right) : f.x;
       const int32_t y = f.textField ? f.rect.top : f.y;
-      const int32_t flags = f.textField ? kRightLinear : f.flags;
+      const int32_t flags = f.textField ? (f.left ? kLeftLinear : kRightLinear) : f.flags;
       font->DrawText(String(f.text.c_str()), x, y, f.scale, f.scale, flags);
     }
     harness_.EndFrame();
@@ -213,7 +244,7 @@ TEST_F(FiguresFit, TheWidestFigureOfEveryNumericFieldIsWholeAndInsideIt) {
     SCOPED_TRACE(std::string(f.what) + " \"" + f.text + "\"");
     ASSERT_TRUE(Draw(f, true));
     RECT inside = f.rect;
-    if (f.textField) inside.bottom += kDebriefingFeet;
+    if (f.textField) inside.bottom += f.feet;
     const Ink whole = InkOf(inside);
     ASSERT_TRUE(Draw(f, false));
     const Ink shown = InkOf(inside);

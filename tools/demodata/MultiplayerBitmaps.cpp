@@ -77,9 +77,9 @@ const Panel kBackPlace{269, 665, 351, 708, kBack};
 
 bool WriteMultiplayerBitmaps(const InstallDir& dir) {
   bool ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_TAVO.bmp", "MULTIPLAYER",
-                            {{414, 245, 564, kNameBottom, kCream},
+                            {{414, 245, 604, kNameBottom, kCream},
                              {418, 360, 552, 441, kHost},
-                             {390, 513, 630, kAddressBottom, kCream},
+                             {390, 513, 650, kAddressBottom, kCream},
                              kNextPlace,
                              kBackPlace},
                             {{414, 222, "YOUR NAME", 1},
