@@ -20,8 +20,8 @@ constexpr int32_t kGeMortarSection = 12006;
 
 std::vector<DemoDeploymentZone> DemoDeploymentZones() {
   return {
-      {0, 170.0f, 100.0f, 310.0f, 140.0f},
-      {1, 170.0f, 560.0f, 310.0f, 600.0f},
+      {0, 170.0f, 95.0f, 310.0f, 135.0f},
+      {1, 170.0f, 565.0f, 310.0f, 605.0f},
   };
 }
 

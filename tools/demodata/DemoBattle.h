@@ -11,7 +11,7 @@ namespace demodata {
 // A side's deployment zone: a rectangle of world units (x0..x1 by z0..z1).
 // Side 0 deploys in the fields far south of the village, side 1 beyond the
 // farm on the western hill's far slope; the stream's marsh lies east of
-// both. The zones lie some 420 units apart, out of reach of every direct-fire
+// both. The zones lie some 430 units apart, out of reach of every direct-fire
 // weapon but the guns, so the first shots fall only once a side has moved.
 struct DemoDeploymentZone {
   int32_t side;
