@@ -25,6 +25,13 @@ std::vector<DemoDeploymentZone> DemoDeploymentZones() {
   };
 }
 
+std::vector<DemoDeploymentZone> DemoSkirmishZones() {
+  return {
+      {0, 170.0f, 255.0f, 310.0f, 295.0f},
+      {1, 170.0f, 395.0f, 310.0f, 435.0f},
+  };
+}
+
 std::vector<DemoForceEntry> DemoBattleForce(int32_t side) {
   if (side == 0) return {{kUsRifleSquad, 2}, {kUsTankSection, 1}, {kUsAntitankGun, 1}, {kUsMachineGunTeam, 1}};
   return {{kGeGrenadierSquad, 2}, {kGePanzerSection, 1}, {kGeAntitankGun, 1}, {kGeMachineGunSquad, 1}};

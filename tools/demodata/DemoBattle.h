@@ -18,6 +18,9 @@ struct DemoDeploymentZone {
   float x0, z0, x1, z1;
 };
 std::vector<DemoDeploymentZone> DemoDeploymentZones();
+// The skirmish's zones: two patrols that meet across the road by the
+// village, within rifle range of each other from the start.
+std::vector<DemoDeploymentZone> DemoSkirmishZones();
 
 // A group type a side brings, and how many of it.
 struct DemoForceEntry {

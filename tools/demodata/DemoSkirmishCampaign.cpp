@@ -15,6 +15,9 @@ DemoBattleFileData DemoSkirmishBattle() {
     battle.groups[side] = {{rifles.groupType, side == 0 ? 2 : 1}};
     battle.reserves[side] = {{rifles.groupType, 1}};
     battle.briefings[side] = "A patrol meets the enemy across the fields south of the village: drive it off.";
+    // The patrols meet by the village, not from the demo battles' distant
+    // zones: the skirmish is over in a minute or two.
+    battle.control[side] = DemoDeploymentSquares(side, DemoSkirmishZones());
   }
   return battle;
 }
