@@ -31,9 +31,9 @@ namespace {
 using pixel_testing::PixelHarness;
 using pixel_testing::Rgba;
 
-// The fixed camera: high over the stream east of the field, looking west
-// across it between both zones.
-const battlefield_testing::Viewpoint kView{"battle", {385.0f, 110.0f, 340.0f}, {225.0f, 0.0f, 340.0f}};
+// The fixed camera: high over the stream east of side 0's zone, looking
+// west across it.
+const battlefield_testing::Viewpoint kView{"battle", {385.0f, 110.0f, 125.0f}, {225.0f, 0.0f, 115.0f}};
 // The turns drawn.
 constexpr int32_t kPictureTurns[] = {5, 300, 900};
 
@@ -103,8 +103,8 @@ TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
     for (size_t k = 0; k < std::size(kPictureTurns); ++k) {
       while (run.Turns() < kPictureTurns[k] && run.Step()) {
       }
-      frames[fighting][k] =
-          Draw(std::string(fighting ? "battle-run-turn-" : "battle-run-empty-turn-") + std::to_string(kPictureTurns[k]));
+      frames[fighting][k] = Draw(std::string(fighting ? "battle-run-turn-" : "battle-run-empty-turn-") +
+                                 std::to_string(kPictureTurns[k]));
     }
     if (fighting) std::printf("%s\n", run.Summary().c_str());
   }

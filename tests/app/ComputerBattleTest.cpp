@@ -138,7 +138,12 @@ TEST_F(ComputerBattleTest, TheComputerDeploysThenAdvancesTowardTheNearestEnemyVe
         EXPECT_EQ(ownerOf(placement->point), side);
       }
       if (side == 1) {
-        EXPECT_EQ(ownerOf(group_table[g]->centre), 1);  // and stands there
+        // And it stands there: its men round the point it was placed at,
+        // their centre within a square of it (a formation at the area's
+        // front edge reaches a little over it).
+        const RwV3d& centre = group_table[g]->centre;
+        const RwV3d& placed = placements.back()->point;
+        EXPECT_LT(std::hypot(centre.x - placed.x, centre.z - placed.z), 12.0f);
       }
     }
   }

@@ -73,8 +73,8 @@ TEST_F(OwnershipPixels, TheAreasAndFrontiersAreDrawnOverTheField) {
   settings.computer[1] = true;
   settings.renderEvery = 0;
   // High over the field between both areas, looking down at them.
-  settings.local.cameraEye = RwV3d{385.0f, 110.0f, 340.0f};
-  settings.local.cameraTarget = RwV3d{225.0f, 0.0f, 340.0f};
+  settings.local.cameraEye = RwV3d{640.0f, 330.0f, 350.0f};
+  settings.local.cameraTarget = RwV3d{240.0f, 0.0f, 350.0f};
   battle_run::BattleRun run(settings);
   std::string why;
   ASSERT_TRUE(run.Start(&why)) << why;

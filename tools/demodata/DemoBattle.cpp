@@ -29,6 +29,13 @@ std::vector<DemoForceEntry> Plus(std::vector<DemoForceEntry> force, const std::v
 
 std::vector<DemoDeploymentZone> DemoDeploymentZones() {
   return {
+      {0, 170.0f, 95.0f, 310.0f, 135.0f},
+      {1, 170.0f, 565.0f, 310.0f, 605.0f},
+  };
+}
+
+std::vector<DemoDeploymentZone> DemoSkirmishZones() {
+  return {
       {0, 170.0f, 255.0f, 310.0f, 295.0f},
       {1, 170.0f, 395.0f, 310.0f, 435.0f},
   };

@@ -9,14 +9,18 @@
 namespace demodata {
 
 // A side's deployment zone: a rectangle of world units (x0..x1 by z0..z1).
-// Side 0 deploys in the fields south of the village, side 1 north of the
-// road, in front of the farm, within rifle range of each other across the
-// village; the stream's marsh lies east of both.
+// Side 0 deploys in the fields far south of the village, side 1 beyond the
+// farm on the western hill's far slope; the stream's marsh lies east of
+// both. The zones lie some 430 units apart, out of reach of every direct-fire
+// weapon but the guns, so the first shots fall only once a side has moved.
 struct DemoDeploymentZone {
   int32_t side;
   float x0, z0, x1, z1;
 };
 std::vector<DemoDeploymentZone> DemoDeploymentZones();
+// The skirmish's zones: two patrols that meet across the road by the
+// village, within rifle range of each other from the start.
+std::vector<DemoDeploymentZone> DemoSkirmishZones();
 
 // The rifle squads (side 0) and grenadier squads (side 1) are one group type
 // for each squad number, so that no two squads of a battle share a name:

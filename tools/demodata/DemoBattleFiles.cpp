@@ -51,8 +51,13 @@ std::string InstallRelativePath(const char* gamePath) {
 }
 
 std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side) {
+  return DemoDeploymentSquares(side, DemoDeploymentZones());
+}
+
+std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side,
+                                                               const std::vector<DemoDeploymentZone>& zones) {
   std::vector<std::pair<int32_t, int32_t>> squares;
-  for (const DemoDeploymentZone& zone : DemoDeploymentZones()) {
+  for (const DemoDeploymentZone& zone : zones) {
     if (zone.side != side) continue;
     const auto first = [](float v) { return static_cast<int32_t>(std::floor(v / kMapSquare)); };
     const auto last = [](float v) { return static_cast<int32_t>(std::ceil(v / kMapSquare)) - 1; };

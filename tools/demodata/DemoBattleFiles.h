@@ -59,8 +59,10 @@ struct DemoBattleFileData {
 };
 
 // A side's deployment squares: every 10-unit map square that its deployment
-// zone (DemoDeploymentZones) touches.
+// zone (DemoDeploymentZones, or the zones given) touches.
 std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side);
+std::vector<std::pair<int32_t, int32_t>> DemoDeploymentSquares(int32_t side,
+                                                               const std::vector<DemoDeploymentZone>& zones);
 // The side that holds the demo world's victory location `location` at the
 // start: the village road side 0's, the ford side 1's, the rest neither
 // side's (2).

@@ -16,6 +16,9 @@ DemoBattleFileData DemoSkirmishBattle() {
     if (side == 0) battle.groups[side].push_back({DemoRifleSquadId(side, 2), 1});
     battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
     battle.briefings[side] = "A patrol meets the enemy across the fields south of the village: drive it off.";
+    // The patrols meet by the village, not from the demo battles' distant
+    // zones: the skirmish is over in a minute or two.
+    battle.control[side] = DemoDeploymentSquares(side, DemoSkirmishZones());
   }
   return battle;
 }

@@ -137,6 +137,15 @@ const Five kNone = {0, 0, 0, 0, 0};
 // Each row: name, class code, id, kind, category, magazine, rounds per shot,
 // minimum range, mount interval, then per ammunition type: ranges, explosion
 // size, blast radius, blast strength; muzzle flash, firing sound.
+//
+// A shot's chance to hit falls off with the distance over the type's range
+// (a fifth of the range away it is two in five, at the range one in a
+// hundred), and every round after the first of a shot counts as a twentieth
+// of the range closer: the rifles' ranges keep a hit at a hundred units near
+// one in eight, and the machine guns fire two rounds a shot, so that at range
+// they mostly keep heads down. A bullet's blast strength is the danger it
+// raises where it strikes: the machine guns' is five times a rifle's, so their
+// fire stresses and pins the men about its aim point before it kills.
 // clang-format off
 std::vector<WeaponSpec> UsWeapons() {
   return {
@@ -146,18 +155,18 @@ std::vector<WeaponSpec> UsWeapons() {
       {"Hand grenade", 1001, 1001, 7, 1, 1, 1, 5, 0,
        {0, 0, 25, 25, 0}, {0, 0, 3, 4, 0}, {0, 0, 4, 6, 0}, {0, 0, 60, 0, 0}, 0, 102},
       {"Service rifle", 1001, 1002, 1, 1, 8, 1, 0, 0,
-       {300, 250, 0, 0, 0}, kNone, kNone, {30, 35, 0, 0, 0}, 1, 110},
+       {220, 250, 0, 0, 0}, kNone, kNone, {30, 35, 0, 0, 0}, 1, 110},
       {"Light carbine", 1001, 1003, 1, 1, 15, 1, 0, 0,
        {180, 0, 0, 0, 0}, kNone, kNone, {25, 0, 0, 0, 0}, 1, 112},
       // Air support, single pass and long strafing line; its class code comes from the id.
       {"Fighter cannon", -1, 1004, 9, 3, 60, 4, 0, 2,
        {0, 600, 600, 0, 0}, {0, 2, 3, 0, 0}, {0, 3, 5, 0, 0}, {0, 80, 120, 0, 0}, 3, 170},
-      {"Submachine gun", 1001, 1005, 2, 1, 30, 3, 0, 0,
+      {"Submachine gun", 1001, 1005, 2, 1, 30, 2, 0, 0,
        {120, 0, 0, 0, 0}, kNone, kNone, {22, 0, 0, 0, 0}, 2, 114},
       {"Service pistol", 1001, 1006, 3, 1, 7, 1, 0, 0,
        {40, 0, 0, 0, 0}, kNone, kNone, {20, 0, 0, 0, 0}, 1, 116},
-      {"Squad machine gun", 1001, 1014, 4, 1, 20, 4, 0, 0,
-       {450, 300, 0, 0, 0}, kNone, kNone, {30, 35, 0, 0, 0}, 2, 118},
+      {"Squad machine gun", 1001, 1014, 4, 1, 20, 2, 0, 0,
+       {450, 300, 0, 0, 0}, kNone, kNone, {150, 35, 0, 0, 0}, 2, 118},
       {"Rocket tube", 1001, 1017, 5, 1, 1, 1, 10, 0,
        {0, 200, 150, 0, 0}, {0, 2, 3, 0, 0}, {0, 1, 4, 0, 0}, {0, 300, 90, 0, 0}, 4, 120},
       {"Light mortar", 1001, 1020, 6, 3, 1, 1, 40, 0,
@@ -166,8 +175,8 @@ std::vector<WeaponSpec> UsWeapons() {
        {500, 900, 700, 0, 0}, {1, 2, 4, 0, 0}, {0, 1, 6, 0, 0}, {40, 400, 150, 0, 0}, 5, 130},
       {"Tank gun 75", 1001, 1032, 8, 1, 1, 1, 0, 40,
        {500, 800, 900, 600, 0}, {1, 2, 5, 6, 0}, {0, 1, 7, 10, 0}, {40, 350, 180, 0, 0}, 6, 132},
-      {"Coaxial machine gun", 1001, 1033, 4, 1, 50, 5, 0, 5,
-       {500, 350, 0, 0, 0}, kNone, kNone, {30, 35, 0, 0, 0}, 2, 134},
+      {"Coaxial machine gun", 1001, 1033, 4, 1, 50, 2, 0, 5,
+       {500, 350, 0, 0, 0}, kNone, kNone, {150, 35, 0, 0, 0}, 2, 134},
       // Air support lines and zigzag, artillery kinds 0-3 and the naval gun.
       {"Bomb line", 1001, 1038, 9, 3, 8, 1, 0, 0,
        {0, 0, 900, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 12, 0, 0}, {0, 0, 300, 0, 0}, 6, 172},
@@ -194,11 +203,11 @@ std::vector<WeaponSpec> GeWeapons() {
       {"Stick grenade", 12001, 12001, 7, 1, 1, 1, 5, 0,
        {0, 0, 30, 25, 0}, {0, 0, 3, 4, 0}, {0, 0, 4, 6, 0}, {0, 0, 55, 0, 0}, 0, 202},
       {"Bolt rifle", 12001, 12002, 1, 1, 5, 1, 0, 0,
-       {320, 260, 0, 0, 0}, kNone, kNone, {32, 36, 0, 0, 0}, 1, 210},
-      {"Machine pistol", 12001, 12005, 2, 1, 32, 3, 0, 0,
+       {230, 260, 0, 0, 0}, kNone, kNone, {32, 36, 0, 0, 0}, 1, 210},
+      {"Machine pistol", 12001, 12005, 2, 1, 32, 2, 0, 0,
        {110, 0, 0, 0, 0}, kNone, kNone, {22, 0, 0, 0, 0}, 2, 214},
-      {"General machine gun", 12001, 12014, 4, 1, 50, 5, 0, 0,
-       {500, 320, 0, 0, 0}, kNone, kNone, {30, 36, 0, 0, 0}, 3, 218},
+      {"General machine gun", 12001, 12014, 4, 1, 50, 2, 0, 0,
+       {500, 320, 0, 0, 0}, kNone, kNone, {150, 36, 0, 0, 0}, 3, 218},
       // Three shoulder launchers.
       {"Shoulder launcher A", 12001, 12027, 5, 1, 1, 1, 5, 0,
        {0, 0, 40, 0, 0}, {0, 0, 3, 0, 0}, {0, 0, 3, 0, 0}, {0, 0, 350, 0, 0}, 4, 220},
@@ -211,8 +220,8 @@ std::vector<WeaponSpec> GeWeapons() {
       {"Tank gun 75L", 12001, 12041, 8, 1, 1, 1, 0, 40,
        {600, 950, 900, 600, 0}, {1, 2, 5, 6, 0}, {0, 1, 7, 10, 0}, {40, 420, 180, 0, 0}, 6, 232},
       // Its class code comes from the id (12001) and its kind code becomes 0.
-      {"Hull machine gun", -1, 12042, 4, 1, 50, 5, 0, 5,
-       {500, 350, 0, 0, 0}, kNone, kNone, {30, 35, 0, 0, 0}, 2, 234},
+      {"Hull machine gun", -1, 12042, 4, 1, 50, 2, 0, 5,
+       {500, 350, 0, 0, 0}, kNone, kNone, {150, 35, 0, 0, 0}, 2, 234},
       {"Medium mortar", 12001, 12050, 6, 3, 1, 1, 60, 0,
        {0, 0, 900, 800, 0}, {0, 0, 5, 7, 0}, {0, 0, 7, 11, 0}, {0, 0, 130, 0, 0}, 3, 222},
       {"Dive bomb line", 12001, 12065, 9, 3, 8, 1, 0, 0,

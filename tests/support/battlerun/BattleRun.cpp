@@ -298,12 +298,12 @@ void BattleRun::StartPlayers() {
   }
 }
 
-// The demo plan. Both sides open fire from their standing orders once they
-// spot each other across the field between the zones. Side 0's tank attacks
-// toward the farm and side 1's panzer counter-attacks it; side 1's
-// machine-gun teams take side 0's first squad under fire; side 0 calls
-// artillery on the farm and, once the firefight has gone on, its infantry
-// assaults the village.
+// The demo plan. The infantry of both sides marches on the village from
+// their distant zones, and they open fire from their standing orders once
+// they spot each other. Side 0's tank attacks toward the farm and side 1's
+// panzer counter-attacks it; side 1's machine-gun teams take side 0's first
+// squad under fire; side 0 calls artillery on the farm and, once the
+// firefight has gone on, its infantry assaults the village.
 void BattleRun::GiveOrdersDue() {
   if (!settings_.orders || ComputerPlays()) return;
   std::vector<int32_t> foot[2];
@@ -327,6 +327,9 @@ void BattleRun::GiveOrdersDue() {
   }
   switch (turn_) {
     case 10:
+      for (int32_t side = 0; side < 2; ++side) {
+        if (!foot[side].empty()) Give(new TQ_Net::OrderMove(side, Selection(foot[side]), kOrderMove, false, village));
+      }
       if (!armour[0].empty()) {
         Give(new TQ_Net::OrderAttackLocation(0, Selection({armour[0].front()}), 0, false, farm));
       }
