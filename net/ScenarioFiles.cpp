@@ -93,7 +93,8 @@ bool ReadTransferFile(const String& path, std::vector<uint8_t>& bytes) {
   // The names sent come from the campaign, which a saved game or a scenario
   // file may have named: only what the other machine may write is read.
   if (!IsTransferablePath(path)) {
-    Report("FileXfer: refused to send " + Printable(path) + ": not a scenario file inside the install directory");
+    ReportFileXfer("FileXfer: refused to send " + Printable(path) +
+                   ": not a scenario file inside the install directory");
     return false;
   }
   FILE* file = platform::OpenGameFile(path.GetNarrow(), "rb");

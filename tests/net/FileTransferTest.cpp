@@ -16,6 +16,7 @@
 #include "net/SessionMessageHooks.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -206,6 +207,10 @@ TEST_F(FileTransfer, TheSenderReadsNoFileOutsideTheScenarioFolders) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(TQ_Net::ReadTransferFile(String("game\\battles\\Sent.btl"), bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "sent");
+  // The refusal says what was refused, once, with its one prefix.
+  testing_support::CapturedLog log;
+  EXPECT_FALSE(TQ_Net::ReadTransferFile(String("options.sav"), bytes));
+  EXPECT_EQ(log.text(), "FileXfer: refused to send options.sav: not a scenario file inside the install directory\n");
 }
 
 TEST_F(FileTransfer, AFileAboveTheLargestTransferIsSentEmpty) {

@@ -9,6 +9,7 @@
 
 #include "platform/kit/Backends.h"
 #include "platform/kit/Camera.h"
+#include "platform/kit/Immediate.h"
 #include "platform/kit/Raster.h"
 #include "platform/kit/RenderState.h"
 #include "platform/kit/Texture.h"
@@ -156,7 +157,7 @@ TEST_F(KitHeldFrames, ATextureWrittenAfterADrawShowsThePixelsOfEachDraw) {
 
 TEST_F(KitHeldFrames, ADrawUnderALimitIsHeldAndDrawnWithItsLimit) {
   auto limited = [this](bool more) {
-    ASSERT_TRUE(harness_.BeginFrame(kBackground));
+    ASSERT_TRUE(harness_.BeginFrame(kHeldBackground));
     kit::LimitDrawing(0, 0, 150, 768);
     Rectangle(100, 100, 200, 200, nullptr);
     kit::EndDrawingLimit();
@@ -178,7 +179,7 @@ TEST_F(KitHeldFrames, ADrawUnderALimitIsHeldAndDrawnWithItsLimit) {
   limited(true);
   ASSERT_TRUE(harness_.ReadBack());
   EXPECT_PIXEL_NEAR(harness_, 120, 150, kBlue, 1);
-  EXPECT_PIXEL_NEAR(harness_, 180, 150, kBackgroundRgba, 1);
+  EXPECT_PIXEL_NEAR(harness_, 180, 150, kHeldBackgroundRgba, 1);
   EXPECT_PIXEL_NEAR(harness_, 450, 150, kBlue, 1);
   Present();
 }
