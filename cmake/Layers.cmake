@@ -31,7 +31,14 @@ endfunction()
 # size given), when TAVO_UNITY_BUILD is on (see CMakeLists.txt). The batches
 # are small enough that a two-core machine still has two to compile at a
 # time, and a batch's compiler stays well within a gigabyte.
+#
+# A file that compiles only after another file of its batch (it uses that
+# file's includes or its file-local names) compiles in one order and fails in
+# the other. TAVO_UNITY_REVERSED batches each target's sources in reverse
+# order, so that two builds, one each way, notice such a file at no extra
+# cost: the test command's sanitizer build is the reversed one.
 set(TAVO_UNITY_BATCH 16)
+option(TAVO_UNITY_REVERSED "Batch each target's sources in reverse order" OFF)
 function(tavo_unity_build target)
   if(TAVO_UNITY_BUILD)
     set(size ${TAVO_UNITY_BATCH})
@@ -39,6 +46,11 @@ function(tavo_unity_build target)
       set(size ${ARGV1})
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+    if(TAVO_UNITY_REVERSED)
+      get_target_property(sources ${target} SOURCES)
+      list(REVERSE sources)
+      set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+    endif()
   endif()
 endfunction()
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kJoinScreenName = "MPJoinScreen";
 constexpr uint32_t kJoinSystemText = 48;
 constexpr uint32_t kJoinWaitText = 49;
-constexpr uint32_t kJoinFailedText = 50;
+constexpr uint32_t kCommandLineJoinFailedText = 50;
 constexpr RECT kJoinBackRect{269, 665, 351, 708};
 constexpr float kJoinLeaveSeconds = 0.5f;
 constexpr float kJoinFadeSeconds = 0.4f;
@@ -60,7 +60,7 @@ void MPJoinScreen::JoinFromCommandLine() {
   for (int32_t attempt = 0; attempt < kJoinAttempts; ++attempt) {
     if (Net_Session && Net_Session->Join(CommandLineAddress.c_str())) return;
   }
-  multiplayer::ShowText(kJoinScreenName, kJoinFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
+  multiplayer::ShowText(kJoinScreenName, kCommandLineJoinFailedText, MessageBoxScreen::kStyleOk, HandleOtherPlayerLeft);
 }
 
 void MPJoinScreen::Update(float seconds) {

@@ -23,35 +23,28 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVO_BENCH=OFF >/dev/n
 cmake --build build -j "$jobs"
 took "gcc build"
 
-# Each source file must compile on its own too, not only in its batch
-# (scripts/check-self-contained.sh parses each one alone). The check runs at
-# the lowest priority from here to the end, on the cores the sanitizer build,
-# the suites and the fuzzing leave; its output comes last.
-alone_log=$(mktemp)
-nice -n 19 bash scripts/check-self-contained.sh build-alone "$jobs" >"$alone_log" 2>&1 &
-alone_check=$!
-trap 'kill "$alone_check" 2>/dev/null || true' EXIT
-
 # Line tables are all the sanitizers' reports need, and cost less to build
 # than full debugging information. The demo data takes the cover caches the
 # first build cast where they pass the game's check, instead of casting them
-# again under the sanitizers.
+# again under the sanitizers. This build batches its sources in the reverse
+# order of the first, so that a file that compiles only after another of its
+# batch fails in one of the two.
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVO_SANITIZE=ON -DTAVO_FUZZ=ON -DTAVO_BENCH=OFF \
-  -DTAVO_DEMO_SEED_DIR="$PWD/build/demo" >/dev/null
+  -DTAVO_UNITY_REVERSED=ON -DTAVO_DEMO_SEED_DIR="$PWD/build/demo" >/dev/null
 # The sanitizer build compiles while the gcc suite runs: the suite's linked
 # games spend much of their time waiting on each other and on the clock, and
 # the compiler takes the cores they leave. Its output follows the suite's.
 sanitize_log=$(mktemp)
 cmake --build build-sanitize -j "$jobs" >"$sanitize_log" 2>&1 &
 sanitize_build=$!
-trap 'kill "$alone_check" "$sanitize_build" 2>/dev/null || true' EXIT
+trap 'kill "$sanitize_build" 2>/dev/null || true' EXIT
 gcc_tests=0
 ctest --test-dir build --output-on-failure -j "$jobs" || gcc_tests=$?
 took "gcc tests (the sanitizer build beside them)"
 sanitize_built=0
 wait "$sanitize_build" || sanitize_built=$?
-trap 'kill "$alone_check" 2>/dev/null || true' EXIT
+trap - EXIT
 cat "$sanitize_log"
 rm -f "$sanitize_log"
 took "sanitizer build (what was left of it)"
@@ -80,9 +73,6 @@ fuzz_one() {
     -print_final_stats=0 "$work" 2>"$work.log" || { tail -n 60 "$work.log"; echo "fuzz_$name found a fault"; return 1; }
   rm -rf "$work" "$work.log"
 }
-# In a subshell of their own, so that waiting on the next of them never
-# takes the self-containment check beside them.
-(
 running=0
 fuzz_failed=0
 for target in "${targets[@]}"; do
@@ -98,14 +88,6 @@ while (( running > 0 )); do
   wait -n || fuzz_failed=1
   running=$((running - 1))
 done
-(( fuzz_failed == 0 ))
-) || exit 1
+(( fuzz_failed == 0 )) || exit 1
 took "fuzzing"
-alone_checked=0
-wait "$alone_check" || alone_checked=$?
-trap - EXIT
-cat "$alone_log"
-rm -f "$alone_log"
-took "self-containment check (what was left of it)"
-if (( alone_checked != 0 )); then echo "A source file compiles only in its batch."; exit 1; fi
 echo "All tests and fuzz runs passed."
