@@ -2,10 +2,11 @@
 // a player plays it (alone.txt): the options and back, the first demo battle
 // chosen with a look at its map, a squad bought, the battle's orders given
 // with the mouse in a pause before it starts and saved as a replay from the
-// console, the battle paused and resumed, fought to its end, the outcome
-// video and the roster from the debriefing, and out through the main menu.
-// Then the same battle in a fresh process (replay.txt), its orders run from
-// that replay: the battle's state hashes are to be the first run's, step by
+// console, the battle paused and resumed, fought a while and given up
+// through the surrender question, the outcome video and the roster from the
+// debriefing, and out through the main menu. Then the same battle in a fresh
+// process (replay.txt), its orders run from that replay and given up in the
+// same way: the battle's state hashes are to be the first run's, step by
 // step.
 #include <gtest/gtest.h>
 
@@ -75,15 +76,16 @@ TEST(EndToEnd, AloneAgainstTheComputer) {
 
   // Every screen on the way, in the order the player came to them (the
   // battle screen is named by its top window, the chat panel).
-  const std::vector<std::string> expected = {"MainMenuScreen",     "OptionsScreen",       "GameScreen",
-                                             "MapScreen",          "StrategicScreen",     "TaskForceScreen",
-                                             "Battlefield",        "OrdersMenu",          "DebriefingScreen",
-                                             "VictoryVideoScreen", "SoldierDetailScreen", "DemoCloseScreen"};
+  const std::vector<std::string> expected = {"MainMenuScreen",   "OptionsScreen",      "GameScreen",
+                                             "MapScreen",        "StrategicScreen",    "TaskForceScreen",
+                                             "Battlefield",      "OrdersMenu",         "SurrenderPopUpScreen",
+                                             "DebriefingScreen", "VictoryVideoScreen", "SoldierDetailScreen",
+                                             "DemoCloseScreen"};
   EXPECT_EQ(e2e::ScreensOf("alone"), expected);
   EXPECT_TRUE(fs::exists(e2e::PictureDir() + "/e2e-alone.png"));
 
-  // The deployment, the battle and its end by its rules: the computer broke
-  // the player's side; nobody surrendered.
+  // The deployment, the battle and its end: the player gave it up, and the
+  // computer has the victory.
   EXPECT_NE(output.find("Session: phase 3 begins"), std::string::npos) << output;
   EXPECT_NE(output.find("Session: phase 4 begins"), std::string::npos) << output;
   EXPECT_NE(output.find("DebriefingScreen - the battle is over: side 0 major defeat, side 1 major victory"),
@@ -113,10 +115,13 @@ TEST(EndToEnd, AloneAgainstTheComputer) {
   for (size_t i = 1; i < alone.hashes.size(); ++i) ASSERT_LT(alone.hashes[i - 1].first, alone.hashes[i].first);
 }
 
-// The replayed battle is the first run's step for step: the replay puts back
-// the recorded orders, each in its own phase, but the task forces'
-// placements, which the battle made again as it loaded (the computer gave no
-// other order before the replay was saved).
+// The replayed battle is the first run's step for step, from the deployment
+// to the surrender that ends both: the replay puts back the recorded orders,
+// each in its own phase, but the task forces' placements, which the battle
+// made again as it loaded (the computer gave no other order before the
+// replay was saved). The surrender is no order of the replay: each script
+// gives it as many steps after the battle last went on, so that both runs
+// play the same steps.
 TEST(EndToEnd, ReplayOfTheBattleGivesTheSameHashes) {
   const AloneRun& alone = RunAlone("alone-before-replay");
   ASSERT_EQ(alone.run.exitCode, 0) << alone.run.output;
@@ -130,15 +135,18 @@ TEST(EndToEnd, ReplayOfTheBattleGivesTheSameHashes) {
             std::string::npos)
       << run.output;
   const std::vector<std::pair<int64_t, uint64_t>> hashes = e2e::ReadHashes(install.HashFile());
-  // The same states in the same order. Their numbers may differ: the
-  // session's turn counts the paused turns of each run, which were not the
-  // same, and running the replay sets the turn back.
-  ASSERT_EQ(hashes.size(), alone.hashes.size());
-  for (size_t i = 0; i < hashes.size(); ++i) {
+  // The same states in the same order, over every step both runs played.
+  // Their numbers may differ: the session's turn counts the paused turns of
+  // each run, which were not the same, and running the replay sets the turn
+  // back.
+  ASSERT_GT(hashes.size(), 500u) << "the replay's battle ended before it had gone far";
+  const size_t both = std::min(hashes.size(), alone.hashes.size());
+  for (size_t i = 0; i < both; ++i) {
     ASSERT_EQ(hashes[i].second, alone.hashes[i].second)
         << "the replay's battle went its own way at its step " << hashes[i].first << " (the first run's step "
         << alone.hashes[i].first << ")";
   }
+  EXPECT_EQ(hashes.size(), alone.hashes.size()) << "the two battles were given up at different steps";
 }
 
 }  // namespace
