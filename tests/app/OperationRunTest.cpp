@@ -75,6 +75,17 @@ class OperationRunTest : public AppTest {
     return files;
   }
 
+  // The groups the demo battle file gives the side.
+  static int32_t GroupsOf(const std::string& battleFile, int32_t side) {
+    for (const demodata::DemoBattleFileData& battle : demodata::DemoBattleFiles()) {
+      if (battle.path != battleFile) continue;
+      int32_t groups = 0;
+      for (const demodata::DemoForceEntry& entry : battle.groups[side]) groups += entry.count;
+      return groups;
+    }
+    return 0;
+  }
+
   static std::vector<std::string> Files(const std::vector<OperationBattle>& battles) {
     std::vector<std::string> files;
     for (const OperationBattle& b : battles) files.push_back(b.battleFile);
@@ -102,23 +113,22 @@ TEST_F(OperationRunTest, TheDemoOperationBranchesOnOutcomesAndCarriesItsForces) 
   EXPECT_EQ(ByTheLinks(op, levels).size(), battles.size());
   levels.push_back(0);
   EXPECT_EQ(ByTheLinks(op, levels).size(), battles.size()) << "the operation goes on after its last battle";
-  // The first battle fields the battle file's groups; the next ones add the
-  // survivors of the battles before: none for a side that lost every man.
+  // The first battle fields the battle file's groups. A broken group is not
+  // carried on, so a side carries at most what it fielded. The next battle
+  // starts from the groups carried over and adds its own only when the two
+  // together make at most 20 groups (a player's limit): the demo's small
+  // second battle joins the survivors, the full battle's twenty a side
+  // never fit beside them and the survivors fight it alone.
   for (int32_t side = 0; side < 2; ++side) {
     EXPECT_EQ(battles[0].forces[side], 5) << side;
-    int32_t lost = -1;
-    int32_t of = -2;
-    const std::string losses = "side " + std::to_string(side) + " lost ";
-    const size_t at = battles[0].summary.find(losses);
-    ASSERT_NE(at, std::string::npos) << battles[0].summary;
-    ASSERT_EQ(std::sscanf(battles[0].summary.c_str() + at + losses.size(), "%d of %d", &lost, &of), 2);
-    if (lost == of) {
-      EXPECT_EQ(battles[1].forces[side], 5) << side << ": " << battles[0].summary;
-    } else {
-      EXPECT_GT(battles[1].forces[side], 5) << side << ": " << battles[0].summary;
-    }
+    const int32_t nextOwn = GroupsOf(battles[1].battleFile, side);
+    ASSERT_GT(nextOwn, 0) << battles[1].battleFile;
+    const int32_t carried = battles[0].carried[side];
+    EXPECT_GT(carried, 0) << side;
+    EXPECT_LE(carried, battles[0].forces[side]) << side;
+    const int32_t expected = carried + nextOwn <= 20 ? carried + nextOwn : carried;
+    EXPECT_EQ(battles[1].forces[side], expected) << side << ": " << carried << " carried, " << nextOwn << " its own";
   }
-  EXPECT_GT(battles[1].forces[0] + battles[1].forces[1], 10) << "no side carried its survivors on";
 }
 
 TEST_F(OperationRunTest, TheDemoCampaignPlaysBothOperations) {

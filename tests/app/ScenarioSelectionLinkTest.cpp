@@ -58,6 +58,9 @@ class ScenarioSelectionLink : public ScriptedProgramTest {
   void TearDown() override {
     // The campaign, the mode and the sides chosen here are not the next test's.
     InstallCampaign(nullptr);
+    // The host's set-up made this machine the Axis side, which the fog of
+    // war reads: the next battle is seen from the Allied side again.
+    PlayerSide = 0;
     if (ThePlayerManager && ThePlayerManager->PlayerCount() >= 2) {
       ThePlayerManager->SetupVersusComputer();
       ThePlayerManager->SetPlayerSide(0, 0);

@@ -64,6 +64,9 @@ bool OperationRun::PlayBattle(std::string* whyNot) {
   record.hashes = run.Hashes();
   // The debriefing: side 0's result as the outcome level (no result counts
   // as a draw), then the automatic save while the campaign goes on.
+  for (int32_t side = 0; side < 2; ++side) {
+    record.carried[side] = ThePlayerManager->ForceListOfPlayer(ThePlayerManager->PlayerOfSide(side)).TotalGroups();
+  }
   record.level = BK_GameSystem::OutcomeLevelOfResult(run.Result(0), 0);
   if (record.level < 0) record.level = 2;
   campaign.ReportResult(record.level);

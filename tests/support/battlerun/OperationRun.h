@@ -43,6 +43,9 @@ struct OperationBattle {
   std::string battleFile;
   // The groups each side's player fielded.
   int32_t forces[2] = {0, 0};
+  // The groups each side's player has left once the battle is evaluated:
+  // the force list the next battle of the operation starts from.
+  int32_t carried[2] = {0, 0};
   // The outcome level reported (side 0's view, 0 major victory).
   int32_t level = -1;
   std::string summary;
