@@ -420,6 +420,10 @@ bool GameScreen::Locked() const {
 }
 
 void GameScreen::SetSides(int32_t side) {
+  // The battle draws the fog of war for the process's player side: alone
+  // nothing else sets it, and a side chosen here must not be fogged as the
+  // other (or as the side of an earlier game over the link).
+  PlayerSide = side;
   if (!ThePlayerManager || ThePlayerManager->PlayerCount() < 2) return;
   const int32_t local = LocalPlayerSlot();
   ThePlayerManager->SetPlayerSide(local, side);

@@ -82,6 +82,7 @@ class GameScreenTest : public ScreenFlowTest {
     stack_.PopAll();
     ReleaseChosenCampaign();
     Net_Session = nullptr;
+    PlayerSide = 0;
     FreeGameTables();
   }
   void Show() {
@@ -251,12 +252,15 @@ TEST_F(GameScreenTest, TheAutoPauseButtonsStandEnabledByTheInterval) {
 }
 
 TEST_F(GameScreenTest, EverySettingGoesIntoTheOptionsAtOnce) {
+  PlayerSide = 1;  // as an earlier game over the link may leave it
   Show();
+  EXPECT_EQ(PlayerSide, 0) << "the battle's fog of war would be drawn for the other side";
   EXPECT_EQ(session_.turnLength, 67);
   EXPECT_TRUE(Control(GameScreen::kAlliedSide)->imageIndex == TQ_UI::Switch::kOnDisabled ||
               Control(GameScreen::kAlliedSide)->imageIndex == TQ_UI::Switch::kOn);
   ClickControl(GameScreen::kAxisSide);
   EXPECT_EQ(options_.PlayerSide, 1);
+  EXPECT_EQ(PlayerSide, 1) << "the battle's fog of war would be drawn for the other side";
   EXPECT_FALSE(Control(GameScreen::kAxisSide)->enabled);
   EXPECT_TRUE(Control(GameScreen::kAlliedSide)->enabled);
   ClickItem(GameScreen::kAlliedScore, 2);
