@@ -45,6 +45,12 @@ class TaskForceDataTest : public ::testing::Test {
     };
     hooks.onPeerTaskForceReceived = [] { ++g_screen.notified; };
     SetTaskForceScreenHooks(hooks);
+    // The handshake's flags outlive a test: one that an earlier test left
+    // half done (a link that ended before the host's own choice) is
+    // completed first, so that each test starts with neither choice seen.
+    if (TQ_Net::TaskForceData::OwnChoiceSeen()) Execute(Message(true, 0));
+    if (TQ_Net::TaskForceData::OtherChoiceSeen()) Execute(Message(false, 0));
+    g_screen = ScreenLog{};
   }
   void TearDown() override {
     SetTaskForceScreenHooks(TaskForceScreenHooks{});
