@@ -252,14 +252,16 @@ TEST_F(MessageLink, AFileNamedOutsideTheScenarioFoldersIsNotSent) {
       [] {
         Net_Session->Enqueue(TQ_Net::ScenarioData::FromOptions());
         EXPECT_TRUE(TickUntil([] { return ScenarioDataArrived != 0; }));
-        // No mismatch and no protocol error; the client may have left (63).
+        // No mismatch and no protocol error. The client stays on the link
+        // until the host has looked (its leaving would show a box too).
         TickFor(500);
-        EXPECT_TRUE(g_machine.shownText == -1 || g_machine.shownText == 63) << g_machine.shownText;
+        EXPECT_EQ(g_machine.shownText, -1);
+        Net_Session->Enqueue(new TQ_Net::Chat(0, String("Checked"), TQ_Net::kChatEveryone));
       },
       [this] {
         if (!TickUntil([] { return ScenarioDataArrived != 0 || g_machine.shownText != -1; })) return 1;
         if (!ClientHas("Transfer.btl")) return 2;
-        TickFor(300);
+        if (!TickUntil([] { return LogHolds("Checked") || g_machine.shownText != -1; })) return 5;
         if (g_machine.shownText != -1) return 3;
         return Net_Session->transport.isSessionActive() ? 0 : 4;
       });
