@@ -365,6 +365,11 @@ class soldier : public TQ_Util::Object {
   bool view_test_mounted(const soldier& target, float heading, float eyeHeight);
   // Per frame: linger, shown flags and the model's atomics (fog of war).
   void update_visibility();
+  // Switches the current model's atomics (and a vehicle's crew figures and
+  // special parts) to what the fog of war last decided: drawn while
+  // model_shown, else hidden. A newly bound model or animation starts from
+  // it.
+  void show_model_as_drawn();
   // The camera is within the options' view distance; anim.sort_key is then
   // the distance (45678.0 beyond it).
   bool in_view_distance();

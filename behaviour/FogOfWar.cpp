@@ -1,8 +1,10 @@
 // The fog of war: whether a soldier is drawn on this machine. Own units are
 // always drawn, enemies only while spotted or lingering after it, and within
 // the view distance from the camera; nothing of the enemy before the battle
-// has started. It reads this machine's side and switches, so it writes only
-// what the drawing reads, never what the simulation decides by.
+// has started. It is the one place that decides: binding a new model or
+// animation shows the model as the fog last left it. It reads this
+// machine's side and switches, so it writes only what the drawing reads,
+// never what the simulation decides by.
 #include <cmath>
 
 #include "battle/scenario.h"
@@ -114,4 +116,9 @@ void soldier::update_visibility() {
   if (drawn != model_shown) ShowModel(*this, drawn);
   model_shown = drawn;
   if (is_vehicle_unit()) ShowVehicleParts(*this, drawn);
+}
+
+void soldier::show_model_as_drawn() {
+  ShowModel(*this, model_shown);
+  if (is_vehicle_unit()) ShowVehicleParts(*this, model_shown);
 }

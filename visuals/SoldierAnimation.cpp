@@ -19,14 +19,10 @@
 #include "behaviour/ActionKinds.h"
 #include "core/AppStep.h"
 #include "platform/crt/Random.h"
-#include "platform/kit/Atomic.h"
-#include "platform/kit/Clump.h"
 #include "platform/kit/HAnimHierarchy.h"
 #include "platform/kit/Random.h"
-#include "platform/kit/UserData.h"
 #include "platform/win32/Debug.h"
 #include "visuals/UnitModels.h"
-#include "world/ClumpWrapperClass.h"
 
 namespace {
 
@@ -102,27 +98,6 @@ void EndBurst(soldier& s) {
   } else {
     s.stop_firing();
   }
-}
-
-// A turreted vehicle's model is read with its tagged collision parts hidden:
-// an atomic tagged 2000 stays hidden when the model is shown.
-bool IsHiddenCollisionPart(const soldier& s, RpAtomic* atomic) {
-  if (s.unit_kind != kVehicleKindTurreted) return false;
-  RwFrame* frame = RpAtomicGetFrame(atomic);
-  const RwInt32 arrays = frame ? RwFrameGetUserDataArrayCount(frame) : 0;
-  for (RwInt32 i = 0; i < arrays; ++i) {
-    const char* text = ClumpWrapperClass::TagText(frame, i);
-    const char* p = text;
-    while (p && *p) {
-      while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
-      if (!*p) break;
-      char* end = nullptr;
-      const long value = std::strtol(p, &end, 10);
-      if (value == ClumpWrapperClass::kCollisionTag && end != p) return true;
-      while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
-    }
-  }
-  return false;
 }
 
 bool AbleTarget(const soldier* t, bool woundedAtMost) {
@@ -263,11 +238,9 @@ int32_t soldier::play_animation(int32_t request, int32_t) {
   const bool bound = bind_animation(id);
   const SoldierModelSlot& slot = model_slots[current_model >= 0 && current_model < kSoldierModels ? current_model : 0];
   if (bound && slot.clump) {
-    for (RpAtomic* atomic : slot.clump->atomics) {
-      const RwUInt32 shown = rpATOMICRENDER | rpATOMICCOLLISIONTEST;
-      const bool show = spotted && !IsHiddenCollisionPart(*this, atomic);
-      RpAtomicSetFlags(atomic, show ? (RpAtomicGetFlags(atomic) | shown) : (RpAtomicGetFlags(atomic) & ~shown));
-    }
+    // The model (perhaps a new one) shows as the fog of war has the soldier
+    // drawn: own men stay drawn whether or not the enemy sees them.
+    show_model_as_drawn();
     anim.move_factor = 1.0f;
     anim.speed_factor = 1.0f;
     anim.current_anim_id = id;

@@ -7,7 +7,9 @@
 // to look at; the test checks that the field is drawn and that the deployed
 // soldiers and vehicles show on it where the same field without them showed
 // ground. (Later frames also differ from the empty field's by its trees'
-// sway and its flags, so they are left to the eye.)
+// sway and its flags, so they are left to the eye.) A close look at the
+// player's own men ten seconds after the start
+// (battle-run-own-men-turn-100.png) checks that they are still drawn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,11 +20,16 @@
 #include "app/BattleWorld.h"
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
+#include "battle/scenario.h"
+#include "battle/soldier.h"
+#include "platform/kit/Atomic.h"
 #include "platform/kit/Camera.h"
+#include "platform/kit/Clump.h"
 #include "support/DemoScenery.h"
 #include "support/PixelHarness.h"
 #include "support/battlerun/BattleRun.h"
 #include "world/CameraControllerClass.h"
+#include "world/ClumpWrapperClass.h"
 #include "world/GameWorldHandles.h"
 #include "world/SkyClass.h"
 
@@ -115,6 +122,56 @@ TEST_F(BattleRunPixels, TheBattleIsDrawnFromAFixedCameraAtChosenTurns) {
   // Deployed, the soldiers and vehicles stand where the empty field showed
   // ground.
   EXPECT_GT(Changed(frames[0][0], frames[1][0]), 200);
+}
+
+// Switches the atomics of every model of side `side`'s infantry on or off.
+void ShowInfantryOfSide(int32_t side, bool on) {
+  const scenario* battle = GetCurrentScenario();
+  for (soldier* s = battle ? battle->soldier_list : nullptr; s; s = s->next_in_battle) {
+    if (s->side != side || s->unit_kind != kUnitKindInfantry || s->crew_role != 0) continue;
+    const ClumpWrapperClass* model = s->models[s->current_model];
+    if (!model || !model->Clump()) continue;
+    for (RpAtomic* atomic : model->Clump()->atomics) RpAtomicSetFlags(atomic, on ? 5 : 0);
+  }
+}
+
+// The player's own men, unseen by the enemy far across the field, stay
+// drawn after the battle has started and they have moved and rested a
+// while: a close look at one of them, drawn again with his side's infantry
+// switched off, differs where they stand.
+TEST_F(BattleRunPixels, ThePlayersOwnMenStayDrawnAfterTheStart) {
+  if (GameInit() != 1) {
+    GTEST_SKIP() << "the game could not start on the GL back end here ("
+                 << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
+  }
+  LeaveFrontEnd();
+  battle_run::BattleSettings settings;
+  settings.seed = 5;
+  settings.renderEvery = 0;
+  battle_run::BattleRun run(settings);
+  std::string why;
+  ASSERT_TRUE(run.Start(&why)) << why;
+  // Ten seconds after the start.
+  while (run.Turns() < 100 && run.Step()) {
+  }
+  ASSERT_EQ(run.Turns(), 100);
+  const scenario* battle = GetCurrentScenario();
+  ASSERT_NE(battle, nullptr);
+  const soldier* man = nullptr;
+  for (const soldier* s = battle->soldier_list; s && !man; s = s->next_in_battle) {
+    if (s->side == settings.local.side && s->unit_kind == kUnitKindInfantry && s->crew_role == 0 && s->is_able() &&
+        s->seen_by_enemy_state == 0)
+      man = s;
+  }
+  ASSERT_NE(man, nullptr) << "an own infantryman the enemy does not see";
+  const RwV3d at = man->position;
+  battlefield_testing::DemoScenery::LookFrom(
+      {"own men", {at.x + 6.0f, at.y + 4.0f, at.z - 8.0f}, {at.x, at.y + 0.8f, at.z}});
+  const std::vector<Rgba> drawn = Draw("battle-run-own-men-turn-100");
+  ShowInfantryOfSide(settings.local.side, false);
+  const std::vector<Rgba> without = Draw("battle-run-own-men-turn-100-switched-off");
+  ShowInfantryOfSide(settings.local.side, true);
+  EXPECT_GT(Changed(drawn, without), 500) << "pixels of the player's men about soldier " << man->index;
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ class BattlefieldScene {
     s->side = side;
     s->condition = kConditionFit;
     s->spotted = true;
+    s->model_shown = true;  // drawn by the fog of war
     s->active_weapon_slot = 0;
     soldier_table[s->index] = s;
     soldiers_.push_back(s);

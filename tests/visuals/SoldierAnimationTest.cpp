@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "battle/AnimationDatabase.h"
+#include "battle/scenario.h"
 #include "battle/weapon_instance.h"
 #include "behaviour/ActionKinds.h"
 #include "core/AppStep.h"
@@ -312,21 +314,101 @@ TEST_F(UnitTest, AMoveWaitsForTheTurnAtTheHeadOfTheQueue) {
   EXPECT_TRUE(walk == 2 || walk == 138 || walk == 139) << walk;
 }
 
-TEST_F(UnitTest, ABindHidesAModelTheEnemyHasNotSpotted) {
-  soldier& s = AddInfantry(0, 1001);
-  s.anim.stance = 1;
-  s.spotted = false;
-  EXPECT_EQ(s.play_animation(41, -1), 41);
+// How many of the atomics of the soldier's current model are drawn, and
+// how many it has.
+std::pair<int32_t, int32_t> DrawnAtomics(const soldier& s) {
   const SoldierModelSlot& slot = s.model_slots[s.current_model];
-  ASSERT_NE(slot.clump, nullptr);
-  for (RpAtomic* atomic : slot.clump->atomics) EXPECT_EQ(RpAtomicGetFlags(atomic) & rpATOMICRENDER, 0u);
-  s.spotted = true;
-  s.play_animation(43, -1);
-  for (RpAtomic* atomic : s.model_slots[s.current_model].clump->atomics) {
-    EXPECT_NE(RpAtomicGetFlags(atomic) & rpATOMICRENDER, 0u);
+  int32_t drawn = 0;
+  int32_t all = 0;
+  if (!slot.clump) return {0, 0};
+  for (RpAtomic* atomic : slot.clump->atomics) {
+    ++all;
+    drawn += (RpAtomicGetFlags(atomic) & rpATOMICRENDER) != 0;
   }
-  EXPECT_FLOAT_EQ(s.anim.speed_factor, 1.0f);
-  EXPECT_FLOAT_EQ(s.anim.move_factor, 1.0f);
+  return {drawn, all};
+}
+
+// A bind shows the model as the fog of war has the soldier drawn, whatever
+// the enemy sees: this machine's own soldier, whom the enemy has not seen,
+// stays drawn through his stance and animation changes and a new model; an
+// enemy spotted a moment ago stays drawn while the sighting lingers; an
+// enemy nobody has spotted stays hidden through the same changes.
+TEST_F(UnitTest, ABindShowsTheModelAsTheFogOfWarDrawsIt) {
+  struct StartedBattle {
+    StartedBattle() {
+      current_scenario.AssignPointer(new scenario);
+      GetCurrentScenario()->started = true;
+    }
+    ~StartedBattle() { current_scenario.Release(); }
+  } battle;
+  soldier& own = AddInfantry(0, 1001);
+  soldier& lingering = AddInfantry(1, 12001, 4);
+  soldier& unseen = AddInfantry(1, 12001, 4);
+  lingering.linger_time = 2000;
+  // The fog of war has passed over them before their first bind, as the
+  // battle's first frame does.
+  for (soldier* s : {&own, &lingering, &unseen}) {
+    s->spotted = false;
+    s->update_visibility();
+  }
+  struct Step {
+    const char* what;
+    int32_t stance;
+    int32_t request;
+    bool newModel;
+  };
+  const Step steps[] = {
+      {"the first bind", 1, 1, true},
+      {"an aimed rest", 1, 43, false},
+      {"lying down", 0, kRequestStanceTransition, false},
+      {"a prone rest", 0, 41, false},
+      {"standing up", 2, kRequestStanceTransition, false},
+      {"another weapon's model", 2, 1, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (soldier* s : {&own, &lingering, &unseen}) {
+      s->spotted = false;
+      s->anim.stance = step.stance;
+      if (step.newModel) s->model_number = s->model_number == 1001 ? 12001 : 1001;
+      const int32_t before = s->current_model_number;
+      ASSERT_NE(s->play_animation(step.request, -1), -1);
+      EXPECT_EQ(s->current_model_number != before, step.newModel);
+      // Straight after the bind, and after the fog of war's next pass.
+      for (int32_t pass = 0; pass < 2; ++pass) {
+        const auto [drawn, all] = DrawnAtomics(*s);
+        ASSERT_GT(all, 0);
+        EXPECT_EQ(drawn, s == &unseen ? 0 : all) << "soldier " << s->index << (pass ? " after the fog" : " bound");
+        s->update_visibility();
+      }
+    }
+  }
+  EXPECT_TRUE(own.model_shown);
+  EXPECT_TRUE(lingering.model_shown);
+  EXPECT_FALSE(unseen.model_shown);
+}
+
+// A drawn tank's bind shows its model but never its collision part (tag
+// 2000).
+TEST_F(UnitTest, ABoundTankHidesItsCollisionPart) {
+  soldier& tank = AddVehicleUnit(0, 2);
+  tank.anim.stance = 1;
+  tank.update_visibility();
+  ASSERT_TRUE(tank.model_shown);
+  tank.play_animation(1, -1);
+  const RpAtomic* part = vehicle_table[tank.vehicle]->model_links.special_parts[0];
+  ASSERT_NE(part, nullptr);
+  int32_t drawn = 0;
+  for (RpAtomic* atomic : tank.model_slots[tank.current_model].clump->atomics) {
+    const RwUInt32 flags = RpAtomicGetFlags(atomic);
+    if (atomic == part) {
+      EXPECT_EQ(flags, 0u) << "the collision part";
+    } else {
+      EXPECT_NE(flags & rpATOMICRENDER, 0u);
+      ++drawn;
+    }
+  }
+  EXPECT_GT(drawn, 0);
 }
 
 TEST_F(UnitTest, AnIdWithoutARecordIsLoggedAndTheTickGoesOn) {
