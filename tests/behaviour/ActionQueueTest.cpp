@@ -1,10 +1,14 @@
-// The action queue, its history, animation inserts and turning.
+// The action queue, its history, animation inserts and turning, and the
+// close-combat sound.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "NullBattleSound.h"
 #include "battle/UnitTables.h"
 #include "battle/VehicleTable.h"
 #include "battle/soldier.h"
@@ -12,7 +16,9 @@
 #include "behaviour/ActionKinds.h"
 #include "core/AppStep.h"
 #include "core/Geometry.h"
+#include "platform/win32/Time.h"
 #include "support/LiveBattle.h"
+#include "support/TempDir.h"
 
 extern float RifleAnimationDurations[3];
 
@@ -334,6 +340,43 @@ TEST_F(ActionQueueTest, TheTurretTakesTheAimOfATankThatAimsItsGun) {
   s_->aim_turret(PointAt(0.5f), 3);
   EXPECT_EQ(v.mount_positions[3].mount_wanted, 0.0f);
   v.turret_frame = nullptr;
+}
+
+// The close-combat sound heard over the null audio back end, from the demo
+// install's effects, on a clock of the test's own.
+class CloseCombatSoundTest : public ActionQueueTest {
+ protected:
+  void SetUp() override {
+    ActionQueueTest::SetUp();
+    platform::SetTestClock([this] { return nowMs_ * 1000; });
+    s_->set_position_and_facing(RwV3d{20.0f, 0.0f, 20.0f}, 0.0f);
+  }
+  void TearDown() override {
+    platform::ResetTestClock();
+    ActionQueueTest::TearDown();
+  }
+
+  uint64_t nowMs_ = 1000;
+  testing_support::ScopedCurrentDir inDemo_{TAVO_DEMO_DIR};
+  behaviour_testing::NullBattleSound sound_;
+};
+
+// The blow is heard once as close combat starts, and falls silent when its
+// one pass is over.
+TEST_F(CloseCombatSoundTest, TheCloseCombatSoundPlaysOnce) {
+  ASSERT_TRUE(sound_.opened());
+  s_->queue_action(kActionCloseCombat, -1, 0, 0);
+  for (int32_t step = 0; step < 3 && s_->current_action != kActionCloseCombat; ++step) s_->step_action_queue();
+  ASSERT_EQ(s_->current_action, kActionCloseCombat);
+  std::vector<audio::NullVoice> blows;
+  for (const audio::NullVoice& v : sound_.backend().voices()) {
+    if (v.source.find("801") != std::string::npos) blows.push_back(v);
+  }
+  ASSERT_EQ(blows.size(), 1u);
+  ASSERT_GT(blows[0].durationMs, 0u);
+  EXPECT_TRUE(sound_.backend().IsPlaying(blows[0].id));
+  nowMs_ += blows[0].durationMs + 1;
+  EXPECT_FALSE(sound_.backend().IsPlaying(blows[0].id)) << "passes after the first: " << blows[0].loops;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/OccupancyGrid.h"
 #include "core/AppStep.h"
+#include "core/Geometry.h"
 #include "interface/ConsoleCommands.h"
 #include "platform/kit/Atomic.h"
 #include "world/CameraControllerClass.h"
@@ -301,6 +302,33 @@ TEST_F(BlockingTest, UnitsFacingApartGiveTheirRelation) {
     other.unit_kind = c.otherKind;
     other.facing = 3.0f;  // more than 90 degrees apart
     EXPECT_EQ(s.resolve_blocking(TheTerrainCellGrid->CellIndex(6, z)), c.code);
+    z += 3;
+  }
+}
+
+// Headings are compared the short way round: two either side of north
+// (350 and 10 degrees) are 20 degrees apart, and the one behind slows for
+// the one ahead; headings more than 90 degrees apart cross, and neither
+// slows.
+TEST_F(BlockingTest, HeadingsEitherSideOfNorthAreCloseNotCrossing) {
+  struct Case {
+    float own, other;  // degrees
+    bool close;
+  } cases[] = {{350.0f, 10.0f, true},   {10.0f, 350.0f, true},  {300.0f, 20.0f, true}, {100.0f, 20.0f, true},
+               {170.0f, 280.0f, false}, {10.0f, 200.0f, false}, {200.0f, 10.0f, false}};
+  constexpr float kDegree = kPi / 180.0f;
+  int32_t z = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.own << " and " << c.other);
+    soldier& s = AddSoldier(0, 0, 5, z, 2, c.own * kDegree);
+    s.anim.current_anim_id = 2;
+    soldier& other = Blocker(0, 6, z, 2);
+    other.facing = c.other * kDegree;
+    other.anim.pace = 1.0f;
+    other.anim.pace_limit = 1.2f;
+    s.resolve_blocking(TheTerrainCellGrid->CellIndex(6, z));
+    EXPECT_FLOAT_EQ(s.anim.pace, c.close ? 0.5f : 1.0f);
+    EXPECT_FLOAT_EQ(other.anim.pace, c.close ? 1.2f : 1.0f);
     z += 3;
   }
 }

@@ -4,20 +4,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "NullBattleSound.h"
 #include "SoldierBehaviourSupport.h"
 #include "battle/AnimationDatabase.h"
 #include "battle/BattleOptionsHooks.h"
 #include "battle/vehicle.h"
-#include "interface/Audio.h"
-#include "interface/SoundPlayer.h"
-#include "platform/audio/NullAudioBackend.h"
 #include "platform/kit/Random.h"
 #include "platform/kit/Spline.h"
 
 namespace {
 
+using behaviour_testing::NullBattleSound;
 using behaviour_testing::SoldierBattle;
 
 class SoldierFrameUpdateTest : public SoldierBattle {
@@ -380,28 +380,17 @@ class EngineSoundTest : public VehicleFrameUpdateTest {
  protected:
   void SetUp() override {
     VehicleFrameUpdateTest::SetUp();
-    backend_ = audio::UseNullAudioBackend();
-    ASSERT_NE(backend_, nullptr);
-    CurrentScreenId = kBattleScreenId;
-    SoundListenerHooks listener;
-    listener.battleRunning = [] { return true; };
-    SetSoundListenerHooks(listener);
-    ASSERT_EQ(open_audio(nullptr, 24, "Data\\Music", "Data\\Effects", nullptr, 1), 1);
-    TheSoundPlayer = &player_;
+    sound_ = std::make_unique<NullBattleSound>();
+    ASSERT_TRUE(sound_->opened());
   }
   void TearDown() override {
-    TheSoundPlayer = nullptr;
-    close_audio();
-    SetSoundListenerHooks({});
+    sound_.reset();
     SetBattleOptionsHooks(BattleOptionsHooks{});
-    CurrentScreenId = 0;
-    audio::SetBackend(nullptr);
     VehicleFrameUpdateTest::TearDown();
   }
-  std::string LastSource() const { return backend_->Last() ? backend_->Last()->source : std::string(); }
+  std::string LastSource() const { return sound_->backend().Last() ? sound_->backend().Last()->source : std::string(); }
 
-  audio::NullAudioBackend* backend_ = nullptr;
-  SoundPlayer player_;
+  std::unique_ptr<NullBattleSound> sound_;
 };
 
 TEST_F(EngineSoundTest, ATankWithin300UnitsRumblesAndFallsSilentBeyond) {

@@ -435,6 +435,60 @@ TEST_F(SoldierThinkTest, SuppressiveFireRollsOnceEvery90Seconds) {
   }
 }
 
+// A tank lays area fire only with smoke to fire: smoke rounds at a mount
+// position, or a smoke round loaded in a mount weapon, of a weapon neither
+// knocked out nor taken out. Without it there is no roll at all.
+TEST_F(SoldierThinkTest, ATankRollsForAreaFireOnlyWithSmokeAtAMount) {
+  soldier& tank = *tank_->first_member;
+  ASSERT_TRUE(tank.is_vehicle_unit());
+  vehicle& v = *tank.get_vehicle();
+  weapon_instance& gun = *weapon_instance_table[v.mount_weapon[0][0]];
+  const weapon_instance saved = gun;
+  tank_->orders.contact = true;
+  ge_->centre = RwV3d{tank.position.x, 0.0f, tank.position.z + 100.0f};
+  tank_->threat_group = ge_;
+  tank.target_ptr = nullptr;
+  tank.next_shot_ms = -1;
+  // A seed whose roll fails at the tank's chance, so no shot follows.
+  uint32_t seed = 1;
+  for (; seed < 100; ++seed) {
+    platform::Srand(seed);
+    if (platform::Rand() % 1000 >= 500) break;
+  }
+  struct Case {
+    const char* what;
+    int32_t mount, position;  // smoke rounds there (-1: none)
+    bool smokeLoaded, gunKnockedOut;
+    int32_t draws;
+  } cases[] = {
+      {"no smoke anywhere", -1, 0, false, false, 0},
+      {"smoke rounds at the coaxial gun", 1, 0, false, false, 1},
+      {"smoke rounds at the main gun", 0, 0, false, false, 1},
+      {"a smoke round loaded in the main gun", -1, 0, true, false, 1},
+      {"smoke only at a knocked-out gun", 0, 0, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto& mount : v.ammo) {
+      for (auto& position : mount) position[3] = 0;
+    }
+    gun = saved;
+    if (gun.loaded_type == 3) gun.loaded_type = 0;
+    if (c.mount >= 0) v.ammo[c.mount][c.position][3] = 2;
+    if (c.smokeLoaded) {
+      gun.loaded_type = 3;
+      gun.flags |= kWeaponLoaded;
+    }
+    if (c.gunKnockedOut) gun.flags |= kWeaponUnusable;
+    clock.now += 90000;
+    tank.second_timer.period = 0;
+    platform::Srand(seed);
+    EXPECT_FALSE(tank.suppressive_fire());
+    EXPECT_EQ(battle_testing::DrawsSinceSeed(seed), c.draws);
+  }
+  gun = saved;
+}
+
 TEST_F(SoldierThinkTest, ThinkingRunsTheMoraleCheckOnItsWatchAndClearsTheOccupiedFlag) {
   clock.now = 9999;
   a_->occupied_flag = true;

@@ -1,10 +1,12 @@
 // A vehicle's hit side and location, its armour, the casualty and damage
-// tables, the damage states and kills, and its set-up from the vehicle table.
+// tables, the damage states and kills, its set-up from the vehicle table and
+// its mount weapons' low-ammunition mark.
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
+#include "battle/BattleMessageHooks.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/soldier.h"
@@ -321,6 +323,53 @@ TEST_F(VehicleDamageTest, AmmunitionLoadsFromTheSupplyLevel) {
   platform::Srand(1);
   v.roll_ammo_loads(0);
   EXPECT_GE(v.ammo[0][0][0], 1);
+}
+
+// A mount weapon is low on ammunition at a quarter of the rounds left at its
+// position once its first round is loaded, smoke not counted; its crewman
+// reports low once his rounds fall to that mark, and out once none is left
+// and none loaded.
+TEST_F(VehicleDamageTest, AMountWeaponRunsLowAtAQuarterOfItsRounds) {
+  const int32_t weapon = weapon_instance_table[record_->mount_weapon[0][0]]->weapon;
+  struct Case {
+    int32_t rounds[kVehicleAmmoTypes];
+    int32_t loaded;
+    int32_t threshold;
+  } cases[] = {
+      {{8, 0, 0, 0, 0}, 0, 1},   // 7 left
+      {{0, 9, 4, 6, 3}, 1, 3},   // 8 + 4 + 3; the 6 of smoke apart
+      {{4, 4, 4, 0, 4}, 0, 3},   // 3 + 4 + 4 + 4
+      {{0, 0, 0, 0, 12}, 4, 2},  // 11
+      {{0, 0, 0, 5, 0}, 3, 0},   // smoke alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rounds loaded of type " << c.loaded);
+    for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) record_->ammo[0][1][t] = c.rounds[t];
+    const int32_t created = record_->create_mount_weapon(weapon, -1, 1, 0);
+    ASSERT_GE(created, 0);
+    EXPECT_EQ(weapon_instance_table[created]->loaded_type, c.loaded);
+    EXPECT_EQ(weapon_instance_table[created]->low_threshold, c.threshold);
+  }
+  // The gunner of a main gun made with 9 rounds of type 1, 4 of type 2, 6
+  // of smoke and 3 of type 4: low at 3 rounds, out at none.
+  for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) record_->ammo[0][0][t] = cases[1].rounds[t];
+  record_->mount_weapon[0][0] = record_->create_mount_weapon(weapon, -1, 0, 0);
+  ASSERT_GE(record_->mount_weapon[0][0], 0);
+  soldier& gunner = *soldier_table[record_->crew_post[0]];
+  gunner.bind_crew_weapon(record_, 0, 0);
+  UnitMessages().clear();
+  gunner.check_ammunition();
+  EXPECT_TRUE(UnitMessages().empty());
+  const int32_t low[kVehicleAmmoTypes] = {0, 2, 0, 6, 1};
+  for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) gunner.magazines[0][t] = low[t];
+  gunner.check_ammunition();
+  ASSERT_EQ(UnitMessages().size(), 1u);
+  EXPECT_EQ(UnitMessages()[0], std::make_pair(kMessageLowOnAmmunition, gunner.index));
+  for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) gunner.magazines[0][t] = t == 3 ? 6 : 0;
+  weapon_instance_table[record_->mount_weapon[0][0]]->flags &= static_cast<uint8_t>(~kWeaponLoaded);
+  gunner.check_ammunition();
+  ASSERT_EQ(UnitMessages().size(), 2u);
+  EXPECT_EQ(UnitMessages()[1], std::make_pair(kMessageOutOfAmmunition, gunner.index));
 }
 
 TEST_F(VehicleDamageTest, LocationFiveKillsTheCrewAndDestroysTheVehicle) {

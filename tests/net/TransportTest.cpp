@@ -185,20 +185,25 @@ TEST_F(Transport, HostAndClientLinkAndExchangeMessages) {
 
 // The host closes after its last sends have reached the client but before
 // a poll took their completions: the close takes them, and sends that have
-// finished are not logged as still pending at the shutdown.
-TEST_F(Transport, SendsFinishedBeforeTheHostClosesAreNotLoggedAsPending) {
+// finished are not logged as still pending at the shutdown. One send is a
+// case of its own: with several, letting go of the wrong records as each
+// completion comes would still empty the list.
+class TransportShutdown : public Transport, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(TransportShutdown, SendsFinishedBeforeTheHostClosesAreNotLoggedAsPending) {
+  const int32_t sends = GetParam();
   Host();
   ASSERT_TRUE(Join());
   ASSERT_TRUE(PollUntil([] { return CountHost(kLinkClientJoined) == 1; }));
-  for (uint8_t i = 1; i <= 5; ++i) {
-    const uint8_t message[32] = {i};
+  for (int32_t i = 1; i <= sends; ++i) {
+    const uint8_t message[32] = {static_cast<uint8_t>(i)};
     ASSERT_TRUE(server_send_all(message, 32));
   }
   // The client's receive queue fills without a poll; the host's
   // completions wait in its notifications.
   int32_t received = 0;
   const auto end = std::chrono::steady_clock::now() + kPatience;
-  while (received < 5 && std::chrono::steady_clock::now() < end) {
+  while (received < sends && std::chrono::steady_clock::now() < end) {
     int32_t sender = 0;
     int32_t first = 0;
     std::vector<uint8_t> bytes;
@@ -208,7 +213,7 @@ TEST_F(Transport, SendsFinishedBeforeTheHostClosesAreNotLoggedAsPending) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  ASSERT_EQ(received, 5);
+  ASSERT_EQ(received, sends);
   ASSERT_EQ(CountHost(kLinkSendCompleted), 0u);
   dp_shutdown();
   const std::vector<std::string> lines = LogLines();
@@ -216,6 +221,8 @@ TEST_F(Transport, SendsFinishedBeforeTheHostClosesAreNotLoggedAsPending) {
   EXPECT_EQ(lines.back().rfind("DP: shutdown ", 0), 0u) << lines.back();
   for (const std::string& line : lines) EXPECT_EQ(line.find("server_shutdown"), std::string::npos) << line;
 }
+
+INSTANTIATE_TEST_SUITE_P(OneAndFive, TransportShutdown, ::testing::Values(1, 5));
 
 TEST_F(Transport, AThirdPlayerIsRefusedWithTheSessionFullCode) {
   Host();
