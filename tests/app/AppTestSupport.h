@@ -52,11 +52,17 @@ class AppTest : public ::testing::Test {
   static void LeaveFrontEnd();
 
   bool Saw(const std::string& debugText) const;
-  // How many pixels of the text field's rectangle its text changes in the
-  // game's frame: the frame is read back as it is and again one step after
-  // the field was emptied; then the text is put back. 0 when the field
-  // draws nothing of its text (or a frame could not be read).
-  int32_t PixelsOfText(TQ_UI::TextEdit& field);
+  // The pixels the text field's text changes in the game's frame, in its
+  // rectangle and `below` pixels under it: the frame is read back as it is
+  // and again one step after the field was emptied; then the text is put
+  // back. No pixels when the field draws nothing of its text (or a frame
+  // could not be read); `box` holds them all.
+  struct TextInk {
+    int32_t pixels = 0;
+    RECT box{0, 0, 0, 0};
+  };
+  TextInk InkOfText(TQ_UI::TextEdit& field, int32_t below = 0);
+  int32_t PixelsOfText(TQ_UI::TextEdit& field) { return InkOfText(field).pixels; }
 
   kit::NullBackend* backend_ = nullptr;
   std::vector<platform::MessageBoxRecord> boxes_;

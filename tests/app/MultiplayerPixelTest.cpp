@@ -1,12 +1,14 @@
 // The multiplayer set-up screen and the two lobbies in the game started in
 // this process on the OpenGL back end (offscreen), as the player sees them:
 // the set-up screen reached from the main menu with a name typed, hosting
-// and then joining with an address typed; the host lobby and the client
-// lobby with a few chat lines. Each frame is left as a PNG under the build
+// and then joining with an address typed; a name longer than its entry
+// typed a letter a frame; the host lobby and the client lobby with a few
+// chat lines. Each frame is left as a PNG under the build
 // directory for a person to look at, and a few pixels are checked against
 // the demo pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "app/MessageLoop.h"
 #include "core/ObjectRef.h"
 #include "interface/InterfaceControllerClass.h"
+#include "interface/TextEdit.h"
 #include "net/Chat.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
@@ -111,6 +114,53 @@ TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
     const PixelHarness& frame = Picture("multiplayer-client-lobby");
     EXPECT_PIXEL_NEAR(frame, 780, 560, (Rgba{232, 226, 204, 255}), 12);
   }
+  TheScreenStack->PopAll();
+  EXPECT_TRUE(GameShutdown());
+}
+
+// A ten-letter name of wide letters, typed a letter a frame as a player
+// types it, stays on the entry's one line with its end in view: the entry
+// shows the last letters that fit, over most of its width, and nothing on a
+// line below.
+TEST_F(MultiplayerPixels, ALongNameTypedStaysOnTheEntrysLineWithItsEndInView) {
+  if (GameInit() != 1) {
+    GTEST_SKIP() << "the game could not start on the GL back end here ("
+                 << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
+  }
+  SetClockMs(1000);
+  RunLoopPass();
+  Play("1 key 57 down\n6 key 57 up\n", 8);
+  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 400));
+  LoopSteps(15);
+  ClickAt(376, 685, 6);
+  ASSERT_TRUE(StepUntilTop(&TheMultiplayerScreen, 40));
+  LoopSteps(20);
+  ASSERT_FALSE(MessageBoxScreen::IsOpen()) << TheMessageBoxScreen.messageText.GetNarrow();
+  ClickAt(489, 257, 6);
+  const std::string name = "Commandant";
+  std::string script;
+  for (int i = 0; i < 10; ++i)
+    script += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
+  for (size_t i = 0; i < name.size(); ++i) script += std::to_string(22 + i) + " text " + name[i] + "\n";
+  Play(script, 40);
+  auto* entry = static_cast<TQ_UI::TextEdit*>(TheMultiplayerScreen.GetGadget(MultiplayerScreen::kNameField));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->GetText(), String(name.c_str()));
+  const std::string shown = entry->ShownText().GetNarrow();
+  EXPECT_EQ(entry->GetLineCount(), 1);
+  EXPECT_GE(shown.size(), 5u) << shown;
+  EXPECT_EQ(name.substr(name.size() - std::min(shown.size(), name.size())), shown) << "the end of the name in view";
+
+  // The entry's ink: what its text changes in the frame, from its top to
+  // two lines below it.
+  Picture("multiplayer-set-up-long-name");
+  const RECT field = entry->rect;
+  const int32_t lineHeight = field.bottom - field.top;
+  const TextInk ink = InkOfText(*entry, 2 * lineHeight);
+  ASSERT_GT(ink.pixels, 0);
+  EXPECT_GT(ink.box.right - ink.box.left, (field.right - field.left) * 3 / 4)
+      << "the letters in view cover the entry from x " << ink.box.left << " to " << ink.box.right;
+  EXPECT_LT(ink.box.bottom, field.bottom + lineHeight) << "ink a line below the entry";
   TheScreenStack->PopAll();
   EXPECT_TRUE(GameShutdown());
 }
