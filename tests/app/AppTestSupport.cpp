@@ -95,6 +95,8 @@ void DeleteInterfaceObjects() {
 
 void AppTest::SetUp() {
   keepDir_ = std::make_unique<testing_support::ScopedCurrentDir>(std::filesystem::current_path().string());
+  installCopy_ = std::make_unique<testing_support::InstallCopy>();
+  installPath_ = std::make_unique<testing_support::ScopedInstallPath>(installCopy_->path());
   StopRenderingKit();
   platform::SetWindowVideoEnabled(false);
   platform::ResetMessageQueue();
@@ -143,6 +145,8 @@ void AppTest::TearDown() {
   platform::ResetMessageQueue();
   platform::SetWindowVideoEnabled(true);
   keepDir_.reset();
+  installPath_.reset();
+  installCopy_.reset();
 }
 
 void AppTest::StartKit() { ASSERT_EQ(StartRenderingKit(nullptr), 1); }
