@@ -46,7 +46,26 @@ class MultiplayerPixels : public ScriptedProgramTest {
     ObjectRef line(new TQ_Net::Chat(sender, String(text), TQ_Net::kChatEveryone));
     static_cast<TQ_Net::Chat*>(line.Get())->Execute();
   }
-
+  // The game past its intro at the main menu, whose blue button opens the
+  // set-up screen, with no message over it.
+  void OpenTheSetUpScreen() {
+    SetClockMs(1000);
+    RunLoopPass();
+    Play("1 key 57 down\n6 key 57 up\n", 8);
+    ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 400));
+    LoopSteps(15);
+    ClickAt(376, 685, 6);
+    ASSERT_TRUE(StepUntilTop(&TheMultiplayerScreen, 40));
+    LoopSteps(20);
+    ASSERT_FALSE(MessageBoxScreen::IsOpen()) << TheMessageBoxScreen.messageText.GetNarrow();
+  }
+  // Script lines: Backspace pressed and let go `count` times, from frame 1.
+  static std::string Backspaces(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+      lines += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
+    return lines;
+  }
 };
 
 TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
@@ -54,22 +73,10 @@ TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
-  SetClockMs(1000);
-  RunLoopPass();
-  Play("1 key 57 down\n6 key 57 up\n", 8);
-  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 400));
-  LoopSteps(15);
-  // The main menu's blue button.
-  ClickAt(376, 685, 6);
-  ASSERT_TRUE(StepUntilTop(&TheMultiplayerScreen, 40));
-  LoopSteps(20);
-  ASSERT_FALSE(MessageBoxScreen::IsOpen()) << TheMessageBoxScreen.messageText.GetNarrow();
+  ASSERT_NO_FATAL_FAILURE(OpenTheSetUpScreen());
   // The name typed over the options' one.
   ClickAt(489, 257, 6);
-  std::string backspaces;
-  for (int i = 0; i < 10; ++i)
-    backspaces += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
-  Play(backspaces + "24 text Hank\n", 28);
+  Play(Backspaces(10) + "24 text Hank\n", 28);
   {
     const PixelHarness& frame = Picture("multiplayer-set-up-host");
     // Hosting: the background's switch shows through.
@@ -79,10 +86,7 @@ TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
   ClickAt(485, 400, 6);
   EXPECT_FALSE(TheMultiplayerScreen.HostSelected);
   ClickAt(500, 525, 6);
-  std::string clear;
-  for (int i = 0; i < 16; ++i)
-    clear += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
-  Play(clear + "36 text 192.168.0.1\n", 40);
+  Play(Backspaces(16) + "36 text 192.168.0.1\n", 40);
   {
     const PixelHarness& frame = Picture("multiplayer-set-up-join");
     // Joining: the switch's own picture.
@@ -127,20 +131,10 @@ TEST_F(MultiplayerPixels, ALongNameTypedStaysOnTheEntrysLineWithItsEndInView) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
-  SetClockMs(1000);
-  RunLoopPass();
-  Play("1 key 57 down\n6 key 57 up\n", 8);
-  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 400));
-  LoopSteps(15);
-  ClickAt(376, 685, 6);
-  ASSERT_TRUE(StepUntilTop(&TheMultiplayerScreen, 40));
-  LoopSteps(20);
-  ASSERT_FALSE(MessageBoxScreen::IsOpen()) << TheMessageBoxScreen.messageText.GetNarrow();
+  ASSERT_NO_FATAL_FAILURE(OpenTheSetUpScreen());
   ClickAt(489, 257, 6);
   const std::string name = "Commandant";
-  std::string script;
-  for (int i = 0; i < 10; ++i)
-    script += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
+  std::string script = Backspaces(10);
   for (size_t i = 0; i < name.size(); ++i) script += std::to_string(22 + i) + " text " + name[i] + "\n";
   Play(script, 40);
   auto* entry = static_cast<TQ_UI::TextEdit*>(TheMultiplayerScreen.GetGadget(MultiplayerScreen::kNameField));
