@@ -140,9 +140,11 @@ class InGamePanel : public GameWindowClass {
   int32_t WeaponPictureImage(int32_t pictureId) const;
   // The frame's rectangle, and whether it is drawn.
   bool SoldierFrameShown(RECT* rect) const;
-  // The battle clock and the battle's weather beside it (Render draws them).
+  // The battle clock and the battle's weather beside it, and each filled
+  // soldier monitor's name and rounds (Render draws them).
   void DrawClock();
   void DrawWeather();
+  void DrawSoldierTexts();
 
   uint8_t distanceShown = 0;
   float distance = 0.0f;
@@ -164,7 +166,6 @@ class InGamePanel : public GameWindowClass {
   void ActOnControls();
   void DisableExhaustedSupport();
   void DrawCaption();
-  void DrawSoldierTexts();
   // The current group changed: caption and soldier monitors follow.
   void CurrentGroupChanged();
 

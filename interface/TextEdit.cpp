@@ -110,6 +110,15 @@ void TextEdit::Wrap() {
   lineEnds.clear();
   const TQ_Util::Font2* f = GetFont();
   if (!f) return;
+  if (IsOneLine()) {
+    // A second line would never be in view: the field slides its one line
+    // instead (ScrollAcross).
+    if (!text.IsEmpty()) {
+      lines.push_back(text);
+      lineEnds.push_back(Length());
+    }
+    return;
+  }
   const int32_t width = rect.right - rect.left;
   String remainder = text;
   while (!remainder.IsEmpty()) {
@@ -147,6 +156,39 @@ void TextEdit::Scroll() {
   } else if (cursorLine - visibleLines + 1 > firstLine) {
     firstLine = cursorLine - visibleLines + 1;
   }
+  ScrollAcross();
+}
+
+int32_t TextEdit::ScaledWidth(int32_t from, int32_t to) const {
+  const TQ_Util::Font2* f = GetFont();
+  if (!f || to <= from) return 0;
+  return static_cast<int32_t>(static_cast<float>(TextWidth(*f, text.Substring(from, to - from))) * fontScale);
+}
+
+void TextEdit::ScrollAcross() {
+  const int32_t length = Length();
+  if (!IsOneLine() || !GetFont()) {
+    firstColumn = 0;
+    columnEnd = length;
+    return;
+  }
+  const int32_t width = rect.right - rect.left;
+  const int32_t at = std::clamp(cursor, 0, length);
+  // The cursor in view: no further right than the field's edge (a character
+  // wider than the whole field is still shown, as wrapping shows it) ...
+  firstColumn = std::clamp(firstColumn, 0, at);
+  while (firstColumn < at - 1 && ScaledWidth(firstColumn, at) > width) ++firstColumn;
+  // ... and no room left unused: when the rest of the text fits, the start
+  // comes back into view (a Backspace shows what scrolled off).
+  while (firstColumn > 0 && ScaledWidth(firstColumn - 1, length) <= width) --firstColumn;
+  columnEnd = std::min(firstColumn + 1, length);
+  while (columnEnd < length && ScaledWidth(firstColumn, columnEnd + 1) <= width) ++columnEnd;
+}
+
+String TextEdit::ShownText() const {
+  const int32_t from = std::clamp(firstColumn, 0, Length());
+  const int32_t to = std::clamp(columnEnd, from, Length());
+  return text.Substring(from, to - from);
 }
 
 bool TextEdit::CursorLineShown() const {
@@ -159,26 +201,29 @@ void TextEdit::PlaceCursor() {
   if (!f || !CursorLineShown()) return;
   cursorY = rect.top + static_cast<int32_t>(static_cast<float>(f->size()) * static_cast<float>(cursorLine - firstLine) *
                                             fontScale * kLineSpacing);
+  if (IsOneLine()) {
+    cursorX = CursorXIn(*f, ShownText(), std::clamp(cursor, 0, Length()) - firstColumn);
+    return;
+  }
   const bool haveLine = cursorLine >= 0 && cursorLine < static_cast<int32_t>(lines.size());
   const String empty;
   const String& line = haveLine ? lines[static_cast<size_t>(cursorLine)] : empty;
+  // The spaces a line was cut at belong to no line: a cursor after them
+  // stands at its line's end.
+  if (alignment == 0 && cursorColumn > 0) cursorColumn = std::min(cursorColumn, static_cast<int32_t>(line.GetLength()));
+  cursorX = CursorXIn(*f, line, cursorColumn);
+}
+
+int32_t TextEdit::CursorXIn(const TQ_Util::Font2& f, const String& line, int32_t column) const {
   const int32_t lineLength = static_cast<int32_t>(line.GetLength());
   if (alignment == 0) {
-    cursorX = rect.left;
-    if (cursorColumn > 0) {
-      cursorColumn = std::min(cursorColumn, lineLength);
-      if (cursorColumn > 0) {
-        cursorX += static_cast<int32_t>(static_cast<float>(TextWidth(*f, line.Substring(0, cursorColumn))) * fontScale);
-      }
-    }
-  } else {
-    cursorX = rect.right;
-    if (haveLine && cursorColumn < lineLength) {
-      const int32_t from = std::max(cursorColumn, 0);
-      cursorX -=
-          static_cast<int32_t>(static_cast<float>(TextWidth(*f, line.Substring(from, lineLength - from))) * fontScale);
-    }
+    if (column <= 0) return rect.left;
+    return rect.left + static_cast<int32_t>(static_cast<float>(TextWidth(f, line.Substring(0, column))) * fontScale);
   }
+  if (column >= lineLength) return rect.right;
+  const int32_t from = std::max(column, 0);
+  return rect.right -
+         static_cast<int32_t>(static_cast<float>(TextWidth(f, line.Substring(from, lineLength - from))) * fontScale);
 }
 
 void TextEdit::Focus() {
@@ -243,7 +288,9 @@ void TextEdit::Draw() {
   float y = static_cast<float>(rect.top);
   f->colour = (static_cast<D3DCOLOR>(alpha) << 24) | (static_cast<D3DCOLOR>(red) << 16) |
               (static_cast<D3DCOLOR>(green) << 8) | static_cast<D3DCOLOR>(blue);
-  if (!text.IsEmpty()) {
+  if (!text.IsEmpty() && IsOneLine()) {
+    f->DrawText(ShownText(), x, static_cast<int32_t>(y), fontScale, fontScale, flags);
+  } else if (!text.IsEmpty()) {
     const int32_t count = static_cast<int32_t>(lines.size());
     for (int32_t i = firstLine, shown = 0; i < count && shown < visibleLines; ++i, ++shown) {
       f->DrawText(lines[static_cast<size_t>(i)], x, static_cast<int32_t>(y), fontScale, fontScale, flags);

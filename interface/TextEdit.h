@@ -4,9 +4,11 @@
 // it: typed characters go in at the cursor, Backspace and Delete remove,
 // Home, End, Left and Right move the cursor, and a blinking "|" marks it.
 // Disabled it serves as a multi-line label; screens scroll it by its first
-// shown line. It draws with a shared texture font at its own scale and
-// colour. It owns its text, the wrapped lines and a counted reference to
-// the font.
+// shown line. A field whose rectangle shows one line (a name, an address, a
+// chat entry) does not wrap: its text stays on that line and slides sideways
+// so that the cursor, the end being typed, stays in view. It draws with a
+// shared texture font at its own scale and colour. It owns its text, the
+// wrapped lines and a counted reference to the font.
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +63,11 @@ class TextEdit : public Gadget {
   // The scroll position; a negative value counts as 0, and drawing stops at
   // the last line whatever the value.
   void SetFirstLine(int32_t n);
+  // The rectangle shows one line: the text is not wrapped but slides.
+  bool IsOneLine() const { return visibleLines == 1; }
+  // What a one-line field shows of its text: the characters from
+  // `firstColumn` up to `columnEnd`.
+  String ShownText() const;
 
   TQ_Util::Font2* GetFont() const { return static_cast<TQ_Util::Font2*>(font.Get()); }
 
@@ -81,6 +88,10 @@ class TextEdit : public Gadget {
   float blinkPeriod = 0.5f;
   int32_t visibleLines = 0;
   int32_t firstLine = 0;
+  // A one-line field's sideways scroll: the first character shown, and the
+  // end of the characters that fit after it.
+  int32_t firstColumn = 0;
+  int32_t columnEnd = 0;
   int32_t red = 255;
   int32_t green = 255;
   int32_t blue = 255;
@@ -93,8 +104,13 @@ class TextEdit : public Gadget {
   void Wrap();
   void LocateCursor();
   void Scroll();
+  void ScrollAcross();
   void PlaceCursor();
+  // The cursor's x at `column` of `line` as drawn by the alignment.
+  int32_t CursorXIn(const TQ_Util::Font2& f, const String& line, int32_t column) const;
   bool CursorLineShown() const;
+  // The width at the field's scale of the text's characters from..to.
+  int32_t ScaledWidth(int32_t from, int32_t to) const;
   int32_t Length() const { return static_cast<int32_t>(text.GetLength()); }
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,8 @@ void DeleteInterfaceObjects() {
 
 void AppTest::SetUp() {
   keepDir_ = std::make_unique<testing_support::ScopedCurrentDir>(std::filesystem::current_path().string());
+  installCopy_ = std::make_unique<testing_support::InstallCopy>();
+  installPath_ = std::make_unique<testing_support::ScopedInstallPath>(installCopy_->path());
   StopRenderingKit();
   platform::SetWindowVideoEnabled(false);
   platform::ResetMessageQueue();
@@ -142,6 +145,8 @@ void AppTest::TearDown() {
   platform::ResetMessageQueue();
   platform::SetWindowVideoEnabled(true);
   keepDir_.reset();
+  installPath_.reset();
+  installCopy_.reset();
 }
 
 void AppTest::StartKit() { ASSERT_EQ(StartRenderingKit(nullptr), 1); }
@@ -203,12 +208,13 @@ bool AppTest::Saw(const std::string& debugText) const {
   return false;
 }
 
-int32_t AppTest::PixelsOfText(TQ_UI::TextEdit& field) {
-  const RECT r = field.rect;
+AppTest::TextInk AppTest::InkOfText(TQ_UI::TextEdit& field, int32_t below) {
+  RECT r = field.rect;
+  r.bottom += below;
   std::vector<pixel_testing::Rgba> shown;
   {
     pixel_testing::PixelHarness frame;
-    if (!frame.ReadBack()) return 0;
+    if (!frame.ReadBack()) return {};
     for (int32_t y = r.top; y <= r.bottom; ++y) {
       for (int32_t x = r.left; x <= r.right; ++x) shown.push_back(frame.Pixel(x, y));
     }
@@ -216,21 +222,26 @@ int32_t AppTest::PixelsOfText(TQ_UI::TextEdit& field) {
   const String text = field.GetText();
   field.SetText(String(), true);
   LoopStep();
-  int32_t changed = 0;
+  TextInk ink;
+  ink.box = {r.right + 1, r.bottom + 1, r.left - 1, r.top - 1};
   {
     pixel_testing::PixelHarness frame;
     if (frame.ReadBack()) {
       size_t i = 0;
       for (int32_t y = r.top; y <= r.bottom; ++y) {
         for (int32_t x = r.left; x <= r.right; ++x, ++i) {
-          if (!pixel_testing::Near(frame.Pixel(x, y), shown[i], 24)) ++changed;
+          if (pixel_testing::Near(frame.Pixel(x, y), shown[i], 24)) continue;
+          ++ink.pixels;
+          ink.box = {std::min<LONG>(ink.box.left, x), std::min<LONG>(ink.box.top, y),
+                     std::max<LONG>(ink.box.right, x), std::max<LONG>(ink.box.bottom, y)};
         }
       }
     }
   }
   field.SetText(text, true);
   LoopStep();
-  return changed;
+  if (ink.pixels == 0) ink.box = {};
+  return ink;
 }
 
 ScriptedProgramTest::ScriptedProgramTest() : frame_(std::make_unique<pixel_testing::PixelHarness>()) {}

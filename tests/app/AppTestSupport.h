@@ -2,7 +2,10 @@
 // A fixture that puts the program and the platform pieces it drives into a
 // known state for one test: the null drawing back end, windows without a
 // display, a clock the test sets, message boxes, diagnostics and the program's
-// step log recorded. TearDown undoes whatever start-up left behind.
+// step log recorded, and an install of the test's own (a copy of the demo
+// install, testing_support::InstallCopy) as the game's install, so that what
+// the game writes there (the transport's log, saves, options) is gone with
+// the test. TearDown undoes whatever start-up left behind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include "platform/kit/NullBackend.h"
 #include "platform/win32/MessageBox.h"
 #include "support/CapturedLog.h"
+#include "support/InstallCopy.h"
 #include "support/TempDir.h"
 
 namespace TQ_UI {
@@ -33,8 +37,11 @@ class AppTest : public ::testing::Test {
   void StartKit();
   // Registers the window class and creates the main window as start-up does.
   void CreateWindowAsStartupDoes();
-  // Points TAVO_INSTALL_PATH at the demo install directory when it is unset.
+  // Points TAVO_INSTALL_PATH at the demo install directory when it is unset
+  // (during a test it names the test's own copy of it).
   static void UseDemoInstallDirectory();
+  // The test's own install, the game's while the test runs.
+  const std::string& InstallPath() const { return installCopy_->path(); }
   // For the pixel tests: the demo install directory, windows that show
   // (SDL's offscreen driver unless another is chosen) and the kit's OpenGL
   // back end.
@@ -52,11 +59,17 @@ class AppTest : public ::testing::Test {
   static void LeaveFrontEnd();
 
   bool Saw(const std::string& debugText) const;
-  // How many pixels of the text field's rectangle its text changes in the
-  // game's frame: the frame is read back as it is and again one step after
-  // the field was emptied; then the text is put back. 0 when the field
-  // draws nothing of its text (or a frame could not be read).
-  int32_t PixelsOfText(TQ_UI::TextEdit& field);
+  // The pixels the text field's text changes in the game's frame, in its
+  // rectangle and `below` pixels under it: the frame is read back as it is
+  // and again one step after the field was emptied; then the text is put
+  // back. No pixels when the field draws nothing of its text (or a frame
+  // could not be read); `box` holds them all.
+  struct TextInk {
+    int32_t pixels = 0;
+    RECT box{0, 0, 0, 0};
+  };
+  TextInk InkOfText(TQ_UI::TextEdit& field, int32_t below = 0);
+  int32_t PixelsOfText(TQ_UI::TextEdit& field) { return InkOfText(field).pixels; }
 
   kit::NullBackend* backend_ = nullptr;
   std::vector<platform::MessageBoxRecord> boxes_;
@@ -64,6 +77,8 @@ class AppTest : public ::testing::Test {
   testing_support::CapturedLog capture_;
   uint64_t clockUs_ = 0;
   std::unique_ptr<testing_support::ScopedCurrentDir> keepDir_;
+  std::unique_ptr<testing_support::InstallCopy> installCopy_;
+  std::unique_ptr<testing_support::ScopedInstallPath> installPath_;
 };
 
 class GameWindowClass;

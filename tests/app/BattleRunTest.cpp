@@ -374,7 +374,7 @@ TEST_F(BattleRunTest, AFinishedBattleIsSavedAndReadBack) {
   ASSERT_TRUE(stream.WriteFile(String(path)));
   platform::ClearPathCache();
   full_group* chain = scenario::load_from_archive(String(path));
-  std::remove((std::string(TAVO_DEMO_DIR) + "/" + path).c_str());
+  std::remove((InstallPath() + "/" + path).c_str());
   const full_group* saved = chain;
   int32_t groups = 0;
   for (const full_group* copy = battle.after_battle_groups; copy; copy = copy->next_group) {
@@ -402,7 +402,7 @@ TEST_F(BattleRunTest, AFinishedBattleIsSavedAndReadBack) {
 // A battle that cannot be played is refused before anything of it is
 // loaded: the program stays without a battle.
 TEST_F(BattleRunTest, ADamagedBattleFileIsRefused) {
-  const std::string folder = std::string(TAVO_DEMO_DIR) + "/game/battles/";
+  const std::string folder = InstallPath() + "/game/battles/";
   std::ifstream in(folder + "Demo Scenario One.btl", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t world = text.find("WORLDFILE");

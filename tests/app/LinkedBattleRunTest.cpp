@@ -18,28 +18,39 @@
 #include <thread>
 #include <vector>
 
+#include "support/InstallCopy.h"
 #include "support/LoopbackLink.h"
 #include "support/ProgramRun.h"
-#include "support/TempDir.h"
 
 namespace {
 
-// Starts the battle-run program in `dir`, with its output in `dir`/out.txt
-// and `dir`/err.txt.
-pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments) {
+// Starts the battle-run program on the install `dir` (its current folder and
+// TAVO_INSTALL_PATH), with its output in `dir`/out.txt and `dir`/err.txt.
+pid_t Spawn(const testing_support::InstallCopy& install, const std::vector<std::string>& arguments) {
+  const std::string& dir = install.path();
+  // What the child needs is made before the fork: it only changes folder,
+  // opens its output files and starts the program.
+  std::string program = TAVO_BATTLE_RUN;
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (char** v = environ; *v; ++v) {
+    if (std::string(*v).rfind("TAVO_INSTALL_PATH=", 0) != 0) variables.emplace_back(*v);
+  }
+  variables.push_back("TAVO_INSTALL_PATH=" + dir);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::string out = dir + "/out.txt";
+  const std::string err = dir + "/err.txt";
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   if (::chdir(dir.c_str()) != 0) ::_exit(120);
-  FILE* out = std::freopen((dir + "/out.txt").c_str(), "w", stdout);
-  FILE* err = std::freopen((dir + "/err.txt").c_str(), "w", stderr);
-  if (!out || !err) ::_exit(121);
-  std::vector<char*> argv;
-  std::string program = TAVO_BATTLE_RUN;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = arguments;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
+  if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(121);
+  ::execve(program.c_str(), argv.data(), envp.data());
   ::_exit(122);
 }
 
@@ -78,8 +89,8 @@ int32_t FreePort() { return testing_support::FreeLoopbackPort(); }
 constexpr int32_t kLinkedTurns = 600;
 
 struct LinkedRun {
-  testing_support::TempDir hostDir;
-  testing_support::TempDir clientDir;
+  testing_support::InstallCopy hostDir;
+  testing_support::InstallCopy clientDir;
   int32_t hostExit = -1;
   int32_t clientExit = -1;
   std::vector<uint64_t> hostHashes;
@@ -93,8 +104,8 @@ struct LinkedRun {
     std::vector<std::string> client = common;
     client.insert(client.end(),
                   {"--join", "127.0.0.1:" + std::to_string(port), "--hashes", clientDir.path() + "/hashes.txt"});
-    const pid_t hostPid = Spawn(hostDir.path(), host);
-    const pid_t clientPid = Spawn(clientDir.path(), client);
+    const pid_t hostPid = Spawn(hostDir, host);
+    const pid_t clientPid = Spawn(clientDir, client);
     hostExit = Wait(hostPid, 240);
     clientExit = Wait(clientPid, 60);
     hostHashes = ReadHashes(hostDir.path() + "/hashes.txt");
@@ -121,11 +132,11 @@ TEST(LinkedBattleRunTest, SlowMessagesChangeNothing) {
 }
 
 TEST(LinkedBattleRunTest, AKilledClientIsSeenLostAndTheHostLeavesCleanly) {
-  testing_support::TempDir hostDir;
-  testing_support::TempDir clientDir;
+  testing_support::InstallCopy hostDir;
+  testing_support::InstallCopy clientDir;
   const int32_t port = FreePort();
-  const pid_t hostPid = Spawn(hostDir.path(), {"--steps", "100000", "--host", std::to_string(port)});
-  const pid_t clientPid = Spawn(clientDir.path(), {"--steps", "100000", "--join", "127.0.0.1:" + std::to_string(port)});
+  const pid_t hostPid = Spawn(hostDir, {"--steps", "100000", "--host", std::to_string(port)});
+  const pid_t clientPid = Spawn(clientDir, {"--steps", "100000", "--join", "127.0.0.1:" + std::to_string(port)});
   // Until the battle runs on the client.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(testing_support::ScaledSeconds(120));
   while (ReadText(clientDir.path() + "/err.txt").find("the battle runs") == std::string::npos &&
@@ -144,15 +155,15 @@ TEST(LinkedBattleRunTest, AKilledClientIsSeenLostAndTheHostLeavesCleanly) {
 }
 
 TEST(LinkedBattleRunTest, AReplayRunsAgainToTheSameHashes) {
-  testing_support::TempDir dir;
+  testing_support::InstallCopy dir;
   const std::string replay = dir.path() + "/battle.rpl";
-  const pid_t first = Spawn(dir.path(), {"--seed", "9", "--steps", "700", "--session", "--save-replay", replay,
+  const pid_t first = Spawn(dir, {"--seed", "9", "--steps", "700", "--session", "--save-replay", replay,
                                          "--hashes", dir.path() + "/first.txt"});
   ASSERT_EQ(Wait(first, 240), 0) << ReadText(dir.path() + "/err.txt");
   // The battle's orders are in it: more than the file's 8-byte head.
   EXPECT_GT(ReadText(replay).size(), 8u + 4 * 80u);
   const pid_t again =
-      Spawn(dir.path(), {"--seed", "9", "--steps", "700", "--replay", replay, "--hashes", dir.path() + "/again.txt"});
+      Spawn(dir, {"--seed", "9", "--steps", "700", "--replay", replay, "--hashes", dir.path() + "/again.txt"});
   ASSERT_EQ(Wait(again, 240), 0) << ReadText(dir.path() + "/err.txt");
   const std::vector<uint64_t> recorded = ReadHashes(dir.path() + "/first.txt");
   ASSERT_EQ(recorded.size(), 701u);

@@ -66,7 +66,7 @@ class MapScreensProgram : public ScriptedProgramTest {
       const std::string name = entry.path().filename().string();
       if (name == "options.sav") {
         fs::copy_file(entry.path(), root / name);
-      } else if (name != "game" && name != "models") {
+      } else if (name != "game" && name != "models" && name != "dp_log.txt") {
         fs::create_directory_symlink(entry.path(), root / name);
       }
     }

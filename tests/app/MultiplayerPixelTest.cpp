@@ -1,12 +1,14 @@
 // The multiplayer set-up screen and the two lobbies in the game started in
 // this process on the OpenGL back end (offscreen), as the player sees them:
 // the set-up screen reached from the main menu with a name typed, hosting
-// and then joining with an address typed; the host lobby and the client
-// lobby with a few chat lines. Each frame is left as a PNG under the build
+// and then joining with an address typed; a name longer than its entry
+// typed a letter a frame; the host lobby and the client lobby with a few
+// chat lines. Each frame is left as a PNG under the build
 // directory for a person to look at, and a few pixels are checked against
 // the demo pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "app/MessageLoop.h"
 #include "core/ObjectRef.h"
 #include "interface/InterfaceControllerClass.h"
+#include "interface/TextEdit.h"
 #include "net/Chat.h"
 #include "opponent/CPlayerManager.h"
 #include "platform/input/SyntheticInput.h"
@@ -43,7 +46,26 @@ class MultiplayerPixels : public ScriptedProgramTest {
     ObjectRef line(new TQ_Net::Chat(sender, String(text), TQ_Net::kChatEveryone));
     static_cast<TQ_Net::Chat*>(line.Get())->Execute();
   }
-
+  // The game past its intro at the main menu, whose blue button opens the
+  // set-up screen, with no message over it.
+  void OpenTheSetUpScreen() {
+    SetClockMs(1000);
+    RunLoopPass();
+    Play("1 key 57 down\n6 key 57 up\n", 8);
+    ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 400));
+    LoopSteps(15);
+    ClickAt(376, 685, 6);
+    ASSERT_TRUE(StepUntilTop(&TheMultiplayerScreen, 40));
+    LoopSteps(20);
+    ASSERT_FALSE(MessageBoxScreen::IsOpen()) << TheMessageBoxScreen.messageText.GetNarrow();
+  }
+  // Script lines: Backspace pressed and let go `count` times, from frame 1.
+  static std::string Backspaces(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+      lines += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
+    return lines;
+  }
 };
 
 TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
@@ -51,22 +73,10 @@ TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
-  SetClockMs(1000);
-  RunLoopPass();
-  Play("1 key 57 down\n6 key 57 up\n", 8);
-  ASSERT_TRUE(StepUntilTop(&TheMainMenuScreen, 400));
-  LoopSteps(15);
-  // The main menu's blue button.
-  ClickAt(376, 685, 6);
-  ASSERT_TRUE(StepUntilTop(&TheMultiplayerScreen, 40));
-  LoopSteps(20);
-  ASSERT_FALSE(MessageBoxScreen::IsOpen()) << TheMessageBoxScreen.messageText.GetNarrow();
+  ASSERT_NO_FATAL_FAILURE(OpenTheSetUpScreen());
   // The name typed over the options' one.
   ClickAt(489, 257, 6);
-  std::string backspaces;
-  for (int i = 0; i < 10; ++i)
-    backspaces += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
-  Play(backspaces + "24 text Hank\n", 28);
+  Play(Backspaces(10) + "24 text Hank\n", 28);
   {
     const PixelHarness& frame = Picture("multiplayer-set-up-host");
     // Hosting: the background's switch shows through.
@@ -76,10 +86,7 @@ TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
   ClickAt(485, 400, 6);
   EXPECT_FALSE(TheMultiplayerScreen.HostSelected);
   ClickAt(500, 525, 6);
-  std::string clear;
-  for (int i = 0; i < 16; ++i)
-    clear += std::to_string(1 + 2 * i) + " key 14 down\n" + std::to_string(2 + 2 * i) + " key 14 up\n";
-  Play(clear + "36 text 192.168.0.1\n", 40);
+  Play(Backspaces(16) + "36 text 192.168.0.1\n", 40);
   {
     const PixelHarness& frame = Picture("multiplayer-set-up-join");
     // Joining: the switch's own picture.
@@ -111,6 +118,43 @@ TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
     const PixelHarness& frame = Picture("multiplayer-client-lobby");
     EXPECT_PIXEL_NEAR(frame, 780, 560, (Rgba{232, 226, 204, 255}), 12);
   }
+  TheScreenStack->PopAll();
+  EXPECT_TRUE(GameShutdown());
+}
+
+// A ten-letter name of wide letters, typed a letter a frame as a player
+// types it, stays on the entry's one line with its end in view: the entry
+// shows the last letters that fit, over most of its width, and nothing on a
+// line below.
+TEST_F(MultiplayerPixels, ALongNameTypedStaysOnTheEntrysLineWithItsEndInView) {
+  if (GameInit() != 1) {
+    GTEST_SKIP() << "the game could not start on the GL back end here ("
+                 << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenTheSetUpScreen());
+  ClickAt(489, 257, 6);
+  const std::string name = "Commandant";
+  std::string script = Backspaces(10);
+  for (size_t i = 0; i < name.size(); ++i) script += std::to_string(22 + i) + " text " + name[i] + "\n";
+  Play(script, 40);
+  auto* entry = static_cast<TQ_UI::TextEdit*>(TheMultiplayerScreen.GetGadget(MultiplayerScreen::kNameField));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->GetText(), String(name.c_str()));
+  const std::string shown = entry->ShownText().GetNarrow();
+  EXPECT_EQ(entry->GetLineCount(), 1);
+  EXPECT_GE(shown.size(), 5u) << shown;
+  EXPECT_EQ(name.substr(name.size() - std::min(shown.size(), name.size())), shown) << "the end of the name in view";
+
+  // The entry's ink: what its text changes in the frame, from its top to
+  // two lines below it.
+  Picture("multiplayer-set-up-long-name");
+  const RECT field = entry->rect;
+  const int32_t lineHeight = field.bottom - field.top;
+  const TextInk ink = InkOfText(*entry, 2 * lineHeight);
+  ASSERT_GT(ink.pixels, 0);
+  EXPECT_GT(ink.box.right - ink.box.left, (field.right - field.left) * 3 / 4)
+      << "the letters in view cover the entry from x " << ink.box.left << " to " << ink.box.right;
+  EXPECT_LT(ink.box.bottom, field.bottom + lineHeight) << "ink a line below the entry";
   TheScreenStack->PopAll();
   EXPECT_TRUE(GameShutdown());
 }

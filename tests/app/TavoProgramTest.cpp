@@ -1,5 +1,6 @@
 // The real program, started as a player would start it, without a display:
-// it must open its window, run its steps and shut down in order.
+// it must open its window, run its steps and shut down in order. Each run
+// has an install of its own (testing_support::InstallCopy).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/InstallCopy.h"
 #include "support/MissingFiles.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -18,9 +20,10 @@ using testing_support::ProgramRun;
 using testing_support::RunProgram;
 
 TEST(TavoProgram, RunsTwentyStepsHeadlessAndShutsDownInOrder) {
+  const testing_support::InstallCopy install;
   const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {},
                                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-                                     std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=20"});
+                                     "TAVO_INSTALL_PATH=" + install.path(), "TAVO_QUIT_AFTER_STEPS=20"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Step limit of 20 reached, quitting."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
@@ -62,18 +65,20 @@ TEST(TavoProgram, EveryWordingOfAMissingFileIsCaught) {
 // models, every effect's pictures) is in the demo install where the
 // program looks for it.
 TEST(TavoProgram, FindsEveryFileItAsksForAsItStarts) {
+  const testing_support::InstallCopy install;
   const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {},
                                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-                                     std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=20"});
+                                     "TAVO_INSTALL_PATH=" + install.path(), "TAVO_QUIT_AFTER_STEPS=20"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
   EXPECT_EQ(testing_support::MissingFileLines(run.output), "");
 }
 
 TEST(TavoProgram, CommandLineHostRunsToo) {
+  const testing_support::InstallCopy install;
   const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {"host", "-Tester"},
                                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-                                     std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=3"});
+                                     "TAVO_INSTALL_PATH=" + install.path(), "TAVO_QUIT_AFTER_STEPS=3"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
 }
@@ -84,10 +89,11 @@ TEST(TavoProgram, CommandLineHostRunsToo) {
 // a wrong guess makes it fault. No thread but main is left, and main holds
 // no such block: the game and its drivers ran on a thread that has ended.
 TEST(TavoProgram, EndsWithOnlyItsMainThreadHoldingNoBlockOfARunTimeLibrary) {
+  const testing_support::InstallCopy install;
   const ProgramRun run =
       RunProgram(TAVO_EXECUTABLE, {},
                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-                  std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=20", "TAVO_REPORT_END=1"});
+                  "TAVO_INSTALL_PATH=" + install.path(), "TAVO_QUIT_AFTER_STEPS=20", "TAVO_REPORT_END=1"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("GameShutdown() - the game has shut down."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(
@@ -110,6 +116,7 @@ TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
   // is typed and Enter runs it. One line the script reader must refuse. The
   // step limit only bounds a run that would not end.
   testing_support::TempDir dir;
+  const testing_support::InstallCopy install;
   const std::string script = dir.path() + "/input.txt";
   {
     std::ofstream out(script);
@@ -127,7 +134,7 @@ TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
   std::filesystem::remove(frame);
   const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {},
                                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-                                     std::string("TAVO_INSTALL_PATH=") + TAVO_DEMO_DIR, "TAVO_QUIT_AFTER_STEPS=1000",
+                                     "TAVO_INSTALL_PATH=" + install.path(), "TAVO_QUIT_AFTER_STEPS=1000",
                                      "TAVO_INPUT_SCRIPT=" + script, "TAVO_LAST_FRAME_PNG=" + frame});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // The devices were made at start-up and read the script: its bad line was reported.
@@ -147,29 +154,19 @@ TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
 
 // ---- The front-end screens, played from an input script ----
 
-// An install directory of its own that sees the demo install's folders, so
-// that the options file the program writes stays out of the demo install.
+// An install directory of its own, so that the options file the program
+// writes stays out of the demo install.
 class OwnInstall {
  public:
-  OwnInstall() {
-    for (const auto& entry : std::filesystem::directory_iterator(TAVO_DEMO_DIR)) {
-      const std::filesystem::path target = std::filesystem::path(dir_.path()) / entry.path().filename();
-      if (entry.path().filename() == "options.sav") {
-        std::filesystem::copy_file(entry.path(), target);
-      } else {
-        std::filesystem::create_directory_symlink(entry.path(), target);
-      }
-    }
-  }
-  const std::string& path() const { return dir_.path(); }
+  const std::string& path() const { return copy_.path(); }
   // Runs the program on this install with an input script.
   ProgramRun Run(const std::string& script, int32_t steps, const std::string& lastFrame = "") const {
-    const std::string file = dir_.path() + "/input.txt";
+    const std::string file = copy_.path() + "/input.txt";
     std::ofstream(file) << script;
     std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen",
                                             "SDL_AUDIODRIVER=dummy",
                                             "TAVO_HEADLESS=1",
-                                            "TAVO_INSTALL_PATH=" + dir_.path(),
+                                            "TAVO_INSTALL_PATH=" + copy_.path(),
                                             "TAVO_QUIT_AFTER_STEPS=" + std::to_string(steps),
                                             "TAVO_INPUT_SCRIPT=" + file};
     if (!lastFrame.empty()) environment.push_back("TAVO_LAST_FRAME_PNG=" + lastFrame);
@@ -177,7 +174,7 @@ class OwnInstall {
   }
 
  private:
-  testing_support::TempDir dir_;
+  testing_support::InstallCopy copy_;
 };
 
 // Space held over the intro (its video, then its splash picture).

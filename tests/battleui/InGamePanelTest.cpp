@@ -4,9 +4,11 @@
 // Ctrl, a unit clicked in the world, a box), on a small demo battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "battle/DemoBattleSupport.h"
 #include "battle/SelectList.h"
@@ -554,13 +556,14 @@ class PanelDrawing : public PanelSelection {
   }
   // The vertices of everything drawn since the last call.
   std::vector<uint8_t> Drawn() { return texture_test::TakeDrawnVertices(scope_.recorder()); }
-  // What the panel's font draws of `text` at (x, y) with these flags.
-  std::vector<uint8_t> TextAt(const char* text, int32_t x, int32_t y, int32_t flags) {
+  // What the panel's font draws of `text` at (x, y) with these flags, in
+  // opaque black unless told otherwise.
+  std::vector<uint8_t> TextAt(const String& text, int32_t x, int32_t y, int32_t flags, D3DCOLOR colour = 0xFF000000u) {
     Drawn();
     auto* font = static_cast<TQ_Util::Font2*>(TQ_Util::GetDefaultFont(TQ_Util::DefaultFontSmallBold));
     EXPECT_NE(font, nullptr);
     if (!font) return {};
-    font->colour = 0xFF000000u;
+    font->colour = colour;
     font->DrawText(text, x, y, 1.0f, 1.0f, flags);
     return Drawn();
   }
@@ -611,6 +614,45 @@ TEST_F(PanelDrawing, EachSupportButtonAsksForItsOwnSupportWhileTheBattleHasIt) {
   EXPECT_FALSE(TheInGamePanel.GetGadget(InGamePanel::kAirSupport)->enabled);
   ClickControl(InGamePanel::kAirSupport);
   EXPECT_EQ(entry_->mode, kOrderModeNone);
+}
+
+// Each filled soldier monitor (four columns from x 590, 699, 807 and 915,
+// rows 46 pixels apart from y 629) writes its soldier's name centred on the
+// monitor at (x + 55, y + 4) in black, then each writes the rounds of its
+// soldier's weapon in use right-aligned at (x + 38, y + 34) in white.
+TEST_F(PanelDrawing, EachSoldierMonitorWritesItsNameCentredOnItAndItsRoundsAtItsFoot) {
+  Build(1);
+  TheInGamePanel.Update(0.0f);
+  const int32_t columnX[4] = {590, 699, 807, 915};
+  std::vector<uint8_t> names;
+  std::vector<uint8_t> rounds;
+  int32_t filled = 0;
+  for (int32_t slot = 0; slot < kSoldierSlots && TheInGamePanel.SoldierOfSlot(slot) >= 0; ++slot, ++filled) {
+    SCOPED_TRACE(slot);
+    const int32_t x = columnX[slot % 4];
+    const int32_t y = 629 + 46 * (slot / 4);
+    const soldier* unit = soldier_table[TheInGamePanel.SoldierOfSlot(slot)];
+    ASSERT_NE(unit, nullptr);
+    const std::vector<uint8_t> name = TextAt(unit->get_name().ToUpper(), x + 55, y + 4,
+                                             TQ_Util::Font2DrawCentre | TQ_Util::Font2DrawLinear);
+    ASSERT_FALSE(name.empty());
+    names.insert(names.end(), name.begin(), name.end());
+    const int32_t weapon = unit->get_active_weapon_slot();
+    ASSERT_NE(weapon, -1);
+    const std::vector<uint8_t> count =
+        TextAt(String(unit->count_rounds(weapon, ShownAmmoType(*unit))), x + 38, y + 34,
+               TQ_Util::Font2DrawRight | TQ_Util::Font2DrawLinear, 0xFFFFFFFFu);
+    rounds.insert(rounds.end(), count.begin(), count.end());
+  }
+  EXPECT_EQ(filled, 8) << "a rifle squad fills both rows' first monitors";
+  Drawn();
+  TheInGamePanel.DrawSoldierTexts();
+  const std::vector<uint8_t> drawn = Drawn();
+  std::vector<uint8_t> expected = names;
+  expected.insert(expected.end(), rounds.begin(), rounds.end());
+  const bool namesInPlace = drawn.size() >= names.size() && std::equal(names.begin(), names.end(), drawn.begin());
+  EXPECT_TRUE(namesInPlace) << "the names, each centred on its own monitor";
+  EXPECT_TRUE(drawn == expected) << "the names, then the rounds at each monitor's foot";
 }
 
 TEST_F(PanelDrawing, TheClockStandsLeftOfTheWeatherAndTheWeatherIsNamed) {

@@ -139,14 +139,16 @@ class PictureDir {
 
 // One row of a screen's control table: the control's index, its rectangle
 // (a radio: its items' rectangles in item order), and where it has them the
-// hit rectangle, whether the control starts enabled and the picture it
-// starts with.
+// hit rectangle, whether the control starts enabled, the picture it starts
+// with and the picture slots that hold a picture (a button lights on hover
+// only with a picture in its hover slot; an empty slot shows the background).
 struct ControlRow {
   int32_t index;
   std::vector<RECT> rects;
   std::optional<RECT> hit = std::nullopt;
   std::optional<bool> enabled = std::nullopt;
   std::optional<int32_t> image = std::nullopt;
+  std::optional<std::vector<int32_t>> pictures = std::nullopt;
 };
 
 inline std::string RectText(const RECT& r) {
@@ -186,6 +188,13 @@ inline void ExpectControlTable(const GameWindowClass& window, const std::vector<
     }
     if (row.image) {
       EXPECT_EQ(control->imageIndex, *row.image) << "picture";
+    }
+    if (row.pictures) {
+      std::vector<int32_t> filled;
+      for (int32_t slot = 0; slot < control->GetImageCount(); ++slot) {
+        if (control->GetImage(slot)) filled.push_back(slot);
+      }
+      EXPECT_EQ(filled, *row.pictures) << "picture slots holding a picture";
     }
   }
 }

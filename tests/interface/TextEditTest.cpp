@@ -1,6 +1,6 @@
 // The text field: editing keys and typed characters, the length limit and
 // the allowed characters, wrapping through the font, the cursor's line,
-// column and position, scrolling and the blink.
+// column and position, scrolling (a one-line field's sideways) and the blink.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,10 @@ class TextEditTest : public ::testing::Test {
     font()->MeasureText(String(text), w, h);
     return w;
   }
+  int32_t Width(const std::string& text) { return Width(text.c_str()); }
+  std::string Shown() { return field()->ShownText().GetNarrow() + std::string(); }
+  // The vertices of everything drawn since the last call.
+  std::vector<uint8_t> Drawn() { return texture_test::TakeDrawnVertices(scope_.recorder()); }
   // One frame of typing into the field.
   void Type(const std::vector<int32_t>& keys, const std::u16string& typed) {
     rig_.KeyFrame(keys, typed);
@@ -261,6 +265,71 @@ TEST_F(TextEditTest, CursorPositionLeftAndRightAligned) {
   EXPECT_EQ(field()->cursorX, 900 - Width("llo"));
   Type({TextEdit::kKeyEnd}, u"");
   EXPECT_EQ(field()->cursorX, 900);
+}
+
+// A field one line high (a name or an address entry) never wraps: a second
+// line would hide the first. What is typed stays on the one line with the
+// end being typed in view, drawn once on the field's line; Backspace brings
+// the start back as soon as the rest fits, and Home shows the start.
+TEST_F(TextEditTest, AOneLineFieldKeepsWhatIsTypedOnItsLineWithTheEndInView) {
+  const std::string name = "Commandant";
+  const int32_t w = Width("Comma");
+  ASSERT_LT(w, Width(name));
+  // The end (or the start) of a text that fits the field's width.
+  auto tail = [&](const std::string& text) {
+    size_t from = 0;
+    while (Width(text.substr(from)) > w) ++from;
+    return text.substr(from);
+  };
+  auto head = [&](const std::string& text) {
+    size_t count = text.size();
+    while (Width(text.substr(0, count)) > w) --count;
+    return text.substr(0, count);
+  };
+  for (const int32_t alignment : {0, 1}) {
+    SCOPED_TRACE(alignment == 0 ? "left-aligned" : "right-aligned");
+    const int32_t left = 100;
+    const int32_t right = 100 + w;
+    // The cursor after `shown`, at the field's line.
+    auto cursorAtEnd = [&](const std::string& shown) { return alignment == 0 ? left + Width(shown) : right; };
+    field()->SetAlignment(alignment);
+    field()->SetRect(left, 50, right, 75);
+    ASSERT_EQ(field()->GetVisibleLineCount(), 1);
+    field()->SetText("", true);
+    field()->Focus();
+    std::string typed;
+    for (const char c : name) {
+      typed += c;
+      Type({}, std::u16string(1, static_cast<char16_t>(c)));
+      SCOPED_TRACE(typed);
+      EXPECT_EQ(field()->GetLineCount(), 1);
+      EXPECT_EQ(Shown(), tail(typed));
+      EXPECT_EQ(field()->cursorX, cursorAtEnd(tail(typed)));
+      EXPECT_EQ(field()->cursorY, 50);
+    }
+    EXPECT_NE(tail(name), name);
+    // Drawn: the part in view, once, on the field's line.
+    field()->Blur();
+    Drawn();
+    field()->Draw();
+    const std::vector<uint8_t> drawn = Drawn();
+    ASSERT_FALSE(drawn.empty());
+    font()->colour = 0xFFFFFFFF;
+    const int32_t flags = alignment == 0 ? TQ_Util::Font2DrawLinear : TQ_Util::Font2DrawRight | TQ_Util::Font2DrawLinear;
+    font()->DrawText(String(tail(name).c_str()), alignment == 0 ? left : right, 50, 1.0f, 1.0f, flags);
+    EXPECT_EQ(drawn, Drawn()) << "\"" << tail(name) << "\" on the field's one line";
+    // Home: the start in view, the cursor at the line's start.
+    field()->Focus();
+    Type({TextEdit::kKeyHome}, u"");
+    EXPECT_EQ(Shown(), head(name));
+    EXPECT_EQ(field()->cursorX, alignment == 0 ? left : right - Width(head(name)));
+    // End and Backspaces: once what is left fits, all of it is back.
+    Type({TextEdit::kKeyEnd}, u"\b\b\b\b\b");
+    EXPECT_EQ(field()->GetText(), String("Comma"));
+    EXPECT_EQ(Shown(), "Comma");
+    EXPECT_EQ(field()->cursorX, cursorAtEnd("Comma"));
+    field()->Blur();
+  }
 }
 
 TEST_F(TextEditTest, CursorBlinksEveryHalfSecondAndPictureFollowsState) {

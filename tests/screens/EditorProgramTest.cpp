@@ -110,7 +110,8 @@ class EditorProgramTest : public ::testing::Test {
     install_ = dir_.path() + "/install";
     fs::create_directories(install_ + "/game/save/custombattles");
     for (const fs::directory_entry& entry : fs::directory_iterator(TAVO_DEMO_DIR)) {
-      if (entry.path().filename() == "game") continue;
+      // The transport's log of a run on the demo install is not the run's.
+      if (entry.path().filename() == "game" || entry.path().filename() == "dp_log.txt") continue;
       fs::create_symlink(entry.path(), install_ + "/" + entry.path().filename().string());
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TAVO_DEMO_DIR) / "game")) {

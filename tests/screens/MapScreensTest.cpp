@@ -1,10 +1,12 @@
 // The scenario map and the strategic map on small campaigns of their own:
-// where the result markers go by outcome, what the strategic map hands the
+// where the result markers and the current-battle frame go at every place,
+// which marker an outcome shows, what the strategic map hands the
 // players (first battle, a later battle restored from the saved game, a new
 // operation, the way back from the task force) and the ways out of both
 // screens, alone and in a network game.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "gamesystem/Campaign.h"
 #include "gamesystem/GameSystemClasses.h"
 #include "gamesystem/SavedGame.h"
+#include "gamesystem/World.h"
 #include "net/Session.h"
 #include "net/SimpleEvents.h"
 #include "opponent/CPlayerManager.h"
@@ -59,24 +62,66 @@ TEST(StrategicMapRules, AnOutcomeChoosesItsMarker) {
 TEST(StrategicMapRules, EveryPlaceHasItsCornersAndNoOtherIndexHasAny) {
   struct Case {
     int32_t place;
+    const char* name;
     int32_t resultLeft, resultTop, currentLeft, currentTop;
   };
-  // The first and last places and the three whose frames sit off the usual
-  // offset.
-  const Case cases[] = {{0, 359, 605, 343, 612},
-                        {20, 279, 339, 255, 346},
-                        {36, 496, 387, 480, 374},
-                        {38, 489, 340, 488, 344},
-                        {40, 233, 322, 217, 329}};
+  // Every place of the map picture, in place order: where its result marker
+  // and its current-battle frame go. St Come du Mont, Buron and Courseulles
+  // have frames off the usual offset from their markers.
+  const Case cases[] = {
+      {0, "l' Abbaye Blanche", 359, 605, 343, 612},
+      {1, "Amfreville", 251, 308, 235, 315},
+      {2, "Aquaville", 276, 266, 260, 273},
+      {3, "Aurvers", 251, 274, 235, 281},
+      {4, "Cabourg", 377, 320, 361, 327},
+      {5, "Carentan", 286, 351, 270, 358},
+      {6, "Chevelier", 168, 214, 152, 221},
+      {7, "Colleville", 402, 330, 386, 337},
+      {8, "Fox Green", 390, 326, 374, 333},
+      {9, "Hill 108", 366, 383, 349, 390},
+      {10, "Hill 115", 351, 407, 335, 414},
+      {11, "Hill 285", 367, 586, 351, 593},
+      {12, "Hill 314", 372, 622, 357, 629},
+      {13, "le Luzerne", 331, 368, 315, 376},
+      {14, "le Madeleine", 339, 388, 323, 395},
+      {15, "Mortain", 380, 602, 364, 610},
+      {16, "Montebourg", 276, 291, 260, 298},
+      {17, "Tare Green", 301, 304, 285, 311},
+      {18, "St Mere Eglise", 276, 311, 260, 318},
+      {19, "St Marie du Mont", 286, 327, 271, 334},
+      {20, "St Come du Mont", 279, 339, 255, 346},
+      {21, "St Clair", 324, 404, 308, 411},
+      {22, "Villers Fossard", 362, 368, 346, 375},
+      {23, "Vire River", 310, 418, 295, 425},
+      {24, "Baron", 542, 450, 526, 457},
+      {25, "Cruelly", 467, 361, 451, 368},
+      {26, "Pegasus Bridge", 529, 379, 513, 386},
+      {27, "Horsa Bridge", 549, 385, 533, 392},
+      {28, "Merville", 518, 362, 503, 369},
+      {29, "King Beach", 472, 335, 456, 342},
+      {30, "Tourville", 470, 422, 453, 429},
+      {31, "Odon River", 474, 438, 459, 445},
+      {32, "Tilly sur Seulles", 448, 405, 432, 412},
+      {33, "Lingevres", 479, 464, 464, 471},
+      {34, "Villers Bocage", 435, 449, 419, 456},
+      {35, "Authie", 496, 382, 480, 389},
+      {36, "Buron", 496, 387, 480, 374},
+      {37, "Bretteville", 482, 401, 466, 408},
+      {38, "Courseulles", 489, 340, 488, 344},
+      {39, "Putot", 481, 353, 465, 360},
+      {40, "Merderet", 233, 322, 217, 329},
+  };
+  ASSERT_EQ(std::size(cases), static_cast<size_t>(BK_GameSystem::kPlaceCount));
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.place) + " " + c.name);
     int32_t left = 0;
     int32_t top = 0;
-    ASSERT_TRUE(StrategicScreen::ResultMarkerCorner(c.place, &left, &top)) << c.place;
-    EXPECT_EQ(left, c.resultLeft) << c.place;
-    EXPECT_EQ(top, c.resultTop) << c.place;
-    ASSERT_TRUE(StrategicScreen::CurrentMarkerCorner(c.place, &left, &top)) << c.place;
-    EXPECT_EQ(left, c.currentLeft) << c.place;
-    EXPECT_EQ(top, c.currentTop) << c.place;
+    ASSERT_TRUE(StrategicScreen::ResultMarkerCorner(c.place, &left, &top));
+    EXPECT_EQ(left, c.resultLeft);
+    EXPECT_EQ(top, c.resultTop);
+    ASSERT_TRUE(StrategicScreen::CurrentMarkerCorner(c.place, &left, &top));
+    EXPECT_EQ(left, c.currentLeft);
+    EXPECT_EQ(top, c.currentTop);
   }
   int32_t left = 0;
   int32_t top = 0;
@@ -205,6 +250,24 @@ class MapScreensTest : public ScreenFlowTest {
   PlayerManagerHooks hooksBefore_;
   TQ_Net::Session session_;
 };
+
+// The strategic map's controls at their rectangles with the pictures they
+// fill: Back and Next light on hover and darken when pressed, the briefing
+// button shows its picture only pressed; the frame stands round the first
+// battle's place (Carentan) and the place's name above the map.
+TEST_F(MapScreensTest, TheStrategicMapControlsStandAtTheirRectangles) {
+  ShowStrategicMap();
+  const std::vector<int32_t> pressedAndHover{1, 2};
+  screen_test::ExpectControlTable(
+      TheStrategicScreen,
+      {
+          {.index = 0, .rects = {{269, 665, 351, 708}}, .pictures = pressedAndHover},
+          {.index = 1, .rects = {{669, 665, 751, 708}}, .pictures = pressedAndHover},
+          {.index = 2, .rects = {{270, 358, 313, 401}}, .enabled = false, .pictures = std::vector<int32_t>{0}},
+          {.index = 3, .rects = {{418, 201, 609, 220}}, .enabled = false},
+          {.index = 4, .rects = {{569, 230, 613, 251}}, .pictures = std::vector<int32_t>{1}},
+      });
+}
 
 TEST_F(MapScreensTest, TheFirstBattleOfAFreshCampaignIsHandedOutWithoutASavedGame) {
   ASSERT_TRUE(CurrentCampaign() && CurrentCampaign()->IsFresh());

@@ -183,6 +183,51 @@ class MultiplayerScreensTest : public ScreenFlowTest {
   TQ_Net::Session session_;
 };
 
+// Every control of the set-up screen and of both lobbies at its rectangle,
+// with the picture slots it fills: the arrows light on hover and darken when
+// pressed (slots 2 and 1), the switch shows its picture only when on. The
+// name and address entries reach further right than the background's
+// original boxes: they hold a ten-letter name and the longest dotted address.
+TEST_F(MultiplayerScreensTest, EachScreensControlsStandAtTheirRectanglesWithTheirPictures) {
+  const std::vector<int32_t> pressedAndHover{1, 2};
+  struct Screen {
+    const char* name;
+    GameWindowClass* window;
+    std::vector<screen_test::ControlRow> table;
+  };
+  const Screen screens[] = {
+      {"set-up",
+       &TheMultiplayerScreen,
+       {
+           {.index = 0, .rects = {{418, 360, 552, 441}}, .pictures = std::vector<int32_t>{1}},
+           {.index = 1, .rects = {{669, 665, 751, 708}}, .pictures = pressedAndHover},
+           {.index = 2, .rects = {{269, 665, 351, 708}}, .pictures = pressedAndHover},
+           {.index = 3, .rects = {{414, 245, 604, 270}}, .enabled = true},
+           {.index = 4, .rects = {{390, 513, 650, 537}}, .enabled = false},
+       }},
+      {"host lobby",
+       &TheMPHostScreen,
+       {
+           {.index = 0, .rects = {{669, 665, 751, 708}}, .enabled = false, .pictures = pressedAndHover},
+           {.index = 1, .rects = {{269, 665, 351, 708}}, .pictures = pressedAndHover},
+           {.index = 2, .rects = {{213, 595, 800, 614}}, .enabled = true},
+       }},
+      {"client lobby",
+       &TheMPJoinScreen,
+       {
+           {.index = 0, .rects = {{269, 665, 351, 708}}, .pictures = pressedAndHover},
+           {.index = 1, .rects = {{213, 595, 800, 614}}, .enabled = true},
+       }},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    stack_.PopAll();
+    Show(s.window);
+    ASSERT_EQ(Top(), s.window);
+    screen_test::ExpectControlTable(*s.window, s.table);
+  }
+}
+
 TEST_F(MultiplayerScreensTest, TheSetUpScreenRefusesEntriesInTheirOrder) {
   options_.JoinAddress = String("10.0.0.7");
   Show(&TheMultiplayerScreen);

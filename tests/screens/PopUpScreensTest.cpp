@@ -94,6 +94,45 @@ TEST_F(PopUpTest, TheBoxControlsStandAtTheirRectangles) {
   }
 }
 
+// The save and escape pop-ups' frames and controls at their rectangles, the
+// small button picture in the pressed slot alone; the save pop-up's confirm
+// button waits for a name.
+TEST_F(PopUpTest, TheSaveAndEscapePopUpsControlsStandAtTheirRectangles) {
+  const std::vector<int32_t> pressed{1};
+  struct PopUp {
+    const char* name;
+    GameWindowClass* window;
+    RECT frame;
+    std::vector<screen_test::ControlRow> table;
+  };
+  const PopUp popUps[] = {
+      {"save",
+       &TheSavePopupScreen,
+       {337, 319, 688, 449},
+       {
+           {.index = 0, .rects = {{401, 412, 419, 431}}, .pictures = pressed},
+           {.index = 1, .rects = {{572, 412, 590, 431}}, .enabled = false, .pictures = pressed},
+           {.index = 2, .rects = {{369, 370, 652, 387}}},
+       }},
+      {"escape",
+       &TheEscapePopUpScreen,
+       {412, 284, 612, 384},
+       {
+           {.index = 0, .rects = {{458, 337, 476, 356}}, .pictures = pressed},
+           {.index = 1, .rects = {{542, 337, 560, 356}}, .pictures = pressed},
+       }},
+  };
+  TheSavePopupScreen.saveName = String("");
+  for (const PopUp& p : popUps) {
+    SCOPED_TRACE(p.name);
+    stack_.Push(p.window);
+    ASSERT_EQ(Top(), p.window);
+    EXPECT_EQ(screen_test::RectText(p.window->GetBitmap(0)->positionRect), screen_test::RectText(p.frame));
+    screen_test::ExpectControlTable(*p.window, p.table);
+    stack_.Remove(p.window);
+  }
+}
+
 TEST_F(PopUpTest, TheBoxTakesTheInputAndClosesTheFrameAfterTheClick) {
   MessageBoxScreen::Show(String("Text"), MessageBoxScreen::kStyleOk, &OkCalled, nullptr);
   rig_.MoveMouse(kBoxButtonX, kBoxButtonY);

@@ -13,23 +13,6 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-Install::Install() {
-  for (const fs::directory_entry& entry : fs::directory_iterator(TAVO_DEMO_DIR)) {
-    const std::string name = entry.path().filename().string();
-    const fs::path target = fs::path(dir_.path()) / name;
-    if (name == "dp_log.txt") continue;
-    if (name == "options.sav") {
-      fs::copy_file(entry.path(), target);
-    } else if (name == "game") {
-      // The game folder holds the saves: its own copy, so a run's saves and
-      // battles stay in its install.
-      fs::copy(entry.path(), target, fs::copy_options::recursive);
-    } else {
-      fs::create_directory_symlink(entry.path(), target);
-    }
-  }
-}
-
 std::string ScriptPath(const std::string& name) { return std::string(TAVO_E2E_SCRIPT_DIR) + "/" + name; }
 
 std::string PictureDir() { return (fs::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests").string(); }

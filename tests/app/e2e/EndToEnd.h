@@ -9,23 +9,24 @@
 #include <utility>
 #include <vector>
 
+#include "support/InstallCopy.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace e2e {
 
 // An install folder of its own that sees the demo install's folders, so that
-// the options, saves and logs a run writes stay apart. The save folders are
-// copies: a run writes its saves there.
+// the options, saves and logs a run writes stay apart
+// (testing_support::InstallCopy). The save folders are copies: a run writes
+// its saves there.
 class Install {
  public:
-  Install();
-  const std::string& path() const { return dir_.path(); }
+  const std::string& path() const { return copy_.path(); }
   // The file of the run's state hashes.
   std::string HashFile() const { return path() + "/hashes.txt"; }
 
  private:
-  testing_support::TempDir dir_;
+  testing_support::InstallCopy copy_;
 };
 
 struct RunOptions {
