@@ -6,7 +6,6 @@
 // a handful of seeds and prints the figures it measured.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -21,7 +20,6 @@
 #include "battle/full_group.h"
 #include "battle/vehicle.h"
 #include "behaviour/DangerMap.h"
-#include "behaviour/OccupancyGrid.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/Geometry.h"
@@ -51,7 +49,6 @@ constexpr int32_t kHouse = demodata::kHouseGround;
 constexpr int32_t kShellHole = kShellHoleType;
 
 // Weapons by id.
-constexpr int32_t kFieldGunMedium = 1041;
 constexpr int32_t kGeMortar = 12050;
 constexpr int32_t kHighExplosive = 2;
 
