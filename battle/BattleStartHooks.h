@@ -11,7 +11,7 @@
 // The current battle of the campaign, as its loader needs it.
 struct CurrentBattleFiles {
   // The world file as the battle names it, with ".wld"
-  // (models\world\Valmoutier.wld); empty for none.
+  // (models\world\Villers Fossard.wld); empty for none.
   String world;
   // The battle file (game\battles\<name>.btl).
   String battle;

@@ -175,6 +175,9 @@ void team::bind_crew() {
   struct vehicle* record = vehicle_record;
   if (!record) return;
   soldier* head = first_member;
+  // The crew the vehicle's damage counts down: every man of the team able
+  // to serve when it boards.
+  record->crew_alive = 0;
   for (soldier* member = first_member; member; member = member->next_in_team) {
     if (member->is_vehicle_unit()) {
       record->create_mount_weapons();
@@ -182,6 +185,7 @@ void team::bind_crew() {
       member->crew_head = head;
       continue;
     }
+    if (member->is_able()) ++record->crew_alive;
     member->crew_role = 1;
     member->crew_head = head;
     member->shown = false;

@@ -100,7 +100,7 @@ void BM_DrawBattlefield(benchmark::State& state) {
   world_testing::ConnectEnvironmentDevice();
   RwCameraSetFarClipPlane(harness.camera(), 1200.0f);
   EnvironmentSetup setup{true, harness.camera(), harness.world()};
-  if (!InitEnvironmentSystem(&setup) || !LoadEnvironment("models\\world\\Valmoutier.wld")) {
+  if (!InitEnvironmentSystem(&setup) || !LoadEnvironment("models\\world\\Villers Fossard.wld")) {
     state.SkipWithError("the demo world did not load");
     return;
   }

@@ -99,7 +99,7 @@ void TimeBattlefield(benchmark::State& state, const Viewpoint& view, bool gl, in
     state.SkipWithError("the game did not start here");
     return;
   }
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   DemoScenery battlefield;
   battlefield.Set();
   DemoScenery::LookFrom(view);

@@ -56,7 +56,7 @@ struct Scene {
     world_testing::ConnectEnvironmentDevice();
     EnvironmentSetup setup{true, camera, world};
     if (!InitEnvironmentSystem(&setup)) return Fail("the environment did not start");
-    if (!LoadEnvironment("models\\world\\Valmoutier.wld")) return Fail("the demo world did not load");
+    if (!LoadEnvironment("models\\world\\Villers Fossard.wld")) return Fail("the demo world did not load");
     SetViewerPosition(-60, 150, -60);
     EnvLib_LandSystem->Update(0.035f);
     ready = true;

@@ -73,7 +73,7 @@ class BattleGrids : public AppTest {
 };
 
 TEST_F(BattleGrids, TheDemoWorldsGridsFollowItsGroundAndGoWithIt) {
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   ASSERT_NE(TheTerrainCellGrid, nullptr);
   const TerrainCellGrid& grid = *TheTerrainCellGrid;
   ASSERT_EQ(grid.width, demodata::kDemoElementCells);
@@ -111,7 +111,7 @@ TEST_F(BattleGrids, TheDemoWorldsGridsFollowItsGroundAndGoWithIt) {
 }
 
 TEST_F(BattleGrids, SoldiersOnTheDemoWorldSeeEachOtherUnlessTheHillIsBetween) {
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   battle_testing::NewLiveBattle();
   // Across the south-western meadow, facing each other 60 units apart.
   soldier& west = Place(0, 100.0f, 100.0f, 1.5707964f);
@@ -154,11 +154,11 @@ TEST_F(BattleGrids, TheDemoBattleWorldFindsTheCoverCacheShippedBesideIt) {
 }
 
 TEST_F(BattleGrids, TheDemoWorldFindsTheCoverCacheShippedBesideIt) {
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   ASSERT_NE(TheTerrainCellGrid, nullptr);
   CoverMap cover;
   ASSERT_TRUE(cover.Allocate());
-  EXPECT_EQ(cover.cache_path, "models\\world\\Valmoutier.cov");
+  EXPECT_EQ(cover.cache_path, "models\\world\\Villers Fossard.cov");
   ASSERT_TRUE(cover.Load());
   const int32_t cell = 150 * cover.width + 40;
   uint8_t record[kCoverRecordBytes] = {};

@@ -78,7 +78,7 @@ TEST_F(BattleWorldPixels, TheDemoWorldIsDrawnByTheFrame) {
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
   LeaveFrontEnd();
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   ASSERT_NE(GameLandSystem, nullptr);
   // The camera is placed by its kit frame below, behind the battle camera's
   // back, so the viewer position the sky centres on is not where it looks
@@ -115,7 +115,7 @@ TEST_F(BattleWorldPixels, TheDemoBattlefieldAfterAScriptedCameraFlight) {
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
   LeaveFrontEnd();
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   ASSERT_NE(GameLandSystem, nullptr);
   const float middle = demodata::kDemoTiles * GridFrameRecord::kTileSize * 0.5f;
   ASSERT_FLOAT_EQ(GridFrame.extentX, 2 * middle);

@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr const char* kDemoWorld = "models\\world\\Valmoutier.wld";
+constexpr const char* kDemoWorld = "models\\world\\Villers Fossard.wld";
 
 TEST(BattleWorld, LoadNamesTheWorldAndUnloadUndoesIt) {
   LoadBattleWorld("game\\worlds\\Normandy.wld");
@@ -113,7 +113,7 @@ class BattleWorldInTheProgram : public AppTest {
 TEST_F(BattleWorldInTheProgram, TheDemoWorldIsLoadedIntoTheEnvironmentAndUnloadedAgain) {
   LoadBattleWorld(kDemoWorld);
   ASSERT_TRUE(App_WorldLoaded);
-  EXPECT_EQ(App_WorldName, String("models\\world\\Valmoutier"));
+  EXPECT_EQ(App_WorldName, String("models\\world\\Villers Fossard"));
   // The game side's copies are the environment's objects.
   EXPECT_EQ(GameLandSystem, EnvLib_LandSystem);
   EXPECT_EQ(GameLightSystem, EnvLib_LightSystem);

@@ -41,7 +41,7 @@ class BattlefieldPixels : public AppTest {
   bool Start() {
     if (GameInit() != 1) return false;
     LeaveFrontEnd();
-    LoadBattleWorld("models\\world\\Valmoutier.wld");
+    LoadBattleWorld("models\\world\\Villers Fossard.wld");
     battlefield_.Set();
     SetClockMs(1000);
     RunLoopPass();  // starts the time measure

@@ -100,7 +100,7 @@ TEST_F(CameraConnection, TheBattleWorldsLoadPutsTheCameraOverTheMiddleOfTheMap) 
   ASSERT_EQ(GameInit(), 1);
   GridFrame.SetBounds(10, 8, 720, 576, RwV3d{0, 0, 0});  // an earlier battle's
   TheCamera.FollowGroup(3, true);
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   const float extent = demodata::kDemoTiles * GridFrameRecord::kTileSize;
   EXPECT_FLOAT_EQ(GridFrame.extentX, extent);
   EXPECT_FLOAT_EQ(GridFrame.extentZ, extent);
@@ -121,7 +121,7 @@ TEST_F(CameraConnection, TheBattleWorldsLoadPutsTheCameraOverTheMiddleOfTheMap) 
 
 TEST_F(CameraConnection, TheHeightIsKeptBetweenTheLimitsAboveTheDemoHills) {
   ASSERT_EQ(GameInit(), 1);
-  LoadBattleWorld("models\\world\\Valmoutier.wld");
+  LoadBattleWorld("models\\world\\Villers Fossard.wld");
   CurrentScreenId = kBattleScreenId;
   struct Case {
     float x, z, asked, above;

@@ -73,10 +73,10 @@ class MapScreensProgram : public ScriptedProgramTest {
     MirrorFolder(demo / "game", root / "game", "save");
     MirrorFolder(demo / "models", root / "models", "world");
     MirrorFolder(demo / "models" / "world", root / "models" / "world", "");
-    fs::create_symlink(demo / "models" / "world" / "Valmoutier.wld", root / "models" / "world" / "Carentan.wld");
-    fs::create_symlink(demo / "models" / "world" / "Valmoutier.cov", root / "models" / "world" / "Carentan.cov");
-    fs::create_symlink(demo / "models" / "world" / "Vaubreuil.wld", root / "models" / "world" / "Hill 108.wld");
-    fs::create_symlink(demo / "models" / "world" / "Vaubreuil.cov", root / "models" / "world" / "Hill 108.cov");
+    fs::create_symlink(demo / "models" / "world" / "Villers Fossard.wld", root / "models" / "world" / "Carentan.wld");
+    fs::create_symlink(demo / "models" / "world" / "Villers Fossard.cov", root / "models" / "world" / "Carentan.cov");
+    fs::create_symlink(demo / "models" / "world" / "Vire River.wld", root / "models" / "world" / "Hill 108.wld");
+    fs::create_symlink(demo / "models" / "world" / "Vire River.cov", root / "models" / "world" / "Hill 108.cov");
     const std::vector<demodata::DemoBattleFileData> demoBattles = demodata::DemoBattleFiles();
     const char* places[2] = {"Carentan", "Hill 108"};
     for (int32_t i = 0; i < 2; ++i) {

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr const char* kSceneryWorld = "models\\world\\Valmoutier.wld";
+constexpr const char* kSceneryWorld = "models\\world\\Villers Fossard.wld";
 
 class SceneryConnection : public AppTest {
  protected:

@@ -30,6 +30,7 @@
 #include "screens/TaskForceScreen.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
+#include "tools/demodata/DemoBattleFiles.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ using pixel_testing::Rgba;
 
 // The demo battle's Allied force and reserve, and the points to buy with.
 constexpr int32_t kForceGroups = 5;
-constexpr int32_t kPurchasePoints = 300;
-constexpr int32_t kRifleSquadCost = 120;
+constexpr int32_t kPurchasePoints = demodata::kDemoAlliedPurchasePoints;
+constexpr int32_t kRifleSquadCost = 12;
 
 class TaskForceProgram : public ScriptedProgramTest {
  protected:

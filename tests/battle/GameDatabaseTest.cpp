@@ -56,7 +56,7 @@ TEST_F(DemoDatabaseTest, LoadsWithoutAnyComplaint) {
   for (const std::string& m : capture_.writes()) ADD_FAILURE() << m;
   for (const std::string& b : boxes) ADD_FAILURE() << b;
   EXPECT_EQ(Unit_data_base->count, 16);
-  EXPECT_EQ(Weapon_data_base->count, 39);  // the GE copy of weapon 1004 is dropped
+  EXPECT_EQ(Weapon_data_base->count, 41);  // the GE copy of weapon 1004 is dropped
   EXPECT_EQ(Vehicle_data_base->count, 5);
   EXPECT_EQ(Group_data_base->count, 51);  // 15 more rifle squads, 2 weapons squads, 17 grenadier squads
   EXPECT_EQ(ElementRowCount, 128);
@@ -184,7 +184,9 @@ TEST_F(DemoDatabaseTest, ElementsAnimationsAndSettings) {
   EXPECT_TRUE(elements_data_base[6].words[kElementFlags] & kElementBlocksSight);
   EXPECT_TRUE(elements_data_base[7].words[kElementFlags] & kElementObstacle);
   EXPECT_TRUE(elements_data_base[13].words[kElementFlags] & kElementMined);
-  EXPECT_TRUE(elements_data_base[14].words[kElementFlags] & kElementBlastCloud);
+  // Fields and woods catch fire, bare ground does not.
+  for (int32_t burns : {1, 4, 5, 6}) EXPECT_TRUE(elements_data_base[burns].words[kElementFlags] & kElementBlastCloud);
+  for (int32_t bare : {0, 2, 10, 14}) EXPECT_FALSE(elements_data_base[bare].words[kElementFlags] & kElementBlastCloud);
   EXPECT_TRUE(elements_data_base[17].words[kElementFlags] & kElementGroundPickHeight);
 
   // The rifle, sub-machine gun, pistol, light machine gun, bazooka and

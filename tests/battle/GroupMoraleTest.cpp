@@ -42,22 +42,22 @@ class GroupMoraleTest : public DemoBattle {
 
 TEST_F(GroupMoraleTest, StrengthFromLossesAndVehicleDamage) {
   EXPECT_EQ(squad_->initial_count, 8);
-  EXPECT_EQ(squad_->base_strength, 120);
-  EXPECT_EQ(squad_->effective_strength, 120);
+  EXPECT_EQ(squad_->base_strength, 12);
+  EXPECT_EQ(squad_->effective_strength, 12);
   EXPECT_EQ(squad_->strength_permille, 1000);
   EXPECT_EQ(tank_->initial_count, 3);  // its representative is not counted
-  // Two men lost: 120 - 2.
+  // Two men lost: 12 - 2.
   squad_->first_member->condition = kConditionDead;
   squad_->first_member->next_in_group->condition = kConditionIncapacitated;
   squad_->update_strength();
   EXPECT_EQ(squad_->able_count, 6);
-  EXPECT_EQ(squad_->effective_strength, 118);
-  EXPECT_EQ(squad_->strength_permille, 983);
+  EXPECT_EQ(squad_->effective_strength, 10);
+  EXPECT_EQ(squad_->strength_permille, 833);
   // An immobilised vehicle: half the base; destroyed: nothing.
   ASSERT_NE(tank_->vehicle_record, nullptr);
   tank_->vehicle_record->immobilised = true;
   tank_->update_strength();
-  EXPECT_EQ(tank_->effective_strength, 100);
+  EXPECT_EQ(tank_->effective_strength, 12);
   EXPECT_FALSE(tank_->can_move);
   tank_->vehicle_record->destroyed = true;
   tank_->update_strength();

@@ -203,18 +203,18 @@ TEST_F(DemoBattleMovement, AWholeBattlesPathRequestsExpandAndFindTheSameCells) {
   const RequestsSeen across = request(true);
   const RequestsSeen forward = request(false);
   ThePathFinder.expansion_trace = nullptr;
-  EXPECT_EQ(across.expansions, 1066327);
-  EXPECT_EQ(across.nodes, 1230284);
+  EXPECT_EQ(across.expansions, 1070066);
+  EXPECT_EQ(across.nodes, 1230285);
   EXPECT_EQ(across.paths, 246);
-  EXPECT_EQ(across.expanded.fnv.Value(), 7207854482941388568u);
-  EXPECT_EQ(across.cells.fnv.Value(), 9399044542092983872u);
-  EXPECT_EQ(across.curves.fnv.Value(), 7082057551162124709u);
-  EXPECT_EQ(forward.expansions, 5755);
-  EXPECT_EQ(forward.nodes, 16558);
+  EXPECT_EQ(across.expanded.fnv.Value(), 7645753627322308073u);
+  EXPECT_EQ(across.cells.fnv.Value(), 11988781271393968980u);
+  EXPECT_EQ(across.curves.fnv.Value(), 8897973836921665822u);
+  EXPECT_EQ(forward.expansions, 5517);
+  EXPECT_EQ(forward.nodes, 16306);
   EXPECT_EQ(forward.paths, 245);
-  EXPECT_EQ(forward.expanded.fnv.Value(), 17489297348290596867u);
-  EXPECT_EQ(forward.cells.fnv.Value(), 12114960823745234038u);
-  EXPECT_EQ(forward.curves.fnv.Value(), 9271565782979841101u);
+  EXPECT_EQ(forward.expanded.fnv.Value(), 887338727212849952u);
+  EXPECT_EQ(forward.cells.fnv.Value(), 15714288701000253769u);
+  EXPECT_EQ(forward.curves.fnv.Value(), 5619251906881405842u);
 }
 
 }  // namespace

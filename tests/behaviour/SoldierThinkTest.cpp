@@ -146,6 +146,7 @@ TEST_F(SoldierThinkTest, TheBestScoringEnemyInSightIsChosen) {
   for (int32_t i = 0; i < 4; ++i) {
     PutAt(*placed[i], distances[i]);
     placed[i]->spotted = i != 3;
+    placed[i]->facts.words[16] = 100;  // all worth the same as a target: the distance decides
   }
   platform::Srand(3);
   EXPECT_EQ(a_->pick_target_in_group(ge_->own_index), best.index);

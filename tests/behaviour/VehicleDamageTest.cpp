@@ -389,6 +389,18 @@ TEST_F(VehicleDamageTest, LocationFiveKillsTheCrewAndDestroysTheVehicle) {
   EXPECT_NE(FirstRoundInFlight(), nullptr);
 }
 
+// The crew that boards with its vehicle is the crew its damage counts down:
+// a tank set up from its group type takes its first casualty as a crew of
+// three and is knocked out by it.
+TEST_F(VehicleDamageTest, TheCrewIsCountedAsItBoards) {
+  EXPECT_EQ(AbleCrew(), 3);
+  EXPECT_EQ(record_->crew_alive, 3);
+  record_->apply_damage(0, 0, 1, 0, nullptr);
+  EXPECT_EQ(record_->crew_alive, 2);
+  EXPECT_EQ(AbleCrew(), 2);
+  EXPECT_TRUE(record_->knocked_out);
+}
+
 // The whole crew falling destroys the vehicle without an explosion.
 TEST_F(VehicleDamageTest, LosingTheWholeCrewDestroysWithoutExplosion) {
   record_->crew_alive = AbleCrew();

@@ -17,6 +17,7 @@
 #include "gamesystem/Battle.h"
 #include "gamesystem/EditorBattle.h"
 #include "gamesystem/GameSystemClasses.h"
+#include "gamesystem/World.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
 #include "tools/demodata/DemoWorld.h"
@@ -54,19 +55,24 @@ class DemoBattleFilesTest : public ::testing::Test {
 };
 
 // The battle files carry the forces, zones and victory locations the battle
-// run plays.
+// run plays; their worlds stand at places of the strategic map (the
+// operation's and campaign's battles are these), which it marks.
 TEST_F(DemoBattleFilesTest, TheDemoBattlesLoadWithTheBattleRunsForces) {
   struct Case {
     const char* file;
     std::vector<demodata::DemoForceEntry> (*force)(int32_t);
     const char* world;
     int32_t alliedPoints;
+    int32_t place;
+    const char* placeName;
   };
   const Case cases[] = {
-      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\Valmoutier.wld",
-       demodata::kDemoAlliedPurchasePoints},
-      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\Valmoutier.wld", 0},
-      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\Vaubreuil.wld", 0},
+      {demodata::kDemoSmallBattleFile, &demodata::DemoBattleForce, "models\\world\\Villers Fossard.wld",
+       demodata::kDemoAlliedPurchasePoints, 22, "Villers Fossard"},
+      {demodata::kDemoFullBattleFile, &demodata::DemoFullBattleForce, "models\\world\\Villers Fossard.wld", 0, 22,
+       "Villers Fossard"},
+      {demodata::kDemoSecondWorldBattleFile, &demodata::DemoBattleForce, "models\\world\\Vire River.wld", 0, 23,
+       "Vire River"},
   };
   const std::vector<demodata::DemoVictoryLocation> locations = demodata::DemoVictoryLocations();
   for (const Case& c : cases) {
@@ -74,7 +80,8 @@ TEST_F(DemoBattleFilesTest, TheDemoBattlesLoadWithTheBattleRunsForces) {
     const auto* battle = static_cast<const Battle*>(hold.Get());
     ASSERT_NE(battle, nullptr) << c.file;
     EXPECT_EQ(battle->GetWorldFileNameUnstripped(), String(c.world)) << c.file;
-    EXPECT_EQ(battle->GetPlaceIndex(), -1);
+    EXPECT_EQ(battle->GetPlaceIndex(), c.place) << c.file;
+    EXPECT_EQ(BK_GameSystem::World(String(c.world)).GetDisplayName(), String(c.placeName));
     int32_t soldiers = 0;
     for (int32_t side = 0; side < 2; ++side) {
       EXPECT_EQ(ById(battle->GetGroupList(side)), ById(c.force(side))) << c.file << " side " << side;

@@ -145,7 +145,7 @@ class EditorProgramTest : public ::testing::Test {
 
 TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   Script s(160);
-  // A new battle on the demo world (the world list: battle, Valmoutier, Vaubreuil).
+  // A new battle on the demo world (the world list: battle, Villers Fossard, Vire River).
   Click(s, kNewBattle);
   Click(s, FileRow(1));
   // No groups yet: refused by the first check.
@@ -208,7 +208,7 @@ TEST_F(EditorProgramTest, ABattleMadeInTheEditorIsSavedLoadedAndPlayed) {
   text << in.rdbuf();
   const std::string file = text.str();
   EXPECT_EQ(
-      file.rfind("# Scenario file alpha\n# \n\n[Environment]\nWORLDFILE = \"models\\world\\Valmoutier.wld\"\n", 0), 0u)
+      file.rfind("# Scenario file alpha\n# \n\n[Environment]\nWORLDFILE = \"models\\world\\Villers Fossard.wld\"\n", 0), 0u)
       << file;
   EXPECT_NE(file.find("[GROUPS_0]\nNUM_GROUPS = 2\nGROUP_ID_0 = 1001\nGROUP_ID_1 = 1003\nNUM_RESERVE = 1\n"
                       "RESERVE_ID_0 = 1001\n"),

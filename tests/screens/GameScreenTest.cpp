@@ -135,7 +135,7 @@ TEST_F(GameScreenTest, TheListHoldsTheThreeBattlesAndTheSelectionMakesTheCampaig
   EXPECT_EQ(options_.SaveName, String("default"));
   const TQ_Util::Bitmap* preview = Control(GameScreen::kJumpMap)->GetImage(0);
   ASSERT_NE(preview, nullptr);
-  EXPECT_EQ(preview->fileName, String("JumpMaps\\Valmoutier_jump.bmp"));
+  EXPECT_EQ(preview->fileName, String("JumpMaps\\Villers Fossard_jump.bmp"));
   EXPECT_FALSE(Control(GameScreen::kJumpMap)->hidden);
 
   // The arrow keys move the selection within the list.
@@ -144,8 +144,8 @@ TEST_F(GameScreenTest, TheListHoldsTheThreeBattlesAndTheSelectionMakesTheCampaig
   Type(u"", {208});
   Type(u"", {208});
   EXPECT_EQ(TheGameScreen.SelectedRow, 2);
-  EXPECT_EQ(ChosenCampaignWorldFile().FileName().WithoutExtension(), String("Vaubreuil"));
-  EXPECT_EQ(Control(GameScreen::kJumpMap)->GetImage(0)->fileName, String("JumpMaps\\Vaubreuil_jump.bmp"));
+  EXPECT_EQ(ChosenCampaignWorldFile().FileName().WithoutExtension(), String("Vire River"));
+  EXPECT_EQ(Control(GameScreen::kJumpMap)->GetImage(0)->fileName, String("JumpMaps\\Vire River_jump.bmp"));
   Type(u"", {200});
   EXPECT_EQ(TheGameScreen.SelectedRow, 1);
   EXPECT_EQ(ChosenCampaignFileName().FileName(), String("Demo Scenario Two.btl"));

@@ -106,12 +106,12 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 TEST(DemoData, WritesTheDemoWorldsWithTheirMapSizesAndTextureFolders) {
   testing_support::TempDir dir;
   ASSERT_TRUE(demodata::WriteDemoWorlds(demodata::InstallDir(dir.path())));
-  EXPECT_EQ(ReadAll(dir.path() + "/models/world/Valmoutier.wld"), demodata::DemoWorldFile());
-  EXPECT_EQ(ReadAll(dir.path() + "/models/world/Vaubreuil.wld"), demodata::DemoWorld2File());
+  EXPECT_EQ(ReadAll(dir.path() + "/models/world/Villers Fossard.wld"), demodata::DemoWorldFile());
+  EXPECT_EQ(ReadAll(dir.path() + "/models/world/Vire River.wld"), demodata::DemoWorld2File());
   const std::vector<uint8_t> sizes = ReadAll(dir.path() + "/Data/MapSize.txt");
   const std::string text(sizes.begin(), sizes.end());
-  EXPECT_NE(text.find("[Valmoutier]\r\nSIZE_X = 720\r\nSIZE_Z = 720"), std::string::npos);
-  EXPECT_NE(text.find("[Vaubreuil]"), std::string::npos);
+  EXPECT_NE(text.find("[Villers Fossard]\r\nSIZE_X = 720\r\nSIZE_Z = 720"), std::string::npos);
+  EXPECT_NE(text.find("[Vire River]"), std::string::npos);
   for (const char* folder : {"textures/Sky", "textures/Water", "textureslr/effects", "textureslr/Trees", "menus"}) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/" + folder)) << folder;
   }

@@ -66,7 +66,7 @@ class BattlefieldPixels : public ::testing::Test {
     RwCameraSetFarClipPlane(harness_.camera(), 1200.0f);
     EnvironmentSetup setup{true, harness_.camera(), harness_.world()};
     ASSERT_TRUE(InitEnvironmentSystem(&setup));
-    ASSERT_TRUE(LoadEnvironment("models\\world\\Valmoutier.wld"));
+    ASSERT_TRUE(LoadEnvironment("models\\world\\Villers Fossard.wld"));
     RwImageSetPath("textures\\;textures\\effects\\;textures\\Models\\");
     GameLandSystem = EnvLib_LandSystem;
     GameElementMap = EnvLib_ElementMap;

@@ -81,7 +81,7 @@ TEST_F(SceneryPixels, SkyWaterAndDividersOfTheDemoWorld) {
   RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr);
   SetTextureDetailPaths(0);
   GameWaterAnim = new WaterAnimClass;
-  ASSERT_TRUE(LoadEnvironment("models\\world\\Valmoutier.wld"));
+  ASSERT_TRUE(LoadEnvironment("models\\world\\Villers Fossard.wld"));
   ASSERT_NE(EnvLib_Sky->CloudTexture(), nullptr);
   ASSERT_NE(DividerClass::ListHead, nullptr);
   ASSERT_TRUE(WaterAnimClass::Record(1).active);

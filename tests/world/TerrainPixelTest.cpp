@@ -66,7 +66,7 @@ TEST_F(TerrainPixels, TheDemoWorldWithFogAndLights) {
   EnvironmentSetup setup{true, harness_.camera(), harness_.world()};
   ASSERT_TRUE(InitEnvironmentSystem(&setup));
   ASSERT_TRUE(EnvLib_LandSystem->DetailTexture());
-  ASSERT_TRUE(LoadEnvironment("models\\world\\Valmoutier.wld"));
+  ASSERT_TRUE(LoadEnvironment("models\\world\\Villers Fossard.wld"));
 
   // From above the south-west corner, looking north-east over the valley.
   const RwV3d eye{-60.0f, 150.0f, -60.0f};

@@ -348,7 +348,7 @@ TEST_F(WorldFile, TheDemoWorldsGridAndObjectsArriveAndTheUnloadKeepsOnlyTheGrid)
   // As the battle-world load: the water models become water, not models.
   auto water = std::make_unique<WaterAnimClass>();
   GameWaterAnim = water.get();
-  const bool loaded = LoadEnvironment("models\\world\\Valmoutier.wld");
+  const bool loaded = LoadEnvironment("models\\world\\Villers Fossard.wld");
   GameWaterAnim = nullptr;
   ASSERT_TRUE(loaded);
   size_t stream = 0, pond = 0;

@@ -266,7 +266,7 @@ bool WriteGroupIcon(const InstallDir& dir, const std::string& folder, const Icon
 
 // The demo weapons' picture ids (their weapon ids).
 const int32_t kWeaponPictures[] = {1000,  1001,  1002,  1003,  1004,  1005,  1006,  1014,  1017,
-                                   1020,  1030,  1032,  1033,  12000, 12001, 12002, 12005, 12014,
+                                   1020,  1030,  1032,  1033,  12000, 12001, 12002, 12005, 12015,
                                    12027, 12028, 12029, 12040, 12041, 12042, 12050, 12065};
 
 bool WriteWeaponPicture(const InstallDir& dir, int32_t id) {

@@ -18,8 +18,9 @@ namespace demodata {
 // The small battle on the demo world: the forces of DemoBattleForce.
 inline constexpr const char* kDemoSmallBattleFile = "game\\battles\\Demo Scenario One.btl";
 // The purchase points of the small battle's Allied side (the other sides
-// and battles have none).
-inline constexpr int32_t kDemoAlliedPurchasePoints = 300;
+// and battles have none): the reserve rifle squad's price (its strength, 12)
+// and a little over.
+inline constexpr int32_t kDemoAlliedPurchasePoints = 30;
 // The full battle of 280 soldiers on the demo world: DemoFullBattleForce.
 inline constexpr const char* kDemoFullBattleFile = "game\\battles\\Demo Scenario Two.btl";
 // The small battle's forces on the second demo world, in light fog, with

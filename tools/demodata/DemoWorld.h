@@ -5,8 +5,8 @@
 // the world), its own sky pictures, an element grid over the land, world
 // objects on it, hedges, walls and fences, a stream with a pond, and a
 // village by the road between fields and woods (DemoVillage.cpp).
-// The first, "Valmoutier.wld", holds its land textures inline (version 1);
-// the second, "Vaubreuil.wld", is the same world in the newer land layout with its textures read from the file
+// The first, "Villers Fossard.wld", holds its land textures inline (version 1);
+// the second, "Vire River.wld", is the same world in the newer land layout with its textures read from the file
 // on demand, beside an old header, the two skipped chunk types and a chunk
 // type no reader knows.
 #include <cstdint>
@@ -16,21 +16,23 @@
 
 namespace demodata {
 
-// The worlds are named as villages: the strategic map titles a battle with
-// its world's name.
-inline constexpr const char* kDemoWorldName = "Valmoutier";
-inline constexpr const char* kDemoWorld2Name = "Vaubreuil";
-inline constexpr const char* kDemoWorldFile = "models/world/Valmoutier.wld";
+// The worlds stand at two places of the strategic map, near each other, by
+// their names: the map frames the place of the coming battle, marks the
+// outcome of each battle fought at a place and titles a battle with the
+// place's name.
+inline constexpr const char* kDemoWorldName = "Villers Fossard";
+inline constexpr const char* kDemoWorld2Name = "Vire River";
+inline constexpr const char* kDemoWorldFile = "models/world/Villers Fossard.wld";
 // The path a battle file names it by.
-inline constexpr const char* kDemoWorldGamePath = "models\\world\\Valmoutier.wld";
+inline constexpr const char* kDemoWorldGamePath = "models\\world\\Villers Fossard.wld";
 // Its cover cache (written by WriteCoverCaches) and its base name as the
 // game forms it, which names the cache.
-inline constexpr const char* kDemoCoverFile = "models/world/Valmoutier.cov";
-inline constexpr const char* kDemoWorldBase = "models\\world\\Valmoutier";
-inline constexpr const char* kDemoWorld2File = "models/world/Vaubreuil.wld";
-inline constexpr const char* kDemoWorld2GamePath = "models\\world\\Vaubreuil.wld";
-inline constexpr const char* kDemoWorld2CoverFile = "models/world/Vaubreuil.cov";
-inline constexpr const char* kDemoWorld2Base = "models\\world\\Vaubreuil";
+inline constexpr const char* kDemoCoverFile = "models/world/Villers Fossard.cov";
+inline constexpr const char* kDemoWorldBase = "models\\world\\Villers Fossard";
+inline constexpr const char* kDemoWorld2File = "models/world/Vire River.wld";
+inline constexpr const char* kDemoWorld2GamePath = "models\\world\\Vire River.wld";
+inline constexpr const char* kDemoWorld2CoverFile = "models/world/Vire River.cov";
+inline constexpr const char* kDemoWorld2Base = "models\\world\\Vire River";
 inline constexpr int32_t kDemoTiles = 4;
 
 // The ground height of the demo world at (x, z).

@@ -293,7 +293,7 @@ bool WriteGroupIcons(const InstallDir& dir) {
 // barrel and a stock whose lengths vary with the weapon.
 bool WriteWeaponPictures(const InstallDir& dir) {
   const int32_t ids[] = {1000,  1001,  1002,  1003,  1004,  1005,  1006,  1014,  1017,  1020,  1030,  1032,  1033,
-                         1038,  1039,  1040,  1041,  1042,  1043,  1044,  12000, 12001, 12002, 12005, 12014, 12027,
+                         1038,  1039,  1040,  1041,  1042,  1043,  1044,  12000, 12001, 12002, 12005, 12015, 12027,
                          12028, 12029, 12040, 12041, 12042, 12050, 12065, 12066, 12075, 12076, 12077, 12078, 12079};
   bool ok = true;
   for (int32_t id : ids) {

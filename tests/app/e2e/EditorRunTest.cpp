@@ -54,7 +54,7 @@ TEST(EndToEnd, ABattleMadeInTheEditorIsPlayed) {
   EXPECT_TRUE(Contains(run.output, "EditorScreen: saved game\\save\\custombattles\\Crossroads.btl")) << run.output;
   ASSERT_TRUE(fs::exists(saved)) << run.output;
   const std::string file = ReadText(saved);
-  EXPECT_EQ(file.rfind("# Scenario file Crossroads\n# \n\n[Environment]\nWORLDFILE = \"models\\world\\Valmoutier.wld\"\n", 0),
+  EXPECT_EQ(file.rfind("# Scenario file Crossroads\n# \n\n[Environment]\nWORLDFILE = \"models\\world\\Villers Fossard.wld\"\n", 0),
             0u)
       << file;
   // One rifle squad to start with and one in reserve; one grenadier squad.

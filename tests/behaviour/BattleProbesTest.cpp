@@ -1,0 +1,698 @@
+// Battle probes: the demo database's soldiers, weapons, vehicles and ground
+// put into small situations on the demo world and played through the battle
+// model, each situation checked for what a player of the demo expects to see
+// - cover that hides and shields, men who lie down and slow down, armour that
+// shrugs off rifles, machine guns that pin before they kill. Each probe plays
+// a handful of seeds and prints the figures it measured.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SoldierBehaviourSupport.h"
+#include "battle/BattleOptionsHooks.h"
+#include "battle/PlayerHooks.h"
+#include "battle/ScenarioScheduler.h"
+#include "battle/WeaponTable.h"
+#include "battle/full_group.h"
+#include "battle/vehicle.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/RoundsInFlight.h"
+#include "behaviour/TerrainCellGrid.h"
+#include "core/Geometry.h"
+#include "platform/crt/Random.h"
+#include "support/DemoBattlefield.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/ModelBuilder.h"
+#include "world/GridFrame.h"
+
+namespace {
+
+using behaviour_testing::SoldierBattle;
+
+// Group types of the demo database.
+constexpr int32_t kUsRifleSquad = 1001;
+constexpr int32_t kUsTankSection = 1003;
+constexpr int32_t kUsAntitankGun = 1004;
+constexpr int32_t kUsCarrierSquad = 1006;
+constexpr int32_t kGeGrenadierSquad = 12001;
+constexpr int32_t kGeMachineGunSquad = 12002;
+constexpr int32_t kGePanzerSection = 12003;
+
+// Ground of the demo element table, and the shell hole a blast leaves.
+constexpr int32_t kOpen = demodata::kOpenGround;
+constexpr int32_t kDenseWoods = demodata::kDenseWoods;
+constexpr int32_t kHouse = demodata::kHouseGround;
+constexpr int32_t kShellHole = kShellHoleType;
+
+// Weapons by id.
+constexpr int32_t kGeMortar = 12050;
+constexpr int32_t kHighExplosive = 2;
+
+constexpr int32_t kProne = 0;
+constexpr int32_t kCrouching = 1;
+constexpr int32_t kStanding = 2;
+
+// The open meadow west of the valley, south of the road: x 10-175 along this z.
+constexpr float kMeadowZ = 285.0f;
+
+constexpr float kEast = 0.5f * kPi;
+constexpr float kWest = 1.5f * kPi;
+
+// What one probe found over its seeds, and whether it saw what a player expects.
+struct ProbeOutcome {
+  std::string figures;
+  bool expected = false;
+};
+
+class BattleProbes;
+struct Probe {
+  const char* name;
+  std::function<ProbeOutcome(BattleProbes&)> run;
+};
+void PrintTo(const Probe& probe, std::ostream* out) { *out << probe.name; }
+
+class BattleProbes : public SoldierBattle, public testing::WithParamInterface<Probe> {
+ public:
+  using SoldierBattle::AddGroup;
+  using SoldierBattle::Battle;
+  using SoldierBattle::Start;
+
+  void SetUp() override {
+    SoldierBattle::SetUp();
+    battle_testing::LayDemoWorld();
+    // A side's home point, taken as a direction, is where its groups face
+    // when they hold: side 0 east across the meadow, side 1 west.
+    PlayerHooks players = GetPlayerHooks();
+    players.playerHome = [](int32_t player, int32_t* x, int32_t* z) {
+      *x = player == 0 ? 100 : -100;
+      *z = 0;
+      return true;
+    };
+    SetPlayerHooks(players);
+    ResetThinkScheduler();
+    spotClock_ = 0;
+  }
+  void TearDown() override {
+    FreeRoundsInFlight();
+    SetBattleOptionsHooks(BattleOptionsHooks{});
+    SoldierBattle::TearDown();
+  }
+
+  // A fresh battle for the next seed.
+  void Again(uint32_t seed) {
+    TearDown();
+    clock.now = 0;
+    SetUp();
+    platform::Srand(seed);
+  }
+
+  // One step of the battle as the program runs it: the rounds in flight and
+  // the danger's decay, the spotting pass every 500 ms, every soldier's step,
+  // then the think scheduler.
+  void Step() {
+    UpdateRoundsInFlight();
+    TheDangerMap->Decay();
+    if (clock.now >= spotClock_) {
+      for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) s->spotted = false;
+      for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) {
+        if (s->is_able() && s->crew_role != 1) s->spot_enemies();
+      }
+      Battle().update_group_alerts();
+      spotClock_ = clock.now + 500;
+    }
+    for (soldier* s = Battle().soldier_list; s; s = s->next_in_battle) s->frame_update();
+    Battle().run_ai();
+    clock.now += 100;
+  }
+  void Play(int32_t seconds) {
+    for (int32_t i = 0; i < seconds * 10; ++i) Step();
+  }
+  // Moves the battle clock on until every round in flight has landed.
+  void LandRounds() {
+    for (int32_t i = 0; i < 100 && FirstRoundInFlight(); ++i) {
+      UpdateRoundsInFlight();
+      clock.now += 100;
+    }
+  }
+
+  // Lays element type `type` over the cells of the square of half-width
+  // `half` units round (x, z).
+  void Lay(int32_t type, float x, float z, float half) {
+    TerrainCellGrid& grid = *TheTerrainCellGrid;
+    for (float cx = x - half; cx <= x + half + 0.01f; cx += GridFrameRecord::kCellSize) {
+      for (float cz = z - half; cz <= z + half + 0.01f; cz += GridFrameRecord::kCellSize) {
+        RwV3d cell = GridFrame.WorldToGrid(RwV3d{cx, 0.0f, cz});
+        grid.ClampCell(&cell);
+        grid.SetTerrainType(grid.CellIndex(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.z)), type);
+      }
+    }
+  }
+
+  // The group's members, in group order.
+  static std::vector<soldier*> Members(full_group& g) {
+    std::vector<soldier*> men;
+    for (soldier* s = g.first_member; s; s = s->next_in_group) men.push_back(s);
+    return men;
+  }
+  // The group's men on foot (not a vehicle, not riding in one).
+  static std::vector<soldier*> Infantry(full_group& g) {
+    std::vector<soldier*> men;
+    for (soldier* s : Members(g)) {
+      if (!s->is_vehicle_unit() && s->crew_role == 0) men.push_back(s);
+    }
+    return men;
+  }
+  static soldier* Representative(full_group& g) {
+    for (soldier* s : Members(g)) {
+      if (s->is_vehicle_unit()) return s;
+    }
+    return nullptr;
+  }
+
+  // Puts the man at (x, z) facing `heading`, in `stance`, and keeps him so:
+  // his posture is not chosen again.
+  static void Stand(soldier& s, float x, float z, float heading, int32_t stance) {
+    s.anim.stance = stance;
+    Put(s, x, z, heading);
+    s.posture_timer.period = UINT32_MAX;
+    s.posture_timer.Start();
+  }
+  // He cannot answer: every magazine and grenade he carries is gone.
+  static void Disarm(soldier& s) {
+    for (auto& slot : s.magazines) {
+      for (int32_t& m : slot) m = 0;
+    }
+    for (int32_t slot = 0; slot < 3; ++slot) {
+      if (IsWeaponInstanceIndex(s.weapon_slot[slot])) {
+        weapon_instance& w = *weapon_instance_table[s.weapon_slot[slot]];
+        w.flags &= static_cast<uint8_t>(~kWeaponLoaded);
+        w.magazine_rounds = 0;
+      }
+    }
+  }
+  static int32_t Hurt(const std::vector<soldier*>& men) {
+    int32_t n = 0;
+    for (const soldier* s : men) n += s->condition >= kConditionWounded ? 1 : 0;
+    return n;
+  }
+
+ private:
+  // The kit, so that the soldiers' models and animations load: a shot is
+  // fired at its animation's fire frame.
+  demodata::ModelKit kit_;
+  uint32_t spotClock_ = 0;
+};
+
+std::string Seconds(int32_t tenths) {
+  if (tenths < 0) return "never";
+  std::ostringstream out;
+  out << tenths / 10 << "." << tenths % 10 << " s";
+  return out.str();
+}
+
+// ---------------------------------------------------------------- probes
+
+void LineUp(const std::vector<soldier*>& men, float x, float z, float heading, int32_t stance) {
+  int32_t k = 0;
+  for (soldier* s : men) {
+    BattleProbes::Stand(*s, x, z - 1.25f * static_cast<float>(men.size()) + 2.5f * static_cast<float>(k++), heading,
+                        stance);
+  }
+}
+
+// A squad on the meadow watches east. 150 units away one man lies in a
+// thicket of dense woods, another stands on the open grass.
+ProbeOutcome LyingInWoodsIsUnseen(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& watchers = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& enemy = p.AddGroup(kGeGrenadierSquad, 1, 170.0f, kMeadowZ);
+    p.Start();
+    LineUp(BattleProbes::Infantry(watchers), 15.0f, kMeadowZ, kEast, kCrouching);
+    std::vector<soldier*> men = BattleProbes::Infantry(enemy);
+    p.Lay(kDenseWoods, 165.0f, kMeadowZ - 10.0f, 0.0f);
+    BattleProbes::Stand(*men[0], 165.0f, kMeadowZ - 10.0f, kWest, kProne);
+    BattleProbes::Stand(*men[1], 165.0f, kMeadowZ + 10.0f, kWest, kStanding);
+    for (size_t i = 2; i < men.size(); ++i) {
+      BattleProbes::Stand(*men[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+    }
+    for (soldier* s : men) BattleProbes::Disarm(*s);
+    int32_t seen[2] = {-1, -1};
+    for (int32_t t = 0; t < 100; ++t) {
+      p.Step();
+      for (int32_t m = 0; m < 2; ++m) {
+        if (seen[m] < 0 && men[m]->spotted) seen[m] = t;
+      }
+    }
+    figures << "seed " << seed << ": in the woods seen " << Seconds(seen[0]) << ", in the open " << Seconds(seen[1])
+            << "; ";
+    expected = expected && seen[0] < 0 && seen[1] >= 0 && seen[1] <= 20;
+  }
+  return {figures.str(), expected};
+}
+
+// The wounds (and worse) the men took, by the battle's soldier messages.
+int32_t HitsThatHarmed(const std::vector<soldier*>& men) {
+  int32_t n = 0;
+  for (const auto& [code, who] : behaviour_testing::SoldierMessages()) {
+    if (code < kMessageWounded || code > kMessageKilled) continue;
+    for (const soldier* s : men) n += s->index == who ? 1 : 0;
+  }
+  return n;
+}
+
+// The shooter engages the men in turn and fires one shot at each, `shots`
+// shots in all, as his fire action resolves them.
+void FireShots(soldier& shooter, const std::vector<soldier*>& men, int32_t shots) {
+  for (int32_t shot = 0; shot < shots; ++shot) {
+    soldier& target = *men[static_cast<size_t>(shot) % men.size()];
+    if (!target.is_able()) continue;
+    shooter.next_shot_ms = -1;
+    shooter.fire.reset();
+    if (shooter.engage_unit(target.index, false)) shooter.fire_at_unit();
+    shooter.reset_actions();
+  }
+}
+
+// Four men of an American squad (unable to answer) stand on `ground` in
+// `stance`; a German squad of `shooters`, holding the meadow, fires on them
+// from `distance` units west for `seconds`, then `bombs` German mortar bombs
+// land five units from each man, one to each side in turn. The wounds (and
+// worse) they took.
+int32_t HitsUnderFire(BattleProbes& p, uint32_t seed, int32_t shooters, float distance, int32_t ground, int32_t stance,
+                      int32_t seconds, int32_t bombs) {
+  p.Again(seed);
+  const float x = 15.0f + distance;
+  full_group& fire = p.AddGroup(shooters, 1, 15.0f, kMeadowZ);
+  full_group& targets = p.AddGroup(kUsRifleSquad, 0, x, kMeadowZ);
+  p.Start();
+  LineUp(BattleProbes::Infantry(fire), 15.0f, kMeadowZ, kEast, kProne);
+  std::vector<soldier*> men = BattleProbes::Infantry(targets);
+  for (soldier* s : men) BattleProbes::Disarm(*s);
+  for (size_t i = 4; i < men.size(); ++i) {
+    BattleProbes::Stand(*men[i], 15.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+  }
+  men.resize(4);
+  // Fifteen units apart, each on his own patch of the ground.
+  for (size_t i = 0; i < men.size(); ++i) {
+    const float z = kMeadowZ - 22.5f + 15.0f * static_cast<float>(i);
+    p.Lay(ground, x, z, 2.5f);
+    BattleProbes::Stand(*men[i], x, z, kWest, stance);
+  }
+  p.Play(seconds);
+  const int32_t mortar = FindWeaponIndex(kGeMortar);
+  const float offsets[4][2] = {{5.0f, 0.0f}, {0.0f, 5.0f}, {-5.0f, 0.0f}, {0.0f, -5.0f}};
+  for (int32_t bomb = 0; bomb < bombs; ++bomb) {
+    for (soldier* s : men) {
+      const RwV3d at{s->position.x + offsets[bomb % 4][0], 0.0f, s->position.z + offsets[bomb % 4][1]};
+      LaunchRound(mortar, RwV3d{at.x, 30.0f, at.z}, at, kHighExplosive, false, -1);
+    }
+    p.LandRounds();
+  }
+  return HitsThatHarmed(men);
+}
+
+// A German machine gunner 220 units away fires 150 shots at sixteen men
+// lying in the open, and as many at sixteen men standing there.
+ProbeOutcome LyingInTheOpenIsHitLess(BattleProbes& p) {
+  int32_t hits[2] = {0, 0};
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    for (int32_t k = 0; k < 2; ++k) {
+      p.Again(seed);
+      const float x = 235.0f;
+      p.Lay(kOpen, 205.0f, kMeadowZ, 35.0f);
+      full_group& mg = p.AddGroup(kGeMachineGunSquad, 1, 15.0f, kMeadowZ);
+      full_group& a = p.AddGroup(kUsRifleSquad, 0, x, kMeadowZ - 10.0f);
+      full_group& b = p.AddGroup(kUsRifleSquad, 0, x, kMeadowZ + 10.0f);
+      p.Start();
+      std::vector<soldier*> men = BattleProbes::Infantry(a);
+      for (soldier* s : BattleProbes::Infantry(b)) men.push_back(s);
+      LineUp(men, x, kMeadowZ, kWest, k == 0 ? kProne : kStanding);
+      soldier& gunner = *BattleProbes::Infantry(mg)[1];
+      BattleProbes::Stand(gunner, 15.0f, kMeadowZ, kEast, kProne);
+      p.Play(1);
+      FireShots(gunner, men, 150);
+      hits[k] += HitsThatHarmed(men);
+    }
+  }
+  std::ostringstream figures;
+  figures << "hits that harmed, of 600 shots at 220 units: lying " << hits[0] << ", standing " << hits[1];
+  return {figures.str(), hits[1] >= 20 && 3 * hits[0] <= hits[1]};
+}
+
+// Four men lying on house ground and four standing in the open take the
+// same fire: a German squad's from 140 units for 20 seconds, then four
+// mortar bombs each bursting five units away.
+ProbeOutcome HouseShieldsItsMen(BattleProbes& p) {
+  int32_t hits[2] = {0, 0};
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    for (int32_t k = 0; k < 2; ++k) {
+      hits[k] += HitsUnderFire(p, seed, kGeGrenadierSquad, 140.0f, k == 0 ? kHouse : kOpen, k == 0 ? kProne : kStanding,
+                               20, 4);
+    }
+  }
+  std::ostringstream figures;
+  figures << "wounds of 24 men: lying in the house " << hits[0] << ", standing in the open " << hits[1];
+  return {figures.str(), hits[1] >= 12 && 3 * hits[0] <= hits[1]};
+}
+
+// A man in each of two fields either side of a house, 25 units apart,
+// looking at each other across it.
+ProbeOutcome HouseHidesMenFromEachOther(BattleProbes& p) {
+  p.Again(1);
+  full_group& us = p.AddGroup(kUsRifleSquad, 0, 60.0f, kMeadowZ);
+  full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 90.0f, kMeadowZ);
+  p.Start();
+  std::vector<soldier*> a = BattleProbes::Infantry(us);
+  std::vector<soldier*> b = BattleProbes::Infantry(ge);
+  LineUp(a, 20.0f, kMeadowZ + 20.0f, kWest, kProne);
+  LineUp(b, 160.0f, kMeadowZ + 20.0f, kEast, kProne);
+  // A house eight units wide and six deep, its ground a cell wider.
+  p.Lay(kHouse, 75.0f, kMeadowZ, 3.75f);
+  BattleProbes::Stand(*a[0], 62.5f, kMeadowZ, kEast, kStanding);
+  BattleProbes::Stand(*b[0], 87.5f, kMeadowZ, kWest, kStanding);
+  p.Play(5);
+  const bool seen = a[0]->can_see(*b[0]) || b[0]->can_see(*a[0]);
+  return {seen ? "they see each other" : "neither sees the other", !seen};
+}
+
+// The shooter engages the vehicle and lands `hits` hits on it, one by one,
+// until it is knocked out; the hits it took.
+int32_t HitVehicle(soldier& shooter, soldier& target, int32_t hits) {
+  vehicle& record = *target.get_vehicle();
+  for (int32_t hit = 0; hit < hits; ++hit) {
+    if (record.knocked_out || record.destroyed) return hit;
+    shooter.next_shot_ms = -1;
+    shooter.fire.reset();
+    shooter.reset_actions();
+    if (!shooter.engage_unit(target.index, false)) {
+      ADD_FAILURE() << "soldier " << shooter.index << " would not engage vehicle " << target.index;
+      return hits;
+    }
+    shooter.hit_target_vehicle();
+  }
+  return hits;
+}
+
+// An American rifleman lands 100 hits on a medium panzer's front from 100
+// units, and 100 on a half-track's; the American antitank gun fires on a
+// second panzer's front from 300 units until it is knocked out.
+ProbeOutcome ArmourStopsRiflesNotGuns(BattleProbes& p) {
+  int32_t tankOut = 0;
+  int32_t carrierHurt = 0;
+  std::vector<int32_t> gunHits;
+  const uint32_t seeds = 5;
+  for (uint32_t seed = 1; seed <= seeds; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& at = p.AddGroup(kUsAntitankGun, 0, 20.0f, kMeadowZ - 40.0f);
+    full_group& panzer = p.AddGroup(kGePanzerSection, 1, 150.0f, kMeadowZ);
+    full_group& panzer2 = p.AddGroup(kGePanzerSection, 1, 150.0f, kMeadowZ - 40.0f);
+    full_group& carrier = p.AddGroup(kUsCarrierSquad, 1, 150.0f, kMeadowZ + 30.0f);
+    p.Start();
+    soldier& rifleman = *BattleProbes::Infantry(us)[1];
+    soldier& tank = *BattleProbes::Representative(panzer);
+    soldier& tank2 = *BattleProbes::Representative(panzer2);
+    soldier& halftrack = *BattleProbes::Representative(carrier);
+    soldier& gun = *BattleProbes::Representative(at);
+    tank.set_position_and_facing(RwV3d{150.0f, 0.0f, kMeadowZ}, kWest);
+    tank2.set_position_and_facing(RwV3d{330.0f, 0.0f, kMeadowZ - 40.0f}, kWest);
+    halftrack.set_position_and_facing(RwV3d{150.0f, 0.0f, kMeadowZ + 40.0f}, kWest);
+    gun.set_position_and_facing(RwV3d{30.0f, 0.0f, kMeadowZ - 40.0f}, kEast);
+    for (soldier* t : {&tank, &tank2, &halftrack}) t->spotted = true;
+    BattleProbes::Stand(rifleman, 50.0f, kMeadowZ, kEast, kProne);
+    tankOut += HitVehicle(rifleman, tank, 100) < 100 ? 1 : 0;
+    vehicle& carrierRecord = *halftrack.get_vehicle();
+    const int32_t crew = carrierRecord.crew_alive;
+    BattleProbes::Stand(rifleman, 50.0f, kMeadowZ + 40.0f, kEast, kProne);
+    HitVehicle(rifleman, halftrack, 100);
+    carrierHurt += carrierRecord.crew_alive < crew || carrierRecord.damaged ? 1 : 0;
+    vehicle& gunRecord = *gun.get_vehicle();
+    soldier* layer = IsUnitIndex(gunRecord.crew_post[0]) ? soldier_table[gunRecord.crew_post[0]] : nullptr;
+    gunHits.push_back(layer ? HitVehicle(*layer, tank2, 20) : -1);
+  }
+  std::ostringstream figures;
+  figures << "panzers knocked out by 100 rifle hits: " << tankOut << " of " << seeds
+          << "; half-tracks hurt by 100 rifle hits: " << carrierHurt << " of " << seeds
+          << "; antitank gun hits to knock a panzer out at 300:";
+  int32_t quick = 0;
+  for (int32_t h : gunHits) {
+    figures << " " << (h == 20 ? std::string("over 20") : std::to_string(h));
+    quick += h >= 1 && h <= 4 ? 1 : 0;
+  }
+  return {figures.str(),
+          tankOut == 0 && carrierHurt == static_cast<int32_t>(seeds) && 2 * quick > static_cast<int32_t>(seeds)};
+}
+
+// A German machine-gun squad holding the meadow fires on an American squad
+// crouching in the open 140 units away (unable to answer). Once a second:
+// how many of its able men are more stressed than at the start, and how
+// many are hurt; it should have pinned half of them before most are hurt.
+ProbeOutcome MachineGunsPinBeforeTheyKill(BattleProbes& p) {
+  std::ostringstream figures;
+  int32_t pinnedFirst = 0;
+  const uint32_t seeds = 4;
+  for (uint32_t seed = 1; seed <= seeds; ++seed) {
+    p.Again(seed);
+    full_group& mg = p.AddGroup(kGeMachineGunSquad, 1, 15.0f, kMeadowZ);
+    full_group& squad = p.AddGroup(kUsRifleSquad, 0, 155.0f, kMeadowZ);
+    p.Start();
+    LineUp(BattleProbes::Infantry(mg), 15.0f, kMeadowZ, kEast, kProne);
+    std::vector<soldier*> men = BattleProbes::Infantry(squad);
+    LineUp(men, 155.0f, kMeadowZ, kWest, kCrouching);
+    std::vector<int32_t> start;
+    for (soldier* s : men) {
+      BattleProbes::Disarm(*s);
+      s->posture_timer.period = 0;
+      start.push_back(s->morale_level);
+    }
+    int32_t pinned = -1;
+    int32_t harmed = -1;
+    for (int32_t second = 1; second <= 90 && (pinned < 0 || harmed < 0); ++second) {
+      p.Play(1);
+      int32_t able = 0;
+      int32_t stressed = 0;
+      for (size_t i = 0; i < men.size(); ++i) {
+        if (!men[i]->is_able()) continue;
+        ++able;
+        stressed += men[i]->morale_level > start[i] ? 1 : 0;
+      }
+      if (pinned < 0 && able > 0 && 2 * stressed >= able) pinned = second;
+      if (harmed < 0 && 2 * BattleProbes::Hurt(men) > static_cast<int32_t>(men.size())) harmed = second;
+    }
+    figures << "seed " << seed << ": half stressed after "
+            << (pinned < 0 ? std::string("over 90") : std::to_string(pinned)) << " s, most hurt after "
+            << (harmed < 0 ? std::string("over 90") : std::to_string(harmed)) << " s; ";
+    pinnedFirst += pinned > 0 && (harmed < 0 || pinned < harmed) ? 1 : 0;
+  }
+  return {figures.str(), pinnedFirst == static_cast<int32_t>(seeds)};
+}
+
+// A medium panzer's gunner engages an American rifleman 200 units away and
+// an American medium tank 300 units away.
+ProbeOutcome TanksFireHighExplosiveAtMen(BattleProbes& p) {
+  p.Again(1);
+  full_group& panzer = p.AddGroup(kGePanzerSection, 1, 20.0f, kMeadowZ);
+  full_group& us = p.AddGroup(kUsRifleSquad, 0, 160.0f, kMeadowZ + 20.0f);
+  full_group& tank = p.AddGroup(kUsTankSection, 0, 160.0f, kMeadowZ - 20.0f);
+  p.Start();
+  soldier& rep = *BattleProbes::Representative(panzer);
+  rep.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+  soldier& rifleman = *BattleProbes::Infantry(us)[1];
+  BattleProbes::Stand(rifleman, 220.0f, kMeadowZ, kWest, kStanding);
+  soldier& enemyTank = *BattleProbes::Representative(tank);
+  enemyTank.set_position_and_facing(RwV3d{320.0f, 0.0f, kMeadowZ}, kWest);
+  p.Lay(kOpen, 245.0f, kMeadowZ, 80.0f);
+  rifleman.spotted = enemyTank.spotted = true;
+  vehicle& record = *rep.get_vehicle();
+  const int32_t post = record.crew_post[record.main_mount * kMountPositions];
+  soldier* gunner = IsUnitIndex(post) ? soldier_table[post] : nullptr;
+  if (!gunner) return {"the panzer has no gunner", false};
+  const char* names[5] = {"ball", "armour-piercing", "high explosive", "smoke", "special"};
+  int32_t ammo[2] = {-1, -1};
+  for (int32_t k = 0; k < 2; ++k) {
+    gunner->next_shot_ms = -1;
+    gunner->fire.reset();
+    // The round it asks for; the one in the breech goes first.
+    if (gunner->engage_unit((k == 0 ? rifleman : enemyTank).index, false) &&
+        IsWeaponInstanceIndex(gunner->weapon_slot[0]))
+      ammo[k] = weapon_instance_table[gunner->weapon_slot[0]]->requested_type;
+    gunner->reset_actions();
+  }
+  std::ostringstream figures;
+  figures << "at the rifleman: " << (ammo[0] >= 0 ? names[ammo[0]] : "no shot")
+          << "; at the tank: " << (ammo[1] >= 0 ? names[ammo[1]] : "no shot");
+  return {figures.str(), ammo[0] == kHighExplosive && ammo[1] == 1};
+}
+
+// A rifleman ordered 150 units east across open ground: how far he gets in
+// ten seconds, once on his way, crawling, moving crouched and running upright.
+ProbeOutcome LowerIsSlower(BattleProbes& p) {
+  const char* ways[3] = {"running", "crouching", "crawling"};
+  float covered[3] = {0.0f, 0.0f, 0.0f};
+  for (int32_t mode = 0; mode < 3; ++mode) {
+    p.Again(1);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    p.Start();
+    soldier& s = *BattleProbes::Infantry(us)[1];
+    BattleProbes::Stand(s, 20.0f, kMeadowZ, kEast, kCrouching);
+    s.posture_timer.period = 0;
+    p.Play(1);
+    s.move_to(RwV3d{170.0f, 0.0f, kMeadowZ}, mode, 0, 0);
+    p.Play(5);
+    const float x0 = s.position.x;
+    p.Play(10);
+    covered[mode] = s.position.x - x0;
+  }
+  std::ostringstream figures;
+  for (int32_t mode = 0; mode < 3; ++mode) figures << ways[mode] << " " << covered[mode] << " units; ";
+  return {figures.str(),
+          covered[2] > 0.0f && 2.0f * covered[2] <= covered[1] && 4.0f * covered[1] <= 3.0f * covered[0]};
+}
+
+// An eight-man squad loses its men one by one: its strength in thousandths.
+ProbeOutcome SquadStrengthFallsWithEachLoss(BattleProbes& p) {
+  p.Again(1);
+  full_group& squad = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+  p.Start();
+  squad.update_strength();
+  std::vector<int32_t> strength = {squad.strength_permille};
+  for (soldier* s : BattleProbes::Infantry(squad)) {
+    s->apply_hit(1, 3, nullptr);
+    squad.update_strength();
+    strength.push_back(squad.strength_permille);
+  }
+  std::ostringstream figures;
+  bool clear = true;
+  for (size_t i = 0; i < strength.size(); ++i) {
+    figures << strength[i] << (i + 1 < strength.size() ? ", " : " per mille");
+    if (i > 0 && i + 1 < strength.size()) clear = clear && strength[i - 1] - strength[i] >= 60;
+  }
+  return {figures.str(), strength.size() == 9 && clear && strength[2] < 900};
+}
+
+// Shooters of each kind engage a man 60 units away: the bursts they choose.
+ProbeOutcome AutomaticWeaponsFireBursts(BattleProbes& p) {
+  struct Shooter {
+    const char* name;
+    int32_t group;
+    int32_t member;
+  };
+  const Shooter shooters[] = {{"submachine gun", kUsRifleSquad, 0},
+                              {"machine pistol", kGeGrenadierSquad, 0},
+                              {"squad machine gun", kUsRifleSquad, 5},
+                              {"general machine gun", kGeGrenadierSquad, 5},
+                              {"rifle", kUsRifleSquad, 1}};
+  std::ostringstream figures;
+  bool bursts = true;
+  for (const Shooter& shooter : shooters) {
+    int32_t total = 0;
+    const int32_t seeds = 10;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
+      p.Again(seed);
+      const int32_t side = shooter.group == kUsRifleSquad ? 0 : 1;
+      full_group& own = p.AddGroup(shooter.group, side, 20.0f, kMeadowZ);
+      full_group& enemy = p.AddGroup(side == 0 ? kGeGrenadierSquad : kUsRifleSquad, 1 - side, 80.0f, kMeadowZ);
+      p.Start();
+      soldier& s = *BattleProbes::Infantry(own)[static_cast<size_t>(shooter.member)];
+      soldier& target = *BattleProbes::Infantry(enemy)[1];
+      BattleProbes::Stand(s, 20.0f, kMeadowZ, kEast, kProne);
+      BattleProbes::Stand(target, 80.0f, kMeadowZ, kWest, kStanding);
+      target.spotted = true;
+      s.next_shot_ms = -1;
+      if (s.engage_unit(target.index, false)) total += s.burst;
+    }
+    figures << shooter.name << " " << static_cast<float>(total) / seeds << " shots a burst; ";
+    if (shooter.member != 1) bursts = bursts && total >= 2 * seeds;
+  }
+  return {figures.str(), bursts};
+}
+
+// Eight men lie each in a shell hole, eight others on open ground; three
+// German mortar bombs land three units from each.
+ProbeOutcome ShellHolesShieldMenLyingInThem(BattleProbes& p) {
+  const int32_t mortar = FindWeaponIndex(kGeMortar);
+  int32_t hits[2] = {0, 0};
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    for (int32_t k = 0; k < 2; ++k) {
+      p.Again(seed);
+      full_group& squad = p.AddGroup(kUsRifleSquad, 0, 80.0f, kMeadowZ);
+      p.Start();
+      std::vector<soldier*> men = BattleProbes::Infantry(squad);
+      for (size_t i = 0; i < men.size(); ++i) {
+        const float x = 20.0f + 20.0f * static_cast<float>(i);
+        p.Lay(k == 0 ? kShellHole : kOpen, x, kMeadowZ, 0.0f);
+        BattleProbes::Stand(*men[i], x, kMeadowZ, kEast, kProne);
+      }
+      for (int32_t bomb = 0; bomb < 3; ++bomb) {
+        for (soldier* s : men) {
+          const RwV3d at{s->position.x + 3.0f, 0.0f, s->position.z};
+          LaunchRound(mortar, RwV3d{at.x, 30.0f, at.z}, at, kHighExplosive, false, -1);
+        }
+        p.LandRounds();
+      }
+      hits[k] += HitsThatHarmed(men);
+    }
+  }
+  std::ostringstream figures;
+  figures << "wounds of 144 bombs: in shell holes " << hits[0] << ", on open ground " << hits[1];
+  return {figures.str(), hits[1] >= 10 && 2 * hits[0] <= hits[1]};
+}
+
+// In an exposed position with no danger and no enemy near, the American and
+// German machine gunners and a rifleman take the posture their weapon asks.
+ProbeOutcome MachineGunnersLieDownAlike(BattleProbes& p) {
+  p.Again(1);
+  full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+  full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 170.0f, kMeadowZ);
+  p.Start();
+  soldier* men[3] = {BattleProbes::Infantry(us)[5], BattleProbes::Infantry(ge)[5], BattleProbes::Infantry(us)[1]};
+  const char* names[3] = {"American machine gunner", "German machine gunner", "rifleman"};
+  std::ostringstream figures;
+  int32_t stance[3] = {-1, -1, -1};
+  for (int32_t i = 0; i < 3; ++i) {
+    // The German gunner 150 units from the American squad, its centre as far from his.
+    const float x = i == 1 ? 170.0f : 20.0f + 10.0f * static_cast<float>(i);
+    BattleProbes::Stand(*men[i], x, kMeadowZ, i == 1 ? kWest : kEast, kStanding);
+    men[i]->exposure = 255;
+    men[i]->danger = 0;
+    men[i]->posture_timer.period = 0;
+    men[i]->choose_posture();
+    stance[i] = men[i]->anim.stance;
+    figures << names[i] << " "
+            << (stance[i] == kProne       ? "lies down"
+                : stance[i] == kCrouching ? "crouches"
+                                          : "stands")
+            << "; ";
+  }
+  return {figures.str(), stance[0] == kProne && stance[1] == kProne && stance[2] != kProne};
+}
+
+TEST_P(BattleProbes, ShowsWhatAPlayerExpects) {
+  const ProbeOutcome outcome = GetParam().run(*this);
+  std::printf("[probe] %s: %s\n", GetParam().name, outcome.figures.c_str());
+  EXPECT_TRUE(outcome.expected) << outcome.figures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, BattleProbes,
+                         testing::Values(Probe{"LyingInWoodsIsUnseen", LyingInWoodsIsUnseen},
+                                         Probe{"LyingInTheOpenIsHitLess", LyingInTheOpenIsHitLess},
+                                         Probe{"HouseShieldsItsMen", HouseShieldsItsMen},
+                                         Probe{"HouseHidesMenFromEachOther", HouseHidesMenFromEachOther},
+                                         Probe{"ArmourStopsRiflesNotGuns", ArmourStopsRiflesNotGuns},
+                                         Probe{"MachineGunsPinBeforeTheyKill", MachineGunsPinBeforeTheyKill},
+                                         Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen},
+                                         Probe{"LowerIsSlower", LowerIsSlower},
+                                         Probe{"SquadStrengthFallsWithEachLoss", SquadStrengthFallsWithEachLoss},
+                                         Probe{"AutomaticWeaponsFireBursts", AutomaticWeaponsFireBursts},
+                                         Probe{"ShellHolesShieldMenLyingInThem", ShellHolesShieldMenLyingInThem},
+                                         Probe{"MachineGunnersLieDownAlike", MachineGunnersLieDownAlike}),
+                         [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
+
+}  // namespace
