@@ -19,10 +19,14 @@ namespace {
 
 using Box = PixelBox;
 
-// The editor screen's frames: lists and fields light, buttons outlined.
+// The editor screen's frames: lists and fields light, buttons outlined. The
+// lists' rows and the file names start at their areas' top left corners
+// (55, 99), (55, 315), (55, 547) and (477, 637); the points are typed in
+// 101-167 by 728-744 and the two costs written right-aligned at (294, 477)
+// and (295, 708): each box reaches past its text's whole line.
 const Box kPanels[] = {
-    {55, 99, 302, 246},   {55, 315, 302, 462},  {55, 547, 302, 694},  {477, 637, 856, 750},
-    {101, 728, 167, 744}, {260, 470, 300, 485}, {260, 700, 300, 716}, {415, 185, 447, 450},
+    {52, 96, 302, 247},   {52, 312, 302, 463},  {52, 544, 302, 695},  {474, 634, 858, 752},
+    {99, 725, 170, 747}, {258, 473, 300, 495}, {258, 704, 300, 726}, {415, 185, 447, 450},
 };
 const Box kOutlinedButtons[] = {
     {30, 22, 48, 41},    {145, 22, 163, 41},   {260, 22, 278, 41},   {21, 52, 42, 122},    {21, 270, 42, 340},
@@ -111,11 +115,11 @@ Canvas EditorPage() {
     c.ButtonFace(kindLefts[i], 22, kindLefts[i] + 18, 41, "", kFace, kInk, 2);
     c.Text(kindLefts[i] + 22, 27, kinds[i], 2, kInk);
   }
-  c.Text(55, 86, "AVAILABLE GROUPS: CLICK TO TAKE", 2, kInk);
-  c.Text(55, 302, "RESERVE: BOUGHT BEFORE BATTLE", 2, kInk);
-  c.Text(55, 534, "STARTING GROUPS", 2, kInk);
-  c.Text(210, 474, "COST", 2, kInk);
-  c.Text(210, 704, "COST", 2, kInk);
+  c.Text(55, 84, "AVAILABLE GROUPS: CLICK TO TAKE", 2, kInk);
+  c.Text(55, 300, "RESERVE: BOUGHT BEFORE BATTLE", 2, kInk);
+  c.Text(55, 532, "STARTING GROUPS", 2, kInk);
+  c.Text(210, 479, "COST", 2, kInk);
+  c.Text(210, 710, "COST", 2, kInk);
   for (int32_t top : {52, 270, 501}) {
     c.ButtonFace(21, top, 42, top + 35, "^", kFace, kInk, 3);
     c.ButtonFace(21, top + 35, 42, top + 70, "_", kFace, kInk, 3);
@@ -147,7 +151,7 @@ Canvas EditorPage() {
     c.ButtonFace(339, 623 + 22 * i, 383, 644 + 22 * i, "", kFace, kInk, 2);
     c.Text(387, 629 + 22 * i, weathers[i], 2, kInk);
   }
-  c.Text(55, 716, "POINTS", 2, kInk);
+  c.Text(55, 713, "POINTS", 2, kInk);
   c.ButtonFace(962, 32, 1006, 53, "BRIEF", kFace, kInk, 2);
   // The placement modes: victory flags by owner over each pair of boxes,
   // each box with the flag's points; then the sides to paint squares for.
@@ -168,7 +172,7 @@ Canvas EditorPage() {
     NarrowText(c, left + 17, 30, paints[i], kInk);
   }
   c.Text(473, 598, "MAP: CLICK TO PLACE THE CHOSEN FLAG OR PAINT SQUARES", 2, kInk);
-  c.Text(477, 624, "WORLDS AND BATTLES", 2, kInk);
+  c.Text(477, 621, "WORLDS AND BATTLES", 2, kInk);
   c.ButtonFace(864, 626, 889, 652, "^", kFace, kInk, 3);
   c.ButtonFace(864, 655, 889, 681, "_", kFace, kInk, 3);
   c.ButtonFace(944, 630, 988, 653, "NEW", kFace, kInk, 2);

@@ -43,7 +43,9 @@ bool ArrowPixel(const Area& box, int32_t x, int32_t y, bool right) {
 // ---- The scenario map's bar ----
 
 constexpr int32_t kBarTop = 570;
-constexpr Area kBriefingField{224, 604, 834, 743};
+// The briefing's box: its field (224-834 by 604-743) with a little room on
+// every side, since the lines start at the field's edge.
+constexpr Area kBriefingField{220, 600, 838, 747};
 constexpr Area kBarBack{12, 581, 94, 624};
 constexpr Area kScrollUp{170, 659, 195, 695};
 constexpr Area kScrollDown{170, 697, 195, 733};
@@ -178,7 +180,7 @@ bool WriteMapScreenPictures(const InstallDir& dir) {
     // The bar's words: what the screen is, how the camera moves, the
     // briefing field's name, and Back in words as on every screen.
     Canvas bar = Canvas::FromPixels(1024, 768 - kBarTop, [](int32_t x, int32_t y) { return BarPixel(x, y + kBarTop); });
-    bar.Text(224, 590 - kBarTop, "BRIEFING", 2, Rgb{235, 235, 225});
+    bar.Text(224, 588 - kBarTop, "BRIEFING", 2, Rgb{235, 235, 225});
     bar.Text(12, 640 - kBarTop, "SCENARIO MAP", 2, Rgb{235, 235, 225});
     bar.Text(12, 660 - kBarTop, "WASD: MOVE", 1, Rgb{235, 235, 225});
     bar.Text(12, 670 - kBarTop, "Q E: TURN", 1, Rgb{235, 235, 225});

@@ -116,7 +116,10 @@ bool WritePopUps(const InstallDir& dir) {
     Canvas c(351, 130, kPaper);
     c.Frame(0, 0, 351, 130, kOlive, 4);
     c.CentredText(175, 14, "SAVE AS", 4, kInk);
-    c.Fill(30, 49, 317, 70, kWhite);
+    // The name's box: its field (32-315 by 51-68 of the frame) and the
+    // whole line of its font, which is taller, with a little room.
+    c.Fill(30, 49, 317, 79, kWhite);
+    c.Frame(29, 48, 318, 80, kInk);
     SmallButton(c, 64, 93, "X");
     c.Text(88, 97, "CANCEL", 2, kInk);
     SmallButton(c, 235, 93, "OK");
@@ -138,10 +141,14 @@ bool WritePopUps(const InstallDir& dir) {
     // the two ways out.
     Canvas c(625, 505, kPaper);
     c.Frame(0, 0, 625, 505, kOlive, 5);
+    // Each text's box reaches a little past its field (63-585 by 58-217 and
+    // by 286-445 of the frame), where its lines start and end.
     c.Text(63, 38, "ALLIED BRIEFING", 3, kInk);
-    c.Fill(63, 58, 585, 217, kWhite);
+    c.Fill(61, 56, 587, 219, kWhite);
+    c.Frame(60, 55, 588, 220, kInk);
     c.Text(63, 266, "AXIS BRIEFING", 3, kInk);
-    c.Fill(63, 286, 585, 445, kWhite);
+    c.Fill(61, 284, 587, 447, kWhite);
+    c.Frame(60, 283, 588, 448, kInk);
     for (int32_t top : {23, 251}) {
       c.ButtonFace(24, top, 45, top + 35, "^", kKhaki, kInk, 3);
       c.ButtonFace(24, top + 35, 45, top + 70, "_", kKhaki, kInk, 3);
@@ -238,10 +245,16 @@ bool WriteOptions(const InstallDir& dir) {
                          {700, 607, "FRENCH VOICES"}});
   const Box boxes[] = {{65, 288, 118, 304},  {181, 288, 234, 304}, {181, 350, 234, 366}, {181, 412, 234, 428},
                        {181, 472, 234, 488}, {181, 532, 234, 548}, {891, 278, 944, 294}, {891, 322, 944, 338},
-                       {892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}, {125, 619, 179, 649},
-                       {567, 300, 621, 323}, {567, 249, 621, 272}, {815, 577, 853, 593}, {913, 577, 951, 593},
-                       {815, 629, 853, 645}, {913, 629, 951, 645}};
+                       {892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}, {815, 577, 853, 593},
+                       {913, 577, 951, 593}, {815, 629, 853, 645}, {913, 629, 951, 645}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
+  // The boxes of the three settings' numbers, each around its field (view
+  // distance 125-179 by 619-649, camera maximum 567-621 by 249-272, minimum
+  // 567-621 by 300-323): wide and tall enough for three digits' whole line,
+  // which is taller than the field, between the minus and plus buttons.
+  for (const Box& r : {Box{122, 614, 184, 652}, Box{566, 244, 626, 282}, Box{566, 296, 626, 334}}) {
+    c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
+  }
   // Every switch and choice shares one "chosen" picture, a tick, so the
   // words stay on the page: an empty box beside or after each word.
   for (const Box& r :
@@ -297,12 +310,16 @@ bool WriteScenarioSelection(const InstallDir& dir) {
                          {770, 300, "PAUSE CONTROL"},
                          {319, 520, "TIME LIMIT"},
                          {791, 430, "MAP"}});
-  c.Fill(319 / 2, 250 / 2, 688 / 2, 506 / 2, kPaper);
-  c.Frame(319 / 2, 250 / 2, 688 / 2, 506 / 2, kInk);
-  // The auto-pause seconds' box reaches below its short field, to the foot
-  // of the figures the field's font sets there.
-  const Box boxes[] = {{72, 258, 144, 333},  {167, 258, 242, 333}, {132, 613, 157, 636}, {615, 543, 666, 566},
-                       {615, 582, 666, 605}, {615, 621, 666, 644}, {918, 256, 960, 280}, {791, 449, 971, 629},
+  // The battle list (319-688 by 250-506): its names start at its field's
+  // left edge and top, so the box reaches a little past both.
+  c.Fill(314 / 2, 246 / 2, 688 / 2, 508 / 2, kPaper);
+  c.Frame(314 / 2, 246 / 2, 688 / 2, 508 / 2, kInk);
+  // The boxes of the numbers hold the whole line of the fields' font, taller
+  // than the fields: the accuracy (132-157 by 613-636), the support delays
+  // (615-666, 23 high from 543, 582 and 621) and the auto-pause seconds
+  // (920-958 by 257-272).
+  const Box boxes[] = {{72, 258, 144, 333}, {167, 258, 242, 333}, {132, 608, 162, 642}, {614, 538, 670, 568},
+                       {614, 578, 670, 608}, {614, 616, 670, 646}, {918, 252, 962, 286}, {791, 449, 971, 629},
                        {59, 425, 248, 488},  {318, 535, 461, 650}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
   for (int32_t i = 0; i < 3; ++i) {

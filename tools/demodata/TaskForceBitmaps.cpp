@@ -17,9 +17,11 @@ namespace {
 using Box = PixelBox;
 
 // The screen at full size: the two list areas with their headings' bands,
-// the side switches' frame, the points box and the information panel.
-const Box kLists[] = {{356, 229, 608, 614}, {681, 229, 933, 614}};
-const Box kListBands[] = {{356, 187, 608, 226}, {681, 187, 933, 226}};
+// the side switches' frame, the points box and the information panel. The
+// offered list's last column (the free groups, right-aligned at 606) keeps
+// clear of the list's right edge.
+const Box kLists[] = {{356, 229, 611, 614}, {681, 229, 933, 614}};
+const Box kListBands[] = {{356, 187, 611, 226}, {681, 187, 933, 226}};
 const Box kPointsBox{130, 335, 235, 370};
 const Box kInfoPanel{20, 445, 240, 630};
 const Box kSidesFrame{64, 250, 250, 341};
