@@ -503,12 +503,11 @@ TEST_F(FiguresFit, EveryFieldHoldsItsWidestValueWholeInsideItsBox) {
   }
 }
 
-}  // namespace
-
 // The battle clock's colon, in the small bold font the panel draws it with:
 // two dots, one above the other, with clear rows between them.
 TEST_F(FiguresFit, TheClocksColonIsTwoDots) {
   const Field colon{.what = "panel clock colon",
+                    .page = {},
                     .how = How::kLine,
                     .font = TQ_Util::DefaultFontSmallBold,
                     .scale = 1.0f,
@@ -536,3 +535,5 @@ TEST_F(FiguresFit, TheClocksColonIsTwoDots) {
   for (size_t i = 1; i < inkRows.size(); ++i) runs += inkRows[i] > inkRows[i - 1] + 1 ? 1 : 0;
   EXPECT_EQ(runs, 2) << "the colon's ink rows run from " << inkRows.front() << " to " << inkRows.back();
 }
+
+}  // namespace

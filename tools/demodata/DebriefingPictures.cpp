@@ -125,32 +125,22 @@ bool WriteDebriefing(const InstallDir& dir) {
     plate.ButtonFace(154, 0, 308, 58, "NEXT BATTLE", kGreen, kWhite, 2);
     ok = plate.Write(dir, "menus/Gizmos/Camp_Ops_Plate.bmp") && ok;
   }
-  // Strips of two buttons: the save button uses the left half, next battle
-  // the right one (an arrow).
-  ok = WriteBmp(dir, "menus/Gizmos/Next_Battle_DS.bmp", 308, 58,
-                [](int32_t x, int32_t y) {
-                  if (Box{154, 0, 308, 58}.OnEdge(x, y, 2) || Box{0, 0, 154, 58}.OnEdge(x, y, 2)) return kInk;
-                  if (x >= 200 && x < 262 && std::abs(y - 29) < (262 - x) / 2) return kWhite;
-                  return x < 154 ? kGrey : kGreen;
-                }) &&
-       ok;
-  ok = WriteBmp(dir, "menus/Gizmos/Save_Game_DS.bmp", 308, 58,
-                [](int32_t x, int32_t y) {
-                  if (Box{0, 0, 154, 58}.OnEdge(x, y, 2) || Box{154, 0, 308, 58}.OnEdge(x, y, 2)) return kInk;
-                  if (Box{57, 12, 97, 46}.Contains(x, y)) return Box{65, 12, 89, 24}.Contains(x, y) ? kGrey : kWhite;
-                  return x < 154 ? kBlue : kGrey;
-                }) &&
-       ok;
-  ok = WriteBmp(dir, "menus/Gizmos/To_SD.bmp", 81, 38,
-                [](int32_t x, int32_t y) {
-                  if (Box{0, 0, 81, 38}.OnEdge(x, y, 2)) return kInk;
-                  const int32_t dx = x - 40;
-                  const int32_t dy = y - 22;
-                  if (dx * dx + dy * dy < 81) return kGold;
-                  if (Box{34, 4, 47, 14}.Contains(x, y)) return kRed;
-                  return kKhaki;
-                }) &&
-       ok;
+  // Strips of two buttons, shown while the mouse is on a button: the save
+  // button uses the left half, next battle the right one; each lit, with
+  // its words.
+  {
+    Canvas next(308, 58, kGrey);
+    next.ButtonFace(0, 0, 154, 58, "", kGrey, kInk);
+    next.ButtonFace(154, 0, 308, 58, "NEXT BATTLE", Rgb{90, 190, 100}, kWhite, 2);
+    ok = next.Write(dir, "menus/Gizmos/Next_Battle_DS.bmp") && ok;
+    Canvas save(308, 58, kGrey);
+    save.ButtonFace(0, 0, 154, 58, "SAVE GAME", Rgb{90, 130, 220}, kWhite, 2);
+    save.ButtonFace(154, 0, 308, 58, "", kGrey, kInk);
+    ok = save.Write(dir, "menus/Gizmos/Save_Game_DS.bmp") && ok;
+    Canvas roster(81, 38, Rgb{240, 210, 90});
+    roster.ButtonFace(0, 0, 81, 38, "ROSTER", Rgb{240, 210, 90}, kInk, 2);
+    ok = roster.Write(dir, "menus/Gizmos/To_SD.bmp") && ok;
+  }
   {
     Canvas toMenu(81, 38, kRed);
     toMenu.ButtonFace(0, 0, 81, 38, "MAIN MENU", kRed, kWhite, 2);

@@ -50,24 +50,12 @@ constexpr Area kBarBack{12, 581, 94, 624};
 constexpr Area kScrollUp{170, 659, 195, 695};
 constexpr Area kScrollDown{170, 697, 195, 733};
 
-// A triangle pointing up (or down) inside the scroll button's box.
-bool ScrollArrowPixel(const Area& box, int32_t x, int32_t y, bool up) {
-  const int32_t w = box.right - box.left;
-  const int32_t h = box.bottom - box.top;
-  const int32_t dy = up ? y - box.top - h / 4 : box.bottom - 1 - h / 4 - y;
-  return dy >= 0 && dy < h / 2 && std::abs(2 * (x - box.left) - w) <= dy * w / (h / 2);
-}
-
 Rgb BarPixel(int32_t x, int32_t y) {
   if (y < kBarTop + 4) return kMapInk;
   if (kBriefingField.OnEdge(x, y, 2)) return kMapInk;
   if (kBriefingField.Contains(x, y)) return kMapPaper;
   if (kBarBack.OnEdge(x, y, 2)) return kMapInk;
   if (kBarBack.Contains(x, y)) return ArrowPixel(kBarBack, x, y, false) ? kMapPaper : kRed;
-  for (const Area* scroll : {&kScrollUp, &kScrollDown}) {
-    if (scroll->OnEdge(x, y, 1)) return kMapInk;
-    if (scroll->Contains(x, y)) return ScrollArrowPixel(*scroll, x, y, scroll == &kScrollUp) ? kMapInk : kMapKhaki;
-  }
   // Olive with a lighter band under the top edge.
   return y < kBarTop + 16 ? kMapKhaki : kOlive;
 }
@@ -187,6 +175,11 @@ bool WriteMapScreenPictures(const InstallDir& dir) {
     bar.Text(12, 680 - kBarTop, "R F: UP, DOWN", 1, Rgb{235, 235, 225});
     bar.ButtonFace(kBarBack.left, kBarBack.top - kBarTop, kBarBack.right, kBarBack.bottom - kBarTop, "BACK", kRed,
                    Rgb{235, 235, 225}, 3);
+    // The scroll buttons' arrows, clear of their frames as on their
+    // pictures.
+    for (const auto& [box, arrow] : {std::pair{kScrollUp, "^"}, std::pair{kScrollDown, "_"}}) {
+      bar.ButtonFace(box.left, box.top - kBarTop, box.right, box.bottom - kBarTop, arrow, kMapKhaki, kMapInk, 3);
+    }
     ok = bar.Write(dir, "menus/MapScreen/Map_Screen.bmp") && ok;
   }
   // Drawn at half size and stretched over the screen.

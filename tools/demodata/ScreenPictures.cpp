@@ -87,28 +87,27 @@ bool TickBox(const InstallDir& dir, const std::string& relative, int32_t w, int3
 }
 
 // The small square button the pop-ups share shows a picture only while it
-// is pressed: each pop-up's picture paints the button where it sits.
-void SmallButton(Canvas& c, int32_t left, int32_t top, const char* label) {
-  c.ButtonFace(left, top, left + 18, top + 19, label, kKhaki, kInk, 2);
-}
+// is pressed, one picture for every button: each pop-up's picture paints the
+// button where it sits, a plain key, and its word beside it.
+void SmallButton(Canvas& c, int32_t left, int32_t top) { c.ButtonFace(left, top, left + 18, top + 19, "", kKhaki, kInk); }
 
 bool WritePopUps(const InstallDir& dir) {
   bool ok = true;
   struct Frame {
     const char* file;
     const char* title;
-    const char* button;
+    bool button;
   };
   const Frame frames[] = {
-      {"menus/common/OK_Window_TAVO.bmp", "OK", "OK"},
-      {"menus/common/Cancel_Window_TAVO.bmp", "CANCEL", "X"},
-      {"menus/common/Plain_Window_TAVO.bmp", "", nullptr},
+      {"menus/common/OK_Window_TAVO.bmp", "OK", true},
+      {"menus/common/Cancel_Window_TAVO.bmp", "CANCEL", true},
+      {"menus/common/Plain_Window_TAVO.bmp", "", false},
   };
   for (const Frame& f : frames) {
     Canvas c(250, 150, kPaper);
     c.Frame(0, 0, 250, 150, kOlive, 4);
     // The button sits at (116, 119) of the frame; its label to the right.
-    if (f.button) SmallButton(c, 116, 119, f.button);
+    if (f.button) SmallButton(c, 116, 119);
     c.Text(140, 124, f.title, 2, kInk);
     ok = c.Write(dir, f.file) && ok;
   }
@@ -120,9 +119,9 @@ bool WritePopUps(const InstallDir& dir) {
     // whole line of its font, which is taller, with a little room.
     c.Fill(30, 49, 317, 79, kWhite);
     c.Frame(29, 48, 318, 80, kInk);
-    SmallButton(c, 64, 93, "X");
+    SmallButton(c, 64, 93);
     c.Text(88, 97, "CANCEL", 2, kInk);
-    SmallButton(c, 235, 93, "OK");
+    SmallButton(c, 235, 93);
     c.Text(259, 97, "OK", 2, kInk);
     ok = c.Write(dir, "menus/common/Savegame_Window_TAVO.bmp") && ok;
   }
@@ -130,9 +129,9 @@ bool WritePopUps(const InstallDir& dir) {
     Canvas c(200, 100, kPaper);
     c.Frame(0, 0, 200, 100, kOlive, 4);
     c.CentredText(100, 14, "LEAVE?", 4, kInk);
-    SmallButton(c, 46, 53, "NO");
+    SmallButton(c, 46, 53);
     c.Text(44, 78, "NO", 2, kInk);
-    SmallButton(c, 130, 53, "YES");
+    SmallButton(c, 130, 53);
     c.Text(128, 78, "YES", 2, kInk);
     ok = c.Write(dir, "menus/common/Esc_Menu_TAVO.bmp") && ok;
   }
@@ -154,9 +153,9 @@ bool WritePopUps(const InstallDir& dir) {
       c.ButtonFace(24, top + 35, 45, top + 70, "_", kKhaki, kInk, 3);
     }
     c.Text(321, 475, "DROP", 2, kInk);
-    SmallButton(c, 385, 470, "X");
+    SmallButton(c, 385, 470);
     c.Text(436, 475, "KEEP", 2, kInk);
-    SmallButton(c, 500, 470, "OK");
+    SmallButton(c, 500, 470);
     ok = c.Write(dir, "menus/common/Briefing_Txt_TAVO.bmp") && ok;
   }
   ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kGold, "^", kInk) && ok;
@@ -330,9 +329,14 @@ bool WriteScenarioSelection(const InstallDir& dir) {
   // The side not chosen shows no picture of its own: the page paints it.
   Face(c, {72, 258, 144, 333}, "ALLIES", kFace, kInk, 1);
   Face(c, {167, 258, 242, 333}, "AXIS", kFace, kInk, 1);
+  // The speeds' boxes: one picture marks the chosen one, so each speed's
+  // word stands after its box.
   const char* speeds[] = {"SLOW", "NORMAL", "FAST"};
   const int32_t speedLefts[] = {733, 833, 931};
-  for (int32_t i = 0; i < 3; ++i) Face(c, {speedLefts[i], 370, speedLefts[i] + 39, 390}, speeds[i], kFace, kInk, 1);
+  for (int32_t i = 0; i < 3; ++i) {
+    Face(c, {speedLefts[i], 370, speedLefts[i] + 39, 390}, "", kFace);
+    c.Text((speedLefts[i] + 43) / 2, 374 / 2, speeds[i], 1, kInk);
+  }
   // The switches' empty boxes; the tick is the switch's own picture.
   Face(c, {914, 226, 967, 242}, "", kFace);
   Face(c, {914, 296, 967, 312}, "", kFace);
