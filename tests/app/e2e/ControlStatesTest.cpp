@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "app/AppTestSupport.h"
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
+#include "app/OwnInstall.h"
 #include "app/e2e/BlockWords.h"
 #include "app/e2e/ControlVisibility.h"
 #include "app/e2e/EndToEnd.h"
@@ -210,16 +212,21 @@ struct ScreenVisit {
   std::vector<Row> rows;
 };
 
+// The game on an install directory of its own (seeing the demo install's
+// folders), so that what it writes there stays out of the demo install.
 class ControlStatesOnScreens : public ScriptedProgramTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     UseGlOnTheDemoInstall();
+    install_ = std::make_unique<app_testing::OwnInstall>();
   }
   void TearDown() override {
     current_scenario.AssignPointer(nullptr);
+    install_.reset();
     AppTest::TearDown();
   }
+  std::unique_ptr<app_testing::OwnInstall> install_;
 
   // Opens `window` alone (or over what is shown, `over`) and lets its fade
   // end, the mouse away from every control.
@@ -231,18 +238,24 @@ class ControlStatesOnScreens : public ScriptedProgramTest {
     return TheScreenStack->TopWindow() == window;
   }
 
-  // The frame as the game draws it now, read back.
-  e2e::Picture Draw() {
+  // The frame as the game draws it now, read back: the part in `area`
+  // (the rest left black).
+  e2e::Picture Draw(const Rect& area = {0, 0, pixel_testing::kWidth, pixel_testing::kHeight}) {
     EXPECT_TRUE(Render());
     const pixel_testing::PixelHarness& frame = Frame();
     e2e::Picture p;
     p.width = pixel_testing::kWidth;
     p.height = pixel_testing::kHeight;
-    p.rgba.reserve(static_cast<size_t>(p.width * p.height * 4));
-    for (int32_t y = 0; y < p.height; ++y) {
-      for (int32_t x = 0; x < p.width; ++x) {
+    p.rgba.assign(static_cast<size_t>(p.width * p.height * 4), 0);
+    const Rect a = e2e::ClippedTo(area, p);
+    for (int32_t y = a.top; y < a.bottom; ++y) {
+      for (int32_t x = a.left; x < a.right; ++x) {
         const pixel_testing::Rgba c = frame.Pixel(x, y);
-        p.rgba.insert(p.rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255});
+        uint8_t* out = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+        out[0] = static_cast<uint8_t>(c.r);
+        out[1] = static_cast<uint8_t>(c.g);
+        out[2] = static_cast<uint8_t>(c.b);
+        out[3] = 255;
       }
     }
     return p;
@@ -389,7 +402,8 @@ class ControlStatesOnScreens : public ScriptedProgramTest {
       e2e::Picture live[2];
       for (State state : StatesOf(t)) {
         Put(t, row, state);
-        const e2e::Picture frame = Draw();
+        // The word's place and the pixels round it the ring reads.
+        const e2e::Picture frame = Draw(Union(Grown(t.rect, 4), Grown({area.left, area.top, area.right, area.bottom}, 2)));
         const bool chosen = state == State::kChosen || state == State::kDisabledChosen;
         const std::string word = chosen && row.chosenWord ? row.chosenWord : row.word;
         const int32_t found = Count(frame, area, word);
