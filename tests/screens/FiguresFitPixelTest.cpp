@@ -124,17 +124,37 @@ std::vector<Field> Fields() {
   std::vector<Field> fields;
   const auto field = [&fields](const char* what, const Page& page, int32_t font, float scale, const RECT& rect,
                                const std::string& text, int32_t alignment) {
-    fields.push_back({.what = what, .page = page, .how = How::kField, .font = font, .scale = scale, .rect = rect,
-                      .text = text, .alignment = alignment});
+    fields.push_back({.what = what,
+                      .page = page,
+                      .how = How::kField,
+                      .font = font,
+                      .scale = scale,
+                      .rect = rect,
+                      .text = text,
+                      .alignment = alignment});
   };
   const auto line = [&fields](const char* what, const Page& page, int32_t font, float scale, const RECT& rect,
                               const std::string& text, int32_t x, int32_t y, int32_t flags) {
-    fields.push_back({.what = what, .page = page, .how = How::kLine, .font = font, .scale = scale, .rect = rect,
-                      .text = text, .x = x, .y = y, .flags = flags});
+    fields.push_back({.what = what,
+                      .page = page,
+                      .how = How::kLine,
+                      .font = font,
+                      .scale = scale,
+                      .rect = rect,
+                      .text = text,
+                      .x = x,
+                      .y = y,
+                      .flags = flags});
   };
   const auto area = [&fields](const char* what, const Page& page, float scale, const RECT& rect) {
-    fields.push_back({.what = what, .page = page, .how = How::kField, .font = DefaultFontLarge, .scale = scale,
-                      .rect = rect, .text = LongText(), .severalLines = true});
+    fields.push_back({.what = what,
+                      .page = page,
+                      .how = How::kField,
+                      .font = DefaultFontLarge,
+                      .scale = scale,
+                      .rect = rect,
+                      .text = LongText(),
+                      .severalLines = true});
   };
 
   // The options: three-digit settings at 0.7.
@@ -171,8 +191,8 @@ std::vector<Field> Fields() {
        Letters(SavePopupScreen::kMaxNameLength), 477, 637, kLeft);
   // The last row of a group list and of the file list.
   const int32_t lastGroup = 99 + EditorScreen::kRowHeight * (EditorScreen::kListRows - 1);
-  line("editor last available cost", kEditor, DefaultFontLarge, 0.35f, {260, lastGroup, 282, lastGroup + 16},
-       Digits(3), 280, lastGroup, kRight);
+  line("editor last available cost", kEditor, DefaultFontLarge, 0.35f, {260, lastGroup, 282, lastGroup + 16}, Digits(3),
+       280, lastGroup, kRight);
   const int32_t lastFile = 637 + EditorScreen::kRowHeight * (EditorScreen::kFileRows - 1);
   line("editor last file name", kEditor, DefaultFontLarge, 0.35f, {477, lastFile, 856, lastFile + 16},
        Letters(SavePopupScreen::kMaxNameLength), 477, lastFile, kLeft);
@@ -357,8 +377,8 @@ class FiguresFit : public ::testing::Test {
            ++i, ++shown) {
         const String& text = edit->lines[static_cast<size_t>(i)];
         cell(text, static_cast<float>(right ? f.rect.right : f.rect.left), y, right ? TQ_Util::Font2DrawRight : 0);
-        y = static_cast<float>(static_cast<int32_t>(y + static_cast<float>(font->size()) * f.scale *
-                                                            TQ_UI::TextEdit::kLineSpacing));
+        y = static_cast<float>(
+            static_cast<int32_t>(y + static_cast<float>(font->size()) * f.scale * TQ_UI::TextEdit::kLineSpacing));
       }
     }
     return cells;

@@ -25,7 +25,7 @@ using Box = PixelBox;
 // 101-167 by 728-744 and the two costs written right-aligned at (294, 477)
 // and (295, 708): each box reaches past its text's whole line.
 const Box kPanels[] = {
-    {52, 96, 302, 247},   {52, 312, 302, 463},  {52, 544, 302, 695},  {474, 634, 858, 752},
+    {52, 96, 302, 247},  {52, 312, 302, 463},  {52, 544, 302, 695},  {474, 634, 858, 752},
     {99, 725, 170, 747}, {258, 473, 300, 495}, {258, 704, 300, 726}, {415, 185, 447, 450},
 };
 const Box kOutlinedButtons[] = {

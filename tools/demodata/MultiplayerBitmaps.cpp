@@ -81,11 +81,7 @@ const Panel kBackPlace{269, 665, 351, 708, kBack};
 
 bool WriteMultiplayerBitmaps(const InstallDir& dir) {
   bool ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_TAVO.bmp", "MULTIPLAYER",
-                            {kNameBox,
-                             {418, 360, 552, 441, kHost},
-                             kAddressBox,
-                             kNextPlace,
-                             kBackPlace},
+                            {kNameBox, {418, 360, 552, 441, kHost}, kAddressBox, kNextPlace, kBackPlace},
                             {{414, 222, "YOUR NAME", 1},
                              {418, 336, "HOST OR JOIN: CLICK TO SWITCH", 1},
                              {452, 390, "HOST", 2, kCream},

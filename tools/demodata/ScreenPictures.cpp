@@ -89,7 +89,9 @@ bool TickBox(const InstallDir& dir, const std::string& relative, int32_t w, int3
 // The small square button the pop-ups share shows a picture only while it
 // is pressed, one picture for every button: each pop-up's picture paints the
 // button where it sits, a plain key, and its word beside it.
-void SmallButton(Canvas& c, int32_t left, int32_t top) { c.ButtonFace(left, top, left + 18, top + 19, "", kKhaki, kInk); }
+void SmallButton(Canvas& c, int32_t left, int32_t top) {
+  c.ButtonFace(left, top, left + 18, top + 19, "", kKhaki, kInk);
+}
 
 bool WritePopUps(const InstallDir& dir) {
   bool ok = true;
@@ -317,7 +319,7 @@ bool WriteScenarioSelection(const InstallDir& dir) {
   // than the fields: the accuracy (132-157 by 613-636), the support delays
   // (615-666, 23 high from 543, 582 and 621) and the auto-pause seconds
   // (920-958 by 257-272).
-  const Box boxes[] = {{72, 258, 144, 333}, {167, 258, 242, 333}, {132, 608, 162, 642}, {614, 538, 670, 568},
+  const Box boxes[] = {{72, 258, 144, 333},  {167, 258, 242, 333}, {132, 608, 162, 642}, {614, 538, 670, 568},
                        {614, 578, 670, 608}, {614, 616, 670, 646}, {918, 252, 962, 286}, {791, 449, 971, 629},
                        {59, 425, 248, 488},  {318, 535, 461, 650}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);

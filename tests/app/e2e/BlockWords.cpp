@@ -81,7 +81,8 @@ int32_t Groups(const std::vector<Rect>& rects) {
   };
   for (size_t i = 0; i < rects.size(); ++i) {
     for (size_t j = i + 1; j < rects.size(); ++j) {
-      if (Overlapping(rects[i], rects[j])) group[static_cast<size_t>(root(static_cast<int32_t>(j)))] = root(static_cast<int32_t>(i));
+      if (Overlapping(rects[i], rects[j]))
+        group[static_cast<size_t>(root(static_cast<int32_t>(j)))] = root(static_cast<int32_t>(i));
     }
   }
   int32_t count = 0;
@@ -126,7 +127,8 @@ int32_t CountBlockWord(const Picture& picture, const Rect& area, const std::stri
         for (size_t i = 0; i < pattern.ink.size() && match; ++i) {
           const int32_t left = x + pattern.ink[i].column * s;
           const int32_t top = y + pattern.ink[i].row * s;
-          for (const auto& [dx, dy] : {std::pair{near, near}, std::pair{far, near}, std::pair{near, far}, std::pair{far, far}}) {
+          for (const auto& [dx, dy] :
+               {std::pair{near, near}, std::pair{far, near}, std::pair{near, far}, std::pair{far, far}}) {
             Colour c;
             pixel(left + dx, top + dy, &c);
             if (samples == 0) first = c;
@@ -161,9 +163,9 @@ int32_t CountArrows(const Picture& picture, const Rect& area, char direction) {
       ++counts[(c[0] / 16) << 8 | (c[1] / 16) << 4 | (c[2] / 16)];
     }
   }
-  const int32_t groundKey =
-      std::max_element(counts.begin(), counts.end(), [](const auto& l, const auto& r) { return l.second < r.second; })
-          ->first;
+  const int32_t groundKey = std::max_element(counts.begin(), counts.end(), [](const auto& l, const auto& r) {
+                              return l.second < r.second;
+                            })->first;
   const auto ground = [groundKey](const Colour& c) {
     return ((c[0] / 16) << 8 | (c[1] / 16) << 4 | (c[2] / 16)) == groundKey;
   };
@@ -218,8 +220,8 @@ int32_t CountArrows(const Picture& picture, const Rect& area, char direction) {
       // And it fills about half the box round it, as a triangle does (a
       // corner of two lines widens too, but fills little of it).
       const int32_t box = length * breadth.back();
-      const bool filled = 10 * static_cast<int32_t>(pixels.size()) >= 3 * box &&
-                          4 * static_cast<int32_t>(pixels.size()) <= 3 * box;
+      const bool filled =
+          10 * static_cast<int32_t>(pixels.size()) >= 3 * box && 4 * static_cast<int32_t>(pixels.size()) <= 3 * box;
       if (widens && filled && breadth.back() >= 3 * breadth.front() && breadth.back() >= kSmallestArrow) ++arrows;
     }
   }

@@ -160,8 +160,8 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
   for (const std::string& file : chosen) {
     const std::string screen = e2e::ScreenOfShot(file);
     const auto plain = PlainNames().find(screen);
-    entries.push_back({file, (plain == PlainNames().end() ? screen : plain->second) + " CHOSEN",
-                       screen + " - " + kChosenRun});
+    entries.push_back(
+        {file, (plain == PlainNames().end() ? screen : plain->second) + " CHOSEN", screen + " - " + kChosenRun});
   }
 
   // The page: thumbnails of one size, in rows.

@@ -80,7 +80,8 @@ e2e::Picture PictureOf(const demodata::Canvas& c) {
 e2e::Picture Veiled(e2e::Picture p, const demodata::Rgb& colour, int32_t alpha) {
   for (size_t i = 0; i < p.rgba.size(); i += 4) {
     const uint8_t v[3] = {colour.r, colour.g, colour.b};
-    for (size_t k = 0; k < 3; ++k) p.rgba[i + k] = static_cast<uint8_t>((p.rgba[i + k] * (255 - alpha) + v[k] * alpha) / 255);
+    for (size_t k = 0; k < 3; ++k)
+      p.rgba[i + k] = static_cast<uint8_t>((p.rgba[i + k] * (255 - alpha) + v[k] * alpha) / 255);
   }
   return p;
 }
@@ -93,7 +94,8 @@ e2e::Picture Zoomed(const e2e::Picture& p, int32_t zoom) {
   z.height = p.height * zoom;
   for (int32_t y = 0; y < z.height; ++y) {
     for (int32_t x = 0; x < z.width; ++x) {
-      const size_t at = (static_cast<size_t>(y / zoom) * static_cast<size_t>(p.width) + static_cast<size_t>(x / zoom)) * 4;
+      const size_t at =
+          (static_cast<size_t>(y / zoom) * static_cast<size_t>(p.width) + static_cast<size_t>(x / zoom)) * 4;
       z.rgba.insert(z.rgba.end(), p.rgba.begin() + static_cast<std::ptrdiff_t>(at),
                     p.rgba.begin() + static_cast<std::ptrdiff_t>(at + 4));
     }
@@ -113,14 +115,21 @@ TEST(ControlStates, ReadsTheDemoPicturesWordsAndArrows) {
     int32_t expected;
   };
   const std::vector<Case> cases = {
-      {"a button's word", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 60, 34, "OK", kSheetKhaki, kSheetInk, 3); }, "OK", 1},
-      {"its word twice", [](demodata::Canvas& c) {
+      {"a button's word", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 60, 34, "OK", kSheetKhaki, kSheetInk, 3); },
+       "OK", 1},
+      {"its word twice",
+       [](demodata::Canvas& c) {
          c.ButtonFace(10, 10, 28, 29, "OK", kSheetKhaki, kSheetInk, 2);
          c.Text(32, 14, "OK", 2, kSheetInk);
-       }, "OK", 2},
+       },
+       "OK", 2},
       {"no word", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 60, 34, "", kSheetKhaki, kSheetInk, 3); }, "OK", 0},
-      {"another word", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 60, 34, "X", kSheetKhaki, kSheetInk, 3); }, "OK", 0},
-      {"light on dark", [](demodata::Canvas& c) { c.ButtonFace(4, 4, 80, 40, "BACK", {176, 40, 32}, {235, 235, 225}, 3); },
+      {"another word", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 60, 34, "X", kSheetKhaki, kSheetInk, 3); }, "OK",
+       0},
+      {"light on dark",
+       [](demodata::Canvas& c) {
+         c.ButtonFace(4, 4, 80, 40, "BACK", {176, 40, 32}, {235, 235, 225}, 3);
+       },
        "BACK", 1},
       {"a word among others", [](demodata::Canvas& c) { c.Text(2, 10, "HOST OR JOIN", 1, kSheetInk); }, "JOIN", 1},
       {"a word one above the other",
@@ -128,15 +137,22 @@ TEST(ControlStates, ReadsTheDemoPicturesWordsAndArrows) {
          for (int32_t i = 0; i < 3; ++i) c.Text(20, 4 + 18 * i, std::string(1, "MAP"[i]), 3, kSheetInk);
        },
        "MAP|", 1},
-      {"the minus of a stepper", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 34, 36, "-", kSheetKhaki, kSheetInk, 3); }, "-", 1},
-      {"a frame is no minus", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 34, 36, "", kSheetKhaki, kSheetInk, 3); }, "-", 0},
-      {"an arrow up", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 35, 46, "^", kSheetKhaki, kSheetInk, 3); }, "^", 1},
-      {"an arrow down is not up", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 35, 46, "_", kSheetKhaki, kSheetInk, 3); }, "^",
-       0},
-      {"an arrow down", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 35, 46, "_", kSheetKhaki, kSheetInk, 3); }, "_", 1},
-      {"an arrow left", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 46, 35, "<", kSheetKhaki, kSheetInk, 3); }, "<", 1},
-      {"an arrow right", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 46, 35, ">", kSheetKhaki, kSheetInk, 3); }, ">", 1},
-      {"a letter is no arrow", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 46, 46, "A", kSheetKhaki, kSheetInk, 6); }, "^", 0},
+      {"the minus of a stepper",
+       [](demodata::Canvas& c) { c.ButtonFace(10, 10, 34, 36, "-", kSheetKhaki, kSheetInk, 3); }, "-", 1},
+      {"a frame is no minus", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 34, 36, "", kSheetKhaki, kSheetInk, 3); },
+       "-", 0},
+      {"an arrow up", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 35, 46, "^", kSheetKhaki, kSheetInk, 3); }, "^",
+       1},
+      {"an arrow down is not up",
+       [](demodata::Canvas& c) { c.ButtonFace(10, 10, 35, 46, "_", kSheetKhaki, kSheetInk, 3); }, "^", 0},
+      {"an arrow down", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 35, 46, "_", kSheetKhaki, kSheetInk, 3); }, "_",
+       1},
+      {"an arrow left", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 46, 35, "<", kSheetKhaki, kSheetInk, 3); }, "<",
+       1},
+      {"an arrow right", [](demodata::Canvas& c) { c.ButtonFace(10, 10, 46, 35, ">", kSheetKhaki, kSheetInk, 3); }, ">",
+       1},
+      {"a letter is no arrow",
+       [](demodata::Canvas& c) { c.ButtonFace(10, 10, 46, 46, "A", kSheetKhaki, kSheetInk, 6); }, "^", 0},
       {"a corner of two lines is no arrow",
        [](demodata::Canvas& c) {
          c.Fill(4, 4, 80, 6, kSheetInk);
@@ -403,7 +419,8 @@ class ControlStatesOnScreens : public ScriptedProgramTest {
       for (State state : StatesOf(t)) {
         Put(t, row, state);
         // The word's place and the pixels round it the ring reads.
-        const e2e::Picture frame = Draw(Union(Grown(t.rect, 4), Grown({area.left, area.top, area.right, area.bottom}, 2)));
+        const e2e::Picture frame =
+            Draw(Union(Grown(t.rect, 4), Grown({area.left, area.top, area.right, area.bottom}, 2)));
         const bool chosen = state == State::kChosen || state == State::kDisabledChosen;
         const std::string word = chosen && row.chosenWord ? row.chosenWord : row.word;
         const int32_t found = Count(frame, area, word);
@@ -412,9 +429,8 @@ class ControlStatesOnScreens : public ScriptedProgramTest {
                               (row.item >= 0 ? "." + std::to_string(row.item) : "") + "-" + NameOf(state);
         std::replace(picture.begin(), picture.end(), ' ', '-');
         if (found != 1) {
-          faults << "  " << what << " " << NameOf(state) << ": the word stands " << found << " times in ("
-                 << area.left << ", " << area.top << ", " << area.right << ", " << area.bottom << "); see "
-                 << picture << ".png\n";
+          faults << "  " << what << " " << NameOf(state) << ": the word stands " << found << " times in (" << area.left
+                 << ", " << area.top << ", " << area.right << ", " << area.bottom << "); see " << picture << ".png\n";
           KeepFault(picture, area);
         }
         if (state == State::kNormal) live[0] = frame;
@@ -508,9 +524,12 @@ std::vector<ScreenVisit> Visits() {
       int32_t control;
       int32_t x, y;
       const char* word;
-    } switches[] = {{O::kTrees, 40, 330, "TREES"},     {O::kUnitMarks, 40, 392, "UNIT MARKS"},
-                    {O::kCasualtyMarks, 40, 452, "CASUALTIES"}, {O::kWeather, 40, 512, "WEATHER"},
-                    {O::kMusic, 740, 280, "MUSIC"},     {O::kEngineSounds, 740, 324, "ENGINES"}};
+    } switches[] = {{O::kTrees, 40, 330, "TREES"},
+                    {O::kUnitMarks, 40, 392, "UNIT MARKS"},
+                    {O::kCasualtyMarks, 40, 452, "CASUALTIES"},
+                    {O::kWeather, 40, 512, "WEATHER"},
+                    {O::kMusic, 740, 280, "MUSIC"},
+                    {O::kEngineSounds, 740, 324, "ENGINES"}};
     for (const auto& w : switches) s.rows.push_back({w.control, -1, w.word, Label(w.x, w.y, w.word)});
     const char* ambience[] = {"GUNFIRE", "BIRDS", "NONE"};
     for (int32_t i = 0; i < 3; ++i) {
@@ -611,7 +630,8 @@ std::vector<ScreenVisit> Visits() {
     ScreenVisit s{"EditorScreen", &TheEditorScreen, {}};
     const char* kinds[] = {"INFANTRY", "SUPPORT", "VEHICLES, HQ"};
     const int32_t kindLefts[] = {30, 145, 260};
-    for (int32_t i = 0; i < 3; ++i) s.rows.push_back({E::kCategoryRadio, i, kinds[i], Label(kindLefts[i] + 22, 27, kinds[i])});
+    for (int32_t i = 0; i < 3; ++i)
+      s.rows.push_back({E::kCategoryRadio, i, kinds[i], Label(kindLefts[i] + 22, 27, kinds[i])});
     for (int32_t up : {E::kAvailableUp, E::kReserveUp, E::kGroupUp, E::kFileUp}) {
       s.rows.push_back({up, -1, "^"});
       s.rows.push_back({up + 1, -1, "_"});
@@ -619,7 +639,8 @@ std::vector<ScreenVisit> Visits() {
     s.rows.push_back({E::kAlliedSwitch, -1, "ALLIES"});
     s.rows.push_back({E::kAxisSwitch, -1, "AXIS"});
     const char* supplies[] = {"FULL", "SHORT", "LOW"};
-    for (int32_t i = 0; i < 3; ++i) s.rows.push_back({E::kSupplyRadio, i, supplies[i], Label(388, 506 + 25 * i, supplies[i])});
+    for (int32_t i = 0; i < 3; ++i)
+      s.rows.push_back({E::kSupplyRadio, i, supplies[i], Label(388, 506 + 25 * i, supplies[i])});
     // Top to bottom, the weather boxes choose items 0, 2, 3, 1, 5 and 4.
     const char* weathers[] = {"CLEAR", "LIGHT FOG", "HEAVY FOG", "RAIN", "SNOW", "NIGHT"};
     const int32_t weatherItems[] = {0, 2, 3, 1, 5, 4};
@@ -654,7 +675,8 @@ std::vector<ScreenVisit> Visits() {
     }
     v.push_back(s);
   }
-  v.push_back({"MessageBoxScreen", &TheMessageBoxScreen, {{MessageBoxScreen::kOkButton, -1, "OK", Label(527, 433, "OK")}}});
+  v.push_back(
+      {"MessageBoxScreen", &TheMessageBoxScreen, {{MessageBoxScreen::kOkButton, -1, "OK", Label(527, 433, "OK")}}});
   v.push_back({"MessageBoxScreen",
                &TheMessageBoxScreen,
                {{MessageBoxScreen::kCancelButton, -1, "CANCEL", Label(527, 433, "CANCEL")}}});
