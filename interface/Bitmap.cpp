@@ -180,38 +180,69 @@ void Bitmap::RebuildGeometry() {
   }
 }
 
+namespace {
+
+// The device's states a screen-space quad of the interface sets, kept as they
+// were found and put back when it is drawn: alpha blending on, stage 0's
+// alpha the diffuse times the texture's, no z, no culling, and the filter
+// asked for.
+class QuadStates {
+ public:
+  QuadStates(IDirect3DDevice7* device, bool linear) : device_(device) {
+    device->GetTextureStageState(0, D3DTSS_MINFILTER, &minFilter_);
+    device->GetTextureStageState(0, D3DTSS_MAGFILTER, &magFilter_);
+    RwRenderStateGet(rwRENDERSTATEZWRITEENABLE, &zWrite_);
+    RwRenderStateGet(rwRENDERSTATEZTESTENABLE, &zTest_);
+    device->GetRenderState(D3DRENDERSTATE_SRCBLEND, &srcBlend_);
+    device->GetRenderState(D3DRENDERSTATE_DESTBLEND, &destBlend_);
+    device->GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &blendEnable_);
+    device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &alphaArg1_);
+    device->GetTextureStageState(0, D3DTSS_ALPHAARG2, &alphaArg2_);
+    device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp_);
+
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+    RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(FALSE)));
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(FALSE)));
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  }
+  ~QuadStates() {
+    device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CW);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, minFilter_);
+    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, magFilter_);
+    RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(zWrite_)));
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(zTest_)));
+    device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, srcBlend_);
+    device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlend_);
+    device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blendEnable_);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, alphaArg1_);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2_);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp_);
+  }
+  QuadStates(const QuadStates&) = delete;
+  QuadStates& operator=(const QuadStates&) = delete;
+
+ private:
+  IDirect3DDevice7* device_;
+  DWORD minFilter_ = 0, magFilter_ = 0, srcBlend_ = 0, destBlend_ = 0, blendEnable_ = 0;
+  DWORD alphaArg1_ = 0, alphaArg2_ = 0, alphaOp_ = 0;
+  RwInt32 zWrite_ = 0;
+  RwInt32 zTest_ = 0;
+};
+
+}  // namespace
+
 void Bitmap::Draw(int32_t filter) {
   if (!loaded) return;
   IDirect3DDevice7* device = EnvironmentDevice();
   if (!device) return;
-
-  DWORD minFilter = 0, magFilter = 0, srcBlend = 0, destBlend = 0, blendEnable = 0;
-  DWORD alphaArg1 = 0, alphaArg2 = 0, alphaOp = 0;
-  RwInt32 zWrite = 0;
-  RwInt32 zTest = 0;
-  device->GetTextureStageState(0, D3DTSS_MINFILTER, &minFilter);
-  device->GetTextureStageState(0, D3DTSS_MAGFILTER, &magFilter);
-  RwRenderStateGet(rwRENDERSTATEZWRITEENABLE, &zWrite);
-  RwRenderStateGet(rwRENDERSTATEZTESTENABLE, &zTest);
-  device->GetRenderState(D3DRENDERSTATE_SRCBLEND, &srcBlend);
-  device->GetRenderState(D3DRENDERSTATE_DESTBLEND, &destBlend);
-  device->GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &blendEnable);
-  device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &alphaArg1);
-  device->GetTextureStageState(0, D3DTSS_ALPHAARG2, &alphaArg2);
-  device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp);
-
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-  device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
-  device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-  device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  const bool linear = (filter & 1) != 0;
-  device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
-  device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(FALSE)));
-  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(FALSE)));
-  device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  const QuadStates states(device, (filter & 1) != 0);
 
   // The alpha product is truncated (an alpha outside 0-1 is held inside).
   const float opacity = alpha >= 0.0f ? std::min(alpha, 1.0f) : 0.0f;
@@ -254,16 +285,32 @@ void Bitmap::Draw(int32_t filter) {
   }
 
   if (clipping) device->SetViewport(&savedViewport);
-  device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CW);
-  device->SetTextureStageState(0, D3DTSS_MINFILTER, minFilter);
-  device->SetTextureStageState(0, D3DTSS_MAGFILTER, magFilter);
-  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(zWrite)));
-  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(zTest)));
-  device->SetRenderState(D3DRENDERSTATE_SRCBLEND, srcBlend);
-  device->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlend);
-  device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blendEnable);
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, alphaArg1);
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2);
+}
+
+void DrawVeil(const RECT& area, uint32_t colour) {
+  IDirect3DDevice7* device = EnvironmentDevice();
+  if (!device || area.right <= area.left || area.bottom <= area.top) return;
+  const QuadStates states(device, false);
+  // The fill's colour and opacity are the vertices' own, whatever texture
+  // the stage holds.
+  DWORD colourOp = 0, colourArg = 0, alphaOp = 0;
+  device->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
+  device->GetTextureStageState(0, D3DTSS_COLORARG1, &colourArg);
+  device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  ScreenVertex quad[4] = {};
+  const float left = static_cast<float>(area.left) - 0.5f;
+  const float top = static_cast<float>(area.top) - 0.5f;
+  const float right = static_cast<float>(area.right) - 0.5f;
+  const float bottom = static_cast<float>(area.bottom) - 0.5f;
+  const float xs[4] = {left, right, left, right};
+  const float ys[4] = {top, top, bottom, bottom};
+  for (int32_t k = 0; k < 4; ++k) quad[k] = ScreenVertex{xs[k], ys[k], 0.0f, 2.0f, colour, 0.0f, 0.0f};
+  device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kScreenVertexFormat, quad, 4, g_indices, 6, 0);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, colourArg);
   device->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
 }
 

@@ -101,4 +101,9 @@ class Bitmap : public Object {
   int32_t builtAngle_ = 0;
 };
 
+// Draws a translucent fill of `colour` (alpha, red, green, blue from the top
+// byte down) over `area` of the screen, in screen pixels; restores every
+// state it changes.
+void DrawVeil(const RECT& area, uint32_t colour);
+
 }  // namespace TQ_Util

@@ -1,5 +1,7 @@
 #include "interface/Button.h"
 
+#include "interface/Bitmap.h"
+
 namespace TQ_UI {
 
 Button::Button() { SetImageCount(5); }
@@ -23,6 +25,12 @@ void Button::Update(float) {
   } else {
     imageIndex = kImageNormal;
   }
+}
+
+void Button::Draw() {
+  Gadget::Draw();
+  if (hidden || enabled || fixedImage || GetImage(kImageNormal) || GetImage(imageIndex)) return;
+  TQ_Util::DrawVeil(rect, kDisabledVeil);
 }
 
 }  // namespace TQ_UI

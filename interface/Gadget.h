@@ -63,6 +63,11 @@ class Gadget : public TQ_Util::Object {
   TQ_Util::Bitmap* GetImage(int32_t slot) const;
   void ClearClicks();
 
+  // The veil over a button or switch that cannot be used and has no picture
+  // of its own for that, its look being the screen's page under it: a mid
+  // grey at two thirds, through which its word still reads.
+  static constexpr uint32_t kDisabledVeil = 0xAAA0A09B;
+
   RECT rect{0, 0, 0, 0};
   RECT hitRect{0, 0, 0, 0};
   int32_t imageIndex = 0;

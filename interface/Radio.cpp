@@ -1,5 +1,7 @@
 #include "interface/Radio.h"
 
+#include "interface/Bitmap.h"
+
 namespace TQ_UI {
 
 Radio::Radio() {
@@ -78,6 +80,13 @@ void Radio::Unmute() {
 void Radio::Draw() {
   if (hidden) return;
   FOR_EACH_ITEM(Draw());
+  // A radio that cannot be used veils every item whose unchosen look is the
+  // screen's page: its chosen item's picture is the live one.
+  if (enabled) return;
+  for (const ObjectRef& entry : items) {
+    const auto* item = static_cast<const Switch*>(entry.Get());
+    if (item && !item->hidden && !item->GetImage(Switch::kOff)) TQ_Util::DrawVeil(item->rect, kDisabledVeil);
+  }
 }
 
 void Radio::Update(float) {
@@ -166,6 +175,7 @@ void Radio::SetItemRect(int32_t index, const RECT& r) {
   ObjectRef& entry = items[static_cast<size_t>(index)];
   if (!entry) {
     auto* item = new Switch();
+    item->radioItem = 1;
     entry.AssignPointer(item);
     for (int32_t slot = 0; slot < OwnImageCount(); ++slot) {
       const ObjectRef& own = images[static_cast<size_t>(slot)];

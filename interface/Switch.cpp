@@ -1,5 +1,7 @@
 #include "interface/Switch.h"
 
+#include "interface/Bitmap.h"
+
 namespace TQ_UI {
 
 Switch::Switch() {
@@ -32,6 +34,14 @@ void Switch::Update(float) {
       imageIndex = kOff;
     }
   }
+}
+
+void Switch::Draw() {
+  Gadget::Draw();
+  // Only a switch that is off: one that is on and cannot be used is, on the
+  // screens, the choice already made.
+  if (hidden || enabled || fixedImage || radioItem || imageIndex != kOffDisabled) return;
+  if (!GetImage(kOff) && !GetImage(kOffDisabled)) TQ_Util::DrawVeil(rect, kDisabledVeil);
 }
 
 }  // namespace TQ_UI

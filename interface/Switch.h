@@ -20,6 +20,10 @@ class Switch : public Gadget {
   static const ClassInfo* StaticClassInfo();
 
   void Update(float seconds) override;
+  void Draw() override;
+  // An item of a radio: the radio, not the item, shows whether it can be
+  // used (the chosen item is always disabled, being chosen already).
+  uint8_t radioItem = 0;
 };
 
 }  // namespace TQ_UI

@@ -239,9 +239,14 @@ void DebriefingScreen::BuildPage() {
   SetGadget(kOutcomeVideo,
             MakeChoiceButton(RECT{957, 300, 979, 323}, "Gizmos\\View_Video_On.bmp", front_end::kHoverSound));
   if (CampaignFinished()) {
+    // Nothing to go on to or save: the plate that shows the two buttons
+    // goes, and the buttons with it (disabled, and not drawn over the
+    // page as if they were there but could not be used).
     GetGadget(kPlate)->Hide();
-    GetGadget(kNextBattle)->Disable();
-    GetGadget(kSaveGame)->Disable();
+    for (int32_t button : {kNextBattle, kSaveGame}) {
+      GetGadget(button)->Disable();
+      GetGadget(button)->Hide();
+    }
   }
 }
 

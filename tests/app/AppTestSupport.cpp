@@ -279,6 +279,11 @@ bool ScriptedProgramTest::StartAtTheMainMenu() {
   return shown;
 }
 
+const pixel_testing::PixelHarness& ScriptedProgramTest::Frame() {
+  EXPECT_TRUE(frame_->ReadBack());
+  return *frame_;
+}
+
 const pixel_testing::PixelHarness& ScriptedProgramTest::Picture(const char* name) {
   EXPECT_TRUE(frame_->ReadBack());
   const std::string png = frame_->WritePng(name);

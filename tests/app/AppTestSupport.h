@@ -106,6 +106,8 @@ class ScriptedProgramTest : public AppTest {
   // build folder. The harness only reads the game's frames: it leaves the
   // game's engine running.
   const pixel_testing::PixelHarness& Picture(const char* name);
+  // The frame drawn last, read back (none written).
+  const pixel_testing::PixelHarness& Frame();
 
  private:
   std::unique_ptr<pixel_testing::PixelHarness> frame_;

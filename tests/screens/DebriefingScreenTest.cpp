@@ -201,8 +201,11 @@ TEST_F(DebriefingTest, TheLastBattleHidesThePlateAndMainMenuDoesNotSave) {
   ShowAfterBattle();
   ASSERT_TRUE(Campaign().IsFinished());
   EXPECT_TRUE(TheDebriefingScreen.GetGadget(DebriefingScreen::kPlate)->hidden);
-  EXPECT_FALSE(TheDebriefingScreen.GetGadget(DebriefingScreen::kNextBattle)->enabled);
-  EXPECT_FALSE(TheDebriefingScreen.GetGadget(DebriefingScreen::kSaveGame)->enabled);
+  for (int32_t button : {DebriefingScreen::kNextBattle, DebriefingScreen::kSaveGame}) {
+    // Gone with the plate: not drawn as a control that cannot be used.
+    EXPECT_FALSE(TheDebriefingScreen.GetGadget(button)->enabled);
+    EXPECT_TRUE(TheDebriefingScreen.GetGadget(button)->hidden);
+  }
   ClickControlOf(TheDebriefingScreen, DebriefingScreen::kMainMenu);
   EXPECT_EQ(NextScreen(&TheDebriefingScreen), &TheMainMenuScreen);
   EXPECT_FALSE(std::filesystem::exists(options_.GetSaveFilePath().GetNarrow()));

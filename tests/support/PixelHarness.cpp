@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -181,22 +182,33 @@ Rgba PixelHarness::Pixel(int32_t x, int32_t y) const {
 }
 
 std::string PixelHarness::WritePng(const std::string& name) const {
-  if (pixels_.empty()) return "";
+  return WritePngPart(name, 0, 0, kWidth, kHeight, 1);
+}
+
+std::string PixelHarness::WritePngPart(const std::string& name, int32_t left, int32_t top, int32_t right,
+                                       int32_t bottom, int32_t zoom) const {
+  left = std::clamp(left, 0, kWidth);
+  right = std::clamp(right, left, kWidth);
+  top = std::clamp(top, 0, kHeight);
+  bottom = std::clamp(bottom, top, kHeight);
+  zoom = std::max(zoom, 1);
+  if (pixels_.empty() || right == left || bottom == top) return "";
   std::filesystem::path dir = std::filesystem::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests";
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  RwImage* image = RwImageCreate(kWidth, kHeight, 32);
+  RwImage* image = RwImageCreate((right - left) * zoom, (bottom - top) * zoom, 32);
   if (!image || !RwImageAllocatePixels(image)) {
     if (image) RwImageDestroy(image);
     return "";
   }
-  for (int32_t y = 0; y < kHeight; ++y) {
-    const uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth * 4];
+  for (int32_t y = 0; y < (bottom - top) * zoom; ++y) {
+    const uint8_t* row = &pixels_[static_cast<size_t>(top + y / zoom) * kWidth * 4];
     uint8_t* out = image->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride);
-    for (int32_t x = 0; x < kWidth; ++x) {
-      out[x * 4 + 0] = row[x * 4 + 0];
-      out[x * 4 + 1] = row[x * 4 + 1];
-      out[x * 4 + 2] = row[x * 4 + 2];
+    for (int32_t x = 0; x < (right - left) * zoom; ++x) {
+      const uint8_t* in = row + static_cast<size_t>(left + x / zoom) * 4;
+      out[x * 4 + 0] = in[0];
+      out[x * 4 + 1] = in[1];
+      out[x * 4 + 2] = in[2];
       out[x * 4 + 3] = 255;
     }
   }

@@ -58,6 +58,10 @@ class PixelHarness {
   // Writes the frame read back to <build>/pixel-tests/<name>.png; returns the
   // path ("" when it could not be written).
   std::string WritePng(const std::string& name) const;
+  // Writes the part (left, top, right, bottom) of the frame, each pixel
+  // `zoom` pixels square, likewise: small things for a person to look at.
+  std::string WritePngPart(const std::string& name, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           int32_t zoom) const;
 
  private:
   HWND window_ = nullptr;

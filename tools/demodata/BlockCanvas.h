@@ -124,6 +124,7 @@ class Canvas {
     return WriteBmp(dir, relative, w_, h_,
                     [this](int32_t x, int32_t y) { return pixels_[static_cast<size_t>(y * w_ + x)]; });
   }
+  Rgb At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y * w_ + x)]; }
   int32_t width() const { return w_; }
   int32_t height() const { return h_; }
 

@@ -29,13 +29,14 @@ using Box = PixelBox;
 
 // The boxes around the page's numbers (screen coordinates), and what each
 // counts: above, the Allied half (what the Allies destroyed, the points they
-// hold), below, the Axis half. Each reaches 2 pixels past its field on
-// either side and 4 below it, so that the widest figure (999, 9999 points)
-// and the digits' feet, which hang below the short fields, stay inside the
-// frame.
+// hold), below, the Axis half. Each holds the whole line of the widest
+// figure (999, 9999 points) in the fields' font, which is taller than the
+// fields (38 wide, 22 high from y 254, 291, 328 and 365, the points 50
+// wide), with a little room around it; a side's four boxes are stacked,
+// each sharing its lower edge with the next one's upper edge.
 const Box kNumberBoxes[] = {
-    {110, 254, 152, 280}, {110, 290, 152, 318}, {110, 328, 152, 354}, {98, 364, 152, 392},
-    {110, 478, 152, 504}, {110, 514, 152, 542}, {110, 552, 152, 578}, {98, 588, 152, 616},
+    {108, 250, 154, 288}, {108, 286, 154, 324}, {108, 322, 154, 362}, {94, 360, 154, 398},
+    {108, 474, 154, 512}, {108, 510, 154, 548}, {108, 546, 154, 586}, {94, 584, 154, 622},
 };
 const char* const kNumberLabels[] = {"ENEMY INFANTRY LOST", "ENEMY TANKS LOST", "ENEMY VEHICLES LOST",
                                      "VICTORY POINTS"};
@@ -54,18 +55,23 @@ const PaintedButton kPaintedButtons[] = {
     {{957, 300, 979, 323}, ">", kGold, kInk},
 };
 
+constexpr Box kReportBox{504, 218, 936, 620};
+
 Rgb DebriefPagePixel(int32_t x, int32_t y) {
   if (y < 20) return kOlive;
-  if (Box{256, 111, 465, 308}.OnEdge(x, y)) return kInk;
-  if (Box{256, 111, 465, 308}.Contains(x, y)) return kPaper;
-  for (int32_t i = 0; i < 8; ++i) {
-    const Box b = kNumberBoxes[i].Half();
-    if (b.OnEdge(x, y)) return kInk;
-    if (b.Contains(x, y)) return kWhite;
+  // The report's box reaches past its field (512-930 by 223-616) on every
+  // side: its lines start at the field's left edge.
+  if (kReportBox.Half().OnEdge(x, y)) return kInk;
+  if (kReportBox.Half().Contains(x, y)) return kPaper;
+  for (const Box& box : kNumberBoxes) {
+    if (box.Half().OnEdge(x, y)) return kInk;
+  }
+  for (const Box& box : kNumberBoxes) {
+    if (box.Half().Contains(x, y)) return kWhite;
   }
   // The Allied half above, the Axis half below.
-  if (Box{20, 95, 240, 195}.Contains(x, y)) return kAllied;
-  if (Box{20, 208, 240, 310}.Contains(x, y)) return kAxis;
+  if (Box{20, 95, 240, 201}.Contains(x, y)) return kAllied;
+  if (Box{20, 208, 240, 313}.Contains(x, y)) return kAxis;
   return kKhaki;
 }
 
@@ -119,32 +125,22 @@ bool WriteDebriefing(const InstallDir& dir) {
     plate.ButtonFace(154, 0, 308, 58, "NEXT BATTLE", kGreen, kWhite, 2);
     ok = plate.Write(dir, "menus/Gizmos/Camp_Ops_Plate.bmp") && ok;
   }
-  // Strips of two buttons: the save button uses the left half, next battle
-  // the right one (an arrow).
-  ok = WriteBmp(dir, "menus/Gizmos/Next_Battle_DS.bmp", 308, 58,
-                [](int32_t x, int32_t y) {
-                  if (Box{154, 0, 308, 58}.OnEdge(x, y, 2) || Box{0, 0, 154, 58}.OnEdge(x, y, 2)) return kInk;
-                  if (x >= 200 && x < 262 && std::abs(y - 29) < (262 - x) / 2) return kWhite;
-                  return x < 154 ? kGrey : kGreen;
-                }) &&
-       ok;
-  ok = WriteBmp(dir, "menus/Gizmos/Save_Game_DS.bmp", 308, 58,
-                [](int32_t x, int32_t y) {
-                  if (Box{0, 0, 154, 58}.OnEdge(x, y, 2) || Box{154, 0, 308, 58}.OnEdge(x, y, 2)) return kInk;
-                  if (Box{57, 12, 97, 46}.Contains(x, y)) return Box{65, 12, 89, 24}.Contains(x, y) ? kGrey : kWhite;
-                  return x < 154 ? kBlue : kGrey;
-                }) &&
-       ok;
-  ok = WriteBmp(dir, "menus/Gizmos/To_SD.bmp", 81, 38,
-                [](int32_t x, int32_t y) {
-                  if (Box{0, 0, 81, 38}.OnEdge(x, y, 2)) return kInk;
-                  const int32_t dx = x - 40;
-                  const int32_t dy = y - 22;
-                  if (dx * dx + dy * dy < 81) return kGold;
-                  if (Box{34, 4, 47, 14}.Contains(x, y)) return kRed;
-                  return kKhaki;
-                }) &&
-       ok;
+  // Strips of two buttons, shown while the mouse is on a button: the save
+  // button uses the left half, next battle the right one; each lit, with
+  // its words.
+  {
+    Canvas next(308, 58, kGrey);
+    next.ButtonFace(0, 0, 154, 58, "", kGrey, kInk);
+    next.ButtonFace(154, 0, 308, 58, "NEXT BATTLE", Rgb{90, 190, 100}, kWhite, 2);
+    ok = next.Write(dir, "menus/Gizmos/Next_Battle_DS.bmp") && ok;
+    Canvas save(308, 58, kGrey);
+    save.ButtonFace(0, 0, 154, 58, "SAVE GAME", Rgb{90, 130, 220}, kWhite, 2);
+    save.ButtonFace(154, 0, 308, 58, "", kGrey, kInk);
+    ok = save.Write(dir, "menus/Gizmos/Save_Game_DS.bmp") && ok;
+    Canvas roster(81, 38, Rgb{240, 210, 90});
+    roster.ButtonFace(0, 0, 81, 38, "ROSTER", Rgb{240, 210, 90}, kInk, 2);
+    ok = roster.Write(dir, "menus/Gizmos/To_SD.bmp") && ok;
+  }
   {
     Canvas toMenu(81, 38, kRed);
     toMenu.ButtonFace(0, 0, 81, 38, "MAIN MENU", kRed, kWhite, 2);
@@ -183,14 +179,16 @@ Rgb RosterPagePixel(int32_t x, int32_t y) {
   return kKhaki;
 }
 
-// The stats row: a paper strip with the bars' and counters' columns.
+// The stats row: a paper strip with the bars' and counters' columns; a
+// counter's plate holds the whole line of its three digits, drawn centred
+// on its row 16.
 Rgb StatsFieldPixel(int32_t x, int32_t y) {
   if (Box{0, 0, 560, 29}.OnEdge(x, y)) return kInk;
   for (int32_t bar = 0; bar < 7; ++bar) {
     if (Box{123 + 26 * bar, 3, 145 + 26 * bar, 25}.Contains(x, y)) return kDarkGrey;
   }
   for (int32_t counter = 0; counter < 3; ++counter) {
-    if (Box{330 + 48 * counter, 5, 362 + 48 * counter, 25}.Contains(x, y)) return kInk;
+    if (Box{330 + 48 * counter, 4, 362 + 48 * counter, 27}.Contains(x, y)) return kInk;
   }
   if (x == 452) return kInk;
   return kPaper;

@@ -19,10 +19,14 @@ namespace {
 
 using Box = PixelBox;
 
-// The editor screen's frames: lists and fields light, buttons outlined.
+// The editor screen's frames: lists and fields light, buttons outlined. The
+// lists' rows and the file names start at their areas' top left corners
+// (55, 99), (55, 315), (55, 547) and (477, 637); the points are typed in
+// 101-167 by 728-744 and the two costs written right-aligned at (294, 477)
+// and (295, 708): each box reaches past its text's whole line.
 const Box kPanels[] = {
-    {55, 99, 302, 246},   {55, 315, 302, 462},  {55, 547, 302, 694},  {477, 637, 856, 750},
-    {101, 728, 167, 744}, {260, 470, 300, 485}, {260, 700, 300, 716}, {415, 185, 447, 450},
+    {52, 96, 302, 247},  {52, 312, 302, 463},  {52, 544, 302, 695},  {474, 634, 858, 752},
+    {99, 725, 170, 747}, {258, 473, 300, 495}, {258, 704, 300, 726}, {415, 185, 447, 450},
 };
 const Box kOutlinedButtons[] = {
     {30, 22, 48, 41},    {145, 22, 163, 41},   {260, 22, 278, 41},   {21, 52, 42, 122},    {21, 270, 42, 340},
@@ -84,17 +88,6 @@ bool WriteMapPicture(const InstallDir& dir, const std::string& name, float exten
   });
 }
 
-// Block letters at two pixels a dot set one pixel apart, for a four-letter
-// word in a box too narrow for the usual spacing, centred on `cx`.
-void NarrowText(Canvas& c, int32_t cx, int32_t top, const std::string& text, Rgb ink) {
-  constexpr int32_t kAdvance = 7;
-  int32_t x = cx - (static_cast<int32_t>(text.size()) * kAdvance - 1) / 2;
-  for (char letter : text) {
-    c.Text(x, top, std::string(1, letter), 2, ink);
-    x += kAdvance;
-  }
-}
-
 // The editor's page with its words: what each list, field and row of
 // buttons is for, and the buttons that show a picture only while pressed
 // painted where they sit.
@@ -111,11 +104,11 @@ Canvas EditorPage() {
     c.ButtonFace(kindLefts[i], 22, kindLefts[i] + 18, 41, "", kFace, kInk, 2);
     c.Text(kindLefts[i] + 22, 27, kinds[i], 2, kInk);
   }
-  c.Text(55, 86, "AVAILABLE GROUPS: CLICK TO TAKE", 2, kInk);
-  c.Text(55, 302, "RESERVE: BOUGHT BEFORE BATTLE", 2, kInk);
-  c.Text(55, 534, "STARTING GROUPS", 2, kInk);
-  c.Text(210, 474, "COST", 2, kInk);
-  c.Text(210, 704, "COST", 2, kInk);
+  c.Text(55, 84, "AVAILABLE GROUPS: CLICK TO TAKE", 2, kInk);
+  c.Text(55, 300, "RESERVE: BOUGHT BEFORE BATTLE", 2, kInk);
+  c.Text(55, 532, "STARTING GROUPS", 2, kInk);
+  c.Text(210, 479, "COST", 2, kInk);
+  c.Text(210, 710, "COST", 2, kInk);
   for (int32_t top : {52, 270, 501}) {
     c.ButtonFace(21, top, 42, top + 35, "^", kFace, kInk, 3);
     c.ButtonFace(21, top + 35, 42, top + 70, "_", kFace, kInk, 3);
@@ -147,34 +140,43 @@ Canvas EditorPage() {
     c.ButtonFace(339, 623 + 22 * i, 383, 644 + 22 * i, "", kFace, kInk, 2);
     c.Text(387, 629 + 22 * i, weathers[i], 2, kInk);
   }
-  c.Text(55, 716, "POINTS", 2, kInk);
-  c.ButtonFace(962, 32, 1006, 53, "BRIEF", kFace, kInk, 2);
-  // The placement modes: victory flags by owner over each pair of boxes,
-  // each box with the flag's points; then the sides to paint squares for.
-  // The chosen box shows its flag.
-  const char* owners[] = {"ALLIED", "AXIS", "NEUTRAL"};
-  for (int32_t i = 0; i < 3; ++i) c.CentredText(534 + 78 * i + 36, 6, owners[i], 2, kInk);
-  c.CentredText(837 + 55, 6, "PAINT SQUARES", 2, kInk);
+  c.Text(55, 713, "POINTS", 2, kInk);
+  // The briefing button shares its pressed picture with the supply and
+  // weather boxes: its word stands above it.
+  c.ButtonFace(962, 32, 1006, 53, "", kFace, kInk, 2);
+  c.Text(965, 20, "BRIEF", 2, kInk);
+  // The placement modes: victory flags of each owner, 4 and 2 points, then
+  // the sides to paint squares for. A chosen box shows a flag, the same
+  // picture for a victory flag and the paint of its owner, so each box's
+  // word stands above it, in its owner's colour.
+  const Rgb owners[3] = {Rgb{40, 80, 230}, Rgb{200, 40, 40}, kInk};
+  c.Text(486, 30, "FLAGS", 2, kInk);
+  c.Text(790, 30, "PAINT", 2, kInk);
   for (int32_t i = 0; i < 6; ++i) {
     const int32_t left = 534 + 39 * i;
     c.ButtonFace(left, 20, left + 33, 49, "", kFace, kInk, 2);
-    c.CentredText(left + 17, 23, i % 2 == 0 ? "4" : "2", 2, kInk);
-    c.CentredText(left + 17, 36, "PTS", 2, kInk);
+    c.Text(left + 2, 8, i % 2 == 0 ? "4PTS" : "2PTS", 2, owners[i / 2]);
   }
   const char* paints[] = {"ALLY", "AXIS", "NONE"};
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t left = 837 + 39 * i;
     c.ButtonFace(left, 20, left + 33, 49, "", kFace, kInk, 2);
-    NarrowText(c, left + 17, 30, paints[i], kInk);
+    c.Text(left + 2, 8, paints[i], 2, owners[i]);
   }
   c.Text(473, 598, "MAP: CLICK TO PLACE THE CHOSEN FLAG OR PAINT SQUARES", 2, kInk);
-  c.Text(477, 624, "WORLDS AND BATTLES", 2, kInk);
+  c.Text(477, 621, "WORLDS AND BATTLES", 2, kInk);
   c.ButtonFace(864, 626, 889, 652, "^", kFace, kInk, 3);
   c.ButtonFace(864, 655, 889, 681, "_", kFace, kInk, 3);
-  c.ButtonFace(944, 630, 988, 653, "NEW", kFace, kInk, 2);
-  c.ButtonFace(944, 654, 988, 676, "SAVED", kFace, kInk, 2);
-  c.ButtonFace(944, 677, 988, 699, "GAME", kFace, kInk, 2);
-  c.ButtonFace(944, 700, 988, 723, "SAVE", kFace, kInk, 2);
+  // New, saved, game and save share one pressed picture: their words stand
+  // before their boxes. Exit has its own.
+  const struct {
+    int32_t top, bottom;
+    const char* word;
+  } lists[] = {{630, 653, "NEW"}, {654, 676, "SAVED"}, {677, 699, "GAME"}, {700, 723, "SAVE"}};
+  for (const auto& b : lists) {
+    c.ButtonFace(944, b.top, 988, b.bottom, "", kFace, kInk, 2);
+    c.Text(940 - Canvas::TextWidth(b.word, 2), (b.top + b.bottom) / 2 - 4, b.word, 2, kInk);
+  }
   c.ButtonFace(944, 724, 988, 749, "EXIT", Rgb{176, 40, 32}, Rgb{235, 235, 225}, 2);
   return c;
 }
@@ -204,11 +206,27 @@ bool WriteEditorFiles(const InstallDir& dir) {
   ok = WriteMapPicture(dir, kDemoWorld2Name, 720.0f) && ok;
   ok = WriteMapPicture(dir, "battle", 360.0f) && ok;
   // Pressed pictures of the buttons, radio items and switches (the small
-  // square button and the scroll arrows come with the pop-ups' pictures).
+  // square button and the scroll arrows come with the pop-ups' pictures):
+  // plain for those several buttons share, whose words stand beside them;
+  // with its sign or word, at its button's size, for a button of its own.
   const Rgb pressed{240, 200, 60};
-  for (const char* name : {"Editor_But_1", "Editor_Plus", "Editor_Minus", "Editor_Arrow_Up", "Editor_Arrow_Down",
-                           "Editor_Save", "Editor_Exit"}) {
+  for (const char* name : {"Editor_But_1", "Editor_Save"}) {
     ok = WriteFilled(dir, std::string("menus/Gizmos/") + name + ".bmp", 16, 16, pressed) && ok;
+  }
+  const struct {
+    const char* name;
+    int32_t w, h;
+    const char* word;
+    Rgb fill, ink;
+  } own[] = {{"Editor_Plus", 17, 17, "+", pressed, Rgb{30, 30, 30}},
+             {"Editor_Minus", 17, 17, "-", pressed, Rgb{30, 30, 30}},
+             {"Editor_Arrow_Up", 25, 26, "^", pressed, Rgb{30, 30, 30}},
+             {"Editor_Arrow_Down", 25, 26, "_", pressed, Rgb{30, 30, 30}},
+             {"Editor_Exit", 44, 25, "EXIT", Rgb{220, 70, 60}, Rgb{245, 245, 235}}};
+  for (const auto& b : own) {
+    Canvas c(b.w, b.h, b.fill);
+    c.ButtonFace(0, 0, b.w, b.h, b.word, b.fill, b.ink, 3);
+    ok = c.Write(dir, std::string("menus/Gizmos/") + b.name + ".bmp") && ok;
   }
   // The chosen side's switch, at its control's size, with the side's name.
   for (const auto& [file, name, colour] :

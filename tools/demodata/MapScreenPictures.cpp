@@ -43,18 +43,12 @@ bool ArrowPixel(const Area& box, int32_t x, int32_t y, bool right) {
 // ---- The scenario map's bar ----
 
 constexpr int32_t kBarTop = 570;
-constexpr Area kBriefingField{224, 604, 834, 743};
+// The briefing's box: its field (224-834 by 604-743) with a little room on
+// every side, since the lines start at the field's edge.
+constexpr Area kBriefingField{220, 600, 838, 747};
 constexpr Area kBarBack{12, 581, 94, 624};
 constexpr Area kScrollUp{170, 659, 195, 695};
 constexpr Area kScrollDown{170, 697, 195, 733};
-
-// A triangle pointing up (or down) inside the scroll button's box.
-bool ScrollArrowPixel(const Area& box, int32_t x, int32_t y, bool up) {
-  const int32_t w = box.right - box.left;
-  const int32_t h = box.bottom - box.top;
-  const int32_t dy = up ? y - box.top - h / 4 : box.bottom - 1 - h / 4 - y;
-  return dy >= 0 && dy < h / 2 && std::abs(2 * (x - box.left) - w) <= dy * w / (h / 2);
-}
 
 Rgb BarPixel(int32_t x, int32_t y) {
   if (y < kBarTop + 4) return kMapInk;
@@ -62,10 +56,6 @@ Rgb BarPixel(int32_t x, int32_t y) {
   if (kBriefingField.Contains(x, y)) return kMapPaper;
   if (kBarBack.OnEdge(x, y, 2)) return kMapInk;
   if (kBarBack.Contains(x, y)) return ArrowPixel(kBarBack, x, y, false) ? kMapPaper : kRed;
-  for (const Area* scroll : {&kScrollUp, &kScrollDown}) {
-    if (scroll->OnEdge(x, y, 1)) return kMapInk;
-    if (scroll->Contains(x, y)) return ScrollArrowPixel(*scroll, x, y, scroll == &kScrollUp) ? kMapInk : kMapKhaki;
-  }
   // Olive with a lighter band under the top edge.
   return y < kBarTop + 16 ? kMapKhaki : kOlive;
 }
@@ -178,13 +168,18 @@ bool WriteMapScreenPictures(const InstallDir& dir) {
     // The bar's words: what the screen is, how the camera moves, the
     // briefing field's name, and Back in words as on every screen.
     Canvas bar = Canvas::FromPixels(1024, 768 - kBarTop, [](int32_t x, int32_t y) { return BarPixel(x, y + kBarTop); });
-    bar.Text(224, 590 - kBarTop, "BRIEFING", 2, Rgb{235, 235, 225});
+    bar.Text(224, 588 - kBarTop, "BRIEFING", 2, Rgb{235, 235, 225});
     bar.Text(12, 640 - kBarTop, "SCENARIO MAP", 2, Rgb{235, 235, 225});
     bar.Text(12, 660 - kBarTop, "WASD: MOVE", 1, Rgb{235, 235, 225});
     bar.Text(12, 670 - kBarTop, "Q E: TURN", 1, Rgb{235, 235, 225});
     bar.Text(12, 680 - kBarTop, "R F: UP, DOWN", 1, Rgb{235, 235, 225});
     bar.ButtonFace(kBarBack.left, kBarBack.top - kBarTop, kBarBack.right, kBarBack.bottom - kBarTop, "BACK", kRed,
                    Rgb{235, 235, 225}, 3);
+    // The scroll buttons' arrows, clear of their frames as on their
+    // pictures.
+    for (const auto& [box, arrow] : {std::pair{kScrollUp, "^"}, std::pair{kScrollDown, "_"}}) {
+      bar.ButtonFace(box.left, box.top - kBarTop, box.right, box.bottom - kBarTop, arrow, kMapKhaki, kMapInk, 3);
+    }
     ok = bar.Write(dir, "menus/MapScreen/Map_Screen.bmp") && ok;
   }
   // Drawn at half size and stretched over the screen.

@@ -61,13 +61,17 @@ bool WriteBackground(const InstallDir& dir, const std::string& relative, const c
   return page.Write(dir, relative);
 }
 
-// The text fields' boxes reach below the fields to the foot of the text
-// their fonts set there (a line of the large font is 41 pixels at scale 1,
-// 31 at the lobby's 0.75): the name and address (fields at 245 and 513)
-// and the lobby's chat entry (at 595).
-constexpr int32_t kNameBottom = 290;
-constexpr int32_t kAddressBottom = 556;
+// The text fields' boxes hold the whole line their fonts set there (a line
+// of the large font is 41 pixels at scale 1, 31 at the lobby's 0.75),
+// taller than the fields, with a little room before the fields' left
+// edges, where the lines start: the name (414-604 from 245) and the
+// address (390-650 from 513), the lobby's chat area (213-800 by 250-579,
+// its lines cut at 588 pixels) and chat entry (213-800 from 595).
+constexpr Panel kNameBox{410, 242, 606, 290, kCream};
+constexpr Panel kAddressBox{388, 510, 652, 556, kCream};
+constexpr Panel kChatAreaBox{210, 248, 804, 580, kCream};
 constexpr int32_t kChatEntryBottom = 628;
+constexpr Panel kChatEntryBox{210, 592, 804, kChatEntryBottom, kCream};
 
 // The Next and Back places (the buttons' pictures show over them).
 const Panel kNextPlace{669, 665, 751, 708, kNext};
@@ -77,11 +81,7 @@ const Panel kBackPlace{269, 665, 351, 708, kBack};
 
 bool WriteMultiplayerBitmaps(const InstallDir& dir) {
   bool ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_TAVO.bmp", "MULTIPLAYER",
-                            {{414, 245, 604, kNameBottom, kCream},
-                             {418, 360, 552, 441, kHost},
-                             {390, 513, 650, kAddressBottom, kCream},
-                             kNextPlace,
-                             kBackPlace},
+                            {kNameBox, {418, 360, 552, 441, kHost}, kAddressBox, kNextPlace, kBackPlace},
                             {{414, 222, "YOUR NAME", 1},
                              {418, 336, "HOST OR JOIN: CLICK TO SWITCH", 1},
                              {452, 390, "HOST", 2, kCream},
@@ -96,8 +96,7 @@ bool WriteMultiplayerBitmaps(const InstallDir& dir) {
     join.CentredText(67, 20, "JOIN", 5, kCream);
     ok = join.Write(dir, "menus/Multiplayer/Join.bmp") && ok;
   }
-  const std::vector<Panel> lobby = {
-      {213, 250, 800, 579, kCream}, {213, 595, 800, kChatEntryBottom, kCream}, kNextPlace, kBackPlace};
+  const std::vector<Panel> lobby = {kChatAreaBox, kChatEntryBox, kNextPlace, kBackPlace};
   const std::vector<Words> lobbyWords = {{213, 228, "PLAYERS AND MESSAGES", 1},
                                          {213, kChatEntryBottom + 6, "TYPE A MESSAGE, ENTER SENDS IT", 1}};
   ok = WriteBackground(dir, "menus/Multiplayer/Multiplayer_Host_TAVO.bmp", "HOST LOBBY", lobby, lobbyWords) && ok;

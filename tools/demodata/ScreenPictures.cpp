@@ -87,9 +87,10 @@ bool TickBox(const InstallDir& dir, const std::string& relative, int32_t w, int3
 }
 
 // The small square button the pop-ups share shows a picture only while it
-// is pressed: each pop-up's picture paints the button where it sits.
-void SmallButton(Canvas& c, int32_t left, int32_t top, const char* label) {
-  c.ButtonFace(left, top, left + 18, top + 19, label, kKhaki, kInk, 2);
+// is pressed, one picture for every button: each pop-up's picture paints the
+// button where it sits, a plain key, and its word beside it.
+void SmallButton(Canvas& c, int32_t left, int32_t top) {
+  c.ButtonFace(left, top, left + 18, top + 19, "", kKhaki, kInk);
 }
 
 bool WritePopUps(const InstallDir& dir) {
@@ -97,18 +98,18 @@ bool WritePopUps(const InstallDir& dir) {
   struct Frame {
     const char* file;
     const char* title;
-    const char* button;
+    bool button;
   };
   const Frame frames[] = {
-      {"menus/common/OK_Window_TAVO.bmp", "OK", "OK"},
-      {"menus/common/Cancel_Window_TAVO.bmp", "CANCEL", "X"},
-      {"menus/common/Plain_Window_TAVO.bmp", "", nullptr},
+      {"menus/common/OK_Window_TAVO.bmp", "OK", true},
+      {"menus/common/Cancel_Window_TAVO.bmp", "CANCEL", true},
+      {"menus/common/Plain_Window_TAVO.bmp", "", false},
   };
   for (const Frame& f : frames) {
     Canvas c(250, 150, kPaper);
     c.Frame(0, 0, 250, 150, kOlive, 4);
     // The button sits at (116, 119) of the frame; its label to the right.
-    if (f.button) SmallButton(c, 116, 119, f.button);
+    if (f.button) SmallButton(c, 116, 119);
     c.Text(140, 124, f.title, 2, kInk);
     ok = c.Write(dir, f.file) && ok;
   }
@@ -116,10 +117,13 @@ bool WritePopUps(const InstallDir& dir) {
     Canvas c(351, 130, kPaper);
     c.Frame(0, 0, 351, 130, kOlive, 4);
     c.CentredText(175, 14, "SAVE AS", 4, kInk);
-    c.Fill(30, 49, 317, 70, kWhite);
-    SmallButton(c, 64, 93, "X");
+    // The name's box: its field (32-315 by 51-68 of the frame) and the
+    // whole line of its font, which is taller, with a little room.
+    c.Fill(30, 49, 317, 79, kWhite);
+    c.Frame(29, 48, 318, 80, kInk);
+    SmallButton(c, 64, 93);
     c.Text(88, 97, "CANCEL", 2, kInk);
-    SmallButton(c, 235, 93, "OK");
+    SmallButton(c, 235, 93);
     c.Text(259, 97, "OK", 2, kInk);
     ok = c.Write(dir, "menus/common/Savegame_Window_TAVO.bmp") && ok;
   }
@@ -127,9 +131,9 @@ bool WritePopUps(const InstallDir& dir) {
     Canvas c(200, 100, kPaper);
     c.Frame(0, 0, 200, 100, kOlive, 4);
     c.CentredText(100, 14, "LEAVE?", 4, kInk);
-    SmallButton(c, 46, 53, "NO");
+    SmallButton(c, 46, 53);
     c.Text(44, 78, "NO", 2, kInk);
-    SmallButton(c, 130, 53, "YES");
+    SmallButton(c, 130, 53);
     c.Text(128, 78, "YES", 2, kInk);
     ok = c.Write(dir, "menus/common/Esc_Menu_TAVO.bmp") && ok;
   }
@@ -138,18 +142,22 @@ bool WritePopUps(const InstallDir& dir) {
     // the two ways out.
     Canvas c(625, 505, kPaper);
     c.Frame(0, 0, 625, 505, kOlive, 5);
+    // Each text's box reaches a little past its field (63-585 by 58-217 and
+    // by 286-445 of the frame), where its lines start and end.
     c.Text(63, 38, "ALLIED BRIEFING", 3, kInk);
-    c.Fill(63, 58, 585, 217, kWhite);
+    c.Fill(61, 56, 587, 219, kWhite);
+    c.Frame(60, 55, 588, 220, kInk);
     c.Text(63, 266, "AXIS BRIEFING", 3, kInk);
-    c.Fill(63, 286, 585, 445, kWhite);
+    c.Fill(61, 284, 587, 447, kWhite);
+    c.Frame(60, 283, 588, 448, kInk);
     for (int32_t top : {23, 251}) {
       c.ButtonFace(24, top, 45, top + 35, "^", kKhaki, kInk, 3);
       c.ButtonFace(24, top + 35, 45, top + 70, "_", kKhaki, kInk, 3);
     }
     c.Text(321, 475, "DROP", 2, kInk);
-    SmallButton(c, 385, 470, "X");
+    SmallButton(c, 385, 470);
     c.Text(436, 475, "KEEP", 2, kInk);
-    SmallButton(c, 500, 470, "OK");
+    SmallButton(c, 500, 470);
     ok = c.Write(dir, "menus/common/Briefing_Txt_TAVO.bmp") && ok;
   }
   ok = Block(dir, "menus/Gizmos/Scroll_Arrow_Up_2.bmp", 21, 35, kGold, "^", kInk) && ok;
@@ -238,10 +246,16 @@ bool WriteOptions(const InstallDir& dir) {
                          {700, 607, "FRENCH VOICES"}});
   const Box boxes[] = {{65, 288, 118, 304},  {181, 288, 234, 304}, {181, 350, 234, 366}, {181, 412, 234, 428},
                        {181, 472, 234, 488}, {181, 532, 234, 548}, {891, 278, 944, 294}, {891, 322, 944, 338},
-                       {892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}, {125, 619, 179, 649},
-                       {567, 300, 621, 323}, {567, 249, 621, 272}, {815, 577, 853, 593}, {913, 577, 951, 593},
-                       {815, 629, 853, 645}, {913, 629, 951, 645}};
+                       {892, 401, 945, 417}, {892, 447, 945, 463}, {891, 493, 944, 509}, {815, 577, 853, 593},
+                       {913, 577, 951, 593}, {815, 629, 853, 645}, {913, 629, 951, 645}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
+  // The boxes of the three settings' numbers, each around its field (view
+  // distance 125-179 by 619-649, camera maximum 567-621 by 249-272, minimum
+  // 567-621 by 300-323): wide and tall enough for three digits' whole line,
+  // which is taller than the field, between the minus and plus buttons.
+  for (const Box& r : {Box{122, 614, 184, 652}, Box{566, 244, 626, 282}, Box{566, 296, 626, 334}}) {
+    c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
+  }
   // Every switch and choice shares one "chosen" picture, a tick, so the
   // words stay on the page: an empty box beside or after each word.
   for (const Box& r :
@@ -297,12 +311,16 @@ bool WriteScenarioSelection(const InstallDir& dir) {
                          {770, 300, "PAUSE CONTROL"},
                          {319, 520, "TIME LIMIT"},
                          {791, 430, "MAP"}});
-  c.Fill(319 / 2, 250 / 2, 688 / 2, 506 / 2, kPaper);
-  c.Frame(319 / 2, 250 / 2, 688 / 2, 506 / 2, kInk);
-  // The auto-pause seconds' box reaches below its short field, to the foot
-  // of the figures the field's font sets there.
-  const Box boxes[] = {{72, 258, 144, 333},  {167, 258, 242, 333}, {132, 613, 157, 636}, {615, 543, 666, 566},
-                       {615, 582, 666, 605}, {615, 621, 666, 644}, {918, 256, 960, 280}, {791, 449, 971, 629},
+  // The battle list (319-688 by 250-506): its names start at its field's
+  // left edge and top, so the box reaches a little past both.
+  c.Fill(314 / 2, 246 / 2, 688 / 2, 508 / 2, kPaper);
+  c.Frame(314 / 2, 246 / 2, 688 / 2, 508 / 2, kInk);
+  // The boxes of the numbers hold the whole line of the fields' font, taller
+  // than the fields: the accuracy (132-157 by 613-636), the support delays
+  // (615-666, 23 high from 543, 582 and 621) and the auto-pause seconds
+  // (920-958 by 257-272).
+  const Box boxes[] = {{72, 258, 144, 333},  {167, 258, 242, 333}, {132, 608, 162, 642}, {614, 538, 670, 568},
+                       {614, 578, 670, 608}, {614, 616, 670, 646}, {918, 252, 962, 286}, {791, 449, 971, 629},
                        {59, 425, 248, 488},  {318, 535, 461, 650}};
   for (const Box& r : boxes) c.Frame(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2, kInk);
   for (int32_t i = 0; i < 3; ++i) {
@@ -313,9 +331,14 @@ bool WriteScenarioSelection(const InstallDir& dir) {
   // The side not chosen shows no picture of its own: the page paints it.
   Face(c, {72, 258, 144, 333}, "ALLIES", kFace, kInk, 1);
   Face(c, {167, 258, 242, 333}, "AXIS", kFace, kInk, 1);
+  // The speeds' boxes: one picture marks the chosen one, so each speed's
+  // word stands after its box.
   const char* speeds[] = {"SLOW", "NORMAL", "FAST"};
   const int32_t speedLefts[] = {733, 833, 931};
-  for (int32_t i = 0; i < 3; ++i) Face(c, {speedLefts[i], 370, speedLefts[i] + 39, 390}, speeds[i], kFace, kInk, 1);
+  for (int32_t i = 0; i < 3; ++i) {
+    Face(c, {speedLefts[i], 370, speedLefts[i] + 39, 390}, "", kFace);
+    c.Text((speedLefts[i] + 43) / 2, 374 / 2, speeds[i], 1, kInk);
+  }
   // The switches' empty boxes; the tick is the switch's own picture.
   Face(c, {914, 226, 967, 242}, "", kFace);
   Face(c, {914, 296, 967, 312}, "", kFace);

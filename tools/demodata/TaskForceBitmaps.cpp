@@ -17,9 +17,11 @@ namespace {
 using Box = PixelBox;
 
 // The screen at full size: the two list areas with their headings' bands,
-// the side switches' frame, the points box and the information panel.
-const Box kLists[] = {{356, 229, 608, 614}, {681, 229, 933, 614}};
-const Box kListBands[] = {{356, 187, 608, 226}, {681, 187, 933, 226}};
+// the side switches' frame, the points box and the information panel. The
+// offered list's last column (the free groups, right-aligned at 606) keeps
+// clear of the list's right edge.
+const Box kLists[] = {{356, 229, 611, 614}, {681, 229, 933, 614}};
+const Box kListBands[] = {{356, 187, 611, 226}, {681, 187, 933, 226}};
 const Box kPointsBox{130, 335, 235, 370};
 const Box kInfoPanel{20, 445, 240, 630};
 const Box kSidesFrame{64, 250, 250, 341};
@@ -37,7 +39,8 @@ const ButtonArea kButtons[] = {
 };
 const Box kArrows[] = {{324, 187, 345, 222}, {324, 222, 345, 257}, {649, 187, 670, 222},
                        {649, 222, 670, 257}, {25, 491, 50, 527},   {25, 529, 50, 565}};
-// The Axis switch's place, shown while it is off.
+// The side switches' places, shown while a switch is off.
+const Box kAlliedSwitch{72, 258, 144, 333};
 const Box kAxisSwitch{167, 258, 242, 333};
 
 // A triangle pointing up (or down) in the middle of the arrow's box.
@@ -61,8 +64,10 @@ Rgb BackgroundPixel(int32_t x, int32_t y) {
     if (kArrows[i].OnEdge(x, y, 1)) return kInk;
     if (kArrows[i].Contains(x, y)) return InArrow(kArrows[i], i % 2 == 0, x, y) ? kInk : kPaper;
   }
-  if (kAxisSwitch.OnEdge(x, y, 2)) return kInk;
-  if (kAxisSwitch.Contains(x, y)) return Rgb{150, 150, 150};
+  for (const Box& b : {kAlliedSwitch, kAxisSwitch}) {
+    if (b.OnEdge(x, y, 2)) return kInk;
+    if (b.Contains(x, y)) return Rgb{150, 150, 150};
+  }
   for (const Box& b : kLists) {
     if (b.OnEdge(x, y, 3)) return kInk;
     if (b.Contains(x, y)) return kPaper;
@@ -106,6 +111,7 @@ bool WriteTaskForceBitmaps(const InstallDir& dir) {
   page.Text(362, 620, "RIGHT CLICK: ABOUT THE GROUP", 2, kInk);
   page.Text(64, 348, "POINTS", 2, kInk);
   page.Text(64, 237, "SIDE", 2, kInk);
+  page.CentredText(108, 290, "ALLIES", 2, kInk);
   page.CentredText(204, 290, "AXIS", 2, kInk);
   page.Text(20, 432, "ABOUT THE GROUP", 2, kInk);
   page.ButtonFace(127, 391, 185, 422, "UNDO", Rgb{200, 120, 40}, kInk, 2);

@@ -1,8 +1,9 @@
 // The contact sheet: the first picture of every screen the end-to-end runs
-// came to, shrunk and laid side by side on one page
-// (build/pixel-tests/screens.png) for a person to look over, each captioned
-// with what the screen is and, below, its class and the run that took it.
-// CTest runs it after the runs.
+// came to, then each front-end screen with its controls chosen and pressed
+// (the control-state check's pictures), shrunk and laid side by side on one
+// page (build/pixel-tests/screens.png) for a person to look over, each
+// captioned with what the screen is and, below, its class and the run that
+// took it. CTest runs it after the runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kShrink = 4;
+// The control-state check's pictures of the screens with their controls
+// chosen (build/pixel-tests/screens/control-states/).
+const char* const kChosenRun = "control-states";
 constexpr int32_t kGap = 8;
 constexpr int32_t kColumns = 6;
 // Below each picture: its name in letters of 2 pixels a dot, then its class
@@ -125,7 +129,7 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
   // The first picture of each screen, runs in name order.
   std::vector<fs::path> runs;
   for (const fs::directory_entry& run : fs::directory_iterator(shots)) {
-    if (run.is_directory()) runs.push_back(run.path());
+    if (run.is_directory() && run.path().filename() != kChosenRun) runs.push_back(run.path());
   }
   std::sort(runs.begin(), runs.end());
   std::map<std::string, fs::path> firstOfScreen;
@@ -140,6 +144,25 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
     EXPECT_TRUE(firstOfScreen.count(screen)) << screen << " was not seen by any run";
   }
   ASSERT_FALSE(order.empty());
+  // Each picture in turn, with its captions.
+  struct Entry {
+    fs::path file;
+    std::string caption, below;
+  };
+  std::vector<Entry> entries;
+  for (const std::string& screen : order) {
+    const auto plain = PlainNames().find(screen);
+    entries.push_back({firstOfScreen[screen], plain == PlainNames().end() ? screen : plain->second,
+                       screen + " - " + firstOfScreen[screen].parent_path().filename().string()});
+  }
+  const std::vector<std::string> chosen = e2e::ScreenShotsOf(kChosenRun);
+  EXPECT_FALSE(chosen.empty()) << "the control-state check left no pictures of the chosen states";
+  for (const std::string& file : chosen) {
+    const std::string screen = e2e::ScreenOfShot(file);
+    const auto plain = PlainNames().find(screen);
+    entries.push_back(
+        {file, (plain == PlainNames().end() ? screen : plain->second) + " CHOSEN", screen + " - " + kChosenRun});
+  }
 
   // The page: thumbnails of one size, in rows.
   struct Thumb {
@@ -147,15 +170,15 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
     int32_t width = 0, height = 0;
   };
   std::vector<Thumb> thumbs;
-  for (const std::string& screen : order) {
-    RwImage* image = RtPNGImageRead(firstOfScreen[screen].string().c_str());
-    ASSERT_NE(image, nullptr) << firstOfScreen[screen];
-    ASSERT_EQ(RwImageGetDepth(image), 32) << firstOfScreen[screen];
+  for (const Entry& entry : entries) {
+    RwImage* image = RtPNGImageRead(entry.file.string().c_str());
+    ASSERT_NE(image, nullptr) << entry.file;
+    ASSERT_EQ(RwImageGetDepth(image), 32) << entry.file;
     Thumb thumb;
     thumb.pixels = Shrunk(image, &thumb.width, &thumb.height);
     RwImageDestroy(image);
     thumbs.push_back(std::move(thumb));
-    std::printf("%2zu %s (%s)\n", thumbs.size(), screen.c_str(), firstOfScreen[screen].string().c_str());
+    std::printf("%2zu %s (%s)\n", thumbs.size(), entry.caption.c_str(), entry.file.string().c_str());
   }
   int32_t cellWidth = 0, cellHeight = 0;
   for (const Thumb& t : thumbs) {
@@ -181,11 +204,8 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
     const int32_t left = kGap + static_cast<int32_t>(i) % columns * (cellWidth + kGap);
     const int32_t top = kGap + static_cast<int32_t>(i) / columns * rowHeight;
     const Thumb& t = thumbs[i];
-    const std::string& screen = order[i];
-    const auto plain = PlainNames().find(screen);
-    const std::string run = firstOfScreen[screen].parent_path().filename().string();
-    Letters(page, left, top + t.height + 4, left + cellWidth, plain == PlainNames().end() ? screen : plain->second, 2);
-    Letters(page, left, top + t.height + 17, left + cellWidth, screen + " - " + run, 1);
+    Letters(page, left, top + t.height + 4, left + cellWidth, entries[i].caption, 2);
+    Letters(page, left, top + t.height + 17, left + cellWidth, entries[i].below, 1);
     for (int32_t y = 0; y < t.height; ++y) {
       std::copy_n(&t.pixels[static_cast<size_t>(y) * static_cast<size_t>(t.width) * 4],
                   static_cast<size_t>(t.width) * 4,
@@ -195,7 +215,7 @@ TEST(EndToEnd, ContactSheetOfEveryScreen) {
   const std::string sheet = e2e::PictureDir() + "/screens.png";
   EXPECT_NE(RtPNGImageWrite(page, sheet.c_str()), nullptr);
   RwImageDestroy(page);
-  std::printf("contact sheet of %zu screens written to %s\n", thumbs.size(), sheet.c_str());
+  std::printf("contact sheet of %zu pictures written to %s\n", thumbs.size(), sheet.c_str());
 }
 
 }  // namespace

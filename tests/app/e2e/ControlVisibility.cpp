@@ -26,13 +26,11 @@ constexpr double kPlainShare = 0.6;
 constexpr int32_t kGroundColourFifths = 5;
 // The band just inside a rectangle that is its edge.
 constexpr int32_t kEdgeWidth = 2;
+// How far past a rectangle's side the edge of a box the ground draws round
+// it may lie.
+constexpr int32_t kBoxReach = 24;
 
 using Colour = std::array<int32_t, 3>;
-
-Colour At(const Picture& p, int32_t x, int32_t y) {
-  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
-  return {p.rgba[at], p.rgba[at + 1], p.rgba[at + 2]};
-}
 
 bool Differ(const Colour& a, const Colour& b) {
   for (size_t c = 0; c < 3; ++c) {
@@ -44,10 +42,6 @@ bool Differ(const Colour& a, const Colour& b) {
 // The pixels that must differ for a mark: a small label's worth, and more in
 // a large control.
 int32_t MarkPixels(const Rect& r) { return std::max(12, (r.right - r.left) * (r.bottom - r.top) / 50); }
-
-Rect Clipped(const Rect& r, const Picture& p) {
-  return {std::max(0, r.left), std::max(0, r.top), std::min(p.width, r.right), std::min(p.height, r.bottom)};
-}
 
 bool Inside(const Rect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -61,7 +55,7 @@ std::vector<Colour> PlainColours(const Picture& ground, const Rect& area, InBand
   for (int32_t y = area.top; y < area.bottom; ++y) {
     for (int32_t x = area.left; x < area.right; ++x) {
       if (!inBand(x, y)) continue;
-      const Colour c = At(ground, x, y);
+      const Colour c = ColourAt(ground, x, y);
       auto& bin = bins[(c[0] / 16) << 8 | (c[1] / 16) << 4 | (c[2] / 16)];
       for (size_t k = 0; k < 3; ++k) bin.first[k] += c[k];
       ++bin.second;
@@ -84,11 +78,33 @@ int32_t Marks(const Picture& ground, const Rect& area, const std::vector<Colour>
   int32_t marked = 0;
   for (int32_t y = area.top; y < area.bottom; ++y) {
     for (int32_t x = area.left; x < area.right; ++x) {
-      const Colour c = At(ground, x, y);
+      const Colour c = ColourAt(ground, x, y);
       marked += std::all_of(plain.begin(), plain.end(), [&c](const Colour& a) { return Differ(c, a); }) ? 1 : 0;
     }
   }
   return marked;
+}
+
+// Whether the ground draws a box round the rectangle: from its middle, the
+// ground keeps the colour it has there along its row and its column to the
+// rectangle's sides, and changes visibly a little past each of them.
+bool GroundFrames(const Picture& ground, const Rect& r) {
+  const int32_t cx = (r.left + r.right) / 2;
+  const int32_t cy = (r.top + r.bottom) / 2;
+  const Colour fill = ColourAt(ground, cx, cy);
+  const struct {
+    int32_t dx, dy, side;
+  } ways[] = {{-1, 0, r.left}, {1, 0, r.right - 1}, {0, -1, r.top}, {0, 1, r.bottom - 1}};
+  for (const auto& w : ways) {
+    int32_t x = cx, y = cy;
+    while (x >= 0 && y >= 0 && x < ground.width && y < ground.height && !Differ(ColourAt(ground, x, y), fill)) {
+      x += w.dx;
+      y += w.dy;
+    }
+    const int32_t past = w.dx != 0 ? (x - w.side) * w.dx : (y - w.side) * w.dy;
+    if (past <= 0 || past > kBoxReach || x < 0 || y < 0 || x >= ground.width || y >= ground.height) return false;
+  }
+  return true;
 }
 
 // Whether the ground marks the rectangle: against the plain ground around
@@ -97,13 +113,14 @@ int32_t Marks(const Picture& ground, const Rect& area, const std::vector<Colour>
 // button, as the orders menu's).
 bool GroundMarks(const Picture& ground, const Rect& r, const std::vector<Rect>& others, int32_t needed) {
   const int32_t out = kRingGap + kRingWidth;
-  const Rect outer = Clipped({r.left - out, r.top - out, r.right + out, r.bottom + out}, ground);
+  const Rect outer = ClippedTo({r.left - out, r.top - out, r.right + out, r.bottom + out}, ground);
   const Rect gap{r.left - kRingGap, r.top - kRingGap, r.right + kRingGap, r.bottom + kRingGap};
   const std::vector<Colour> around = PlainColours(ground, outer, [&](int32_t x, int32_t y) {
     return !Inside(gap, x, y) &&
            std::none_of(others.begin(), others.end(), [x, y](const Rect& o) { return Inside(o, x, y); });
   });
   if (!around.empty() && Marks(ground, r, around) >= needed) return true;
+  if (GroundFrames(ground, r)) return true;
   const Rect inner{r.left + kEdgeWidth, r.top + kEdgeWidth, r.right - kEdgeWidth, r.bottom - kEdgeWidth};
   if (inner.right <= inner.left || inner.bottom <= inner.top) return false;
   const std::vector<Colour> edge =
@@ -112,6 +129,15 @@ bool GroundMarks(const Picture& ground, const Rect& r, const std::vector<Rect>& 
 }
 
 }  // namespace
+
+std::array<int32_t, 3> ColourAt(const Picture& p, int32_t x, int32_t y) {
+  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
+  return {p.rgba[at], p.rgba[at + 1], p.rgba[at + 2]};
+}
+
+Rect ClippedTo(const Rect& r, const Picture& p) {
+  return {std::max(0, r.left), std::max(0, r.top), std::min(p.width, r.right), std::min(p.height, r.bottom)};
+}
 
 Picture Picture::Read(const std::string& file) {
   Picture picture;
@@ -132,14 +158,14 @@ Picture Picture::Read(const std::string& file) {
 }
 
 Visibility JudgeControl(const Picture& shot, const Picture& ground, const Rect& rect, const std::vector<Rect>& others) {
-  const Rect r = Clipped(rect, shot);
+  const Rect r = ClippedTo(rect, shot);
   if (r.right <= r.left || r.bottom <= r.top || shot.width != ground.width || shot.height != ground.height) {
     return Visibility::kUnseen;
   }
   const int32_t needed = MarkPixels(r);
   int32_t changed = 0;
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    for (int32_t x = r.left; x < r.right; ++x) changed += Differ(At(shot, x, y), At(ground, x, y)) ? 1 : 0;
+    for (int32_t x = r.left; x < r.right; ++x) changed += Differ(ColourAt(shot, x, y), ColourAt(ground, x, y)) ? 1 : 0;
   }
   if (changed >= needed) return Visibility::kOwnPicture;
   return GroundMarks(ground, r, others, needed) ? Visibility::kOnGround : Visibility::kUnseen;

@@ -9,11 +9,15 @@
 // - the ground itself carries a mark that the plain ground around the
 //   rectangle lacks (a button painted into the screen's background, as the
 //   menus' pictures do), or that the rectangle's own plain edge lacks (a
-//   word painted on a panel as narrow as the button).
+//   word painted on a panel as narrow as the button), or
+// - the ground frames it: a box of one colour round the rectangle whose
+//   edges lie a little past its sides (a text field's box, which holds the
+//   whole line of its text and so reaches past the field).
 // A busy ground around the rectangle (the battlefield, a map) proves nothing
 // by the second rule: there only the control's own picture counts. The
 // ground around leaves out the other controls' rectangles (`others`), so
 // buttons painted side by side are each judged against the screen.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +36,11 @@ struct Picture {
 struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// The red, green and blue of the picture's pixel (x, y).
+std::array<int32_t, 3> ColourAt(const Picture& p, int32_t x, int32_t y);
+// The part of `r` inside the picture.
+Rect ClippedTo(const Rect& r, const Picture& p);
 
 enum class Visibility {
   kOwnPicture,  // the control's picture marks its rectangle

@@ -118,6 +118,22 @@ TEST(ControlVisibility, JudgesDrawnPaintedAndMissingButtons) {
     Paint(c.shot, button, 200, 40, 30);
     cases.push_back(c);
   }
+  {
+    // A text field's box, reaching past the field on every side.
+    Case c{"in a box reaching past it", Plain(80, 60, kKhaki), Plain(80, 60, kKhaki), Visibility::kOnGround};
+    for (Picture* p : {&c.ground, &c.shot}) {
+      Paint(*p, {14, 14, 66, 50}, 30, 30, 30);
+      Paint(*p, {16, 16, 64, 48}, 232, 226, 204);
+    }
+    cases.push_back(c);
+  }
+  {
+    // A box of the ground that is far wider than the rectangle is a panel,
+    // not the rectangle's.
+    Case c{"on a wide panel", Plain(80, 60, kKhaki), Plain(80, 60, kKhaki), Visibility::kUnseen};
+    for (Picture* p : {&c.ground, &c.shot}) Paint(*p, {0, 0, 80, 60}, 232, 226, 204);
+    cases.push_back(c);
+  }
   for (const Case& c : cases) {
     EXPECT_EQ(JudgeControl(c.shot, c.ground, button), c.expected) << c.what;
   }
