@@ -28,6 +28,9 @@
 #include "opponent/CTaskForce.h"
 #include "support/TempDir.h"
 #include "support/battlerun/BattleRun.h"
+#include "tools/demodata/DemoBattleFiles.h"
+#include "tools/demodata/DemoSkirmishCampaign.h"
+#include "tools/demodata/TrainingBattles.h"
 
 namespace {
 
@@ -263,6 +266,32 @@ TEST_F(ComputerBattleTest, BattlesAgainstTheComputerRepeat) {
     EXPECT_GT(replays[0].size(), 10u);  // the placements and the computer's orders
     EXPECT_EQ(replays[0], replays[1]);
     EXPECT_EQ(PlayInOwnProcess(4, 1200, both ? "both" : "1"), first);
+  }
+}
+
+// Every demo battle's briefings are written for the way the computer
+// plays it: the side they tell to hold its ground is the one the computer,
+// counting the forces, holds with (outnumbered), and the other side
+// attacks; where neither is told to hold, the computer attacks with both.
+TEST_F(ComputerBattleTest, EachDemoBattleIsPlayedAsItsBriefingsTellIt) {
+  std::vector<demodata::DemoBattleFileData> battles = demodata::DemoBattleFiles();
+  for (const demodata::DemoBattleFileData& b : demodata::TrainingBattleFiles()) battles.push_back(b);
+  battles.push_back(demodata::DemoSkirmishBattle());
+  for (const demodata::DemoBattleFileData& battle : battles) {
+    SCOPED_TRACE(battle.name);
+    BattleSettings settings = Settings(1, 2, true);
+    settings.mode = battle_run::RunMode::Direct;
+    settings.battleFile = battle.path.c_str();
+    settings.hashes = false;
+    BattleRun run(settings);
+    std::string why;
+    ASSERT_TRUE(run.Start(&why)) << why;
+    ASSERT_TRUE(run.Step());
+    for (int32_t side = 0; side < 2; ++side) {
+      const BKAI::CPlayer* player = ThePlayerManager->PlayerAt(ThePlayerManager->PlayerOfSide(side));
+      ASSERT_NE(player, nullptr);
+      EXPECT_EQ(player->outnumbered != 0, battle.holder == side) << "side " << side;
+    }
   }
 }
 

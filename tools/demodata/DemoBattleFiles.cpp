@@ -17,19 +17,58 @@ constexpr const char* kVictoryKeys[5] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW
 
 std::string Key(const char* prefix, int32_t number) { return std::string(prefix) + std::to_string(number); }
 
-// The texts of a demo battle, told from each side's own point of view.
-void FillTexts(DemoBattleFileData& battle, const std::string& place) {
-  const char* sides[2] = {"Allied", "Axis"};
-  const char* outcomes[5] = {"A major victory", "A minor victory", "A draw", "A minor defeat", "A major defeat"};
-  for (int32_t side = 0; side < 2; ++side) {
-    for (int32_t k = 0; k < 5; ++k) {
-      battle.victoryTexts[side][k] = std::string(outcomes[k]) + " for the " + sides[side] + " force at " + place + ".";
-    }
-    battle.briefings[side] = std::string("Hold the ground about ") + place +
-                             " and take the road through the village. " +
-                             "The enemy is dug in across the fields; the ford and the farm are worth holding.";
-  }
-}
+// The demo world: the Americans start behind the small wood by the wheat
+// field, the Germans at the foot of the hill with the fir wood; between
+// them the village on the road, the ford beside it, and the walled farm
+// with its orchard beyond the village from the Americans. The maps turn
+// with the camera, so the briefings name what the maps show rather than
+// the points of the compass.
+const DemoBattleStory kScenarioOne{
+    0,
+    "the village and the ford",
+    {{"Your platoon, two squads with a tank, an antitank gun and a machine gun, stands behind the small wood, with "
+      "the wheat field and the village ahead. A German force is coming from beyond the farm: it will attack past "
+      "the farm and the orchard, by the village and across the wheat field toward you. Hold the wood and break the "
+      "attack, then go forward and take the village and the ford before time runs out.",
+      "the German attack is beaten off and the field by the village is ours",
+      "the Germans hold the field by the village"},
+     {"The Americans, two squads with a machine gun, a tank and an antitank gun, hold the small wood beyond the "
+      "wheat field on the far side of the village, and will wait for you there. Attack from the foot of the hill "
+      "with the fir wood, past the farm and through the village; keep the ford, take the village and drive them "
+      "from the wood.",
+      "the Americans are beaten and the field by the village is ours", "the Americans hold the field by the village"}}};
+
+const DemoBattleStory kScenarioTwo{
+    1,
+    "the farm and the village",
+    {{"Your battalion, fifteen squads with three weapons squads, a tank and an antitank gun, stands behind the "
+      "small wood. A German battalion with mortars, panzers and an antitank gun holds the slope beyond the farm, "
+      "below the hill with the fir wood, and waits for you there. Advance across the wheat field and through the "
+      "village, take the farm and break their line.",
+      "the German line beyond the farm is broken and the field is ours",
+      "the Germans still hold the field beyond the farm"},
+     {"Your battalion, with mortars, panzers and an antitank gun, holds the slope behind the farm, below the hill "
+      "with the fir wood. A strong American force will come from the small wood, across the wheat field and "
+      "through the village toward the farm. Hold your line and break the attack as it comes out of the village "
+      "and past the orchard.",
+      "the American attack is beaten off and we hold the field by the farm",
+      "the Americans have taken the field by the farm"}}};
+
+const DemoBattleStory kScenarioThree{
+    0,
+    "the village and the ford",
+    {{"Fog lies over the river. Your platoon, two squads with a tank, an antitank gun and a machine gun, holds the "
+      "small wood with the wheat field and the village ahead. The Germans will come out of the fog from beyond the "
+      "farm, past the orchard and by the village, and you will see them late. Hold the wood, break the attack, "
+      "then take the village and the ford.",
+      "the German attack out of the fog is beaten off and the field by the village is ours",
+      "the Germans came out of the fog and hold the field by the village"},
+     {"Fog lies over the river. The Americans hold the small wood beyond the wheat field on the far side of the "
+      "village with two squads, a machine gun, a tank and an antitank gun. Use the fog: go from the foot of the "
+      "hill with the fir wood, past the farm and through the village; keep the ford, take the village and drive "
+      "them from the wood.",
+      "under cover of the fog we beat the Americans and hold the field by the village",
+      "the Americans hold the field by the village"}}};
 
 void PutInt32(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -89,17 +128,34 @@ DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* 
     battle.locations.push_back(DemoBattleFileData::Location{DemoVictoryLocationController(static_cast<int32_t>(i)),
                                                             locations[i].x, locations[i].z, locations[i].points});
   }
-  FillTexts(battle, "the village");
   return battle;
+}
+
+void TellDemoStory(DemoBattleFileData& battle, const DemoBattleStory& story) {
+  battle.holder = story.holder;
+  for (int32_t side = 0; side < 2; ++side) {
+    const DemoSideStory& told = story.sides[side];
+    battle.briefings[side] = told.briefing;
+    const std::string won = told.won;
+    const std::string lost = told.lost;
+    // From the side's major victory down to its major defeat.
+    battle.victoryTexts[side][0] = "A major victory: " + won + ".";
+    battle.victoryTexts[side][1] = "A minor victory: " + won + ", though not decisively.";
+    battle.victoryTexts[side][2] = std::string("A draw: the fight for ") + story.contested + " is undecided.";
+    battle.victoryTexts[side][3] = "A minor defeat: " + lost + ", though not decisively.";
+    battle.victoryTexts[side][4] = "A major defeat: " + lost + ".";
+  }
 }
 
 std::vector<DemoBattleFileData> DemoBattleFiles() {
   std::vector<DemoBattleFileData> battles;
   battles.push_back(DemoBattleOn(kDemoSmallBattleFile, "Demo Scenario One", kDemoWorldGamePath, &DemoBattleForce));
+  TellDemoStory(battles.back(), kScenarioOne);
   // The Allied player may buy the reserve squad on the task-force screen
   // (the computer plays Axis and has no points to buy with).
   battles.back().purchasePoints[0] = kDemoAlliedPurchasePoints;
   battles.push_back(DemoBattleOn(kDemoFullBattleFile, "Demo Scenario Two", kDemoWorldGamePath, &DemoFullBattleForce));
+  TellDemoStory(battles.back(), kScenarioTwo);
   DemoBattleFileData third =
       DemoBattleOn(kDemoSecondWorldBattleFile, "Demo Scenario Three", kDemoWorld2GamePath, &DemoBattleForce);
   third.weather = 2;  // light fog
@@ -108,7 +164,7 @@ std::vector<DemoBattleFileData> DemoBattleFiles() {
   third.links[1] = "Demo Scenario One";
   third.links[3] = "Demo Scenario Two";
   third.links[4] = "Demo Scenario Two";
-  FillTexts(third, "the second village");
+  TellDemoStory(third, kScenarioThree);
   battles.push_back(third);
   return battles;
 }

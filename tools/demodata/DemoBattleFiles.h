@@ -57,7 +57,29 @@ struct DemoBattleFileData {
   // The LINKS section, written only when `hasLinks`.
   bool hasLinks = false;
   std::string links[5];
+  // The side the computer holds its ground with when it plays it (it
+  // counts its force the smaller), -1 when it attacks with either side;
+  // the briefings are written for it. Not in the file: the game works it
+  // out from the forces.
+  int32_t holder = -1;
 };
+
+// What a demo battle is, told to each side: the briefing, and what winning
+// and losing mean for it, as clauses the outcome texts are made from
+// ("A major victory: <won>.").
+struct DemoSideStory {
+  const char* briefing;
+  const char* won;
+  const char* lost;
+};
+struct DemoBattleStory {
+  int32_t holder;
+  // What the two sides fight over, for the draw ("... for <contested> ...").
+  const char* contested;
+  DemoSideStory sides[2];
+};
+// Gives the battle the story's briefings, outcome texts and holder.
+void TellDemoStory(DemoBattleFileData& battle, const DemoBattleStory& story);
 
 // A side's deployment squares: every 10-unit map square that its deployment
 // zone (DemoDeploymentZones, or the zones given) touches.
@@ -74,8 +96,8 @@ std::string InstallRelativePath(const char* gamePath);
 
 // A demo battle on `worldFile` with the forces `force` gives each side, one
 // squad of the side's first type in reserve, the deployment squares and
-// victory locations of the demo world, an artillery mission a side and the
-// texts of a battle at the village.
+// victory locations of the demo world and an artillery mission a side; the
+// caller tells its story.
 DemoBattleFileData DemoBattleOn(const char* path, const char* name, const char* worldFile,
                                 std::vector<DemoForceEntry> (*force)(int32_t side));
 // The three demo battles.

@@ -5,8 +5,10 @@
 
 namespace demodata {
 
-// The demo ground at world (x, z): the stream, then fields, then grass,
-// lighter on high ground.
+// The demo ground at world (x, z) as a map shows it: the houses, the
+// stream and its ford, walls, hedges and fences, the road, woods and
+// trees, marsh, the minefield, fields, grass and open ground, lighter on
+// high ground.
 Rgb DemoMapColour(float x, float z);
 
 }  // namespace demodata

@@ -7,6 +7,22 @@
 
 namespace demodata {
 
+namespace {
+
+// The patrols start either side of the village: the Americans on the wheat
+// field, the German squad between the village and the farm.
+const DemoBattleStory kSkirmish{
+    1,
+    "the village",
+    {{"Two of your squads on patrol on the wheat field have found a German squad holding the ground between the "
+      "village and the walled farm beyond it. Go through the village and drive it off.",
+      "the German squad is driven off and the village is ours", "the German squad holds its ground beyond the village"},
+     {"Your squad holds the ground between the village and the walled farm. Two American squads on patrol are "
+      "coming through the village from the wheat field beyond it: stop them there.",
+      "the American patrol is beaten off at the village", "the American patrol has driven us off"}}};
+
+}  // namespace
+
 DemoBattleFileData DemoSkirmishBattle() {
   DemoBattleFileData battle =
       DemoBattleOn(kDemoSkirmishBattleFile, "Demo Skirmish", kDemoWorldGamePath, &DemoBattleForce);
@@ -15,11 +31,11 @@ DemoBattleFileData DemoSkirmishBattle() {
     battle.groups[side] = {{DemoRifleSquadId(side, 1), 1}};
     if (side == 0) battle.groups[side].push_back({DemoRifleSquadId(side, 2), 1});
     battle.reserves[side] = {{DemoReserveGroup(side, battle.groups[side]), 1}};
-    battle.briefings[side] = "A patrol meets the enemy across the fields south of the village: drive it off.";
     // The patrols meet by the village, not from the demo battles' distant
     // zones: the skirmish is over in a minute or two.
     battle.control[side] = DemoDeploymentSquares(side, DemoSkirmishZones());
   }
+  TellDemoStory(battle, kSkirmish);
   return battle;
 }
 

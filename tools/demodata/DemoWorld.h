@@ -63,6 +63,8 @@ inline constexpr float kDemoCellSize = 2.5f;
 // The road runs along this z across the whole map.
 inline constexpr float kDemoRoadZ = 362.5f;
 ElementGridData DemoElementGrid();
+// The element table row of the ground at world (x, z).
+uint8_t DemoElementAt(float x, float z);
 // The same ground over the first `cells` x `cells` cells only.
 ElementGridData DemoElementGrid(int32_t cells);
 // The world objects: the copses' trees and a few crates beside the ford, each

@@ -18,7 +18,9 @@ struct Copse {
 };
 constexpr Copse kCopses[] = {{250.0f, 180.0f, 30.0f}, {470.0f, 600.0f, 25.0f}};
 
-uint8_t ElementAt(float x, float z) {
+}  // namespace
+
+uint8_t DemoElementAt(float x, float z) {
   if (const int32_t house = DemoHouseGroundAt(x, z); house >= 0) return static_cast<uint8_t>(house);
   const float stream = std::fabs(x - DemoValleyX(z));
   if (stream < 5.0f) return kDeepWater;
@@ -38,6 +40,8 @@ uint8_t ElementAt(float x, float z) {
   // Meadow: grass in broad patches over open ground.
   return std::sin(x / 23.0f) + std::cos(z / 31.0f) > 0.3f ? kGrass : kOpenGround;
 }
+
+namespace {
 
 PlacedObjectData OnGround(const std::string& file, float x, float z, float heading) {
   PlacedObjectData o;
@@ -62,7 +66,7 @@ ElementGridData DemoElementGrid(int32_t cells) {
     for (int32_t column = 0; column < cells; ++column) {
       const float x = kDemoCellSize * (static_cast<float>(column) + 0.5f);
       const float z = kDemoCellSize * (static_cast<float>(row) + 0.5f);
-      grid.cells[static_cast<size_t>(row) * cells + column].type = ElementAt(x, z);
+      grid.cells[static_cast<size_t>(row) * cells + column].type = DemoElementAt(x, z);
     }
   }
   return grid;

@@ -1,11 +1,13 @@
 // The jump map's pictures: the map of each demo world (drawn from its
-// ground: heights shaded, fields, the valley's stream), its frame, the three
+// ground: heights shaded, fields, the valley's stream, the road, the
+// village's houses, woods, hedges and the farmyard's wall), its frame, the three
 // group dots, the three minor victory-location flags and the camera arrow.
 // Colour-keyed pictures use black as transparent.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/demodata/BmpWriter.h"
 #include "tools/demodata/DemoData.h"
@@ -15,11 +17,88 @@
 
 namespace demodata {
 
+namespace {
+
+// The map's grain for trees: a square of this many units is wooded when a
+// tree of the woods, the orchard or the road's poplars stands in it.
+constexpr float kTreeSquare = 4.0f;
+constexpr int32_t kTreeSquares = 180;
+// Tree kinds 0-12 are the trees proper; the higher kinds are bushes,
+// shattered trees, wire, reeds, flowers and grass.
+constexpr int32_t kLastTreeKind = 12;
+
+bool Wooded(float x, float z) {
+  static const std::vector<bool> squares = [] {
+    std::vector<bool> wooded(static_cast<size_t>(kTreeSquares) * kTreeSquares, false);
+    for (const TreeEntryData& tree : DemoTrees()) {
+      if (tree.type > kLastTreeKind) continue;
+      const auto column = static_cast<int32_t>(tree.x / kTreeSquare);
+      const auto row = static_cast<int32_t>(tree.z / kTreeSquare);
+      if (column < 0 || row < 0 || column >= kTreeSquares || row >= kTreeSquares) continue;
+      wooded[static_cast<size_t>(row) * kTreeSquares + column] = true;
+    }
+    return wooded;
+  }();
+  const auto column = static_cast<int32_t>(x / kTreeSquare);
+  const auto row = static_cast<int32_t>(z / kTreeSquare);
+  if (column < 0 || row < 0 || column >= kTreeSquares || row >= kTreeSquares) return false;
+  return squares[static_cast<size_t>(row) * kTreeSquares + column];
+}
+
+// The colour of the divider line that (x, z) lies on, if any: wide enough
+// to show as a line of pixels on the smallest map.
+bool OnDivider(float x, float z, Rgb* colour) {
+  static const std::vector<DividerData> dividers = DemoDividers();
+  constexpr float kHalfWidth = 2.2f;
+  for (const DividerData& d : dividers) {
+    for (size_t i = 1; i < d.points.size(); ++i) {
+      const float ax = d.points[i - 1][0], az = d.points[i - 1][2];
+      const float bx = d.points[i][0], bz = d.points[i][2];
+      const float dx = bx - ax, dz = bz - az;
+      const float t = std::clamp(((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+      if (std::hypot(x - (ax + t * dx), z - (az + t * dz)) > kHalfWidth) continue;
+      if (d.texture.rfind("stone", 0) == 0) {
+        *colour = Rgb{125, 122, 115};
+      } else if (d.texture.rfind("fence", 0) == 0) {
+        *colour = Rgb{115, 85, 50};
+      } else {
+        *colour = Rgb{35, 75, 30};
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 Rgb DemoMapColour(float x, float z) {
-  if (std::fabs(x - DemoValleyX(z)) < 6.0f) return Rgb{50, 90, 170};
-  const int32_t column = std::clamp(static_cast<int32_t>(x / GridFrameRecord::kTileSize), 0, kDemoTiles - 1);
-  const int32_t row = std::clamp(static_cast<int32_t>(z / GridFrameRecord::kTileSize), 0, kDemoTiles - 1);
-  Rgb base = DemoFieldTile(column, row) ? Rgb{170, 160, 80} : Rgb{80, 120, 60};
+  // What stands on the ground first: houses, water, walls and trees are
+  // drawn flat, so that the village, the ford and the farm read at a glance.
+  const uint8_t ground = DemoElementAt(x, z);
+  if (ground == kHouseGround || ground == kPartyWall) return Rgb{150, 62, 42};
+  if (ground == kDeepWater) return Rgb{45, 80, 165};
+  if (ground == kShallowWater) return Rgb{85, 125, 200};
+  Rgb line{};
+  if (OnDivider(x, z, &line)) return line;
+  Rgb base{80, 120, 60};
+  if (ground == kDirtRoad) {
+    base = Rgb{190, 170, 125};
+  } else if (ground == kDenseWoods) {
+    base = Rgb{25, 65, 28};
+  } else if (ground == kLightWoods || Wooded(x, z)) {
+    base = Rgb{40, 88, 38};
+  } else if (ground == kMarsh) {
+    base = Rgb{95, 125, 100};
+  } else if (ground == kMinefield) {
+    base = Rgb{150, 110, 80};
+  } else if (ground == kHedge) {
+    base = Rgb{35, 75, 30};
+  } else if (ground == kWheatField) {
+    base = Rgb{170, 160, 80};
+  } else if (ground == kOpenGround) {
+    base = Rgb{88, 124, 64};
+  }
   const float lift = std::clamp(DemoHeight(x, z) * 1.5f, -40.0f, 60.0f);
   auto shade = [lift](uint8_t c) { return static_cast<uint8_t>(std::clamp(c + lift, 0.0f, 255.0f)); };
   return Rgb{shade(base.r), shade(base.g), shade(base.b)};
