@@ -100,8 +100,11 @@ void ReportEnd() {
         return 0;
       },
       &blocks);
-  const std::string line = "main: " + std::to_string(threads) + " thread(s) left, " + std::to_string(blocks) +
-                           " thread-local block(s) of libraries loaded at run time on this one\n";
+  std::string line = "main: " + std::to_string(threads) + " thread(s) left, " + std::to_string(blocks) +
+                     " thread-local block(s) of libraries loaded at run time on this one\n";
+  // Any thread left besides main, by name, so that a report of one says
+  // whose it is.
+  for (const std::string& name : platform::OtherThreadNames()) line += "main: thread left: " + name + "\n";
   OutputDebugStringA(line.c_str());
 }
 

@@ -4,9 +4,11 @@
 #include <link.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -390,15 +392,15 @@ bool RunOnThreadOfItsOwn(void (*body)(void*), void* context) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
   pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attributes, stack) == 0 &&
-                       pthread_create(
-                           &thread, &attributes,
-                           [](void* argument) -> void* {
-                             auto* c = static_cast<Call*>(argument);
-                             c->body(c->context);
-                             return nullptr;
-                           },
-                           &call) == 0;
+  const bool started = pthread_attr_setstacksize(&attributes, stack) == 0 && pthread_create(
+                                                                                 &thread, &attributes,
+                                                                                 [](void* argument) -> void* {
+                                                                                   auto* c =
+                                                                                       static_cast<Call*>(argument);
+                                                                                   c->body(c->context);
+                                                                                   return nullptr;
+                                                                                 },
+                                                                                 &call) == 0;
   pthread_attr_destroy(&attributes);
   if (started) pthread_join(thread, nullptr);
   return started;
@@ -412,6 +414,21 @@ size_t ThreadsRunning() {
     ++threads;
   }
   return threads;
+}
+
+std::vector<std::string> OtherThreadNames() {
+  std::vector<std::string> names;
+  const std::string self = std::to_string(static_cast<long>(gettid()));
+  std::error_code error;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+       task.increment(error)) {
+    if (task->path().filename() == self) continue;
+    std::ifstream comm(task->path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name.empty() ? task->path().filename().string() : name);
+  }
+  return names;
 }
 
 void SetWindowVideoEnabled(bool enabled) {

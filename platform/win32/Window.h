@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win32/Types.h"
 
@@ -222,5 +223,7 @@ bool RunOnThreadOfItsOwn(void (*body)(void*), void* context);
 
 // How many threads the process has now, its own and its drivers'.
 size_t ThreadsRunning();
+// The names of the process's threads other than the calling one.
+std::vector<std::string> OtherThreadNames();
 
 }  // namespace platform
