@@ -112,9 +112,6 @@ int main(int argc, char** argv) {
       operation.saveName = argv[++i];
     } else {
       return Usage();
-      std::fprintf(stderr,
-                   "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--battle FILE] [--hashes FILE]\n");
-      return 2;
     }
   }
   // The client's machine is side 1's unless told otherwise.
