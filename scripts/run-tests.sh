@@ -53,8 +53,13 @@ if (( sanitize_built != 0 )); then echo "The sanitizer build failed."; exit 1; f
 # Linked games wait on each other and on the wall clock for much of their
 # time: the suite runs a few more entries than there are cores, so that the
 # cores a waiting entry leaves are used.
+# The picture checks (label "pictures": every control's word in every state
+# on every screen, the contact sheet) read what the demo-data tool drew,
+# which is the same in both builds: they run in the first build only; the
+# screens they walk run under the sanitizers in the tour and the program's
+# tests.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$(( jobs + (jobs + 1) / 2 ))"
+  ctest --test-dir build-sanitize --output-on-failure -j "$(( jobs + (jobs + 1) / 2 ))" -LE pictures
 took "sanitizer tests"
 
 # Each fuzz target starts from its committed seeds in a scratch copy, so the
