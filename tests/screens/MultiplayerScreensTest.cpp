@@ -186,8 +186,8 @@ class MultiplayerScreensTest : public ScreenFlowTest {
 // Every control of the set-up screen and of both lobbies at its rectangle,
 // with the picture slots it fills: the arrows light on hover and darken when
 // pressed (slots 2 and 1), the switch shows its picture only when on. The
-// name and address entries reach further right than the background's
-// original boxes: they hold a ten-letter name and the longest dotted address.
+// name and address entries are wide enough for a ten-letter name and the
+// longest dotted address.
 TEST_F(MultiplayerScreensTest, EachScreensControlsStandAtTheirRectanglesWithTheirPictures) {
   const std::vector<int32_t> pressedAndHover{1, 2};
   struct Screen {
