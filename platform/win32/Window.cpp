@@ -392,28 +392,16 @@ bool RunOnThreadOfItsOwn(void (*body)(void*), void* context) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
   pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attributes, stack) == 0 && pthread_create(
-                                                                                 &thread, &attributes,
-                                                                                 [](void* argument) -> void* {
-                                                                                   auto* c =
-                                                                                       static_cast<Call*>(argument);
-                                                                                   c->body(c->context);
-                                                                                   return nullptr;
-                                                                                 },
-                                                                                 &call) == 0;
+  void* (*const run)(void*) = [](void* argument) -> void* {
+    auto* c = static_cast<Call*>(argument);
+    c->body(c->context);
+    return nullptr;
+  };
+  const bool started =
+      pthread_attr_setstacksize(&attributes, stack) == 0 && pthread_create(&thread, &attributes, run, &call) == 0;
   pthread_attr_destroy(&attributes);
   if (started) pthread_join(thread, nullptr);
   return started;
-}
-
-size_t ThreadsRunning() {
-  size_t threads = 0;
-  std::error_code error;
-  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
-       task.increment(error)) {
-    ++threads;
-  }
-  return threads;
 }
 
 std::vector<std::string> OtherThreadNames() {
@@ -429,6 +417,16 @@ std::vector<std::string> OtherThreadNames() {
     names.push_back(name.empty() ? task->path().filename().string() : name);
   }
   return names;
+}
+
+size_t ThreadsRunning() {
+  size_t threads = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+       task.increment(error)) {
+    ++threads;
+  }
+  return threads;
 }
 
 void SetWindowVideoEnabled(bool enabled) {

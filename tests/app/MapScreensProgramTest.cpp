@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/AppTestSupport.h"
@@ -37,6 +38,7 @@
 #include "screens/MultiplayerScreen.h"
 #include "screens/StrategicScreen.h"
 #include "screens/TaskForceScreen.h"
+#include "support/InstallCopy.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoBattleFiles.h"
@@ -91,13 +93,11 @@ class MapScreensProgram : public ScriptedProgramTest {
                                                  {"game\\normandy\\Hill 108.btl", {-1, -1, -1, -1, -1}}}}));
     install_.Write("game/normandy/Normandy.cmp", demodata::CampaignFileText({"game\\normandy\\Coast.opn"}));
     install_.Write("game/save/campaigns/.keep", "");
-    const char* previous = std::getenv("TAVO_INSTALL_PATH");
-    previousInstall_ = previous ? previous : "";
-    ::setenv("TAVO_INSTALL_PATH", install_.path().c_str(), 1);
+    installPath_ = std::make_unique<testing_support::ScopedInstallPath>(install_.path());
   }
   void TearDown() override {
     InstallCampaign(nullptr);
-    ::setenv("TAVO_INSTALL_PATH", previousInstall_.c_str(), 1);
+    installPath_.reset();
     AppTest::TearDown();
   }
 
@@ -114,9 +114,8 @@ class MapScreensProgram : public ScriptedProgramTest {
     }
   }
 
-
   testing_support::TempDir install_;
-  std::string previousInstall_;
+  std::unique_ptr<testing_support::ScopedInstallPath> installPath_;
 };
 
 TEST_F(MapScreensProgram, TheScenarioMapShowsTheBattlefieldUnderTheBriefingBar) {
