@@ -17,7 +17,9 @@
 #include "battleui/InGamePanel.h"
 #include "battleui/OrderEntryController.h"
 #include "battleui/UnitMonitors.h"
+#include "core/ObjectRef.h"
 #include "core/UtilityLayer.h"
+#include "interface/Bitmap.h"
 #include "interface/Font2.h"
 #include "interface/ScreenTestSupport.h"
 #include "interface/TextureTestSupport.h"
@@ -633,15 +635,14 @@ TEST_F(PanelDrawing, EachSoldierMonitorWritesItsNameCentredOnItAndItsRoundsAtIts
     const int32_t y = 629 + 46 * (slot / 4);
     const soldier* unit = soldier_table[TheInGamePanel.SoldierOfSlot(slot)];
     ASSERT_NE(unit, nullptr);
-    const std::vector<uint8_t> name = TextAt(unit->get_name().ToUpper(), x + 55, y + 4,
-                                             TQ_Util::Font2DrawCentre | TQ_Util::Font2DrawLinear);
+    const std::vector<uint8_t> name =
+        TextAt(unit->get_name().ToUpper(), x + 55, y + 4, TQ_Util::Font2DrawCentre | TQ_Util::Font2DrawLinear);
     ASSERT_FALSE(name.empty());
     names.insert(names.end(), name.begin(), name.end());
     const int32_t weapon = unit->get_active_weapon_slot();
     ASSERT_NE(weapon, -1);
-    const std::vector<uint8_t> count =
-        TextAt(String(unit->count_rounds(weapon, ShownAmmoType(*unit))), x + 38, y + 34,
-               TQ_Util::Font2DrawRight | TQ_Util::Font2DrawLinear, 0xFFFFFFFFu);
+    const std::vector<uint8_t> count = TextAt(String(unit->count_rounds(weapon, ShownAmmoType(*unit))), x + 38, y + 34,
+                                              TQ_Util::Font2DrawRight | TQ_Util::Font2DrawLinear, 0xFFFFFFFFu);
     rounds.insert(rounds.end(), count.begin(), count.end());
   }
   EXPECT_EQ(filled, 8) << "a rifle squad fills both rows' first monitors";
@@ -653,6 +654,26 @@ TEST_F(PanelDrawing, EachSoldierMonitorWritesItsNameCentredOnItAndItsRoundsAtIts
   const bool namesInPlace = drawn.size() >= names.size() && std::equal(names.begin(), names.end(), drawn.begin());
   EXPECT_TRUE(namesInPlace) << "the names, each centred on its own monitor";
   EXPECT_TRUE(drawn == expected) << "the names, then the rounds at each monitor's foot";
+}
+
+// Each group monitor (five columns 86 pixels apart from x 7, rows 34 apart
+// from y 629) draws its order icon at its lower right: 61 pixels right and
+// 22 down, 22 x 9. Here three groups without orders, showing the defend icon.
+TEST_F(PanelDrawing, EachGroupMonitorDrawsItsOrderIconAtItsLowerRight) {
+  Build(2);
+  TheInGamePanel.Update(0.0f);
+  ASSERT_EQ(TheInGamePanel.GroupOfSlot(2), tank_->own_index);
+  Drawn();
+  TheInGamePanel.Render();
+  const ObjectRef defend(new TQ_Util::Bitmap(String("Gizmos\\defend_icon.bmp"), 0, String()));
+  const auto* picture = static_cast<const TQ_Util::Bitmap*>(defend.Get());
+  ASSERT_TRUE(picture->loaded);
+  std::vector<std::string> places;
+  for (const RECT& r : texture_test::PlacesDrawnWith(scope_.recorder(), texture_test::SurfaceOf(picture)))
+    places.push_back(screen_test::RectText(r));
+  std::vector<std::string> expected;
+  for (const int32_t x : {7, 93, 179}) expected.push_back(screen_test::RectText({x + 61, 629 + 22, x + 83, 629 + 31}));
+  EXPECT_EQ(places, expected);
 }
 
 TEST_F(PanelDrawing, TheClockStandsLeftOfTheWeatherAndTheWeatherIsNamed) {

@@ -3,12 +3,16 @@
 // (through the kit's encoder, or byte by byte for broken ones), a recording
 // Direct3D device handed to the interface's drawing for the test's
 // lifetime, and texel reads from surfaces.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "interface/Bitmap.h"
+#include "interface/ScreenVertex.h"
 #include "interface/Texture.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/kit/Image.h"
@@ -96,6 +100,38 @@ inline std::vector<uint8_t> TakeDrawnVertices(d3d::RecordingRenderer& recorder) 
   }
   recorder.calls.clear();
   return out;
+}
+
+// Where each draw with `texture` put it, in the order drawn: the screen
+// rectangle whose pixel edges its vertices mark. A picture's corners lie half
+// a pixel above and left of its edges (texel centres on pixel centres).
+inline std::vector<RECT> PlacesDrawnWith(const d3d::RecordingRenderer& recorder, IDirectDrawSurface7* texture) {
+  std::vector<RECT> places;
+  for (const d3d::RecordedCall* call : recorder.Draws()) {
+    if (!texture || call->textures[0] != texture || call->fvf != kScreenVertexFormat || call->numVertices == 0 ||
+        call->vertices.size() < call->numVertices * sizeof(ScreenVertex)) {
+      continue;
+    }
+    std::vector<ScreenVertex> vertices(call->numVertices);
+    std::memcpy(vertices.data(), call->vertices.data(), vertices.size() * sizeof(ScreenVertex));
+    float left = vertices[0].x, top = vertices[0].y, right = left, bottom = top;
+    for (const ScreenVertex& v : vertices) {
+      left = std::min(left, v.x);
+      right = std::max(right, v.x);
+      top = std::min(top, v.y);
+      bottom = std::max(bottom, v.y);
+    }
+    const auto edge = [](float corner) { return static_cast<LONG>(std::lround(corner + 0.5f)); };
+    places.push_back(RECT{edge(left), edge(top), edge(right), edge(bottom)});
+  }
+  return places;
+}
+
+// The texture a loaded one-tile picture draws with; null for none.
+inline IDirectDrawSurface7* SurfaceOf(const TQ_Util::Bitmap* picture) {
+  const auto* texture =
+      picture && picture->loaded ? static_cast<const TQ_Util::Texture*>(picture->tiles[0].Get()) : nullptr;
+  return texture ? texture->surface() : nullptr;
 }
 
 // The surface's description.

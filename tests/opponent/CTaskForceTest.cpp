@@ -3,6 +3,8 @@
 // choice, fire missions and the strength ratio that asks for help.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "net/Order.h"
@@ -125,6 +127,31 @@ TEST_F(TaskForceTest, MoveOrDefendSharesThePointOfThePass) {
   EXPECT_EQ(defend->kind, 0);
   EXPECT_FLOAT_EQ(defend->point.x, move->point.x);
   EXPECT_FLOAT_EQ(defend->point.z, move->point.z);
+}
+
+// Three commanders and two infantry task forces: at their first behaviour
+// each commander takes as partner a task force no other commander holds,
+// never a commander, and follows that force's first group; the third finds
+// none left and stays alone.
+TEST_F(TaskForceTest, EachCommanderAccompaniesATaskForceOfItsOwn) {
+  ThreeEnemies();
+  for (int32_t i = 4; i <= 6; ++i) Strong(battle.AddGroup(i, 1, 18, 10.0f * static_cast<float>(i), 90.0f));
+  for (int32_t i = 7; i <= 10; ++i) Strong(battle.AddGroup(i, 1, 1, 10.0f * static_cast<float>(i), 80.0f));
+  SetUpAndStart();
+  ASSERT_EQ(Computer().taskForces.size(), 5u);
+  battle.clock.now = 10001;
+  Tick(0);
+  // Infantry task force 4 holds groups 7 and 8, task force 5 groups 9 and 10.
+  const std::map<int32_t, int32_t> firstGroup = {{-1, -1}, {4, 7}, {5, 9}};
+  std::multiset<int32_t> partners;
+  for (int32_t number = 1; number <= 3; ++number) {
+    const auto* commander = dynamic_cast<const BKAI::CCommanderTF*>(Computer().TaskForceByNumber(number));
+    ASSERT_NE(commander, nullptr) << number;
+    partners.insert(commander->Partner());
+    ASSERT_EQ(firstGroup.count(commander->Partner()), 1u) << "commander " << number << " took " << commander->Partner();
+    EXPECT_EQ(commander->SupportGroupIndex(), firstGroup.at(commander->Partner())) << number;
+  }
+  EXPECT_EQ(partners, (std::multiset<int32_t>{-1, 4, 5}));
 }
 
 // The computer (side 1) of the battle set up against side 0's gathered

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,22 @@
 #include "battle/GroupTable.h"
 #include "battle/UnitTable.h"
 #include "battle/UnitTables.h"
+#include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "battle/weapon_instance.h"
+#include "core/ObjectRef.h"
+#include "interface/Bitmap.h"
+#include "interface/ScreenTestSupport.h"
+#include "interface/TextureTestSupport.h"
 #include "net/Session.h"
 #include "net/SessionMessages.h"
 #include "opponent/CPlayerManager.h"
 #include "screens/DebriefingScreen.h"
 #include "screens/RosterScreen.h"
 #include "screens/RosterTables.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -316,6 +324,67 @@ TEST_F(RosterTest, TheControlsStandAtTheirRectangles) {
               screen_test::RectText({214 + 453, y, 214 + 555, y + 28}))
         << "row " << r;
   }
+}
+
+// Men carrying weapons of two weapon rows, whose pictures the demo install
+// (the current directory) holds: rows 2 and 3 show "Guns\1000.bmp" and
+// "Guns\1001.bmp".
+class RosterWeapons : public RosterTest {
+ protected:
+  RosterWeapons() : savedWeapons_(Weapon_data_base), weapons_(std::make_unique<WeaponTable>()) {
+    weapons_->count = 4;
+    weapons_->rows[2].words[kWeaponPictureId] = 1000;
+    weapons_->rows[3].words[kWeaponPictureId] = 1001;
+    Weapon_data_base = weapons_.get();
+  }
+  ~RosterWeapons() override {
+    stack_.PopAll();
+    for (size_t i = 0; i < carried_.size(); ++i) weapon_instance_table[kFirstInstance + i] = nullptr;
+    Weapon_data_base = savedWeapons_;
+  }
+  // A man of the group carrying a weapon of the row in his first slot.
+  void AddArmedMan(full_group& group, int32_t weaponRow) {
+    carried_.push_back(std::make_unique<weapon_instance>());
+    carried_.back()->weapon = weaponRow;
+    const int32_t instance = kFirstInstance + static_cast<int32_t>(carried_.size()) - 1;
+    weapon_instance_table[instance] = carried_.back().get();
+    AddMan(group).weapon_slot[0] = instance;
+  }
+  // Where this frame draws the picture file, in the order drawn.
+  std::vector<std::string> PlacesOf(const char* file) {
+    const ObjectRef picture(new TQ_Util::Bitmap(String(file), 0, String()));
+    const auto* bitmap = static_cast<const TQ_Util::Bitmap*>(picture.Get());
+    EXPECT_TRUE(bitmap->loaded) << file;
+    std::vector<std::string> places;
+    for (const RECT& r : texture_test::PlacesDrawnWith(scope_.recorder(), texture_test::SurfaceOf(bitmap)))
+      places.push_back(screen_test::RectText(r));
+    return places;
+  }
+
+  static constexpr int32_t kFirstInstance = 10;
+  testing_support::ScopedCurrentDir demo_{TAVO_DEMO_DIR};
+  WeaponTable* savedWeapons_;
+  std::unique_ptr<WeaponTable> weapons_;
+  std::vector<std::unique_ptr<weapon_instance>> carried_;
+};
+
+// Each man's weapon picture is drawn in his row: 16 pixels right of the
+// row's corner and 11 down, 105 x 15.
+TEST_F(RosterWeapons, EachMansWeaponPictureIsDrawnInItsRow) {
+  full_group& squad = AddGroup(0, kInfantryType);
+  AddArmedMan(squad, 2);
+  AddArmedMan(squad, 3);
+  AddArmedMan(squad, 2);
+  Show();
+  ASSERT_EQ(TheSoldierDetailScreen.MemberCount, 3);
+  scope_.recorder().calls.clear();
+  TheSoldierDetailScreen.Render();
+  const auto row = [](int32_t r) {
+    const int32_t y = 253 + 31 * r;
+    return screen_test::RectText({214 + 16, y + 11, 214 + 121, y + 26});
+  };
+  EXPECT_EQ(PlacesOf("Guns\\1000.bmp"), (std::vector<std::string>{row(0), row(2)}));
+  EXPECT_EQ(PlacesOf("Guns\\1001.bmp"), std::vector<std::string>{row(1)});
 }
 
 // On either side's page a click on a group's icon selects that group.

@@ -457,4 +457,26 @@ TEST_F(TaskForceExchangeTest, AChoiceThePurchaseRulesCouldNotMakeIsRefused) {
   EXPECT_FALSE(TheTaskForceScreen.bothTaskForcesIn);
 }
 
+// The check reads the chosen entries and nothing past the last, whatever the
+// list's storage holds beyond it. The fair choice: the client gives back its
+// group of type 1 and buys one of type 2 for 30 of its 40 points.
+TEST_F(TaskForceExchangeTest, TheCheckReadsNoEntryPastTheChosenList) {
+  // Type 1 given back after type 2 was taken: the entry of type 2 moves
+  // into the first place and its old place still holds a copy of it, a
+  // second paid group to whatever reads one entry too many.
+  GroupList withStaleEntry = ListOf({{1, 1}, {2, 1}});
+  ASSERT_TRUE(withStaleEntry.RemoveGroup(1));
+  // A copy's storage ends at its last entry: a read past it leaves the
+  // storage (which the address sanitizer reports).
+  const GroupList exactStorage(withStaleEntry);
+  struct Case {
+    const char* what;
+    const GroupList& chosen;
+  } cases[] = {{"a stale entry past the last", withStaleEntry}, {"storage ending at the last entry", exactStorage}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.chosen.Count(), 1) << c.what;
+    EXPECT_TRUE(TaskForceScreen::TaskForceKeepsRules(1, ListOf({{2, 1}}), c.chosen, 10)) << c.what;
+  }
+}
+
 }  // namespace
