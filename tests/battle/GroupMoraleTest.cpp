@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "DemoBattleSupport.h"
+#include "battle/AIGroupOrder.h"
 #include "battle/GroupTable.h"
 #include "battle/vehicle.h"
+#include "behaviour/DangerMap.h"
+#include "behaviour/TerrainCellGrid.h"
+#include "world/GridFrame.h"
 
 namespace {
 
@@ -276,6 +280,46 @@ TEST_F(GroupMoraleTest, NearTheMapBorderBrokenAndRoutedGroupsDefendInstead) {
   ASSERT_TRUE(squad_->make_mode_standing_order());
   EXPECT_EQ(squad_->orders.standing_order.kind, kOrderHide);
   EXPECT_EQ(squad_->orders.standing_order.radius, 25);
+}
+
+// The border is the outermost ring of danger cells only: a broken or routed
+// group whose centre lies in the first or last row or column of the danger
+// map defends (an ambush, a hide), one a cell further in still falls back.
+TEST_F(GroupMoraleTest, TheMapBorderIsTheOutermostRingOfDangerCells) {
+  const DangerMap& danger = *TheDangerMap;
+  const int32_t rows = danger.rows;
+  const int32_t columns = danger.row_length;
+  ASSERT_GT(rows, 4);
+  ASSERT_GT(columns, 4);
+  const int32_t midRow = rows / 2;
+  const int32_t midColumn = columns / 2;
+  struct Case {
+    int32_t row, column;
+    bool border;
+  };
+  const Case cases[] = {{0, midColumn, true},         {1, midColumn, false},      {rows - 2, midColumn, false},
+                        {rows - 1, midColumn, true},  {midRow, 0, true},          {midRow, 1, false},
+                        {midRow, columns - 2, false}, {midRow, columns - 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "danger row " << c.row << ", column " << c.column);
+    // The middle of the danger cell, four terrain cells a side.
+    squad_->centre =
+        GridFrame.GridToWorld(RwV3d{static_cast<float>(4 * c.row + 2), 0.0f, static_cast<float>(4 * c.column + 2)});
+    RwV3d cell = GridFrame.WorldToGrid(squad_->centre);
+    ASSERT_EQ(danger.CellOfTerrainCell(
+                  TheTerrainCellGrid->CellIndex(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.z))),
+              c.row * columns + c.column);
+    struct Mode {
+      int32_t level;
+      int32_t atBorder;
+    };
+    for (const Mode m : {Mode{1, kOrderAmbush}, Mode{3, kOrderHide}}) {
+      squad_->orders.morale.target = enemy_->own_index;
+      squad_->orders.morale.level = m.level;
+      ASSERT_TRUE(squad_->make_mode_standing_order());
+      EXPECT_EQ(squad_->orders.standing_order.kind, c.border ? m.atBorder : kOrderMoveAssault) << "mode " << m.level;
+    }
+  }
 }
 
 TEST_F(GroupMoraleTest, ARetreatWithoutADirectionFallsBackToADefend) {

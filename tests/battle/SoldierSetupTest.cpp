@@ -6,7 +6,9 @@
 #include "DemoBattleSupport.h"
 #include "battle/ShuffleIndices.h"
 #include "battle/SupplyFactor.h"
+#include "battle/WeaponTable.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 
 namespace {
 
@@ -123,6 +125,55 @@ TEST_F(SoldierSetupTest, TheFirstLoadedSlotBecomesCurrentButNeverTheGrenades) {
     EXPECT_EQ(t.active_ammo_type, c.ammo);
   }
   Unit_data_base->data[row] = kept;
+}
+
+// A rifleman's shot takes a round from his loaded magazine (the service
+// rifle's holds 8). When that empties he reloads from a spare magazine of
+// the type asked for next, else of the loaded type, and only then; with no
+// spare left his rifle is empty and the rounds he has left are none.
+TEST_F(SoldierSetupTest, AnEmptiedMagazineIsReloadedOnlyFromASpare) {
+  constexpr int32_t kBall = 0;
+  constexpr int32_t kArmourPiercing = 1;
+  struct Case {
+    const char* what;
+    int32_t inMagazine, spareBall, spareShot, askedFor;
+    int32_t magazineAfter, loadedAfter, spareBallAfter, spareShotAfter;
+    bool reloads;
+  } cases[] = {
+      {"rounds left in the magazine", 3, 0, 0, -1, 2, kBall, 0, 0, false},
+      {"the last round, a spare of its type", 1, 2, 0, -1, 8, kBall, 1, 0, true},
+      {"the last round of the last magazine", 1, 0, 0, -1, 0, -1, 0, 0, false},
+      {"the last round, a spare of another type only", 1, 0, 1, -1, 0, -1, 0, 1, false},
+      {"the last round, a spare of the type asked for", 1, 1, 1, kArmourPiercing, 8, kArmourPiercing, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    soldier& s = NewSoldier(1001, 0);
+    s.reset_for_battle();
+    ASSERT_EQ(s.get_active_weapon_slot(), 0);
+    weapon_instance& w = *weapon_instance_table[s.weapon_slot[0]];
+    ASSERT_EQ(Weapon_data_base->rows[w.weapon].words[kWeaponMagazineSize], 8);
+    w.magazine_rounds = c.inMagazine;
+    w.loaded_type = kBall;
+    w.flags |= kWeaponLoaded;
+    w.requested_type = c.askedFor;
+    for (int32_t& spare : s.magazines[0]) spare = 0;
+    s.magazines[0][kBall] = c.spareBall;
+    s.magazines[0][kArmourPiercing] = c.spareShot;
+    s.reset_actions();
+
+    const int32_t left = s.expend_round(&w);
+    EXPECT_EQ(w.magazine_rounds, c.magazineAfter);
+    EXPECT_EQ(w.loaded_type, c.loadedAfter);
+    EXPECT_EQ((w.flags & kWeaponLoaded) != 0, c.loadedAfter >= 0);
+    EXPECT_EQ(s.magazines[0][kBall], c.spareBallAfter);
+    EXPECT_EQ(s.magazines[0][kArmourPiercing], c.spareShotAfter);
+    EXPECT_EQ(s.find_action(kActionReload) >= 0, c.reloads);
+    const int32_t spareOfLoaded = c.loadedAfter >= 0 ? s.magazines[0][c.loadedAfter] : 0;
+    EXPECT_EQ(left, c.magazineAfter + 8 * spareOfLoaded);
+    EXPECT_EQ(s.count_rounds(0, kBall) + s.count_rounds(0, kArmourPiercing),
+              c.magazineAfter + 8 * (c.spareBallAfter + c.spareShotAfter));
+  }
 }
 
 TEST_F(SoldierSetupTest, PersonalValuesWithAndWithoutVariation) {

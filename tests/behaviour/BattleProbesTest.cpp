@@ -19,6 +19,8 @@
 #include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/vehicle.h"
+#include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/DangerMap.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -41,6 +43,7 @@ constexpr int32_t kUsCarrierSquad = 1006;
 constexpr int32_t kGeGrenadierSquad = 12001;
 constexpr int32_t kGeMachineGunSquad = 12002;
 constexpr int32_t kGePanzerSection = 12003;
+constexpr int32_t kGeLauncherTeam = 12005;
 
 // Ground of the demo element table, and the shell hole a blast leaves.
 constexpr int32_t kOpen = demodata::kOpenGround;
@@ -645,6 +648,56 @@ ProbeOutcome ShellHolesShieldMenLyingInThem(BattleProbes& p) {
   return {figures.str(), hits[1] >= 10 && 2 * hits[0] <= hits[1]};
 }
 
+// A German launcher team crouches 20 units in front of an American medium
+// tank (its crew unable to answer); only its two shoulder launchers may
+// fire, the team's rifleman and everyone's grenades kept out of it. Each
+// launcher fire action counts as a round: the launcher's fire animation
+// shows the launcher's own model and takes no round from the man's load.
+// In every seed the tank should be knocked out within 30 seconds, by no
+// more than five rounds from each launcher.
+ProbeOutcome LaunchersKnockOutATankClose(BattleProbes& p) {
+  constexpr int32_t kLauncherSlot = 1;
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    p.Again(seed);
+    full_group& team = p.AddGroup(kGeLauncherTeam, 1, 20.0f, kMeadowZ);
+    full_group& armour = p.AddGroup(kUsTankSection, 0, 40.0f, kMeadowZ);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(armour);
+    tank.set_position_and_facing(RwV3d{40.0f, 0.0f, kMeadowZ}, kWest);
+    for (soldier* s : BattleProbes::Members(armour)) BattleProbes::Disarm(*s);
+    std::vector<soldier*> men = BattleProbes::Infantry(team);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    std::vector<soldier*> launchers;
+    for (soldier* s : men) {
+      if (IsWeaponInstanceIndex(s->weapon_slot[kLauncherSlot])) {
+        launchers.push_back(s);
+        for (int32_t& grenades : s->magazines[3]) grenades = 0;
+      } else {
+        BattleProbes::Disarm(*s);
+      }
+    }
+    const vehicle& record = *tank.get_vehicle();
+    int32_t out = -1;
+    int32_t rounds = 0;
+    std::vector<bool> firing(launchers.size(), false);
+    for (int32_t t = 0; t < 300 && out < 0; ++t) {
+      p.Step();
+      for (size_t i = 0; i < launchers.size(); ++i) {
+        const bool now =
+            launchers[i]->current_action == kActionFire && launchers[i]->get_active_weapon_slot() == kLauncherSlot;
+        rounds += now && !firing[i] ? 1 : 0;
+        firing[i] = now;
+      }
+      if (record.knocked_out || record.destroyed) out = t;
+    }
+    figures << "seed " << seed << ": knocked out " << Seconds(out) << ", " << rounds << " launcher rounds; ";
+    expected = expected && launchers.size() == 2 && out >= 0 && rounds >= 1 && rounds <= 10;
+  }
+  return {figures.str(), expected};
+}
+
 // In an exposed position with no danger and no enemy near, the American and
 // German machine gunners and a rifleman take the posture their weapon asks.
 ProbeOutcome MachineGunnersLieDownAlike(BattleProbes& p) {
@@ -686,6 +739,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, BattleProbes,
                                          Probe{"HouseShieldsItsMen", HouseShieldsItsMen},
                                          Probe{"HouseHidesMenFromEachOther", HouseHidesMenFromEachOther},
                                          Probe{"ArmourStopsRiflesNotGuns", ArmourStopsRiflesNotGuns},
+                                         Probe{"LaunchersKnockOutATankClose", LaunchersKnockOutATankClose},
                                          Probe{"MachineGunsPinBeforeTheyKill", MachineGunsPinBeforeTheyKill},
                                          Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen},
                                          Probe{"LowerIsSlower", LowerIsSlower},

@@ -113,6 +113,26 @@ TEST_F(DangerTest, AFallenLeaderRaisesHisSidesFloorByATenthOfTheHeadroom) {
   EXPECT_FALSE(Map().AddSoldierCasualty(lost));
 }
 
+// A fallen man counts as a leader (weight 100, else 50) from leadership 5
+// up: from floor 100 and danger 400 the floor rises to 1000 - (1000 - k) x
+// 900 / 1000 and the danger to (400 - 1000) x (500 - k) x 2 / 1000 + 1000.
+TEST_F(DangerTest, AFallenManCountsAsALeaderFromLeadershipFive) {
+  struct Case {
+    int32_t leadership, floor, danger;
+  };
+  for (const Case& c : {Case{0, 145, 460}, Case{4, 145, 460}, Case{5, 190, 520}, Case{6, 190, 520}}) {
+    SCOPED_TRACE(testing::Message() << "leadership " << c.leadership);
+    soldier& fallen = AddSoldier(1, 0, 10, 10);
+    fallen.danger_cell = 2 * 12 + 2;
+    fallen.facts.words[kFactsClassFirst] = c.leadership;
+    Cell(2, 2).floor[1] = 100;
+    Cell(2, 2).current[1] = 400;
+    ASSERT_TRUE(Map().AddSoldierCasualty(fallen));
+    EXPECT_EQ(Cell(2, 2).floor[1], c.floor);
+    EXPECT_EQ(Cell(2, 2).current[1], c.danger);
+  }
+}
+
 TEST_F(DangerTest, ALostVehicleRaisesItsSidesFloorAndDanger) {
   soldier& representative = AddSoldier(0, 1, 20, 20);
   representative.unit_kind = 2;

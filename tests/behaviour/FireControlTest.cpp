@@ -12,6 +12,7 @@
 #include "battle/weapon_instance.h"
 #include "behaviour/CombatFixture.h"
 #include "behaviour/ShotResolution.h"
+#include "platform/crt/Random.h"
 
 namespace {
 
@@ -151,6 +152,28 @@ TEST_F(FireControlTest, CountedBurstFromTheRoundsReady) {
   EXPECT_EQ(target_->under_fire_count, underFire);
 }
 
+// Rockets, mortars, single rounds and thrown weapons (classes 4, 5, 6, 10
+// and 12) fire one round an engagement; every other class draws its burst
+// of one to seven, here the draw that gives seven.
+TEST_F(FireControlTest, SingleShotClassesFireOneRoundAnEngagement) {
+  ExtraWeapons weapons;
+  const uint32_t seed = SeedForDraw(6, 7);
+  struct Case {
+    int32_t weaponClass, burst;
+  };
+  for (const Case& c : {Case{4, 1}, Case{5, 1}, Case{6, 1}, Case{10, 1}, Case{12, 1}, Case{1, 7}, Case{3, 7},
+                        Case{7, 7}, Case{11, 7}}) {
+    Arm(weapons.Add(c.weaponClass, 3, 500, 1, 0), 20);
+    shooter_->next_shot_ms = -1;
+    shooter_->reset_actions();
+    platform::Srand(seed);
+    ASSERT_TRUE(shooter_->engage_unit(target_->index, false)) << c.weaponClass;
+    EXPECT_EQ(shooter_->fire.weapon_class, c.weaponClass);
+    EXPECT_EQ(shooter_->burst, c.burst) << "class " << c.weaponClass;
+    shooter_->stop_firing();
+  }
+}
+
 // Three rounds a shot with five ready: one shot.
 TEST_F(FireControlTest, MultiRoundShotsShortenTheBurst) {
   ExtraWeapons weapons;
@@ -234,6 +257,30 @@ TEST_F(FireControlTest, AccuracyAndHitChance) {
   ExtraWeapons more;
   Arm(more.Add(11, 3, 400, 5, 0), 20);
   EXPECT_NEAR(ShotHitChance(*shooter_, true), std::exp((400.0f - 80.0f) * -4.6f / 400.0f), 1e-6f);
+}
+
+// The target's posture counts the same whichever place he holds in the
+// soldier table, the first (index 0) included: lying -0.1, crouching 0,
+// standing +0.1 against no target at all.
+TEST_F(FireControlTest, TheTargetsPostureCountsWhateverHisPlaceInTheTable) {
+  ASSERT_NE(soldier_table[0], nullptr);
+  struct Posture {
+    int32_t stance;
+    float modifier;
+  };
+  const Posture postures[] = {{0, -0.1f}, {1, 0.0f}, {2, 0.1f}};
+  for (soldier* target : {soldier_table[0], target_}) {
+    SCOPED_TRACE(testing::Message() << "target " << target->index);
+    soldier& shooter = target->side == 0 ? *target_ : *shooter_;
+    ASSERT_NE(shooter.side, target->side);
+    shooter.fire.reset();
+    const float untargeted = shooter.accuracy();
+    shooter.fire.target = target->index;
+    for (const Posture& p : postures) {
+      target->anim.stance = p.stance;
+      EXPECT_NEAR(shooter.accuracy() - untargeted, p.modifier, 1e-5f) << "stance " << p.stance;
+    }
+  }
 }
 
 // Outcomes climb with the soldier's state.

@@ -332,7 +332,10 @@ std::pair<int32_t, int32_t> DrawnAtomics(const soldier& s) {
 // the enemy sees: this machine's own soldier, whom the enemy has not seen,
 // stays drawn through his stance and animation changes and a new model; an
 // enemy spotted a moment ago stays drawn while the sighting lingers; an
-// enemy nobody has spotted stays hidden through the same changes.
+// enemy nobody has spotted stays hidden through the same changes. Every
+// bind plays the new animation at its own pace: whatever speed and move
+// factors the last one was left with (a frozen body's 0, say), they go back
+// to 1.
 TEST_F(UnitTest, ABindShowsTheModelAsTheFogOfWarDrawsIt) {
   struct StartedBattle {
     StartedBattle() {
@@ -356,14 +359,17 @@ TEST_F(UnitTest, ABindShowsTheModelAsTheFogOfWarDrawsIt) {
     int32_t stance;
     int32_t request;
     bool newModel;
+    // The pace the animation before it was left with.
+    float speedFactor;
+    float moveFactor;
   };
   const Step steps[] = {
-      {"the first bind", 1, 1, true},
-      {"an aimed rest", 1, 43, false},
-      {"lying down", 0, kRequestStanceTransition, false},
-      {"a prone rest", 0, 41, false},
-      {"standing up", 2, kRequestStanceTransition, false},
-      {"another weapon's model", 2, 1, true},
+      {"the first bind", 1, 1, true, 0.0f, 0.0f},
+      {"an aimed rest", 1, 43, false, 0.0f, 1.0f},
+      {"lying down", 0, kRequestStanceTransition, false, 0.5f, 0.25f},
+      {"a prone rest", 0, 41, false, 2.0f, 0.0f},
+      {"standing up", 2, kRequestStanceTransition, false, 1.0f, 3.0f},
+      {"another weapon's model", 2, 1, true, 0.0f, 0.5f},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -372,8 +378,12 @@ TEST_F(UnitTest, ABindShowsTheModelAsTheFogOfWarDrawsIt) {
       s->anim.stance = step.stance;
       if (step.newModel) s->model_number = s->model_number == 1001 ? 12001 : 1001;
       const int32_t before = s->current_model_number;
+      s->anim.speed_factor = step.speedFactor;
+      s->anim.move_factor = step.moveFactor;
       ASSERT_NE(s->play_animation(step.request, -1), -1);
       EXPECT_EQ(s->current_model_number != before, step.newModel);
+      EXPECT_EQ(s->anim.speed_factor, 1.0f) << "soldier " << s->index;
+      EXPECT_EQ(s->anim.move_factor, 1.0f) << "soldier " << s->index;
       // Straight after the bind, and after the fog of war's next pass.
       for (int32_t pass = 0; pass < 2; ++pass) {
         const auto [drawn, all] = DrawnAtomics(*s);
