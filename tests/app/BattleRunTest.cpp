@@ -433,6 +433,45 @@ TEST_F(BattleRunTest, ADamagedBattleFileIsRefused) {
   ClearCurrentBattle();
 }
 
+// A battle whose world cannot be had is refused at its start, and the log
+// says so once, by the world's path: the steps of the start that cannot run
+// without the world do not blame anything else.
+TEST_F(BattleRunTest, ABattleWithoutItsWorldSaysWhy) {
+  const std::string folder = InstallPath() + "/game/battles/";
+  std::ifstream in(folder + "Demo Scenario One.btl", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string demoWorld = "models\\world\\Villers Fossard.wld";
+  ASSERT_NE(text.find(demoWorld), std::string::npos);
+  std::ofstream(InstallPath() + "/models/world/Damaged.wld", std::ios::binary) << std::string(64, '\x5a');
+  struct Case {
+    const char* what;
+    const char* world;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a missing world", "models\\world\\Gone.wld",
+       "LoadBattleWorld - the world \"models\\world\\Gone.wld\" is missing; no battle can be fought on it\n"},
+      {"a damaged world", "models\\world\\Damaged.wld",
+       "LoadBattleWorld - the world \"models\\world\\Damaged.wld\" was refused (the lines above say why); no battle "
+       "can be fought on it\n"},
+  };
+  for (const Case& c : cases) {
+    std::string damaged = text;
+    damaged.replace(damaged.find(demoWorld), demoWorld.size(), c.world);
+    std::ofstream(folder + "World Test.btl", std::ios::binary) << damaged;
+    platform::ClearPathCache();
+    ASSERT_TRUE(SelectBattleFile("game\\battles\\World Test.btl")) << c.what;
+    capture_.Clear();
+    EXPECT_FALSE(StartBattle()) << c.what;
+    EXPECT_TRUE(capture_.Saw(c.line)) << c.what << ": " << capture_.text();
+    EXPECT_FALSE(capture_.Saw("cover map")) << c.what << ": " << capture_.text();
+    EXPECT_FALSE(App_BattleActive) << c.what;
+    EXPECT_EQ(GetCurrentScenario(), nullptr) << c.what;
+    ClearCurrentBattle();
+  }
+  std::remove((folder + "World Test.btl").c_str());
+}
+
 TEST_F(BattleRunTest, TwoRunsInOneProcessAgreeStepForStep) {
   const std::vector<uint64_t> first = Play(Settings(11, kCompareTurns));
   const std::vector<uint64_t> second = Play(Settings(11, kCompareTurns));
