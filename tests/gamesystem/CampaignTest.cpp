@@ -728,6 +728,19 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
   }
 }
 
+// A record cut short says that its data ends, not that a value it never
+// read (which reads as 0) is out of range: a campaign of no operations cut
+// before its current operation would otherwise name operation 0.
+TEST_F(CampaignTest, ACutRecordSaysItsDataEnds) {
+  const std::vector<uint8_t> whole = Serialize(new Campaign(String("game\\campaigns\\C.cmp"), 2));
+  // From the end: the result count, the fresh byte, the current operation.
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 9);
+  testing_support::CapturedLog log;
+  EXPECT_FALSE(Deserialize<Campaign>(cut));
+  EXPECT_TRUE(log.Saw("Campaign::Read() - refused: the data ends before its current operation\n")) << log.text();
+  EXPECT_FALSE(log.Saw("names no operation")) << log.text();
+}
+
 // Results are stored in ascending place order; a record whose places are
 // out of that order, or name one place twice, is refused.
 TEST_F(CampaignTest, ResultsOutOfOrderAreRefused) {
