@@ -2,7 +2,6 @@
 // Helpers the scenario readers share: the numbered keys of a sectioned file,
 // the bound on how many of them to look for, and the checks of counts read
 // from a stream (a saved game or a peer's message is outside input).
-#include <climits>
 #include <cstdint>
 #include <set>
 #include <string>

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -442,7 +443,9 @@ TEST_F(BattleRunTest, ABattleWithoutItsWorldSaysWhy) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string demoWorld = "models\\world\\Villers Fossard.wld";
   ASSERT_NE(text.find(demoWorld), std::string::npos);
-  std::ofstream(InstallPath() + "/models/world/Damaged.wld", std::ios::binary) << std::string(64, '\x5a');
+  // In the game folder, which is the test's own: the models folder is the
+  // demo install's.
+  std::ofstream(InstallPath() + "/game/Damaged.wld", std::ios::binary) << std::string(64, '\x5a');
   struct Case {
     const char* what;
     const char* world;
@@ -451,9 +454,9 @@ TEST_F(BattleRunTest, ABattleWithoutItsWorldSaysWhy) {
   const Case cases[] = {
       {"a missing world", "models\\world\\Gone.wld",
        "LoadBattleWorld - the world \"models\\world\\Gone.wld\" is missing; no battle can be fought on it\n"},
-      {"a damaged world", "models\\world\\Damaged.wld",
-       "LoadBattleWorld - the world \"models\\world\\Damaged.wld\" was refused (the lines above say why); no battle "
-       "can be fought on it\n"},
+      {"a damaged world", "game\\Damaged.wld",
+       "LoadBattleWorld - the world \"game\\Damaged.wld\" was refused (the lines above say why); no battle can be "
+       "fought on it\n"},
   };
   for (const Case& c : cases) {
     std::string damaged = text;
@@ -470,6 +473,7 @@ TEST_F(BattleRunTest, ABattleWithoutItsWorldSaysWhy) {
     ClearCurrentBattle();
   }
   std::remove((folder + "World Test.btl").c_str());
+  std::remove((InstallPath() + "/game/Damaged.wld").c_str());
 }
 
 TEST_F(BattleRunTest, TwoRunsInOneProcessAgreeStepForStep) {
