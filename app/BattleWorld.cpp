@@ -1,5 +1,7 @@
 #include "app/BattleWorld.h"
 
+#include <string>
+
 #include "app/FrameUpdate.h"
 #include "app/RunRecords.h"
 #include "battle/BattleStart.h"
@@ -14,9 +16,13 @@
 #include "behaviour/TerrainCellGrid.h"
 #include "behaviour/TimedEventTable.h"
 #include "core/AppBattleState.h"
+#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/ObjectStream.h"
 #include "interface/InputControllerClass.h"
 #include "interface/SoundPlayer.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Files.h"
 #include "visuals/MarkerElementController.h"
 #include "visuals/MarkerFactory.h"
 #include "visuals/OrderMarkersClass.h"
@@ -75,6 +81,23 @@ void BuildBattleGrids() {
   ResetFrameUpdateState();
 }
 
+// Why the world the battle names did not load, said once and by its path:
+// the battle start's later steps fail for want of it and say no more.
+void ReportWorldNotLoaded(const char* path) {
+  const std::string name = path ? path : "";
+  std::string why;
+  if (name.empty()) {
+    why = "no world is named";
+  } else if (!platform::IsSafeRelativeGamePath(name)) {
+    why = "the world \"" + DiagnosticText(name) + "\" leaves the install directory";
+  } else if (FileSizeByName(String(name.c_str())) <= 0) {
+    why = "the world \"" + DiagnosticText(name) + "\" is missing";
+  } else {
+    why = "the world \"" + DiagnosticText(name) + "\" was refused (the lines above say why)";
+  }
+  OutputDebugStringA(("LoadBattleWorld - " + why + "; no battle can be fought on it\n").c_str());
+}
+
 }  // namespace
 
 void LoadBattleWorld(const char* path) {
@@ -82,7 +105,9 @@ void LoadBattleWorld(const char* path) {
   GameWaterAnim = new WaterAnimClass;
   App_WorldName = String(path);
   StripExtension(App_WorldName, App_WorldName);
-  LoadEnvironment(path ? path : "");
+  // The load goes on without the world: the battle start finds no grid and
+  // stops.
+  if (!LoadEnvironment(path ? path : "")) ReportWorldNotLoaded(path);
 
   EnvironmentHandles handles;
   GetEnvironmentHandles(&handles);

@@ -169,7 +169,11 @@ bool scenario::start() {
   if (!WorldReady()) return false;
   TheCoverMap = new CoverMap;
   if (!TheCoverMap->Allocate()) {
-    OutputDebugStringA("scenario::start - the cover map could not be made for the world's grid\n");
+    // A world that did not load leaves the grid empty; its load said why.
+    OutputDebugStringA(
+        TheTerrainCellGrid->width > 0 && TheTerrainCellGrid->height > 0
+            ? "scenario::start - the cover map could not be made for the world's grid\n"
+            : "scenario::start - the world holds no ground (it did not load); the battle is not started\n");
     return false;
   }
   TheCoverMap->LoadOrBuild();

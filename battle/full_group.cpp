@@ -222,6 +222,11 @@ bool full_group::Read(ObjectStream& stream) {
   stream.ReadInt32(count);
   if (index < -1 || index >= kUnitTableSize || count < -1 || count > kUnitTableSize) {
     // Both are used as table bounds when a saved battle is rebuilt.
+    const std::string fault =
+        index < -1 || index >= kUnitTableSize
+            ? "group index " + std::to_string(index) + " is not -1 or 0 to " + std::to_string(kUnitTableSize - 1)
+            : "soldier count " + std::to_string(count) + " is not -1 or 0 to " + std::to_string(kUnitTableSize);
+    OutputDebugStringA(("full_group::Read() - refused: " + fault + "\n").c_str());
     stream.Fail();
     return false;
   }

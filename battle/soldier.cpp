@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "battle/UnitTables.h"
@@ -9,6 +10,7 @@
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 #include "platform/kit/Spline.h"
+#include "platform/win32/Debug.h"
 
 namespace {
 
@@ -171,6 +173,9 @@ bool soldier::Read(ObjectStream& stream) {
   models_created = false;
   if (groupIndex < -1 || groupIndex >= kUnitTableSize) {
     // A group index is a table index everywhere later on.
+    OutputDebugStringA(("soldier::Read() - refused: group index " + std::to_string(groupIndex) + " is not -1 or 0 to " +
+                        std::to_string(kUnitTableSize - 1) + "\n")
+                           .c_str());
     stream.Fail();
     return false;
   }

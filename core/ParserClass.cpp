@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DiagnosticText.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 
@@ -36,6 +37,15 @@ String FromBytes(const unsigned char* text, size_t length) {
 }
 
 void Debug(const String& message) { OutputDebugStringA(message.GetNarrow()); }
+
+// A name or text from the file in a diagnostic, its control characters
+// escaped; a value keeps the line feed that ends its read, as the
+// diagnostic has always shown it.
+String Shown(const String& text) { return String(DiagnosticText(text).c_str()); }
+String ShownValue(const String& text) {
+  if (text.IsEmpty() || text[text.GetLength() - 1] != u'\n') return Shown(text);
+  return Shown(text.Substring(0, text.GetLength() - 1)) + String("\n");
+}
 
 // Reads the whole file; false on a read error (a directory, a device error).
 bool ReadAll(FILE* file, std::vector<unsigned char>& out) {
@@ -89,7 +99,7 @@ bool ParserClass::ParseFile(const String& path) {
   const bool read = file && ReadAll(file, text);
   if (file) std::fclose(file);
   if (!read) {
-    Debug(String("ParserClass::ParseFile() - Could not open file ") + path + String(".\n"));
+    Debug(String("ParserClass::ParseFile() - Could not open file ") + Shown(path) + String(".\n"));
     parsed_ = false;
     return false;
   }
@@ -153,7 +163,7 @@ void ParserClass::ParseLine(const unsigned char* line, size_t length, Section*& 
     if (i < length && line[i] == '=') {
       ++i;
     } else {
-      Debug(String("ParserClass::ParseFile (") + path + String(") - Value with no equals sign: ") + name +
+      Debug(String("ParserClass::ParseFile (") + Shown(path) + String(") - Value with no equals sign: ") + Shown(name) +
             String(".\n"));
       // The character found takes the place of the "="; at the end of the
       // line there is none to skip and the value is empty.
@@ -164,8 +174,8 @@ void ParserClass::ParseLine(const unsigned char* line, size_t length, Section*& 
   const size_t valueLength = length - i;
 
   if (!open) {
-    Debug(String("ParserClass::ParseFile(") + path + String(") - Value with no key: ") +
-          FromBytes(valueText, valueLength) + String(".\n"));
+    Debug(String("ParserClass::ParseFile(") + Shown(path) + String(") - Value with no key: ") +
+          ShownValue(FromBytes(valueText, valueLength)) + String(".\n"));
     return;
   }
 
@@ -212,17 +222,17 @@ bool ParserClass::SetKey(const String& sectionName) {
     return true;
   }
   current_ = nullptr;
-  Debug(String("ParserClass::SetKey() - Could not find key ") + sectionName + String(".\n"));
+  Debug(String("ParserClass::SetKey() - Could not find key ") + Shown(sectionName) + String(".\n"));
   return false;
 }
 
 const ParserClass::Value* ParserClass::GetValue(const String& valueName) const {
   if (!current_) {
-    Debug(String("ParserClass::GetValue() - No key set on value: ") + valueName + String(".\n"));
+    Debug(String("ParserClass::GetValue() - No key set on value: ") + Shown(valueName) + String(".\n"));
     return nullptr;
   }
   const auto found = current_->index.find(valueName.View());
   if (found != current_->index.end()) return found->second;
-  Debug(String("ParserClass::GetValue() - Could not find value ") + valueName + String(".\n"));
+  Debug(String("ParserClass::GetValue() - Could not find value ") + Shown(valueName) + String(".\n"));
   return nullptr;
 }

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/ClassRegistry.h"
+#include "core/DiagnosticText.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 
@@ -41,10 +44,21 @@ bool IsDottedAddress(const String& address) {
   }
 }
 
-void Refuse(const char* what) {
-  char text[200];
-  std::snprintf(text, sizeof(text), "LoadOptions() - %s\n", what);
-  OutputDebugStringA(text);
+void Refuse(const std::string& what) { OutputDebugStringA(("LoadOptions() - " + what + "\n").c_str()); }
+
+// The stored value when it lies in lo..hi; otherwise `fallback` (by
+// default the nearest end of the range), said in the log.
+template <typename T>
+T Taken(const char* field, T stored, T lo, T hi, T fallback) {
+  if (stored >= lo && stored <= hi) return stored;
+  std::ostringstream line;
+  line << field << " " << stored << " is out of range " << lo << " to " << hi << "; " << fallback << " is taken";
+  Refuse(line.str());
+  return fallback;
+}
+template <typename T>
+T Clamped(const char* field, T stored, T lo, T hi) {
+  return Taken(field, stored, lo, hi, stored < lo ? lo : hi);
 }
 
 uint32_t ClampDelay(uint32_t ms) { return std::clamp(ms, AIOptionsC::kMinSupportDelay, AIOptionsC::kMaxSupportDelay); }
@@ -172,16 +186,20 @@ void AIOptionsC::TakeOverStored(const AIOptionsC& stored) {
   if (stored.PlayerName.GetLength() <= static_cast<uint32_t>(kMaxPlayerNameLength)) {
     PlayerName = stored.PlayerName;
   } else {
-    Refuse("the player name is too long; the current one is kept");
+    Refuse("the player name is " + std::to_string(stored.PlayerName.GetLength()) + " characters long, more than " +
+           std::to_string(kMaxPlayerNameLength) + "; the current one is kept");
   }
   if (stored.JoinAddress.GetLength() <= static_cast<uint32_t>(kMaxJoinAddressLength) &&
       IsDottedAddress(stored.JoinAddress)) {
     JoinAddress = stored.JoinAddress;
   } else {
-    Refuse("the join address is not a dotted address; \"0.0.0.0\" is used");
+    Refuse("the join address \"" + DiagnosticText(stored.JoinAddress) + "\" is not a dotted address; \"" +
+           kDefaultJoinAddress + "\" is used");
     JoinAddress = String(kDefaultJoinAddress);
   }
-  ViewDistance = std::isnan(stored.ViewDistance) ? 0.0f : std::clamp(stored.ViewDistance, 0.0f, kMaxViewDistance);
+  ViewDistance = std::isnan(stored.ViewDistance)
+                     ? Taken("ViewDistance", stored.ViewDistance, 0.0f, kMaxViewDistance, 0.0f)
+                     : Clamped("ViewDistance", stored.ViewDistance, 0.0f, kMaxViewDistance);
   HighDetailTextures = stored.HighDetailTextures;
   ShowTrees = stored.ShowTrees;
   ShowUnitMarks = stored.ShowUnitMarks;
@@ -190,31 +208,30 @@ void AIOptionsC::TakeOverStored(const AIOptionsC& stored) {
   GroupRing = stored.GroupRing;
   JumpMapShown = stored.JumpMapShown;
   OrdersMenuPopUp = stored.OrdersMenuPopUp;
-  CameraMinHeight = std::clamp(stored.CameraMinHeight, 2, 25);
-  CameraMaxHeight = std::clamp(stored.CameraMaxHeight, 60, 100);
+  CameraMinHeight = Clamped("CameraMinHeight", stored.CameraMinHeight, 2, 25);
+  CameraMaxHeight = Clamped("CameraMaxHeight", stored.CameraMaxHeight, 60, 100);
   PauseControl = stored.PauseControl;
   AutoPause = stored.AutoPause;
-  AutoPauseSeconds = std::clamp(stored.AutoPauseSeconds, 10, 120);
-  AccuracyLevel = std::clamp(stored.AccuracyLevel, 0, 9);
-  GameSpeed = std::clamp(stored.GameSpeed, 0, 2);
+  AutoPauseSeconds = Clamped("AutoPauseSeconds", stored.AutoPauseSeconds, 10, 120);
+  AccuracyLevel = Clamped("AccuracyLevel", stored.AccuracyLevel, 0, 9);
+  GameSpeed = Clamped("GameSpeed", stored.GameSpeed, 0, 2);
   MusicOn = stored.MusicOn;
   EngineSounds = stored.EngineSounds;
-  Ambience = stored.Ambience >= -1 && stored.Ambience <= 1 ? stored.Ambience : -1;
+  Ambience = Taken("Ambience", stored.Ambience, -1, 1, -1);
   GermanVoicesInGerman = stored.GermanVoicesInGerman;
   FrenchVoicesInFrench = stored.FrenchVoicesInFrench;
-  PlayerSide = stored.PlayerSide == 0 || stored.PlayerSide == 1 ? stored.PlayerSide : 0;
-  for (int32_t side = 0; side < 2; ++side) {
-    const int32_t level = stored.SideScoreLevel[side];
-    if (level >= 0 && level <= 2) SideScoreLevel[side] = level;
-  }
-  TimeLimit = stored.TimeLimit >= 0 && stored.TimeLimit <= 3 ? stored.TimeLimit : 3;
+  PlayerSide = Taken("PlayerSide", stored.PlayerSide, 0, 1, 0);
+  SideScoreLevel[0] = Taken("SideScoreLevel[0]", stored.SideScoreLevel[0], 0, 2, SideScoreLevel[0]);
+  SideScoreLevel[1] = Taken("SideScoreLevel[1]", stored.SideScoreLevel[1], 0, 2, SideScoreLevel[1]);
+  TimeLimit = Taken("TimeLimit", stored.TimeLimit, 0, 3, 3);
   MoraleOff = stored.MoraleOff;
   FixedSoldierAttributes = stored.FixedSoldierAttributes;
   ShowAllUnits = stored.ShowAllUnits;
   VictoryLocationHold = stored.VictoryLocationHold;
-  AirSupportDelay = ClampDelay(stored.AirSupportDelay);
-  ArtillerySupportDelay = ClampDelay(stored.ArtillerySupportDelay);
-  NavalSupportDelay = ClampDelay(stored.NavalSupportDelay);
+  AirSupportDelay = Clamped("AirSupportDelay", stored.AirSupportDelay, kMinSupportDelay, kMaxSupportDelay);
+  ArtillerySupportDelay =
+      Clamped("ArtillerySupportDelay", stored.ArtillerySupportDelay, kMinSupportDelay, kMaxSupportDelay);
+  NavalSupportDelay = Clamped("NavalSupportDelay", stored.NavalSupportDelay, kMinSupportDelay, kMaxSupportDelay);
 }
 
 bool AIOptionsC::StoredFieldsEqual(const AIOptionsC& other) const { return RecordBytes(*this) == RecordBytes(other); }
@@ -261,13 +278,18 @@ void LoadOptions(TQ_AI::AIOptionsC* options) {
   if (FileSizeByName(path) <= 0) return;
   TQ_AI::AIOptionsC::RegisterClass();
   ObjectStream stream;
-  if (!stream.ReadFile(path) || stream.GetCount() < 1) {
-    TQ_AI::Refuse("options.sav is not an options file; the current settings are kept");
+  if (!stream.ReadFile(path)) {
+    TQ_AI::Refuse("options.sav does not read whole (the line above says why); the current settings are kept");
+    return;
+  }
+  if (stream.GetCount() < 1) {
+    TQ_AI::Refuse("options.sav holds no record; the current settings are kept");
     return;
   }
   TQ_Util::Object* first = stream.GetAt(0);
   if (first->GetClassInfo() != TQ_AI::AIOptionsC::StaticClassInfo()) {
-    TQ_AI::Refuse("options.sav holds no options record; the current settings are kept");
+    TQ_AI::Refuse("options.sav begins with a " + DiagnosticText(first->GetClassInfo()->GetClassName()) +
+                  " record, not the options; the current settings are kept");
     return;
   }
   const auto* stored = static_cast<const TQ_AI::AIOptionsC*>(first);

@@ -1,5 +1,7 @@
 #include "gamesystem/Battle.h"
 
+#include <string>
+
 #include "core/ClassRegistry.h"
 #include "core/DataFileChecksums.h"
 #include "core/ObjectStream.h"
@@ -22,22 +24,27 @@ const BKAI::GroupList& EmptyList() {
   return empty;
 }
 
-bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value) {
-  return BK_GameSystem::RefuseRecord(stream, "Battle", what, value);
+bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value, const char* why) {
+  return BK_GameSystem::RefuseRecord(stream, "Battle", what, value, why);
 }
 
 }  // namespace
 
-bool Battle::IsValid() const {
-  if (!world_) return false;
+std::string Battle::WhyInvalid() const {
+  if (!world_) return "it has no world";
   for (int32_t side = 0; side < 2; ++side) {
-    if (groupLists_[side].TotalGroups() < 1 && reserveLists_[side].TotalGroups() < 1) return false;
+    if (groupLists_[side].TotalGroups() < 1 && reserveLists_[side].TotalGroups() < 1) {
+      return "side " + std::to_string(side) + " has no group and no reserve group";
+    }
     int32_t squares = 0;
     for (const ControlSquare& square : controlSquares_)
       if (square.side == side) ++squares;
-    if (squares < kMinDeploymentSquares) return false;
+    if (squares < kMinDeploymentSquares) {
+      return "side " + std::to_string(side) + " controls " + std::to_string(squares) +
+             " deployment squares; a battle needs " + std::to_string(kMinDeploymentSquares);
+    }
   }
-  return true;
+  return std::string();
 }
 
 int32_t Battle::GetPlaceIndex() const { return GetWorld() ? GetWorld()->GetPlaceIndex() : -1; }
@@ -107,22 +114,20 @@ bool Battle::Read(ObjectStream& stream) {
 
   int32_t squares = 0;
   stream.ReadInt32(squares);
-  if (!CountFits(stream, squares, 16)) return RefuseRecord(stream, "deployment square count", squares);
+  if (!CheckCount(stream, "Battle", "deployment square count", squares, 16)) return false;
   for (int32_t i = 0; i < squares; ++i) {
     ControlSquare square{0, 0, 0, 0};
     stream.ReadInt32(square.x);
     stream.ReadInt32(square.z);
     stream.ReadInt32(square.flag);
     stream.ReadInt32(square.side);
-    if (!IsSide(square.side)) return RefuseRecord(stream, "deployment square side", square.side);
+    if (!IsSide(square.side)) return RefuseRecord(stream, "deployment square side", square.side, "is not 0 or 1");
     controlSquares_.push_back(square);
   }
 
   int32_t locations = 0;
   stream.ReadInt32(locations);
-  if (!CountFits(stream, locations, 20) || locations > VictoryFlags::kMaxFlags) {
-    return RefuseRecord(stream, "victory location count", locations);
-  }
+  if (!CheckCount(stream, "Battle", "victory location count", locations, 20, VictoryFlags::kMaxFlags)) return false;
   for (int32_t i = 0; i < locations; ++i) {
     MapSquare square{0, 0};
     VictoryLocationState state{0, 0, 0};
@@ -132,7 +137,9 @@ bool Battle::Read(ObjectStream& stream) {
     stream.ReadInt32(state.currentController);
     stream.ReadInt32(state.pointValue);
     for (int32_t controller : {state.initialController, state.currentController}) {
-      if (controller < 0 || controller > 2) return RefuseRecord(stream, "victory location controller", controller);
+      if (controller < 0 || controller > 2) {
+        return RefuseRecord(stream, "victory location controller", controller, "is not 0, 1 or 2");
+      }
     }
     victorySquares_.push_back(square);
     victoryStates_.push_back(state);

@@ -14,6 +14,7 @@
 // LINKS itself. Side 0 is the Allied side; outcome levels (0 major victory
 // .. 4 major defeat) are told from side 0's point of view.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ObjectRef.h"
@@ -71,7 +72,10 @@ class Battle : public Scenario {
   static Battle* Load(const String& fileName, int32_t kind);
   // A world; for each side at least one group or reserve group; for each
   // side at least 20 deployment squares.
-  bool IsValid() const;
+  bool IsValid() const { return WhyInvalid().empty(); }
+  // What the first of those checks that fails finds ("side 1 controls 19
+  // deployment squares; a battle needs 20"); empty for a valid battle.
+  std::string WhyInvalid() const;
 
   // The accessors answer a shared default for an index out of range or a
   // missing world.

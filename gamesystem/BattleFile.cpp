@@ -1,12 +1,15 @@
 // Reading a battle file into a BK_GameSystem::Battle.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "battle/GroupTable.h"
+#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
 #include "core/ParserClass.h"
 #include "gamesystem/Battle.h"
@@ -33,11 +36,19 @@ int32_t Truncated(float value) {
   return static_cast<int32_t>(value);
 }
 
-void Warn(const char* what, const String& fileName) { GameSystemLog().Write(String(what) + String("\"") + fileName); }
+// A name from the file, or the file's own, between double quotes and with
+// its control characters escaped, as the warnings give names.
+String Quoted(const String& fileName) { return String("\"") + String(DiagnosticText(fileName).c_str()) + String("\""); }
+
+// A battle file refused before anything of it is read, and why.
+void Refuse(const String& fileName, const std::string& why) {
+  GameSystemLog().Write(String("GS Warning: File ") + Quoted(fileName) + String(" is refused: ") + String(why.c_str()));
+}
 
 }  // namespace
 
-// The part loaders of Battle::Load, each false when its part cannot be read.
+// The part loaders of Battle::Load, each false when its part cannot be read,
+// with what it found in why().
 class BattleFileReader {
  public:
   BattleFileReader(Battle& battle, ParserClass& parser) : b_(battle), p_(parser) {}
@@ -47,18 +58,23 @@ class BattleFileReader {
     for (int32_t side = 0; side < 2; ++side) {
       b_.reserveLists_[side].Clear();
       b_.groupLists_[side].Clear();
+      unknownIds_[side] = 0;
     }
-    if (!p_.IsParsed()) return false;
+    if (!p_.IsParsed()) return Fail("the file is not read");
     for (BKAI::GroupList* lists : {b_.reserveLists_, b_.groupLists_}) {
       const bool reserve = lists == b_.reserveLists_;
       for (int32_t side = 0; side < 2; ++side) {
-        if (!p_.SetKey(NumberedKey("GROUPS_", side))) return false;
+        if (!SetSection(NumberedKey("GROUPS_", side))) return false;
         const ParserClass::Value* count = Get(p_, reserve ? "NUM_RESERVE" : "NUM_GROUPS");
         if (!count) continue;
         for (const ParserClass::Value* id :
              NumberedValues(p_, reserve ? "RESERVE_ID_" : "GROUP_ID_", count->int_value)) {
           const int32_t row = FindGroupIndex(id->int_value);
-          if (row >= 0) lists[side].AddGroup(row);
+          if (row >= 0) {
+            lists[side].AddGroup(row);
+          } else {
+            ++unknownIds_[side];
+          }
         }
       }
     }
@@ -67,7 +83,7 @@ class BattleFileReader {
 
   bool PurchasePoints() {
     b_.purchasePoints_[0] = b_.purchasePoints_[1] = 0;
-    if (!p_.IsParsed()) return false;
+    if (!p_.IsParsed()) return Fail("the file is not read");
     for (int32_t side = 0; side < 2; ++side) {
       if (!p_.SetKey(String("MISCELLANEOUS"))) continue;
       if (const ParserClass::Value* points = p_.GetValue(NumberedKey("PURCHASE_POINTS_", side))) {
@@ -79,9 +95,9 @@ class BattleFileReader {
 
   bool DeploymentSquares() {
     b_.controlSquares_.clear();
-    if (!p_.IsParsed()) return false;
+    if (!p_.IsParsed()) return Fail("the file is not read");
     for (int32_t side = 0; side < 2; ++side) {
-      if (!p_.SetKey(NumberedKey("CONTROL_", side))) return false;
+      if (!SetSection(NumberedKey("CONTROL_", side))) return false;
       const ParserClass::Value* count = Get(p_, "NUM_CONTROL");
       if (!count) continue;
       for (const ParserClass::Value* square : NumberedValues(p_, "LOCATION_", count->int_value)) {
@@ -94,27 +110,36 @@ class BattleFileReader {
   bool VictoryLocations() {
     b_.victorySquares_.clear();
     b_.victoryStates_.clear();
-    if (!p_.IsParsed() || !p_.SetKey(String("VICTORY_LOCATIONS"))) return false;
+    if (!p_.IsParsed()) return Fail("the file is not read");
+    if (!SetSection(String("VICTORY_LOCATIONS"))) return false;
     const ParserClass::Value* count = Get(p_, "NUM_VLOCS");
-    if (!count) return false;
+    if (!count) return Fail("section VICTORY_LOCATIONS has no NUM_VLOCS");
     // Each location is a section of its own, and a missing one ends the
     // list; the battle's flags hold 40.
     int32_t n = count->int_value;
     if (n > VictoryFlags::kMaxFlags) {
-      GameSystemLog().Write(String("GS Warning: only the first 40 victory locations are kept in file \"") +
-                            b_.fileName_);
+      GameSystemLog().Write(String("GS Warning: only the first 40 victory locations are kept in file ") +
+                            Quoted(b_.fileName_));
       n = VictoryFlags::kMaxFlags;
     }
     for (int32_t v = 0; v < n; ++v) {
-      if (!p_.SetKey(NumberedKey("VLOC_", v))) return false;
+      const String section = NumberedKey("VLOC_", v);
+      if (!p_.SetKey(section)) {
+        return Fail("there is no section " + std::string(section.GetNarrow()) + " of NUM_VLOCS " +
+                    std::to_string(count->int_value));
+      }
       MapSquare square{0, 0};
       if (const ParserClass::Value* location = Get(p_, "LOCATION")) {
         square = MapSquare{Truncated(location->x), Truncated(location->z)};
       }
       const ParserClass::Value* control = Get(p_, "CONTROL");
-      if (!control || control->int_value < 0 || control->int_value > 2) return false;
+      if (!control) return Fail(std::string(section.GetNarrow()) + " has no CONTROL");
+      if (control->int_value < 0 || control->int_value > 2) {
+        return Fail(std::string(section.GetNarrow()) + " CONTROL " + std::to_string(control->int_value) +
+                    " is not 0, 1 or 2");
+      }
       const ParserClass::Value* points = Get(p_, "POINT_VALUE");
-      if (!points) return false;
+      if (!points) return Fail(std::string(section.GetNarrow()) + " has no POINT_VALUE");
       b_.victorySquares_.push_back(square);
       b_.victoryStates_.push_back(VictoryLocationState{control->int_value, control->int_value, points->int_value});
     }
@@ -122,10 +147,12 @@ class BattleFileReader {
   }
 
   bool Briefings() {
-    if (!p_.IsParsed() || !p_.SetKey(String("BRIEFING_TEXT"))) return false;
+    if (!p_.IsParsed()) return Fail("the file is not read");
+    if (!SetSection(String("BRIEFING_TEXT"))) return false;
     for (int32_t side = 0; side < 2; ++side) {
-      const ParserClass::Value* text = p_.GetValue(NumberedKey("BRIEFING_", side));
-      if (!text) return false;
+      const String key = NumberedKey("BRIEFING_", side);
+      const ParserClass::Value* text = p_.GetValue(key);
+      if (!text) return Fail("section BRIEFING_TEXT has no " + std::string(key.GetNarrow()));
       b_.briefings_[side] = text->text.GetLength() > static_cast<uint32_t>(Battle::kMaxBriefingLength)
                                 ? text->text.Substring(0, Battle::kMaxBriefingLength)
                                 : text->text;
@@ -136,33 +163,63 @@ class BattleFileReader {
   // Side 1's texts are stored mirrored: entry 5 + L is what side 1 reads
   // when side 0's outcome is L, its own outcome 4 - L.
   bool VictoryTexts() {
-    if (!p_.IsParsed()) return false;
+    if (!p_.IsParsed()) return Fail("the file is not read");
     for (int32_t side = 0; side < 2; ++side) {
-      if (!p_.SetKey(NumberedKey("VICTORY_", side))) return false;
+      const String section = NumberedKey("VICTORY_", side);
+      if (!SetSection(section)) return false;
       for (int32_t k = 0; k < Battle::kOutcomeLevels; ++k) {
         const ParserClass::Value* text = Get(p_, kVictoryKeys[k]);
-        if (!text) return false;
+        if (!text) return Fail("section " + std::string(section.GetNarrow()) + " has no " + kVictoryKeys[k]);
         b_.victoryTexts_[side == 0 ? k : 2 * Battle::kOutcomeLevels - 1 - k] = text->text;
       }
     }
     return true;
   }
 
+  // What the last part that failed found.
+  const std::string& why() const { return why_; }
+  // How many group and reserve ids of the side name no group of the table.
+  int32_t UnknownIds(int32_t side) const { return unknownIds_[side]; }
+
  private:
+  bool Fail(std::string why) {
+    why_ = std::move(why);
+    return false;
+  }
+  bool SetSection(const String& name) {
+    return p_.SetKey(name) || Fail("there is no section " + std::string(name.GetNarrow()));
+  }
+
   Battle& b_;
   ParserClass& p_;
+  std::string why_;
+  int32_t unknownIds_[2] = {0, 0};
 };
 
 Battle* Battle::Load(const String& fileName, int32_t kind) {
   ParserClass parser;
-  if (!parser.ParseFile(fileName) || !parser.SetKey(String("Environment"))) return nullptr;
+  if (!parser.ParseFile(fileName)) {
+    Refuse(fileName, "there is no such file, or it cannot be read");
+    return nullptr;
+  }
+  if (!parser.SetKey(String("Environment"))) {
+    Refuse(fileName, "there is no section Environment");
+    return nullptr;
+  }
   const ParserClass::Value* worldFile = parser.GetValue(String("WORLDFILE"));
-  if (!worldFile || worldFile->text.GetLength() == 0) return nullptr;
+  if (!worldFile) {
+    Refuse(fileName, "section Environment has no WORLDFILE");
+    return nullptr;
+  }
+  if (worldFile->text.GetLength() == 0) {
+    Refuse(fileName, "its WORLDFILE is empty");
+    return nullptr;
+  }
   // The world is opened by this name: a name leaving the install directory
   // would let a battle file (one sent by the other player too) open any file.
   if (!IsInstallFileName(worldFile->text)) {
-    GameSystemLog().Write(String("GS Warning: the world path of file \"") + fileName +
-                          String("\" leaves the install directory; the battle is refused"));
+    GameSystemLog().Write(String("GS Warning: the world path ") + Quoted(worldFile->text) + String(" of file ") +
+                          Quoted(fileName) + String(" leaves the install directory; the battle is refused"));
     return nullptr;
   }
   auto battle = std::make_unique<Battle>(fileName, kind);
@@ -182,10 +239,21 @@ Battle* Battle::Load(const String& fileName, int32_t kind) {
       {&BattleFileReader::VictoryTexts, "GS Warning: Failed to load victory text in file "},
   };
   for (const PartLoader& part : parts) {
-    if (!(reader.*part.load)()) Warn(part.warning, fileName);
+    if (!(reader.*part.load)()) {
+      GameSystemLog().Write(String(part.warning) + Quoted(fileName) + String(": ") + String(reader.why().c_str()));
+    }
   }
-  if (!battle->IsValid()) {
-    GameSystemLog().Write(String("GS Warning: File \"") + fileName + String("\" is invalid."));
+  std::string why = battle->WhyInvalid();
+  if (!why.empty()) {
+    // A side without groups may owe it to ids the group table lacks.
+    for (int32_t side = 0; side < 2; ++side) {
+      if (why.rfind("side " + std::to_string(side) + " has no group", 0) == 0 && reader.UnknownIds(side) > 0) {
+        why += ": " + std::to_string(reader.UnknownIds(side)) + " of its ids name no group of the group table";
+      }
+    }
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    GameSystemLog().Write(String("GS Warning: File ") + Quoted(fileName) + String(" is invalid. ") +
+                          String(why.c_str()) + String("."));
     return nullptr;
   }
   return battle.release();

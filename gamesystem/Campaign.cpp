@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
+#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "core/ParserClass.h"
@@ -20,27 +21,38 @@ namespace BK_GameSystem {
 
 namespace {
 
-void RefuseCampaign(const String& fileName, const char* why) {
-  OutputDebugStringA(("Campaign - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
+void RefuseCampaign(const String& fileName, const std::string& why) {
+  OutputDebugStringA(("Campaign - " + DiagnosticText(fileName) + ": " + why + "\n").c_str());
 }
+
+// An operation file the campaign file names (text) under its key (name).
+using NamedOperation = const ParserClass::Value*;
 
 // The operation files the campaign file names, in order: the non-empty
 // OPERATION_i keys it holds below NUMBER_OF_OPERATIONS (and below the most
 // operations a campaign keeps). False, with why, when the file cannot be
 // read or names no operations.
-bool OperationFiles(ParserClass& parser, const String& fileName, std::vector<const String*>* files, const char** why) {
-  if (!parser.ParseFile(fileName) || !parser.SetKey(String("OPERATIONS"))) {
-    *why = "the file cannot be read or has no section OPERATIONS";
+bool OperationFiles(ParserClass& parser, const String& fileName, std::vector<NamedOperation>* files, std::string* why) {
+  if (!parser.ParseFile(fileName)) {
+    *why = "there is no such file, or it cannot be read";
+    return false;
+  }
+  if (!parser.SetKey(String("OPERATIONS"))) {
+    *why = "there is no section OPERATIONS";
     return false;
   }
   const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_OPERATIONS"));
-  if (!count || count->int_value <= 0) {
-    *why = "NUMBER_OF_OPERATIONS is missing or not above 0";
+  if (!count) {
+    *why = "section OPERATIONS has no NUMBER_OF_OPERATIONS";
+    return false;
+  }
+  if (count->int_value <= 0) {
+    *why = "NUMBER_OF_OPERATIONS " + std::to_string(count->int_value) + " is not above 0";
     return false;
   }
   const int32_t keys = std::min(count->int_value, Campaign::kMaxOperations);
   for (const ParserClass::Value* path : NumberedValues(parser, "OPERATION_", keys)) {
-    if (!path->text.IsEmpty()) files->push_back(&path->text);
+    if (!path->text.IsEmpty()) files->push_back(path);
   }
   return true;
 }
@@ -50,7 +62,12 @@ bool OperationFiles(ParserClass& parser, const String& fileName, std::vector<con
 Campaign* Campaign::Finish(Campaign* campaign) {
   std::unique_ptr<Campaign> held(campaign);
   if (!held->IsValid()) {
-    RefuseCampaign(held->fileName_, "no valid operation");
+    // The file's own loader has said why it does not load.
+    const char* why = !held->operations_.empty()  ? "an operation of it is invalid"
+                      : held->kind_ == kCampaign  ? "it names no operation that loads"
+                      : held->kind_ == kOperation ? "the operation does not load"
+                                                  : "the battle does not load";
+    RefuseCampaign(held->fileName_, why);
     return nullptr;
   }
   held->Start();
@@ -60,21 +77,22 @@ Campaign* Campaign::Finish(Campaign* campaign) {
 
 Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind) {
   ParserClass parser;
-  const char* why = nullptr;
-  std::vector<const String*> paths;
+  std::string why;
+  std::vector<NamedOperation> paths;
   if (!OperationFiles(parser, fileName, &paths, &why)) {
     RefuseCampaign(fileName, why);
     return nullptr;
   }
   auto campaign = std::make_unique<Campaign>(fileName, kind);
-  for (const String* path : paths) {
-    if (!IsInstallFileName(*path)) {
-      RefuseCampaign(fileName, "an operation path leaves the install directory");
+  for (NamedOperation named : paths) {
+    const std::string key = DiagnosticText(named->name) + " \"" + DiagnosticText(named->text) + "\"";
+    if (!IsInstallFileName(named->text)) {
+      RefuseCampaign(fileName, key + " leaves the install directory");
       return nullptr;
     }
-    Operation* operation = Operation::Load(*path, kind);
+    Operation* operation = Operation::Load(named->text, kind);
     if (!operation) {
-      RefuseCampaign(fileName, "an operation of the campaign does not load");
+      RefuseCampaign(fileName, key + " does not load");
       return nullptr;
     }
     campaign->operations_.emplace_back(operation);
@@ -185,37 +203,44 @@ bool Campaign::Read(ObjectStream& stream) {
   int32_t count = 0;
   stream.ReadInt32(count);
   // An operation is at least its class name and its scenario part.
-  if (!CountFits(stream, count, 24) || count > kMaxOperations) {
-    return RefuseRecord(stream, "Campaign", "operation count", count);
-  }
+  if (!CheckCount(stream, "Campaign", "operation count", count, 24, kMaxOperations)) return false;
   for (int32_t i = 0; i < count; ++i) {
     String className;
     stream.ReadString(className);
     if (className != Operation::StaticClassInfo()->GetClassName()) {
-      return RefuseRecord(stream, "Campaign", "an operation without its record, operation", i);
+      const std::string why = "holds a record \"" + DiagnosticText(className) + "\" where the operation belongs";
+      return RefuseRecord(stream, "Campaign", "operation", i, why.c_str());
     }
     auto* operation = new Operation();
     operations_.emplace_back(operation);
-    if (!operation->Read(stream)) return RefuseRecord(stream, "Campaign", "operation", i);
+    if (!operation->Read(stream)) return RefuseRecord(stream, "Campaign", "operation", i, "does not read");
   }
   uint8_t fresh = 1;
   int32_t results = 0;
   stream.ReadInt32(current_);
   stream.ReadByte(fresh);
   fresh_ = fresh != 0;
-  if (current_ < -1 || current_ >= count) return RefuseRecord(stream, "Campaign", "current operation", current_);
+  if (current_ < -1 || current_ >= count) {
+    const std::string why = "names no operation (-1 or 0 to " + std::to_string(count - 1) + ")";
+    return RefuseRecord(stream, "Campaign", "current operation", current_, why.c_str());
+  }
   stream.ReadInt32(results);
-  if (!CountFits(stream, results, 8)) return RefuseRecord(stream, "Campaign", "result count", results);
+  if (!CheckCount(stream, "Campaign", "result count", results, 8)) return false;
   int32_t previous = -2;
   for (int32_t i = 0; i < results; ++i) {
     int32_t place = 0;
     int32_t level = 0;
     stream.ReadInt32(place);
     stream.ReadInt32(level);
-    if (place < -1 || place >= kPlaceCount || place <= previous) {
-      return RefuseRecord(stream, "Campaign", "result place", place);
+    if (place < -1 || place >= kPlaceCount) {
+      const std::string why = "is no place (-1 or 0 to " + std::to_string(kPlaceCount - 1) + ")";
+      return RefuseRecord(stream, "Campaign", "result place", place, why.c_str());
     }
-    if (!IsOutcomeLevel(level)) return RefuseRecord(stream, "Campaign", "outcome level", level);
+    if (place <= previous) {
+      const std::string why = "follows place " + std::to_string(previous) + ": results stand in rising place order";
+      return RefuseRecord(stream, "Campaign", "result place", place, why.c_str());
+    }
+    if (!IsOutcomeLevel(level)) return RefuseRecord(stream, "Campaign", "outcome level", level, "is not 0 to 4");
     results_[place] = level;
     previous = place;
   }
@@ -309,10 +334,10 @@ std::vector<String> ScenarioFileNames(const String& fileName, int32_t kind) {
   if (!file) return files;
   std::fclose(file);
   ParserClass parser;
-  const char* why = nullptr;
-  std::vector<const String*> paths;
+  std::string why;
+  std::vector<BK_GameSystem::NamedOperation> paths;
   BK_GameSystem::OperationFiles(parser, fileName, &paths, &why);
-  for (const String* path : paths) BK_GameSystem::Operation::AppendNamedFiles(*path, files);
+  for (BK_GameSystem::NamedOperation named : paths) BK_GameSystem::Operation::AppendNamedFiles(named->text, files);
   return files;
 }
 

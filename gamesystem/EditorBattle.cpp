@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/GroupTable.h"
 #include "battle/KeyWriterClass.h"
+#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
 #include "core/ParserClass.h"
 #include "gamesystem/ScenarioReading.h"
@@ -20,7 +22,8 @@ namespace BK_GameSystem {
 
 namespace {
 
-constexpr const char* kEditorVictoryKeys[5] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW", "MINOR_DEFEAT", "MAJOR_DEFEAT"};
+constexpr const char* kEditorVictoryKeys[5] = {"MAJOR_VICTORY", "MINOR_VICTORY", "DRAW", "MINOR_DEFEAT",
+                                               "MAJOR_DEFEAT"};
 // The longest name the save pop-up takes.
 constexpr uint32_t kMaxBattleNameLength = 19;
 
@@ -257,14 +260,21 @@ bool WriteEditorBattleFile(const String& name, const EditorBattle& battle) {
   return ok;
 }
 
-bool ReadEditorVictoryTexts(ParserClass& parser, String (&texts)[kEditorVictoryTexts]) {
-  if (!parser.IsParsed()) return false;
+bool ReadEditorVictoryTexts(ParserClass& parser, String (&texts)[kEditorVictoryTexts], std::string* why) {
+  const auto lacks = [why](std::string what) {
+    if (why) *why = std::move(what);
+    return false;
+  };
+  if (!parser.IsParsed()) return lacks("the file is not read");
   String read[kEditorVictoryTexts];
   for (int32_t side = 0; side < 2; ++side) {
-    if (!parser.SetKey(NumberedKey("VICTORY_", side))) return false;
+    const String section = NumberedKey("VICTORY_", side);
+    if (!parser.SetKey(section)) return lacks("there is no section " + std::string(section.GetNarrow()));
     for (int32_t k = 0; k < 5; ++k) {
       const ParserClass::Value* text = ValueOf(parser, kEditorVictoryKeys[k]);
-      if (!text || text->text == String("0")) return false;
+      if (!text || text->text == String("0")) {
+        return lacks("section " + std::string(section.GetNarrow()) + " has no " + kEditorVictoryKeys[k]);
+      }
       read[side * 5 + k] = text->text;
     }
   }
@@ -278,20 +288,25 @@ bool LoadDefaultEditorVictoryTexts(String (&texts)[kEditorVictoryTexts]) {
   return ReadEditorVictoryTexts(parser, texts);
 }
 
-void ReadEditorBriefings(ParserClass& parser, String (&briefings)[2]) {
+bool ReadEditorBriefings(ParserClass& parser, String (&briefings)[2], std::string* why) {
   briefings[0] = String();
   briefings[1] = String();
-  if (!parser.IsParsed() || !parser.SetKey(String("BRIEFING_TEXT"))) return;
+  if (!parser.IsParsed() || !parser.SetKey(String("BRIEFING_TEXT"))) return true;
   String read[2];
   for (int32_t side = 0; side < 2; ++side) {
-    const ParserClass::Value* text = parser.GetValue(NumberedKey("BRIEFING_", side));
-    if (!text || text->text == String("0")) return;
+    const String key = NumberedKey("BRIEFING_", side);
+    const ParserClass::Value* text = parser.GetValue(key);
+    if (!text || text->text == String("0")) {
+      if (why) *why = "section BRIEFING_TEXT has no " + std::string(key.GetNarrow());
+      return false;
+    }
     read[side] = text->text.GetLength() > static_cast<uint32_t>(kEditorBriefingLength)
                      ? text->text.Substring(0, kEditorBriefingLength)
                      : text->text;
   }
   briefings[0] = read[0];
   briefings[1] = read[1];
+  return true;
 }
 
 bool ReadEditorBattleFile(const String& path, EditorBattle& b,
@@ -299,6 +314,8 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
   if (path.GetLength() == 0) return false;
   ParserClass p;
   if (!p.ParseFile(path)) return false;
+  // What of the file is left out, and why.
+  const auto drop = [&path](const std::string& what) { Report("EditorBattle: " + DiagnosticText(path) + ": " + what); };
 
   if (p.SetKey(String("Environment"))) {
     const ParserClass::Value* world = ValueOf(p, "WORLDFILE");
@@ -306,8 +323,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
       // Worlds are opened by this name: one leaving the install directory is
       // not taken into use (the battle loader refuses such a file too).
       if (!IsInstallFileName(world->text)) {
-        Report(std::string("EditorBattle: the world path of ") + path.GetNarrow() +
-               " leaves the install directory; it is not used");
+        drop("the world path \"" + DiagnosticText(world->text) + "\" leaves the install directory; it is not used");
       } else {
         b.worldPath = world->text;
         if (useWorld) useWorld(world->text);
@@ -327,20 +343,34 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
   for (int32_t side = 0; side < 2; ++side) {
     if (!p.SetKey(NumberedKey("CONTROL_", side))) continue;
     for (const ParserClass::Value* square : CountedValues(p, "NUM_CONTROL", "LOCATION_")) {
-      if (TheMapManager) TheMapManager->ImportArea(Square(square->x), Square(square->z), 1, side);
+      if (!TheMapManager) continue;
+      const int32_t x = Square(square->x);
+      const int32_t z = Square(square->z);
+      if (!TheMapManager->ImportArea(x, z, 1, side)) {
+        drop("CONTROL_" + std::to_string(side) + " " + DiagnosticText(square->name) + " (" + std::to_string(x) + ", " +
+             std::to_string(z) + ") is off the map or beside the other side's squares; it is dropped");
+      }
     }
   }
   if (p.SetKey(String("VICTORY_LOCATIONS"))) {
     // Each location is a section of its own; a missing one is skipped.
     for (int32_t v : NumberedSections(p, "VLOC_", IntOr(p, "NUM_VLOCS", 0))) {
       if (!p.SetKey(NumberedKey("VLOC_", v))) continue;
+      const std::string section = "VLOC_" + std::to_string(v);
       const ParserClass::Value* location = ValueOf(p, "LOCATION");
       const int32_t control = IntOr(p, "CONTROL", 0);
       // A controller no battle has would be written back into a file the
       // battle loader stops at; it is dropped here.
-      if (!location || control < 0 || control > 2 || !TheMapManager) continue;
-      TheMapManager->AddVictoryLocation(Square(location->x), Square(location->z), IntOr(p, "POINT_VALUE", 0),
-                                        control);
+      if (!location) {
+        drop(section + " has no LOCATION; it is dropped");
+        continue;
+      }
+      if (control < 0 || control > 2) {
+        drop(section + " CONTROL " + std::to_string(control) + " is not 0, 1 or 2; it is dropped");
+        continue;
+      }
+      if (!TheMapManager) continue;
+      TheMapManager->AddVictoryLocation(Square(location->x), Square(location->z), IntOr(p, "POINT_VALUE", 0), control);
     }
   }
 
@@ -362,8 +392,12 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
   b.weather = misc ? IntOr(p, "WEATHER", 0) : 0;
   b.groundCondition = misc ? IntOr(p, "GROUND_CONDITION", 0) : 0;
 
-  if (!ReadEditorVictoryTexts(p, b.victoryTexts)) LoadDefaultEditorVictoryTexts(b.victoryTexts);
-  ReadEditorBriefings(p, b.briefings);
+  std::string why;
+  if (!ReadEditorVictoryTexts(p, b.victoryTexts, &why)) {
+    drop(why + "; every victory text is the default one");
+    LoadDefaultEditorVictoryTexts(b.victoryTexts);
+  }
+  if (!ReadEditorBriefings(p, b.briefings, &why)) drop(why + "; both briefings are empty");
   return true;
 }
 

@@ -8,6 +8,7 @@
 // location) live in the map analysis, TheMapManager.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/String.h"
 #include "opponent/GroupList.h"
@@ -74,13 +75,15 @@ String EditorBattleFilePath(const String& name);
 bool WriteEditorBattleFile(const String& name, const EditorBattle& battle);
 
 // The ten texts of VICTORY_0 and VICTORY_1 into `texts`, only when all ten
-// are there and none is "0"; otherwise false and `texts` unchanged.
-bool ReadEditorVictoryTexts(ParserClass& parser, String (&texts)[kEditorVictoryTexts]);
+// are there and none is "0"; otherwise false, `texts` unchanged and, given
+// `why`, the section or key that lacks.
+bool ReadEditorVictoryTexts(ParserClass& parser, String (&texts)[kEditorVictoryTexts], std::string* why = nullptr);
 // The same from the default victory-text file.
 bool LoadDefaultEditorVictoryTexts(String (&texts)[kEditorVictoryTexts]);
 // Both briefings (each cut to kEditorBriefingLength), or both empty when
-// either is missing or "0".
-void ReadEditorBriefings(ParserClass& parser, String (&briefings)[2]);
+// either is missing or "0"; false, with the key that lacks in `why` when
+// given, when the section is there without both.
+bool ReadEditorBriefings(ParserClass& parser, String (&briefings)[2], std::string* why = nullptr);
 
 // Replaces the battle's contents with the file's and adds its squares and
 // locations to the map analysis. When the file names a world, it becomes

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ClassRegistry.h"
+#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "core/ParserClass.h"
@@ -18,9 +20,10 @@ namespace BK_GameSystem {
 
 namespace {
 
-// Why an operation file was refused, for the developer.
-void RefuseOperation(const String& fileName, const char* why) {
-  OutputDebugStringA(("Operation::Load() - " + std::string(fileName.GetNarrow()) + ": " + why + "\n").c_str());
+// Why an operation file was refused, or part of it left out, for the
+// developer.
+void SayOfOperation(const String& fileName, const std::string& why) {
+  OutputDebugStringA(("Operation::Load() - " + DiagnosticText(fileName) + ": " + why + "\n").c_str());
 }
 
 bool IsLink(int32_t link, int32_t count) { return link >= -1 && link < count; }
@@ -29,14 +32,18 @@ bool IsLink(int32_t link, int32_t count) { return link >= -1 && link < count; }
 // order: those the file holds below NUMBER_OF_BATTLES (and below the most
 // entries an operation keeps). False, with why, when the file names no
 // battles.
-bool BattleSections(ParserClass& parser, std::vector<int32_t>* sections, const char** why) {
+bool BattleSections(ParserClass& parser, std::vector<int32_t>* sections, std::string* why) {
   if (!parser.SetKey(String("BATTLES"))) {
     *why = "there is no section BATTLES";
     return false;
   }
   const ParserClass::Value* count = parser.GetValue(String("NUMBER_OF_BATTLES"));
-  if (!count || count->int_value <= 0) {
-    *why = "NUMBER_OF_BATTLES is missing or not above 0";
+  if (!count) {
+    *why = "section BATTLES has no NUMBER_OF_BATTLES";
+    return false;
+  }
+  if (count->int_value <= 0) {
+    *why = "NUMBER_OF_BATTLES " + std::to_string(count->int_value) + " is not above 0";
     return false;
   }
   *sections = NumberedSections(parser, "BATTLE_", std::min(count->int_value, Operation::kMaxEntries));
@@ -56,27 +63,38 @@ const String* BattleFileOf(ParserClass& parser, int32_t i) {
 Operation* Operation::Load(const String& fileName, int32_t kind) {
   ParserClass parser;
   if (!parser.ParseFile(fileName)) {
-    RefuseOperation(fileName, "the file cannot be read");
+    SayOfOperation(fileName, "there is no such file, or it cannot be read");
     return nullptr;
   }
-  const char* why = nullptr;
+  std::string why;
   std::vector<int32_t> battles;
   if (!BattleSections(parser, &battles, &why)) {
-    RefuseOperation(fileName, why);
+    SayOfOperation(fileName, why);
     return nullptr;
   }
   auto operation = std::make_unique<Operation>(fileName, kind);
+  // The section each entry came from: the entries close the gaps between
+  // the sections, and the links count entries.
+  std::vector<int32_t> sectionOfEntry;
   for (int32_t i : battles) {
+    const std::string section = "BATTLE_" + std::to_string(i);
     const String* battleFile = BattleFileOf(parser, i);
-    if (!battleFile) continue;
+    if (!battleFile) {
+      SayOfOperation(fileName, section + " names no FILENAME; it is left out");
+      continue;
+    }
+    const std::string quoted = "\"" + DiagnosticText(*battleFile) + "\"";
     // The battle file is opened by this name, and the name travels to the
     // other player's machine, which writes a file under it.
     if (!IsInstallFileName(*battleFile)) {
-      RefuseOperation(fileName, "a battle path leaves the install directory");
+      SayOfOperation(fileName, section + " FILENAME " + quoted + " leaves the install directory");
       return nullptr;
     }
     Battle* battle = Battle::Load(*battleFile, kind);
-    if (!battle) continue;
+    if (!battle) {
+      SayOfOperation(fileName, section + " battle " + quoted + " does not load; it is left out");
+      continue;
+    }
     OperationEntry entry;
     entry.battle.AssignPointer(battle);
     for (int32_t k = 0; k < Battle::kOutcomeLevels; ++k) {
@@ -84,9 +102,26 @@ Operation* Operation::Load(const String& fileName, int32_t kind) {
       if (link && link->int_value >= -1) entry.next[k] = link->int_value;
     }
     operation->entries_.push_back(entry);
+    sectionOfEntry.push_back(i);
+  }
+  if (operation->entries_.empty()) {
+    SayOfOperation(fileName, "none of its battles loads");
+    return nullptr;
+  }
+  const int32_t count = operation->EntryCount();
+  for (int32_t e = 0; e < count; ++e) {
+    for (int32_t k = 0; k < Battle::kOutcomeLevels; ++k) {
+      const int32_t link = operation->entries_[static_cast<size_t>(e)].next[k];
+      if (IsLink(link, count)) continue;
+      SayOfOperation(fileName, "BATTLE_" + std::to_string(sectionOfEntry[static_cast<size_t>(e)]) + " LINK_" +
+                                   std::to_string(k) + " " + std::to_string(link) +
+                                   " names no entry: the operation has " + std::to_string(count) +
+                                   " (a link is -1 or 0 to " + std::to_string(count - 1) + ")");
+      return nullptr;
+    }
   }
   if (!operation->IsValid()) {
-    RefuseOperation(fileName, "no battle loads, or a link names an entry the operation does not have");
+    SayOfOperation(fileName, "it is invalid");
     return nullptr;
   }
   operation->Start();
@@ -152,7 +187,7 @@ void Operation::AppendNamedFiles(const String& fileName, std::vector<String>& li
   std::fclose(file);
   ParserClass parser;
   if (!parser.ParseFile(fileName)) return;
-  const char* why = nullptr;
+  std::string why;
   std::vector<int32_t> battles;
   BattleSections(parser, &battles, &why);
   for (int32_t i : battles) {
@@ -178,31 +213,35 @@ bool Operation::Read(ObjectStream& stream) {
   int32_t count = 0;
   stream.ReadInt32(count);
   // An entry is at least its battle's class name and its five links.
-  if (!CountFits(stream, count, 24) || count > kMaxEntries) {
-    return RefuseRecord(stream, "Operation", "entry count", count);
-  }
+  if (!CheckCount(stream, "Operation", "entry count", count, 24, kMaxEntries)) return false;
   for (int32_t i = 0; i < count; ++i) {
     String className;
     stream.ReadString(className);
     if (className != Battle::StaticClassInfo()->GetClassName()) {
-      return RefuseRecord(stream, "Operation", "an entry without its battle, entry", i);
+      const std::string why = "holds a record \"" + DiagnosticText(className) + "\" where its battle belongs";
+      return RefuseRecord(stream, "Operation", "entry", i, why.c_str());
     }
     OperationEntry entry;
     auto* battle = new Battle();
     entry.battle.AssignPointer(battle);
-    if (!battle->Read(stream)) return RefuseRecord(stream, "Operation", "the battle of entry", i);
+    if (!battle->Read(stream)) return RefuseRecord(stream, "Operation", "entry", i, "has a battle that does not read");
     for (int32_t& link : entry.next) stream.ReadInt32(link);
     entries_.push_back(entry);
   }
-  for (const OperationEntry& entry : entries_) {
-    for (int32_t link : entry.next) {
-      if (!IsLink(link, count)) return RefuseRecord(stream, "Operation", "link", link);
+  const std::string noEntry = "names no entry (-1 or 0 to " + std::to_string(count - 1) + ")";
+  for (size_t e = 0; e < entries_.size(); ++e) {
+    for (int32_t k = 0; k < Battle::kOutcomeLevels; ++k) {
+      const int32_t link = entries_[e].next[k];
+      if (!IsLink(link, count)) {
+        const std::string what = "link " + std::to_string(k) + " of entry " + std::to_string(e) + " =";
+        return RefuseRecord(stream, "Operation", what.c_str(), link, noEntry.c_str());
+      }
     }
   }
   uint8_t fresh = 1;
   stream.ReadInt32(current_);
   stream.ReadByte(fresh);
-  if (!IsLink(current_, count)) return RefuseRecord(stream, "Operation", "current entry", current_);
+  if (!IsLink(current_, count)) return RefuseRecord(stream, "Operation", "current entry", current_, noEntry.c_str());
   fresh_ = fresh != 0;
   return !stream.HasFailed();
 }

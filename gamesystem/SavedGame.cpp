@@ -1,13 +1,20 @@
 #include "gamesystem/SavedGame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
+#include "core/DiagnosticText.h"
+#include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "gamesystem/AIOptionsC.h"
+#include "gamesystem/Battle.h"
 #include "gamesystem/Campaign.h"
+#include "gamesystem/Operation.h"
 #include "gamesystem/ScenarioOptionsStreamer.h"
 #include "opponent/CPlayer.h"
 #include "opponent/CPlayerManager.h"
@@ -18,15 +25,22 @@ namespace BK_GameSystem {
 namespace {
 
 void Say(const String& path, const std::string& what) {
-  OutputDebugStringA(("Saved game " + std::string(path.GetNarrow()) + ": " + what + "\n").c_str());
+  OutputDebugStringA(("Saved game " + DiagnosticText(path) + ": " + what + "\n").c_str());
 }
 
 bool IsClass(const TQ_Util::Object* object, const ClassInfo* info) { return object && object->GetClassInfo() == info; }
 
+// What stands where a record belongs: another record, or the file's end.
+std::string Found(const TQ_Util::Object* object) {
+  return object ? "a " + DiagnosticText(object->GetClassInfo()->GetClassName()) + " record stands in its place"
+                : "the file ends before it";
+}
+
 // A name the save pop-up lets the player type: 1 to 19 letters, digits and
 // spaces. Anything else could lead the next save out of its folder.
+constexpr uint32_t kMaxSaveNameLength = 19;
 bool IsSaveName(const String& name) {
-  if (name.IsEmpty() || name.GetLength() > 19) return false;
+  if (name.IsEmpty() || name.GetLength() > kMaxSaveNameLength) return false;
   for (char16_t c : name.View()) {
     const bool fits = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u' ';
     if (!fits) return false;
@@ -34,16 +48,91 @@ bool IsSaveName(const String& name) {
   return true;
 }
 
-// Whether the snapshot's values are ones the options can take.
-bool SnapshotInRange(const _ScenarioOptionsStreamer& s) {
-  const auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
-  const auto delay = [](uint32_t ms) {
-    return ms >= TQ_AI::AIOptionsC::kMinSupportDelay && ms <= TQ_AI::AIOptionsC::kMaxSupportDelay;
+// Where the folders a save name holds would lead the next save, written in
+// the save folder of the game kind: out of the install directory, out of
+// the save folder, or (null) nowhere outside it.
+const char* WhereFoldersLead(const String& name, int32_t gameKind) {
+  const std::u16string_view text = name.View();
+  if (text.empty()) return nullptr;
+  if (text[0] == u'\\' || text[0] == u'/' || text.find(u':') != std::u16string_view::npos) {
+    return "leaves the install directory";
+  }
+  TQ_AI::AIOptionsC probe;
+  probe.GameKind = gameKind;
+  const std::string folder = probe.GetSaveFolder().GetNarrow();
+  const int32_t folderDepth = static_cast<int32_t>(std::count(folder.begin(), folder.end(), '\\'));
+  // The depth below the save folder after each folder of the name.
+  int32_t depth = 0;
+  int32_t lowest = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\\' && text[i] != u'/') continue;
+    const std::u16string_view part = text.substr(start, i - start);
+    if (part == u"..") {
+      lowest = std::min(lowest, --depth);
+    } else if (!part.empty() && part != u".") {
+      ++depth;
+    }
+    start = i + 1;
+  }
+  if (lowest < -folderDepth) return "leaves the install directory";
+  if (lowest < 0) return "leads out of the save folder";
+  return nullptr;
+}
+
+// The first of the snapshot's values the options cannot take, with its
+// name, value and the values it may have; empty when every one fits.
+std::string SnapshotFault(const _ScenarioOptionsStreamer& s) {
+  struct Field {
+    const char* name;
+    int64_t value, lo, hi;
   };
-  return in(s.PlayerSide, 0, 1) && in(s.SideScoreLevel[0], 0, 2) && in(s.SideScoreLevel[1], 0, 2) &&
-         in(s.TimeLimit, 0, 3) && in(s.GameKind, kOperation, kCampaign) && in(s.AccuracyLevel, 0, 9) &&
-         in(s.GameSpeed, 0, 2) && delay(s.AirSupportDelay) && delay(s.ArtillerySupportDelay) &&
-         delay(s.NavalSupportDelay) && IsSaveName(s.SaveName);
+  const int64_t minDelay = TQ_AI::AIOptionsC::kMinSupportDelay;
+  const int64_t maxDelay = TQ_AI::AIOptionsC::kMaxSupportDelay;
+  const Field fields[] = {
+      {"PlayerSide", s.PlayerSide, 0, 1},
+      {"SideScoreLevel[0]", s.SideScoreLevel[0], 0, 2},
+      {"SideScoreLevel[1]", s.SideScoreLevel[1], 0, 2},
+      {"TimeLimit", s.TimeLimit, 0, 3},
+      {"GameKind", s.GameKind, kOperation, kCampaign},
+      {"AccuracyLevel", s.AccuracyLevel, 0, 9},
+      {"GameSpeed", s.GameSpeed, 0, 2},
+      {"AirSupportDelay", s.AirSupportDelay, minDelay, maxDelay},
+      {"ArtillerySupportDelay", s.ArtillerySupportDelay, minDelay, maxDelay},
+      {"NavalSupportDelay", s.NavalSupportDelay, minDelay, maxDelay},
+  };
+  for (const Field& f : fields) {
+    if (f.value < f.lo || f.value > f.hi) {
+      return std::string(f.name) + " " + std::to_string(f.value) + " is out of range " + std::to_string(f.lo) + " to " +
+             std::to_string(f.hi);
+    }
+  }
+  if (IsSaveName(s.SaveName)) return std::string();
+  const std::string name = "SaveName \"" + DiagnosticText(s.SaveName) + "\"";
+  if (s.SaveName.IsEmpty()) return "SaveName is empty";
+  if (s.SaveName.GetLength() > kMaxSaveNameLength) {
+    return name + " is longer than " + std::to_string(kMaxSaveNameLength) + " characters";
+  }
+  if (const char* where = WhereFoldersLead(s.SaveName, s.GameKind)) return name + " " + where;
+  return name + " holds a character other than letters, digits and spaces";
+}
+
+// What makes a campaign read from a save invalid (Campaign::IsValid).
+std::string WhyCampaignInvalid(const Campaign& campaign) {
+  if (campaign.OperationCount() == 0) return "it has no operation";
+  for (int32_t o = 0; o < campaign.OperationCount(); ++o) {
+    const Operation* operation = campaign.GetOperation(o);
+    if (!operation || operation->EntryCount() == 0) return "operation " + std::to_string(o) + " has no battle";
+    for (int32_t e = 0; e < operation->EntryCount(); ++e) {
+      const Battle* battle = operation->GetBattle(e);
+      const std::string why = battle ? battle->WhyInvalid() : "it is missing";
+      if (!why.empty()) {
+        return "the battle of entry " + std::to_string(e) + " of operation " + std::to_string(o) +
+               " is invalid: " + why;
+      }
+    }
+  }
+  return "an operation links to an entry it does not have";
 }
 
 }  // namespace
@@ -83,7 +172,8 @@ bool SaveGameAs(const String& name) {
 bool ReadSavedGame(const String& path, SavedGame* out) {
   ObjectStream stream;
   if (!stream.ReadFile(path)) {
-    Say(path, "missing, cut or damaged; nothing is taken from it");
+    Say(path, FileSizeByName(path) <= 0 ? "there is no such file, or it is empty"
+                                        : "it does not read whole (the lines above say why); nothing is taken from it");
     return false;
   }
   SavedGame game;
@@ -92,29 +182,30 @@ bool ReadSavedGame(const String& path, SavedGame* out) {
   const auto at = [&stream](int32_t index) { return stream.GetAt(static_cast<uint32_t>(index)); };
   if (i < count && IsClass(at(i), Campaign::StaticClassInfo())) game.campaign = ObjectRef(at(i++));
   if (i >= count || !IsClass(at(i), _ScenarioOptionsStreamer::StaticClassInfo())) {
-    Say(path, "the set-up record is missing");
+    Say(path, "the set-up record is missing: " + Found(at(i)));
     return false;
   }
   game.options = ObjectRef(at(i++));
   while (i < count && IsClass(at(i), BKAI::CPlayer::StaticClassInfo())) game.players.emplace_back(at(i++));
   if (game.players.empty()) {
-    Say(path, "no player is recorded");
+    Say(path, "no player is recorded: " + Found(at(i)));
     return false;
   }
   if (i >= count || !IsClass(at(i), scenario::StaticClassInfo())) {
-    Say(path, "the battle record is missing");
+    Say(path, "the battle record is missing: " + Found(at(i)));
     return false;
   }
   const int32_t groups = static_cast<const scenario*>(at(i++))->num_groups;
   for (; i < count; ++game.groups) {
     if (!IsClass(at(i), full_group::StaticClassInfo())) {
-      Say(path, "a record stands where a group belongs");
+      Say(path, "group " + std::to_string(game.groups) + " is missing: " + Found(at(i)));
       return false;
     }
     const int32_t members = static_cast<const full_group*>(at(i++))->initial_count;
     for (int32_t m = 0; m < members; ++m, ++i) {
       if (i >= count || !IsClass(at(i), soldier::StaticClassInfo())) {
-        Say(path, "a group lacks its soldiers");
+        Say(path, "group " + std::to_string(game.groups) + " lacks soldier " + std::to_string(m) + " of its " +
+                      std::to_string(members) + ": " + Found(at(i)));
         return false;
       }
     }
@@ -158,12 +249,15 @@ bool ResumeSavedGame(const String& path) {
   if (!AI_Options || !ReadSavedGame(path, &game)) return false;
   auto* campaign = static_cast<Campaign*>(game.campaign.Get());
   if (!campaign || !campaign->IsValid() || campaign->IsFinished()) {
-    Say(path, "it holds no campaign to go on with");
+    Say(path, !campaign             ? "it holds no campaign to go on with"
+              : campaign->IsValid() ? "its campaign is finished: there is nothing to go on with"
+                                    : "its campaign is invalid: " + WhyCampaignInvalid(*campaign));
     return false;
   }
   const auto& snapshot = *static_cast<const _ScenarioOptionsStreamer*>(game.options.Get());
-  if (!SnapshotInRange(snapshot)) {
-    Say(path, "its set-up is out of range");
+  const std::string fault = SnapshotFault(snapshot);
+  if (!fault.empty()) {
+    Say(path, "its set-up is refused: " + fault);
     return false;
   }
   TQ_AI::AIOptionsC& options = *AI_Options;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
+#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
@@ -19,7 +20,7 @@ bool Scenario::Read(ObjectStream& stream) {
   // this name: a saved game naming one outside the install directory is
   // refused whole.
   if (!fileName_.IsEmpty() && !IsInstallFileName(fileName_)) {
-    OutputDebugStringA(("Scenario::Read() - refused: the file name \"" + std::string(fileName_.GetNarrow()) +
+    OutputDebugStringA(("Scenario::Read() - refused: the file name \"" + DiagnosticText(fileName_) +
                         "\" leaves the install directory\n")
                            .c_str());
     stream.Fail();

@@ -41,13 +41,20 @@ class FileSetChecksum {
   uint8_t sum_ = 0;
 };
 
-// Fails the stream with a diagnostic naming the class, the refused value and
-// what it was; always false.
-bool RefuseRecord(ObjectStream& stream, const char* className, const char* what, int32_t value);
+// Fails the stream with a diagnostic naming the class, the refused field,
+// its value and why ("Battle::Read() - refused: deployment square side 2 is
+// not 0 or 1"); always false. On a stream that has already run out the
+// value was never read, and the diagnostic says that the data ends first.
+bool RefuseRecord(ObjectStream& stream, const char* className, const char* what, int32_t value, const char* why);
 
 // Whether `count` records of at least `bytes` bytes each fit in what is left
 // of the stream.
 bool CountFits(const ObjectStream& stream, int32_t count, uint32_t bytes);
+// Whether `count` fits (CountFits) and is at most `most`; when it does not,
+// refuses the record saying which of the three it breaks: a negative count,
+// one above `most`, or one the rest of the data cannot hold.
+bool CheckCount(ObjectStream& stream, const char* className, const char* what, int32_t count, uint32_t bytes,
+                int32_t most = INT32_MAX);
 
 // The stream bytes of a String: its count and its characters.
 int32_t TextBytes(const String& text);

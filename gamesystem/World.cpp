@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
+#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
@@ -116,8 +117,7 @@ bool World::Read(ObjectStream& stream) {
   // The battle start loads the world by this name.
   if (!name.IsEmpty() && !IsInstallFileName(name)) {
     OutputDebugStringA(
-        ("World::Read() - refused: the world \"" + std::string(name.GetNarrow()) + "\" leaves the install directory\n")
-            .c_str());
+        ("World::Read() - refused: the world \"" + DiagnosticText(name) + "\" leaves the install directory\n").c_str());
     stream.Fail();
     return false;
   }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/DiagnosticText.h"
 #include "core/ObjectStream.h"
 #include "opponent/CPlayer.h"
 #include "opponent/CPlayerManager.h"
@@ -13,15 +14,18 @@ namespace BKAI {
 
 namespace {
 
-void Keep(const String& fileName, const char* why) {
-  OutputDebugStringA(("CPlayerManager::LoadPlayersFromFile() - " + std::string(fileName.GetNarrow()) + " " + why +
-                      "; the players stay\n")
-                         .c_str());
+void Keep(const String& fileName, const std::string& why) {
+  OutputDebugStringA(
+      ("CPlayerManager::LoadPlayersFromFile() - " + DiagnosticText(fileName) + " " + why + "; the players stay\n")
+          .c_str());
 }
 
-// A player the manager can hold: slot 0 or 1, side 0, 1 or none (-1).
-bool IsFitPlayer(const CPlayer& player) {
-  return player.slot >= 0 && player.slot <= 1 && player.side >= -1 && player.side <= 1;
+// What keeps the manager from holding the player: a slot other than 0 or 1,
+// a side other than 0, 1 or none (-1). Empty for a player it can hold.
+std::string PlayerFault(const CPlayer& player) {
+  if (player.slot < 0 || player.slot > 1) return "slot " + std::to_string(player.slot) + " is not 0 or 1";
+  if (player.side < -1 || player.side > 1) return "side " + std::to_string(player.side) + " is not -1, 0 or 1";
+  return std::string();
 }
 
 }  // namespace
@@ -44,8 +48,9 @@ int32_t CPlayerManager::LoadPlayersFromFile(const String& fileName) {
   for (int32_t i = 0; i < stream.GetCount(); ++i) {
     TQ_Util::Object* object = stream.GetAt(static_cast<uint32_t>(i));
     if (object->GetClassInfo() != CPlayer::StaticClassInfo()) continue;
-    if (!IsFitPlayer(*static_cast<const CPlayer*>(object))) {
-      Keep(fileName, "holds a player of a slot or side no game has");
+    const std::string fault = PlayerFault(*static_cast<const CPlayer*>(object));
+    if (!fault.empty()) {
+      Keep(fileName, "holds a player whose " + fault);
       return 0;
     }
     players.emplace_back(object);

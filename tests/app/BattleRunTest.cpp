@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,48 @@ TEST_F(BattleRunTest, ADamagedBattleFileIsRefused) {
   EXPECT_FALSE(App_WorldLoaded);
   EXPECT_EQ(GetCurrentScenario(), nullptr);
   ClearCurrentBattle();
+}
+
+// A battle whose world cannot be had is refused at its start, and the log
+// says so once, by the world's path: the steps of the start that cannot run
+// without the world do not blame anything else.
+TEST_F(BattleRunTest, ABattleWithoutItsWorldSaysWhy) {
+  const std::string folder = InstallPath() + "/game/battles/";
+  std::ifstream in(folder + "Demo Scenario One.btl", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string demoWorld = "models\\world\\Villers Fossard.wld";
+  ASSERT_NE(text.find(demoWorld), std::string::npos);
+  // In the game folder, which is the test's own: the models folder is the
+  // demo install's.
+  std::ofstream(InstallPath() + "/game/Damaged.wld", std::ios::binary) << std::string(64, '\x5a');
+  struct Case {
+    const char* what;
+    const char* world;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a missing world", "models\\world\\Gone.wld",
+       "LoadBattleWorld - the world \"models\\world\\Gone.wld\" is missing; no battle can be fought on it\n"},
+      {"a damaged world", "game\\Damaged.wld",
+       "LoadBattleWorld - the world \"game\\Damaged.wld\" was refused (the lines above say why); no battle can be "
+       "fought on it\n"},
+  };
+  for (const Case& c : cases) {
+    std::string damaged = text;
+    damaged.replace(damaged.find(demoWorld), demoWorld.size(), c.world);
+    std::ofstream(folder + "World Test.btl", std::ios::binary) << damaged;
+    platform::ClearPathCache();
+    ASSERT_TRUE(SelectBattleFile("game\\battles\\World Test.btl")) << c.what;
+    capture_.Clear();
+    EXPECT_FALSE(StartBattle()) << c.what;
+    EXPECT_TRUE(capture_.Saw(c.line)) << c.what << ": " << capture_.text();
+    EXPECT_FALSE(capture_.Saw("cover map")) << c.what << ": " << capture_.text();
+    EXPECT_FALSE(App_BattleActive) << c.what;
+    EXPECT_EQ(GetCurrentScenario(), nullptr) << c.what;
+    ClearCurrentBattle();
+  }
+  std::remove((folder + "World Test.btl").c_str());
+  std::remove((InstallPath() + "/game/Damaged.wld").c_str());
 }
 
 TEST_F(BattleRunTest, TwoRunsInOneProcessAgreeStepForStep) {

@@ -180,6 +180,32 @@ TEST_F(ParserClassTest, ValueBeforeAnySectionIsDroppedInEachFile) {
   EXPECT_EQ(parser.GetValue("Y")->int_value, 2);
 }
 
+// Names and texts from the file stand in the messages with their control
+// characters escaped; the line feed that ends a value's read stays.
+TEST_F(ParserClassTest, FileTextInTheMessagesHasItsControlCharactersEscaped) {
+  struct Case {
+    std::string text;
+    std::string message;  // after "ParserClass::ParseFile" and the path
+  };
+  const Case cases[] = {
+      {"X = a\x1b[2Jb\n[A]\n", ") - Value with no key:  a\\x1b[2Jb\n.\n"},
+      {"[A]\nK\x07 1\n", ") - Value with no equals sign: K\\x07.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    capture_.Clear();
+    parser.Clear();
+    ASSERT_TRUE(Parse(c.text));
+    ASSERT_EQ(capture_.writes().size(), 1u);
+    EXPECT_EQ(capture_.writes()[0].substr(capture_.writes()[0].find(path) + path.size()), c.message);
+  }
+  capture_.Clear();
+  EXPECT_FALSE(parser.SetKey(String("A\x1b")));
+  EXPECT_EQ(parser.GetValue(String("B\x1b")), nullptr);
+  EXPECT_EQ(capture_.writes(), (std::vector<std::string>{"ParserClass::SetKey() - Could not find key A\\x1b.\n",
+                                                         "ParserClass::GetValue() - No key set on value: B\\x1b.\n"}));
+}
+
 TEST_F(ParserClassTest, LookupMessages) {
   ASSERT_TRUE(Parse("[A]\nK = 1\n"));
   EXPECT_EQ(parser.GetValue("K"), nullptr);
@@ -242,9 +268,9 @@ std::u16string Dump(const ParserClass& parser) {
     out += u"[" + TextOf(s->name) + u"]";
     for (const ParserClass::Value* v = s->values; v; v = v->next) {
       out += TextOf(v->name) + u"=" + TextOf(v->text) + u"|" + TextOf(String(v->int_value)) + u"|" +
-             TextOf(String(static_cast<double>(v->float_value), 9)) + u"|" + TextOf(String(static_cast<double>(v->x), 9)) +
-             u"," + TextOf(String(static_cast<double>(v->y), 9)) + u"," + TextOf(String(static_cast<double>(v->z), 9)) +
-             (v->bool_value ? u"T" : u"F") + u";";
+             TextOf(String(static_cast<double>(v->float_value), 9)) + u"|" +
+             TextOf(String(static_cast<double>(v->x), 9)) + u"," + TextOf(String(static_cast<double>(v->y), 9)) + u"," +
+             TextOf(String(static_cast<double>(v->z), 9)) + (v->bool_value ? u"T" : u"F") + u";";
     }
   }
   return out;

@@ -165,7 +165,8 @@ TEST_F(BattleFileTest, AccessorsOutOfRangeAnswerTheirDefaults) {
 }
 
 // What the file may lack or get wrong: the table says whether the battle is
-// still returned and which warning the log shows.
+// still returned and the log line that names the cause (the record, the
+// field, why), file text in it escaped.
 TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
   const std::string valid = demodata::BattleFileText(Valid());
   struct Case {
@@ -176,23 +177,46 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
     std::function<bool(const Battle&)> holds;
   };
   const auto any = [](const Battle&) { return true; };
+  const std::string side1Groups =
+      "[GROUPS_1]\nNUM_GROUPS = 3\nGROUP_ID_0 = 200\nGROUP_ID_1 = 200\nGROUP_ID_2 = 210\nNUM_RESERVE = 1\n"
+      "RESERVE_ID_0 = 200";
   const Case cases[] = {
       {"no Environment", [](const std::string& t) { return Edited(t, "[Environment]", "[Surroundings]"); }, false,
-       nullptr, any},
-      {"no WORLDFILE", [](const std::string& t) { return Edited(t, "WORLDFILE", "WORLD"); }, false, nullptr, any},
+       "GS Warning: File \"game\\battles\\Test.btl\" is refused: there is no section Environment\n", any},
+      {"no WORLDFILE", [](const std::string& t) { return Edited(t, "WORLDFILE", "WORLD"); }, false,
+       "GS Warning: File \"game\\battles\\Test.btl\" is refused: section Environment has no WORLDFILE\n", any},
       {"empty WORLDFILE", [](const std::string& t) { return Edited(t, "\"models\\world\\Hill 108.wld\"", "\"\""); },
-       false, nullptr, any},
+       false, "GS Warning: File \"game\\battles\\Test.btl\" is refused: its WORLDFILE is empty\n", any},
       {"absolute world path",
        [](const std::string& t) { return Edited(t, "\"models\\world\\Hill 108.wld\"", "\"/etc/passwd\""); }, false,
-       "leaves the install directory", any},
+       "GS Warning: the world path \"/etc/passwd\" of file \"game\\battles\\Test.btl\" leaves the install "
+       "directory; the battle is refused\n",
+       any},
       {"world path upward",
        [](const std::string& t) { return Edited(t, "\"models\\world\\Hill 108.wld\"", "\"..\\..\\x.wld\""); }, false,
-       "leaves the install directory", any},
+       "GS Warning: the world path \"..\\..\\x.wld\" of file", any},
+      {"a terminal's escape in the world path",
+       [](const std::string& t) {
+         return Edited(t, "\"models\\world\\Hill 108.wld\"", "\"models\\world\\\x1b[2JHill 108.wld\"");
+       },
+       false, "GS Warning: the world path \"models\\world\\\\x1b[2JHill 108.wld\" of file", any},
       {"19 squares on side 1",
        [](const std::string& t) { return Edited(t, "[CONTROL_1]\nNUM_CONTROL = 20", "[CONTROL_1]\nNUM_CONTROL = 19"); },
-       false, "is invalid.", any},
+       false,
+       "GS Warning: File \"game\\battles\\Test.btl\" is invalid. Side 1 controls 19 deployment squares; a battle "
+       "needs 20.\n",
+       any},
       {"no GROUPS_1", [](const std::string& t) { return Edited(t, "[GROUPS_1]", "[TROOPS_1]"); }, false,
-       "Failed to load group lists", any},
+       "GS Warning: Failed to load group lists in file \"game\\battles\\Test.btl\": there is no section GROUPS_1\n",
+       any},
+      {"no id of side 1 the group table knows",
+       [&side1Groups](const std::string& t) {
+         return Edited(t, side1Groups, "[GROUPS_1]\nNUM_GROUPS = 2\nGROUP_ID_0 = 901\nGROUP_ID_1 = 902");
+       },
+       false,
+       "GS Warning: File \"game\\battles\\Test.btl\" is invalid. Side 1 has no group and no reserve group: 2 of its "
+       "ids name no group of the group table.\n",
+       any},
       {"only reserves on side 0",
        [](const std::string& t) { return Edited(t, "NUM_GROUPS = 2\nGROUP_ID_0 = 100\nGROUP_ID_1 = 110", ""); }, true,
        nullptr, [](const Battle& b) { return b.GetGroupList(0).IsEmpty() && b.GetReserveList(0).GetCount(0) == 1; }},
@@ -240,33 +264,51 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
        true, nullptr,
        [](const Battle& b) { return b.GetGroupList(0).GetCount(0) == BKAI::GroupList::kMaxGroupsPerEntry; }},
       {"no CONTROL_1", [](const std::string& t) { return Edited(t, "[CONTROL_1]", "[CONTROL_X]"); }, false,
-       "Failed to load control", any},
+       "GS Warning: Failed to load control in file \"game\\battles\\Test.btl\": there is no section CONTROL_1\n", any},
       {"no purchase points", [](const std::string& t) { return Edited(t, "PURCHASE_POINTS_0 = 500", ""); }, true,
        nullptr, [](const Battle& b) { return b.GetPurchasePoints(0) == 0 && b.GetPurchasePoints(1) == 450; }},
       {"VLOC_1 controlled by 3",
        [](const std::string& t) { return Edited(t, "[VLOC_1]\nCONTROL = 1", "[VLOC_1]\nCONTROL = 3"); }, true,
-       "Failed to load victory locations", [](const Battle& b) { return b.GetVictoryLocationCount() == 1; }},
+       "GS Warning: Failed to load victory locations in file \"game\\battles\\Test.btl\": VLOC_1 CONTROL 3 is not 0, "
+       "1 or 2\n",
+       [](const Battle& b) { return b.GetVictoryLocationCount() == 1; }},
+      {"VLOC_1 without a controller",
+       [](const std::string& t) { return Edited(t, "[VLOC_1]\nCONTROL = 1", "[VLOC_1]"); }, true,
+       "victory locations in file \"game\\battles\\Test.btl\": VLOC_1 has no CONTROL\n",
+       [](const Battle& b) { return b.GetVictoryLocationCount() == 1; }},
       {"VLOC_1 without points", [](const std::string& t) { return Edited(t, "POINT_VALUE = 2", ""); }, true,
-       "Failed to load victory locations", [](const Battle& b) { return b.GetVictoryLocationCount() == 1; }},
+       "victory locations in file \"game\\battles\\Test.btl\": VLOC_1 has no POINT_VALUE\n",
+       [](const Battle& b) { return b.GetVictoryLocationCount() == 1; }},
       {"VLOC_0 without location", [](const std::string& t) { return Edited(t, "LOCATION = <18 0 18>", ""); }, true,
        nullptr,
        [](const Battle& b) {
          return b.GetVictoryLocationPosition(0) == MapSquare{0, 0};
        }},
       {"huge location count", [](const std::string& t) { return Edited(t, "NUM_VLOCS = 2", "NUM_VLOCS = 2000000000"); },
-       true, "Failed to load victory locations", [](const Battle& b) { return b.GetVictoryLocationCount() == 2; }},
+       true,
+       "victory locations in file \"game\\battles\\Test.btl\": there is no section VLOC_2 of NUM_VLOCS 2000000000\n",
+       [](const Battle& b) { return b.GetVictoryLocationCount() == 2; }},
       {"no victory locations", [](const std::string& t) { return Edited(t, "[VICTORY_LOCATIONS]", "[NOTHING]"); }, true,
-       "Failed to load victory locations", [](const Battle& b) { return b.GetVictoryLocationCount() == 0; }},
+       "victory locations in file \"game\\battles\\Test.btl\": there is no section VICTORY_LOCATIONS\n",
+       [](const Battle& b) { return b.GetVictoryLocationCount() == 0; }},
+      {"no location count", [](const std::string& t) { return Edited(t, "NUM_VLOCS = 2", ""); }, true,
+       "victory locations in file \"game\\battles\\Test.btl\": section VICTORY_LOCATIONS has no NUM_VLOCS\n",
+       [](const Battle& b) { return b.GetVictoryLocationCount() == 0; }},
       {"no locations counted", [](const std::string& t) { return Edited(t, "NUM_VLOCS = 2", "NUM_VLOCS = 0"); }, true,
        nullptr, [](const Battle& b) { return b.GetVictoryLocationCount() == 0; }},
       {"no BRIEFING_1", [](const std::string& t) { return Edited(t, "BRIEFING_1", "BRIEFING_9"); }, true,
-       "Failed to load briefing text",
+       "GS Warning: Failed to load briefing text in file \"game\\battles\\Test.btl\": section BRIEFING_TEXT has no "
+       "BRIEFING_1\n",
        [](const Battle& b) { return b.GetBriefingText(0) == String("Briefing 0") && b.GetBriefingText(1).IsEmpty(); }},
+      {"no BRIEFING_TEXT", [](const std::string& t) { return Edited(t, "[BRIEFING_TEXT]", "[BRIEFINGS]"); }, true,
+       "briefing text in file \"game\\battles\\Test.btl\": there is no section BRIEFING_TEXT\n", any},
       {"no DRAW of side 1", [](const std::string& t) { return Edited(t, "DRAW = \"D1\"", ""); }, true,
-       "Failed to load victory text",
+       "GS Warning: Failed to load victory text in file \"game\\battles\\Test.btl\": section VICTORY_1 has no DRAW\n",
        [](const Battle& b) {
          return b.GetVictoryText(0, 2) == String("D0") && b.GetVictoryText(1, 4).GetLength() > 0;
        }},
+      {"no VICTORY_0", [](const std::string& t) { return Edited(t, "[VICTORY_0]", "[VICTORY_X]"); }, true,
+       "victory text in file \"game\\battles\\Test.btl\": there is no section VICTORY_0\n", any},
   };
   for (const Case& c : cases) {
     testing_support::CapturedLog log;
@@ -274,10 +316,10 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
     EXPECT_EQ(battle != nullptr, c.loads) << c.what << "\n" << log.text();
     if (c.warning) {
       EXPECT_TRUE(log.Saw(c.warning)) << c.what << ": " << log.text();
-      EXPECT_TRUE(log.Saw("game\\battles\\Test.btl")) << c.what;
     } else {
       EXPECT_FALSE(log.Saw("GS Warning")) << c.what << ": " << log.text();
     }
+    EXPECT_EQ(log.text().find('\x1b'), std::string::npos) << c.what;
     if (battle) {
       EXPECT_TRUE(c.holds(*battle)) << c.what;
       // What loads, a saved game carries.
@@ -292,7 +334,11 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
 }
 
 TEST_F(BattleFileTest, AMissingFileIsNoBattle) {
+  testing_support::CapturedLog log;
   EXPECT_EQ(Battle::Load(String("game\\battles\\None.btl"), 0), nullptr);
+  EXPECT_TRUE(
+      log.Saw("GS Warning: File \"game\\battles\\None.btl\" is refused: there is no such file, or it cannot be read\n"))
+      << log.text();
 }
 
 TEST_F(BattleFileTest, TwentySquaresASideAreEnough) {
@@ -426,11 +472,14 @@ TEST_F(BattleFileTest, DamagedStreamsAreRefused) {
   };
   const size_t locationCount = squareCount + 4 + 40 * 16;
   const Case cases[] = {
-      {"negative square count", squareCount, 0xffffffffu, "deployment square count -1"},
-      {"huge square count", squareCount, 0x7fffffffu, "deployment square count"},
-      {"square of side 2", squareCount + 16, 2, "deployment square side 2"},
-      {"41 locations", locationCount, 41, "victory location count 41"},
-      {"controller 3", locationCount + 12, 3, "victory location controller 3"},
+      {"negative square count", squareCount, 0xffffffffu,
+       "Battle::Read() - refused: deployment square count -1 is negative\n"},
+      {"huge square count", squareCount, 0x7fffffffu,
+       "Battle::Read() - refused: deployment square count 2147483647 is more than the data holds: it ends after "},
+      {"square of side 2", squareCount + 16, 2, "Battle::Read() - refused: deployment square side 2 is not 0 or 1\n"},
+      {"41 locations", locationCount, 41, "Battle::Read() - refused: victory location count 41 is above 40\n"},
+      {"controller 3", locationCount + 12, 3,
+       "Battle::Read() - refused: victory location controller 3 is not 0, 1 or 2\n"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> damaged = bytes;

@@ -17,6 +17,7 @@
 #include "gamesystem/GameSystemClasses.h"
 #include "gamesystem/Operation.h"
 #include "gamesystem/ScenarioFiles.h"
+#include "support/CapturedLog.h"
 #include "support/ScopedGroupTable.h"
 #include "support/StreamSizeCheck.h"
 #include "support/TempDir.h"
@@ -139,7 +140,9 @@ TEST_F(CampaignTest, AnOperationFileLoadsItsBattlesAndLinksStarted) {
   EXPECT_EQ(op->GetPurchasePoints(0), 300);
 }
 
-// What an operation file may get wrong, and what becomes of it.
+// What an operation file may get wrong, what becomes of it, and the log
+// line that names the cause (the left-out battle's own line says why it does
+// not load).
 TEST_F(CampaignTest, FaultsOfAnOperationFileAreLeftOutOrRefused) {
   WriteBattle("game/battles/Short.btl", "models\\world\\Field.wld", 19);
   struct Case {
@@ -147,83 +150,134 @@ TEST_F(CampaignTest, FaultsOfAnOperationFileAreLeftOutOrRefused) {
     std::string text;
     int32_t entries;  // -1: refused
     std::vector<std::string> battles;
+    std::vector<std::string> lines;  // each a part of the log
   };
+  const std::string op = "Operation::Load() - game\\operations\\T.opn: ";
   const Case cases[] = {
       {"a missing BATTLE_1 closes the gap",
        "[BATTLES]\nNUMBER_OF_BATTLES = 3\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\nLINK_0 = 1\n"
        "[BATTLE_2]\nFILENAME = \"game\\battles\\Field.btl\"\n",
        2,
-       {"game\\battles\\Hill.btl", "game\\battles\\Field.btl"}},
+       {"game\\battles\\Hill.btl", "game\\battles\\Field.btl"},
+       {}},
       {"a link to the former third entry is out of range",
        "[BATTLES]\nNUMBER_OF_BATTLES = 3\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\nLINK_0 = 2\n"
        "[BATTLE_2]\nFILENAME = \"game\\battles\\Field.btl\"\n",
        -1,
-       {}},
+       {},
+       {op + "BATTLE_0 LINK_0 2 names no entry: the operation has 2 (a link is -1 or 0 to 1)\n"}},
       {"a link below -1 reads as -1",
        "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\nLINK_3 = -5\n",
        1,
-       {"game\\battles\\Hill.btl"}},
+       {"game\\battles\\Hill.btl"},
+       {}},
       {"LINK_3 = 7 of three entries",
        "[BATTLES]\nNUMBER_OF_BATTLES = 3\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\nLINK_3 = 7\n"
        "[BATTLE_1]\nFILENAME = \"game\\battles\\Town.btl\"\n[BATTLE_2]\nFILENAME = \"game\\battles\\Field.btl\"\n",
        -1,
-       {}},
+       {},
+       {op + "BATTLE_0 LINK_3 7 names no entry: the operation has 3 (a link is -1 or 0 to 2)\n"}},
       {"a self link is allowed",
        "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\nLINK_2 = 0\n",
        1,
-       {"game\\battles\\Hill.btl"}},
+       {"game\\battles\\Hill.btl"},
+       {}},
       {"an invalid battle is left out",
        "[BATTLES]\nNUMBER_OF_BATTLES = 2\n[BATTLE_0]\nFILENAME = \"game\\battles\\Short.btl\"\n"
        "[BATTLE_1]\nFILENAME = \"game\\battles\\Town.btl\"\n",
        1,
-       {"game\\battles\\Town.btl"}},
+       {"game\\battles\\Town.btl"},
+       {"GS Warning: File \"game\\battles\\Short.btl\" is invalid. Side 1 controls 19 deployment squares; a battle "
+        "needs 20.\n",
+        op + "BATTLE_0 battle \"game\\battles\\Short.btl\" does not load; it is left out\n"}},
       {"a missing battle file is left out",
        "[BATTLES]\nNUMBER_OF_BATTLES = 2\n[BATTLE_0]\nFILENAME = \"game\\battles\\None.btl\"\n"
        "[BATTLE_1]\nFILENAME = \"game\\battles\\Town.btl\"\n",
        1,
-       {"game\\battles\\Town.btl"}},
+       {"game\\battles\\Town.btl"},
+       {"GS Warning: File \"game\\battles\\None.btl\" is refused: there is no such file, or it cannot be read\n",
+        op + "BATTLE_0 battle \"game\\battles\\None.btl\" does not load; it is left out\n"}},
+      {"a battle without its file name is left out",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 2\n[BATTLE_0]\nFILE = \"game\\battles\\Hill.btl\"\n"
+       "[BATTLE_1]\nFILENAME = \"game\\battles\\Town.btl\"\n",
+       1,
+       {"game\\battles\\Town.btl"},
+       {op + "BATTLE_0 names no FILENAME; it is left out\n"}},
       {"no battle loads",
        "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\None.btl\"\n",
        -1,
-       {}},
+       {},
+       {op + "none of its battles loads\n"}},
       {"NUMBER_OF_BATTLES 0",
        "[BATTLES]\nNUMBER_OF_BATTLES = 0\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\n",
        -1,
-       {}},
-      {"no BATTLES section", "[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\n", -1, {}},
+       {},
+       {op + "NUMBER_OF_BATTLES 0 is not above 0\n"}},
+      {"no NUMBER_OF_BATTLES",
+       "[BATTLES]\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\n",
+       -1,
+       {},
+       {op + "section BATTLES has no NUMBER_OF_BATTLES\n"}},
+      {"no BATTLES section",
+       "[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\n",
+       -1,
+       {},
+       {op + "there is no section BATTLES\n"}},
       {"a huge count costs nothing",
        "[BATTLES]\nNUMBER_OF_BATTLES = 2000000000\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\n",
        1,
-       {"game\\battles\\Hill.btl"}},
+       {"game\\battles\\Hill.btl"},
+       {}},
       {"a battle path upward",
        "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"..\\..\\game\\battles\\Hill.btl\"\n",
        -1,
-       {}},
-      {"an absolute battle path", "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"/etc/passwd\"\n", -1, {}},
+       {},
+       {op + "BATTLE_0 FILENAME \"..\\..\\game\\battles\\Hill.btl\" leaves the install directory\n"}},
+      {"an absolute battle path",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"/etc/passwd\"\n",
+       -1,
+       {},
+       {op + "BATTLE_0 FILENAME \"/etc/passwd\" leaves the install directory\n"}},
+      {"control characters in a battle path",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\\x1b]0;x\x07.btl\"\n",
+       -1,
+       {},
+       {op + "BATTLE_0 FILENAME \"game\\battles\\\\x1b]0;x\\x07.btl\" leaves the install directory\n"}},
       {"only BATTLE_4 of five",
        "[BATTLES]\nNUMBER_OF_BATTLES = 5\n[BATTLE_4]\nFILENAME = \"game\\battles\\Town.btl\"\n",
        1,
-       {"game\\battles\\Town.btl"}},
+       {"game\\battles\\Town.btl"},
+       {}},
       {"BATTLE_3 and BATTLE_1 in any order, BATTLE_5 beyond the count",
        "[BATTLES]\nNUMBER_OF_BATTLES = 5\n[BATTLE_5]\nFILENAME = \"game\\battles\\Hill.btl\"\n"
        "[BATTLE_3]\nFILENAME = \"game\\battles\\Field.btl\"\n[BATTLE_1]\nFILENAME = \"game\\battles\\Town.btl\"\n",
        2,
-       {"game\\battles\\Town.btl", "game\\battles\\Field.btl"}},
+       {"game\\battles\\Town.btl", "game\\battles\\Field.btl"},
+       {}},
       {"a section given twice: the later counts",
        "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\n"
        "[BATTLE_0]\nFILENAME = \"game\\battles\\Field.btl\"\n",
        1,
-       {"game\\battles\\Field.btl"}},
+       {"game\\battles\\Field.btl"},
+       {}},
       {"BATTLE_01 is no BATTLE_1",
        "[BATTLES]\nNUMBER_OF_BATTLES = 2\n[BATTLE_01]\nFILENAME = \"game\\battles\\Hill.btl\"\n"
        "[BATTLE_0]\nFILENAME = \"game\\battles\\Town.btl\"\n",
        1,
-       {"game\\battles\\Town.btl"}},
+       {"game\\battles\\Town.btl"},
+       {}},
   };
   for (const Case& c : cases) {
     dir_.Write("game/operations/T.opn", c.text);
+    testing_support::CapturedLog log;
     ObjectRef hold(Operation::Load(String("game\\operations\\T.opn"), 1));
     const auto* op = static_cast<const Operation*>(hold.Get());
+    for (const std::string& line : c.lines) EXPECT_TRUE(log.Saw(line)) << c.what << ": " << log.text();
+    // A file that loads whole says nothing of itself.
+    if (c.lines.empty()) {
+      EXPECT_FALSE(log.Saw("Operation::Load()")) << c.what << ": " << log.text();
+    }
+    EXPECT_EQ(log.text().find_first_of("\x1b\x07"), std::string::npos) << c.what;
     if (c.entries < 0) {
       EXPECT_EQ(op, nullptr) << c.what;
       continue;
@@ -234,6 +288,11 @@ TEST_F(CampaignTest, FaultsOfAnOperationFileAreLeftOutOrRefused) {
       EXPECT_EQ(op->GetBattle(e)->GetFileName(), String(c.battles[static_cast<size_t>(e)].c_str())) << c.what;
     }
   }
+  // A file that is not there.
+  testing_support::CapturedLog log;
+  EXPECT_FALSE(ObjectRef(Operation::Load(String("game\\operations\\None.opn"), 1)));
+  EXPECT_TRUE(log.Saw("Operation::Load() - game\\operations\\None.opn: there is no such file, or it cannot be read\n"))
+      << log.text();
   // The link below -1 and the self link.
   dir_.Write("game/operations/T.opn",
              "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill.btl\"\nLINK_3 = -5\n"
@@ -403,39 +462,56 @@ TEST_F(CampaignTest, ACampaignFailsWholeWhenOneOperationDoesNotLoad) {
     const char* what;
     std::string text;
     int32_t operations;  // -1: refused
+    const char* line;    // the cause in the log; nullptr: the campaign says nothing
   };
   const Case cases[] = {
       {"both",
        "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 2\nOPERATION_0 = \"game\\operations\\A.opn\"\n"
        "OPERATION_1 = \"game\\operations\\B.opn\"\n",
-       2},
+       2, nullptr},
       {"a missing key is left out",
        "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 3\nOPERATION_0 = \"game\\operations\\A.opn\"\n"
        "OPERATION_2 = \"game\\operations\\B.opn\"\n",
-       2},
+       2, nullptr},
       {"an empty name is left out",
        "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 2\nOPERATION_0 = \"\"\n"
        "OPERATION_1 = \"game\\operations\\B.opn\"\n",
-       1},
+       1, nullptr},
       {"an operation that does not load",
        "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 2\n"
        "OPERATION_0 = \"game\\operations\\A.opn\"\n"
        "OPERATION_1 = \"game\\operations\\None.opn\"\n",
-       -1},
-      {"an operation path upward", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\nOPERATION_0 = \"..\\A.opn\"\n", -1},
+       -1, "Campaign - game\\campaigns\\T.cmp: OPERATION_1 \"game\\operations\\None.opn\" does not load\n"},
+      {"an operation path upward", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\nOPERATION_0 = \"..\\A.opn\"\n", -1,
+       "Campaign - game\\campaigns\\T.cmp: OPERATION_0 \"..\\A.opn\" leaves the install directory\n"},
+      {"a terminal's escape in an operation path",
+       "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\nOPERATION_0 = \"\x1b[2JA.opn\"\n", -1,
+       "Campaign - game\\campaigns\\T.cmp: OPERATION_0 \"\\x1b[2JA.opn\" leaves the install directory\n"},
       {"only OPERATION_3 of four",
-       "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 4\nOPERATION_3 = \"game\\operations\\B.opn\"\n", 1},
+       "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 4\nOPERATION_3 = \"game\\operations\\B.opn\"\n", 1, nullptr},
       {"OPERATION_4 of four is not read",
        "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 4\nOPERATION_4 = \"game\\operations\\None.opn\"\n"
        "OPERATION_1 = \"game\\operations\\B.opn\"\n",
-       1},
-      {"no operation at all", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\n", -1},
-      {"a count of 0", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 0\nOPERATION_0 = \"game\\operations\\A.opn\"\n", -1},
-      {"no OPERATIONS section", "[OPS]\nNUMBER_OF_OPERATIONS = 1\n", -1},
+       1, nullptr},
+      {"no operation at all", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\n", -1,
+       "Campaign - game\\campaigns\\T.cmp: it names no operation that loads\n"},
+      {"a count of 0", "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 0\nOPERATION_0 = \"game\\operations\\A.opn\"\n", -1,
+       "Campaign - game\\campaigns\\T.cmp: NUMBER_OF_OPERATIONS 0 is not above 0\n"},
+      {"no count", "[OPERATIONS]\nOPERATION_0 = \"game\\operations\\A.opn\"\n", -1,
+       "Campaign - game\\campaigns\\T.cmp: section OPERATIONS has no NUMBER_OF_OPERATIONS\n"},
+      {"no OPERATIONS section", "[OPS]\nNUMBER_OF_OPERATIONS = 1\n", -1,
+       "Campaign - game\\campaigns\\T.cmp: there is no section OPERATIONS\n"},
   };
   for (const Case& c : cases) {
     dir_.Write("game/campaigns/T.cmp", c.text);
+    testing_support::CapturedLog log;
     ObjectRef hold(Campaign::CreateFromCampaignFile(String("game\\campaigns\\T.cmp"), 2));
+    if (c.line) {
+      EXPECT_TRUE(log.Saw(c.line)) << c.what << ": " << log.text();
+    } else {
+      EXPECT_FALSE(log.Saw("Campaign -")) << c.what << ": " << log.text();
+    }
+    EXPECT_EQ(log.text().find('\x1b'), std::string::npos) << c.what;
     if (c.operations < 0) {
       EXPECT_FALSE(hold) << c.what;
     } else {
@@ -443,6 +519,10 @@ TEST_F(CampaignTest, ACampaignFailsWholeWhenOneOperationDoesNotLoad) {
       EXPECT_EQ(static_cast<Campaign*>(hold.Get())->OperationCount(), c.operations) << c.what;
     }
   }
+  testing_support::CapturedLog log;
+  EXPECT_FALSE(ObjectRef(Campaign::CreateFromCampaignFile(String("game\\campaigns\\None.cmp"), 2)));
+  EXPECT_TRUE(log.Saw("Campaign - game\\campaigns\\None.cmp: there is no such file, or it cannot be read\n"))
+      << log.text();
 }
 
 // Each file counts once, by the exclusive-or of its bytes.
@@ -611,27 +691,54 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    const char* line;  // the cause in the log
   };
   const Case cases[] = {
-      {"current operation 2 of 2", patched(current, 2)},
-      {"current operation -2", patched(current, -2)},
-      {"current entry 1 of 1", patched(lastOpCurrent, 1)},
-      {"link 1 of 1 entry", patched(lastLink, 1)},
-      {"link -7", patched(lastLink, -7)},
-      {"place 41", patched(resultPlace, 41)},
-      {"place -2", patched(resultPlace, -2)},
-      {"level 5", patched(resultLevel, 5)},
-      {"level -1", patched(resultLevel, -1)},
-      {"result count beyond the data", patched(resultCount, 2)},
-      {"result count huge", patched(resultCount, 0x7fffffff)},
-      {"result count negative", patched(resultCount, -1)},
+      {"current operation 2 of 2", patched(current, 2),
+       "Campaign::Read() - refused: current operation 2 names no operation (-1 or 0 to 1)\n"},
+      {"current operation -2", patched(current, -2),
+       "Campaign::Read() - refused: current operation -2 names no operation (-1 or 0 to 1)\n"},
+      {"current entry 1 of 1", patched(lastOpCurrent, 1),
+       "Operation::Read() - refused: current entry 1 names no entry (-1 or 0 to 0)\n"},
+      {"link 1 of 1 entry", patched(lastLink, 1),
+       "Operation::Read() - refused: link 4 of entry 0 = 1 names no entry (-1 or 0 to 0)\n"},
+      {"link -7", patched(lastLink, -7),
+       "Operation::Read() - refused: link 4 of entry 0 = -7 names no entry (-1 or 0 to 0)\n"},
+      {"place 41", patched(resultPlace, 41),
+       "Campaign::Read() - refused: result place 41 is no place (-1 or 0 to 40)\n"},
+      {"place -2", patched(resultPlace, -2),
+       "Campaign::Read() - refused: result place -2 is no place (-1 or 0 to 40)\n"},
+      {"level 5", patched(resultLevel, 5), "Campaign::Read() - refused: outcome level 5 is not 0 to 4\n"},
+      {"level -1", patched(resultLevel, -1), "Campaign::Read() - refused: outcome level -1 is not 0 to 4\n"},
+      {"result count beyond the data", patched(resultCount, 2),
+       "Campaign::Read() - refused: result count 2 is more than the data holds: it ends after 8 more bytes\n"},
+      {"result count huge", patched(resultCount, 0x7fffffff),
+       "Campaign::Read() - refused: result count 2147483647 is more than the data holds: it ends after 8 more bytes\n"},
+      {"result count negative", patched(resultCount, -1), "Campaign::Read() - refused: result count -1 is negative\n"},
   };
-  for (const Case& c : cases) EXPECT_FALSE(Deserialize<Campaign>(c.bytes)) << c.what;
+  for (const Case& c : cases) {
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(Deserialize<Campaign>(c.bytes)) << c.what;
+    EXPECT_TRUE(log.Saw(c.line)) << c.what << ": " << log.text();
+  }
   // Cut anywhere, nothing comes out.
   for (size_t cut = 0; cut < n; ++cut) {
     EXPECT_FALSE(Deserialize<Campaign>(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))))
         << cut;
   }
+}
+
+// A record cut short says that its data ends, not that a value it never
+// read (which reads as 0) is out of range: a campaign of no operations cut
+// before its current operation would otherwise name operation 0.
+TEST_F(CampaignTest, ACutRecordSaysItsDataEnds) {
+  const std::vector<uint8_t> whole = Serialize(new Campaign(String("game\\campaigns\\C.cmp"), 2));
+  // From the end: the result count, the fresh byte, the current operation.
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 9);
+  testing_support::CapturedLog log;
+  EXPECT_FALSE(Deserialize<Campaign>(cut));
+  EXPECT_TRUE(log.Saw("Campaign::Read() - refused: the data ends before its current operation\n")) << log.text();
+  EXPECT_FALSE(log.Saw("names no operation")) << log.text();
 }
 
 // Results are stored in ascending place order; a record whose places are
@@ -658,9 +765,19 @@ TEST_F(CampaignTest, ResultsOutOfOrderAreRefused) {
   };
   ASSERT_EQ(placed(-1, 9), good);
   EXPECT_TRUE(Deserialize<Campaign>(placed(3, 40)));
-  EXPECT_FALSE(Deserialize<Campaign>(placed(9, -1)));
-  EXPECT_FALSE(Deserialize<Campaign>(placed(9, 9)));
-  EXPECT_FALSE(Deserialize<Campaign>(placed(40, 3)));
+  const struct {
+    int32_t first, second;
+    const char* line;
+  } refused[] = {
+      {9, -1, "Campaign::Read() - refused: result place -1 follows place 9: results stand in rising place order\n"},
+      {9, 9, "Campaign::Read() - refused: result place 9 follows place 9: results stand in rising place order\n"},
+      {40, 3, "Campaign::Read() - refused: result place 3 follows place 40: results stand in rising place order\n"},
+  };
+  for (const auto& r : refused) {
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(Deserialize<Campaign>(placed(r.first, r.second))) << r.first << " " << r.second;
+    EXPECT_TRUE(log.Saw(r.line)) << log.text();
+  }
 }
 
 TEST_F(CampaignTest, InstallingACampaignReleasesThePreviousOne) {

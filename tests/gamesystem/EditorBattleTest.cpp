@@ -17,6 +17,7 @@
 #include "gamesystem/EditorBattle.h"
 #include "gamesystem/GameSystemClasses.h"
 #include "opponent/CMapManager.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -383,6 +384,65 @@ TEST_F(EditorBattleTest, ReaderDropsWhatTheMapCannotHold) {
   untouched.weather = 4;
   EXPECT_FALSE(BK_GameSystem::ReadEditorBattleFile(String("game\\battles\\Missing.btl"), untouched, nullptr));
   EXPECT_EQ(untouched.weather, 4);
+}
+
+// What the reader leaves out of a damaged file it says, once, with the
+// section, the key and why; a whole file says nothing.
+TEST_F(EditorBattleTest, TheReaderSaysWhatItLeavesOut) {
+  const std::string texts =
+      "[VICTORY_0]\nMAJOR_VICTORY = \"a\"\nMINOR_VICTORY = \"b\"\nDRAW = \"c\"\nMINOR_DEFEAT = \"d\"\n"
+      "MAJOR_DEFEAT = \"e\"\n[VICTORY_1]\nMAJOR_VICTORY = \"f\"\nMINOR_VICTORY = \"g\"\nDRAW = \"h\"\n"
+      "MINOR_DEFEAT = \"i\"\nMAJOR_DEFEAT = \"j\"\n";
+  const std::string whole = "[Environment]\nWORLDFILE = \"models\\world\\demo.wld\"\n" + texts +
+                            "[BRIEFING_TEXT]\nBRIEFING_0 = \"x\"\nBRIEFING_1 = \"y\"\n";
+  const auto edited = [&whole](const std::string& find, const std::string& replace) {
+    std::string out = whole;
+    out.replace(out.find(find), find.size(), replace);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* line;  // after "EditorBattle: game\battles\Case.btl: "; nullptr: nothing is said
+  };
+  const Case cases[] = {
+      {"a whole file", whole, nullptr},
+      {"a square off the map", whole + "[CONTROL_1]\nNUM_CONTROL = 1\nLOCATION_0 = <40 0 1>\n",
+       "CONTROL_1 LOCATION_0 (40, 1) is off the map or beside the other side's squares; it is dropped\n"},
+      {"a victory location of controller 3",
+       whole + "[VICTORY_LOCATIONS]\nNUM_VLOCS = 1\n[VLOC_0]\nCONTROL = 3\nLOCATION = <5 0 5>\n",
+       "VLOC_0 CONTROL 3 is not 0, 1 or 2; it is dropped\n"},
+      {"a victory location without its square",
+       whole + "[VICTORY_LOCATIONS]\nNUM_VLOCS = 1\n[VLOC_0]\nCONTROL = 1\nPOINT_VALUE = 4\n",
+       "VLOC_0 has no LOCATION; it is dropped\n"},
+      {"a world upward", edited("models\\world\\demo.wld", "..\\..\\outside.wld"),
+       "the world path \"..\\..\\outside.wld\" leaves the install directory; it is not used\n"},
+      {"a terminal's escape in the world path", edited("models\\world\\demo.wld", "models\\\x1b[2Jdemo.wld"),
+       "the world path \"models\\\\x1b[2Jdemo.wld\" leaves the install directory; it is not used\n"},
+      {"no DRAW of side 1", edited("DRAW = \"h\"\n", ""),
+       "section VICTORY_1 has no DRAW; every victory text is the default one\n"},
+      {"a victory text \"0\"", edited("DRAW = \"h\"", "DRAW = \"0\""),
+       "section VICTORY_1 has no DRAW; every victory text is the default one\n"},
+      {"no VICTORY_0", edited("[VICTORY_0]", "[VICTORY]"),
+       "there is no section VICTORY_0; every victory text is the default one\n"},
+      {"a briefing \"0\"", edited("BRIEFING_1 = \"y\"", "BRIEFING_1 = \"0\""),
+       "section BRIEFING_TEXT has no BRIEFING_1; both briefings are empty\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TheMapManager->Init();
+    TheMapManager->SetSize(36, 36);
+    dir_.Write("game/battles/Case.btl", c.file);
+    EditorBattle b;
+    testing_support::CapturedLog log;
+    ASSERT_TRUE(BK_GameSystem::ReadEditorBattleFile(String("game\\battles\\Case.btl"), b, nullptr));
+    if (c.line) {
+      EXPECT_TRUE(log.Saw(std::string("EditorBattle: game\\battles\\Case.btl: ") + c.line)) << log.text();
+    } else {
+      EXPECT_FALSE(log.Saw("EditorBattle:")) << log.text();
+    }
+    EXPECT_EQ(log.text().find('\x1b'), std::string::npos);
+  }
 }
 
 // A side with no starting groups is playable only when it can buy its

@@ -15,6 +15,7 @@
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/GameSystemClasses.h"
 #include "gamesystem/ScenarioOptionsStreamer.h"
+#include "gamesystem/World.h"
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
@@ -248,47 +249,71 @@ TEST_F(OptionsTest, EachSwitchHasItsOwnByte) {
 }
 
 // The load rules bring every stored value into range.
+// A value out of range is taken in range, and the log says which field,
+// what it held and what is taken; a value in range says nothing.
 TEST_F(OptionsTest, StoredValuesAreClampedOnLoad) {
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> poke;
     std::function<bool(const AIOptionsC&)> holds;
+    const char* line;  // nullptr: the load says nothing
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {"view 450", [](auto& b) { PutFloat(b, kViewDistance, 450.0f); },
-       [](auto& o) { return o.ViewDistance == 300.0f; }},
-      {"view -5", [](auto& b) { PutFloat(b, kViewDistance, -5.0f); }, [](auto& o) { return o.ViewDistance == 0.0f; }},
-      {"view NaN", [nan](auto& b) { PutFloat(b, kViewDistance, nan); }, [](auto& o) { return o.ViewDistance == 0.0f; }},
-      {"camera 1", [](auto& b) { PutInt32(b, kCameraMin, 1); }, [](auto& o) { return o.CameraMinHeight == 2; }},
-      {"camera 26", [](auto& b) { PutInt32(b, kCameraMin, 26); }, [](auto& o) { return o.CameraMinHeight == 25; }},
-      {"camera 150", [](auto& b) { PutInt32(b, kCameraMax, 150); }, [](auto& o) { return o.CameraMaxHeight == 100; }},
-      {"camera 59", [](auto& b) { PutInt32(b, kCameraMax, 59); }, [](auto& o) { return o.CameraMaxHeight == 60; }},
-      {"pause 5", [](auto& b) { PutInt32(b, kAutoPauseSeconds, 5); }, [](auto& o) { return o.AutoPauseSeconds == 10; }},
+       [](auto& o) { return o.ViewDistance == 300.0f; }, "ViewDistance 450 is out of range 0 to 300; 300 is taken"},
+      {"view -5", [](auto& b) { PutFloat(b, kViewDistance, -5.0f); }, [](auto& o) { return o.ViewDistance == 0.0f; },
+       "ViewDistance -5 is out of range 0 to 300; 0 is taken"},
+      {"view NaN", [nan](auto& b) { PutFloat(b, kViewDistance, nan); }, [](auto& o) { return o.ViewDistance == 0.0f; },
+       "ViewDistance nan is out of range 0 to 300; 0 is taken"},
+      {"camera 1", [](auto& b) { PutInt32(b, kCameraMin, 1); }, [](auto& o) { return o.CameraMinHeight == 2; },
+       "CameraMinHeight 1 is out of range 2 to 25; 2 is taken"},
+      {"camera 26", [](auto& b) { PutInt32(b, kCameraMin, 26); }, [](auto& o) { return o.CameraMinHeight == 25; },
+       "CameraMinHeight 26 is out of range 2 to 25; 25 is taken"},
+      {"camera 150", [](auto& b) { PutInt32(b, kCameraMax, 150); }, [](auto& o) { return o.CameraMaxHeight == 100; },
+       "CameraMaxHeight 150 is out of range 60 to 100; 100 is taken"},
+      {"camera 59", [](auto& b) { PutInt32(b, kCameraMax, 59); }, [](auto& o) { return o.CameraMaxHeight == 60; },
+       "CameraMaxHeight 59 is out of range 60 to 100; 60 is taken"},
+      {"pause 5", [](auto& b) { PutInt32(b, kAutoPauseSeconds, 5); }, [](auto& o) { return o.AutoPauseSeconds == 10; },
+       "AutoPauseSeconds 5 is out of range 10 to 120; 10 is taken"},
       {"pause 500", [](auto& b) { PutInt32(b, kAutoPauseSeconds, 500); },
-       [](auto& o) { return o.AutoPauseSeconds == 120; }},
-      {"accuracy -1", [](auto& b) { PutInt32(b, kAccuracy, -1u); }, [](auto& o) { return o.AccuracyLevel == 0; }},
-      {"accuracy 10", [](auto& b) { PutInt32(b, kAccuracy, 10); }, [](auto& o) { return o.AccuracyLevel == 9; }},
-      {"speed 3", [](auto& b) { PutInt32(b, kGameSpeed, 3); }, [](auto& o) { return o.GameSpeed == 2; }},
-      {"ambience 2", [](auto& b) { PutInt32(b, kAmbience, 2); }, [](auto& o) { return o.Ambience == -1; }},
-      {"ambience -1", [](auto& b) { PutInt32(b, kAmbience, -1u); }, [](auto& o) { return o.Ambience == -1; }},
-      {"ambience 0", [](auto& b) { PutInt32(b, kAmbience, 0); }, [](auto& o) { return o.Ambience == 0; }},
-      {"side 2", [](auto& b) { PutInt32(b, kPlayerSide, 2); }, [](auto& o) { return o.PlayerSide == 0; }},
-      {"side 1", [](auto& b) { PutInt32(b, kPlayerSide, 1); }, [](auto& o) { return o.PlayerSide == 1; }},
-      {"score 5", [](auto& b) { PutInt32(b, kScoreLevel0, 5); }, [](auto& o) { return o.SideScoreLevel[0] == 1; }},
-      {"score 2", [](auto& b) { PutInt32(b, kScoreLevel1, 2); }, [](auto& o) { return o.SideScoreLevel[1] == 2; }},
-      {"time 7", [](auto& b) { PutInt32(b, kTimeLimit, 7); }, [](auto& o) { return o.TimeLimit == 3; }},
-      {"time -1", [](auto& b) { PutInt32(b, kTimeLimit, -1u); }, [](auto& o) { return o.TimeLimit == 3; }},
-      {"air 0", [](auto& b) { PutInt32(b, kAirDelay, 0); }, [](auto& o) { return o.AirSupportDelay == 1000u; }},
+       [](auto& o) { return o.AutoPauseSeconds == 120; },
+       "AutoPauseSeconds 500 is out of range 10 to 120; 120 is taken"},
+      {"accuracy -1", [](auto& b) { PutInt32(b, kAccuracy, -1u); }, [](auto& o) { return o.AccuracyLevel == 0; },
+       "AccuracyLevel -1 is out of range 0 to 9; 0 is taken"},
+      {"accuracy 10", [](auto& b) { PutInt32(b, kAccuracy, 10); }, [](auto& o) { return o.AccuracyLevel == 9; },
+       "AccuracyLevel 10 is out of range 0 to 9; 9 is taken"},
+      {"speed 3", [](auto& b) { PutInt32(b, kGameSpeed, 3); }, [](auto& o) { return o.GameSpeed == 2; },
+       "GameSpeed 3 is out of range 0 to 2; 2 is taken"},
+      {"ambience 2", [](auto& b) { PutInt32(b, kAmbience, 2); }, [](auto& o) { return o.Ambience == -1; },
+       "Ambience 2 is out of range -1 to 1; -1 is taken"},
+      {"ambience -1", [](auto& b) { PutInt32(b, kAmbience, -1u); }, [](auto& o) { return o.Ambience == -1; }, nullptr},
+      {"ambience 0", [](auto& b) { PutInt32(b, kAmbience, 0); }, [](auto& o) { return o.Ambience == 0; }, nullptr},
+      {"side 2", [](auto& b) { PutInt32(b, kPlayerSide, 2); }, [](auto& o) { return o.PlayerSide == 0; },
+       "PlayerSide 2 is out of range 0 to 1; 0 is taken"},
+      {"side 1", [](auto& b) { PutInt32(b, kPlayerSide, 1); }, [](auto& o) { return o.PlayerSide == 1; }, nullptr},
+      {"score 5", [](auto& b) { PutInt32(b, kScoreLevel0, 5); }, [](auto& o) { return o.SideScoreLevel[0] == 1; },
+       "SideScoreLevel[0] 5 is out of range 0 to 2; 1 is taken"},
+      {"score 2", [](auto& b) { PutInt32(b, kScoreLevel1, 2); }, [](auto& o) { return o.SideScoreLevel[1] == 2; },
+       nullptr},
+      {"time 7", [](auto& b) { PutInt32(b, kTimeLimit, 7); }, [](auto& o) { return o.TimeLimit == 3; },
+       "TimeLimit 7 is out of range 0 to 3; 3 is taken"},
+      {"time -1", [](auto& b) { PutInt32(b, kTimeLimit, -1u); }, [](auto& o) { return o.TimeLimit == 3; },
+       "TimeLimit -1 is out of range 0 to 3; 3 is taken"},
+      {"air 0", [](auto& b) { PutInt32(b, kAirDelay, 0); }, [](auto& o) { return o.AirSupportDelay == 1000u; },
+       "AirSupportDelay 0 is out of range 1000 to 999000; 1000 is taken"},
       {"air all bits", [](auto& b) { PutInt32(b, kAirDelay, 0xffffffffu); },
-       [](auto& o) { return o.AirSupportDelay == 999000u; }},
+       [](auto& o) { return o.AirSupportDelay == 999000u; },
+       "AirSupportDelay 4294967295 is out of range 1000 to 999000; 999000 is taken"},
       {"artillery 1000000", [](auto& b) { PutInt32(b, kArtilleryDelay, 1000000); },
-       [](auto& o) { return o.ArtillerySupportDelay == 999000u; }},
+       [](auto& o) { return o.ArtillerySupportDelay == 999000u; },
+       "ArtillerySupportDelay 1000000 is out of range 1000 to 999000; 999000 is taken"},
       {"naval 999000", [](auto& b) { PutInt32(b, kNavalDelay, 999000); },
-       [](auto& o) { return o.NavalSupportDelay == 999000u; }},
-      {"weather off", [](auto& b) { b[kShowWeather] = 0; }, [](auto& o) { return !o.ShowWeather; }},
-      {"all units", [](auto& b) { b[kShowAllUnits] = 1; }, [](auto& o) { return o.ShowAllUnits; }},
-      {"version 9", [](auto& b) { PutInt32(b, kFormatVersion, 9); }, [](auto& o) { return o.FormatVersion == 9; }},
+       [](auto& o) { return o.NavalSupportDelay == 999000u; }, nullptr},
+      {"weather off", [](auto& b) { b[kShowWeather] = 0; }, [](auto& o) { return !o.ShowWeather; }, nullptr},
+      {"all units", [](auto& b) { b[kShowAllUnits] = 1; }, [](auto& o) { return o.ShowAllUnits; }, nullptr},
+      {"version 9", [](auto& b) { PutInt32(b, kFormatVersion, 9); }, [](auto& o) { return o.FormatVersion == 9; },
+       nullptr},
   };
   const std::vector<uint8_t> base = DefaultFile();
   ASSERT_EQ(base.size(), 125u);
@@ -297,8 +322,10 @@ TEST_F(OptionsTest, StoredValuesAreClampedOnLoad) {
     c.poke(file);
     WriteAll(FilePath(), file);
     AIOptionsC options;
+    testing_support::CapturedLog log;
     LoadOptions(&options);
     EXPECT_TRUE(c.holds(options)) << c.what;
+    EXPECT_EQ(log.text(), c.line ? "LoadOptions() - " + std::string(c.line) + "\n" : std::string()) << c.what;
   }
 }
 
@@ -355,19 +382,33 @@ TEST_F(OptionsTest, ABadFileKeepsTheSettings) {
   std::vector<uint8_t> longName = good;
   // A name count far beyond the data.
   PutInt32(longName, kPlayerName, 0x7fffffff);
+  // A file of another record first.
+  RegisterGameSystemClasses();
+  std::vector<uint8_t> worldFirst;
+  {
+    ObjectStream other;
+    other.Add(new BK_GameSystem::World(String("x.wld")));
+    other.Add(new AIOptionsC());
+    ASSERT_TRUE(other.WriteFile(String("options.sav")));
+    worldFirst = ReadAll(FilePath());
+  }
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    const char* line;    // the options' own line; nullptr: nothing is said
+    bool streamSaysWhy;  // the object stream's line before it names the fault
   };
+  const char* const unread = "options.sav does not read whole (the line above says why)";
   const Case cases[] = {
-      {"empty", {}},
-      {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 8)},
-      {"cut in the record", std::vector<uint8_t>(good.begin(), good.begin() + 100)},
-      {"cut before the last byte", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-      {"another class", otherClass},
-      {"bad header", badHeader},
-      {"name count past the end", longName},
-      {"garbage", std::vector<uint8_t>(300, 0x5a)},
+      {"empty", {}, nullptr, false},
+      {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 8), "options.sav holds no record", false},
+      {"cut in the record", std::vector<uint8_t>(good.begin(), good.begin() + 100), unread, true},
+      {"cut before the last byte", std::vector<uint8_t>(good.begin(), good.end() - 1), unread, true},
+      {"another class", otherClass, unread, true},
+      {"bad header", badHeader, unread, true},
+      {"name count past the end", longName, unread, true},
+      {"garbage", std::vector<uint8_t>(300, 0x5a), unread, true},
+      {"a world record first", worldFirst, "options.sav begins with a World record, not the options", false},
   };
   for (const Case& c : cases) {
     WriteAll(FilePath(), c.bytes);
@@ -378,46 +419,59 @@ TEST_F(OptionsTest, ABadFileKeepsTheSettings) {
     LoadOptions(&options);
     EXPECT_EQ(options.CameraMinHeight, 7) << c.what;
     EXPECT_EQ(options.PlayerName, String("Mine")) << c.what;
-    if (!c.bytes.empty()) {
-      EXPECT_FALSE(log.text().empty()) << c.what;
+    if (c.line) {
+      EXPECT_TRUE(log.Saw("LoadOptions() - " + std::string(c.line) + "; the current settings are kept\n"))
+          << c.what << ": " << log.text();
+    } else {
+      EXPECT_EQ(log.text(), "") << c.what;
     }
+    EXPECT_EQ(log.Saw("ObjectStream: "), c.streamSaysWhy) << c.what << ": " << log.text();
   }
 }
 
 // Names the lobbies cannot hold are refused: a name over 49 characters
 // keeps the current one, an address that is no dotted address becomes
-// "0.0.0.0".
+// "0.0.0.0"; the log says which and why.
 TEST_F(OptionsTest, NamesFromTheFileMustFitTheLobbies) {
   struct Case {
     std::string name, address;
     const char* expectName;
     const char* expectAddress;
+    std::string line;  // all the load says
   };
   const std::string name49(49, 'n');
-  const Case cases[] = {
-      {name49, "10.0.0.1", name49.c_str(), "10.0.0.1"},
-      {std::string(50, 'n'), "10.0.0.1", "Current", "10.0.0.1"},
-      {"Bo", "255.255.255.255", "Bo", "255.255.255.255"},
-      {"Bo", "256.1.1.1", "Bo", "0.0.0.0"},
-      {"Bo", "1.2.3", "Bo", "0.0.0.0"},
-      {"Bo", "1.2.3.4.5", "Bo", "0.0.0.0"},
-      {"Bo", "host.example", "Bo", "0.0.0.0"},
-      {"Bo", "", "Bo", "0.0.0.0"},
-      {"", "1.2.3.4", "", "1.2.3.4"},
+  const std::string refusedName =
+      "LoadOptions() - the player name is 50 characters long, more than 49; the current one is kept\n";
+  const auto refusedAddress = [](const std::string& shown) {
+    return "LoadOptions() - the join address \"" + shown + "\" is not a dotted address; \"0.0.0.0\" is used\n";
   };
-  testing_support::CapturedLog quiet;
+  const Case cases[] = {
+      {name49, "10.0.0.1", name49.c_str(), "10.0.0.1", ""},
+      {std::string(50, 'n'), "10.0.0.1", "Current", "10.0.0.1", refusedName},
+      {"Bo", "255.255.255.255", "Bo", "255.255.255.255", ""},
+      {"Bo", "256.1.1.1", "Bo", "0.0.0.0", refusedAddress("256.1.1.1")},
+      {"Bo", "1.2.3", "Bo", "0.0.0.0", refusedAddress("1.2.3")},
+      {"Bo", "1.2.3.4.5", "Bo", "0.0.0.0", refusedAddress("1.2.3.4.5")},
+      {"Bo", "host.example", "Bo", "0.0.0.0", refusedAddress("host.example")},
+      {"Bo", "1.2\x1b.3", "Bo", "0.0.0.0", refusedAddress("1.2\\x1b.3")},
+      {"Bo", "", "Bo", "0.0.0.0", refusedAddress("")},
+      {"", "1.2.3.4", "", "1.2.3.4", ""},
+  };
   for (const Case& c : cases) {
     AIOptionsC written;
+    testing_support::CapturedLog quiet;
     LoadOptions(&written);
     written.PlayerName = String(c.name.c_str());
     written.JoinAddress = String(c.address.c_str());
     SaveOptions(&written);
+    quiet.Clear();
     AIOptionsC read;
     read.PlayerName = String("Current");
     read.JoinAddress = String("9.9.9.9");
     LoadOptions(&read);
     EXPECT_EQ(read.PlayerName, String(c.expectName)) << c.name << " " << c.address;
     EXPECT_EQ(read.JoinAddress, String(c.expectAddress)) << c.name << " " << c.address;
+    EXPECT_EQ(quiet.text(), c.line) << c.name << " " << c.address;
   }
 }
 

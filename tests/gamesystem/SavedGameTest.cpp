@@ -227,15 +227,28 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
   struct Case {
     const char* what;
     std::function<void(ObjectStream&)> build;
+    const char* line;  // the cause in the log
   };
   const auto snapshot = [](ObjectStream& s) { AI_Options->AddScenarioOptions(s); };
   const auto players = [](ObjectStream& s) { ThePlayerManager->AddPlayersToStream(s); };
   const auto battle = [](ObjectStream& s) { GetCurrentScenario()->save_to_archive(s); };
+  // The battle record counting one group, and that group.
+  const auto oneGroup = [&](ObjectStream& s, full_group* group) {
+    snapshot(s), players(s);
+    GetCurrentScenario()->saved_group_count = 1;
+    s.Add(GetCurrentScenario());
+    s.Add(group);
+  };
+  const std::string bad = "Saved game game\\save\\operations\\bad.sav: ";
   const Case cases[] = {
-      {"no set-up record", [&](ObjectStream& s) { players(s), battle(s); }},
-      {"the players before the set-up", [&](ObjectStream& s) { players(s), snapshot(s), battle(s); }},
-      {"no player", [&](ObjectStream& s) { snapshot(s), battle(s); }},
-      {"no battle record", [&](ObjectStream& s) { snapshot(s), players(s); }},
+      {"no set-up record", [&](ObjectStream& s) { players(s), battle(s); },
+       "the set-up record is missing: a CPlayer record stands in its place\n"},
+      {"the players before the set-up", [&](ObjectStream& s) { players(s), snapshot(s), battle(s); },
+       "the set-up record is missing: a CPlayer record stands in its place\n"},
+      {"no player", [&](ObjectStream& s) { snapshot(s), battle(s); },
+       "no player is recorded: a scenario record stands in its place\n"},
+      {"no battle record", [&](ObjectStream& s) { snapshot(s), players(s); },
+       "the battle record is missing: the file ends before it\n"},
       {"a group fewer than the battle record counts",
        [&](ObjectStream& s) {
          snapshot(s), players(s);
@@ -245,34 +258,69 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
            s.Add(g);
            for (soldier* m = g->first_member; m; m = m->next_in_group) s.Add(m);
          }
-       }},
+       },
+       "the battle record counts 3 groups, the file holds 2\n"},
       {"a group without its soldiers",
        [&](ObjectStream& s) {
          snapshot(s), players(s);
          GetCurrentScenario()->saved_group_count = 2;
          s.Add(GetCurrentScenario());
          for (full_group* g = GetCurrentScenario()->after_battle_groups; g; g = g->next_group) s.Add(g);
-       }},
+       },
+       "group 0 lacks soldier 0 of its 2: a full_group record stands in its place\n"},
+      {"a group of no table index",
+       [&](ObjectStream& s) {
+         auto* group = new full_group;
+         group->own_index = 300;
+         oneGroup(s, group);
+       },
+       "full_group::Read() - refused: group index 300 is not -1 or 0 to 279\n"},
+      {"a group of more soldiers than a table holds",
+       [&](ObjectStream& s) {
+         auto* group = new full_group;
+         group->initial_count = 281;
+         oneGroup(s, group);
+       },
+       "full_group::Read() - refused: soldier count 281 is not -1 or 0 to 280\n"},
+      {"a soldier of no group index",
+       [&](ObjectStream& s) {
+         auto* group = new full_group;
+         group->initial_count = 1;
+         oneGroup(s, group);
+         auto* man = new soldier;
+         man->group = -2;
+         s.Add(man);
+       },
+       "soldier::Read() - refused: group index -2 is not -1 or 0 to 279\n"},
   };
   for (const Case& c : cases) {
     ObjectStream out;
     c.build(out);
     ASSERT_TRUE(out.WriteFile(String("game\\save\\operations\\bad.sav"))) << c.what;
+    testing_support::CapturedLog log;
     EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String("game\\save\\operations\\bad.sav"), nullptr)) << c.what;
+    EXPECT_TRUE(log.Saw(c.line)) << c.what << ": " << log.text();
+    EXPECT_TRUE(log.Saw(bad)) << c.what << ": " << log.text();
   }
   // Cut anywhere after the header: the strategic map keeps its players,
   // the battle start reads no groups, nothing is resumed.
   ThePlayerManager->SetPlayerValue(0, 1);
   for (size_t cut = 8; cut < good.size(); cut += 7) {
     dir_.Write("game/save/operations/default.sav", good.substr(0, cut));
+    testing_support::CapturedLog log;
     EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String(path_), nullptr)) << cut;
+    // Cut at a record's end, the file reads and lacks the records after it.
+    EXPECT_TRUE(log.Saw("Saved game game\\save\\operations\\default.sav: ")) << log.text();
     EXPECT_FALSE(BK_GameSystem::LoadSavedPlayers()) << cut;
     EXPECT_EQ(ThePlayerManager->PlayerCount(), 2);
     EXPECT_EQ(ThePlayerManager->PlayerValue(0), 1);
     EXPECT_EQ(BK_GameSystem::SavedGamePathForBattleStart(), String()) << cut;
     EXPECT_FALSE(BK_GameSystem::ResumeSavedGame(String(path_))) << cut;
   }
+  testing_support::CapturedLog log;
   EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String("game\\save\\operations\\missing.sav"), nullptr));
+  EXPECT_TRUE(log.Saw("Saved game game\\save\\operations\\missing.sav: there is no such file, or it is empty\n"))
+      << log.text();
 }
 
 // A player of a side no battle has is not taken over.
@@ -282,25 +330,43 @@ TEST_F(SavedGameTest, APlayerOfNoSideIsNotTakenOver) {
   ASSERT_TRUE(BK_GameSystem::SaveGame());
   ThePlayerManager->PlayerAt(1)->side = 1;
   ThePlayerManager->SetPlayerValue(0, 1);
+  testing_support::CapturedLog log;
   EXPECT_FALSE(BK_GameSystem::LoadSavedPlayers());
+  EXPECT_TRUE(
+      log.Saw("CPlayerManager::LoadPlayersFromFile() - game\\save\\operations\\default.sav holds a player "
+              "whose side 7 is not -1, 0 or 1; the players stay\n"))
+      << log.text();
   EXPECT_EQ(ThePlayerManager->PlayerValue(0), 1);
   EXPECT_EQ(ThePlayerManager->SideOfPlayer(1), 1);
 }
 
 // A snapshot whose values no game set-up has, or whose save name would lead
-// the next save out of its folder, is not resumed.
+// the next save out of its folder, is not resumed; the log names the field,
+// its value and why.
 TEST_F(SavedGameTest, ASaveWithAHostileSetUpIsNotResumed) {
   const struct {
     const char* what;
     std::function<void(TQ_AI::AIOptionsC&)> edit;
+    const char* line;
   } cases[] = {
-      {"save name upward", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("..\\..\\x"); }},
-      {"empty save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String(); }},
-      {"20-letter save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("abcdefghijklmnopqrst"); }},
-      {"game kind 0", [](TQ_AI::AIOptionsC& o) { o.GameKind = 0; }},
-      {"accuracy 10", [](TQ_AI::AIOptionsC& o) { o.AccuracyLevel = 10; }},
-      {"side 2", [](TQ_AI::AIOptionsC& o) { o.PlayerSide = 2; }},
-      {"speed 3", [](TQ_AI::AIOptionsC& o) { o.GameSpeed = 3; }},
+      {"save name upward", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("..\\..\\x"); },
+       "SaveName \"..\\..\\x\" leads out of the save folder\n"},
+      {"save name out of the install", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("..\\..\\..\\..\\x"); },
+       "SaveName \"..\\..\\..\\..\\x\" leaves the install directory\n"},
+      {"save name with a terminal's escape", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("a\x1b[2Jb"); },
+       "SaveName \"a\\x1b[2Jb\" holds a character other than letters, digits and spaces\n"},
+      {"empty save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String(); }, "SaveName is empty\n"},
+      {"20-letter save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("abcdefghijklmnopqrst"); },
+       "SaveName \"abcdefghijklmnopqrst\" is longer than 19 characters\n"},
+      {"game kind 0", [](TQ_AI::AIOptionsC& o) { o.GameKind = 0; }, "GameKind 0 is out of range 1 to 2\n"},
+      {"accuracy 10", [](TQ_AI::AIOptionsC& o) { o.AccuracyLevel = 10; }, "AccuracyLevel 10 is out of range 0 to 9\n"},
+      {"side 2", [](TQ_AI::AIOptionsC& o) { o.PlayerSide = 2; }, "PlayerSide 2 is out of range 0 to 1\n"},
+      {"speed 3", [](TQ_AI::AIOptionsC& o) { o.GameSpeed = 3; }, "GameSpeed 3 is out of range 0 to 2\n"},
+      {"score level -1", [](TQ_AI::AIOptionsC& o) { o.SideScoreLevel[1] = -1; },
+       "SideScoreLevel[1] -1 is out of range 0 to 2\n"},
+      {"time limit 4", [](TQ_AI::AIOptionsC& o) { o.TimeLimit = 4; }, "TimeLimit 4 is out of range 0 to 3\n"},
+      {"naval delay 5 ms", [](TQ_AI::AIOptionsC& o) { o.NavalSupportDelay = 5; },
+       "NavalSupportDelay 5 is out of range 1000 to 999000\n"},
   };
   for (const auto& c : cases) {
     TQ_AI::AIOptionsC edited = options_;
@@ -309,7 +375,12 @@ TEST_F(SavedGameTest, ASaveWithAHostileSetUpIsNotResumed) {
     ASSERT_TRUE(BK_GameSystem::WriteSavedGame(String(path_))) << c.what;
     AI_Options = &options_;
     ObjectRef before(CurrentCampaign());
+    testing_support::CapturedLog log;
     EXPECT_FALSE(BK_GameSystem::ResumeSavedGame(String(path_))) << c.what;
+    EXPECT_TRUE(
+        log.Saw(std::string("Saved game game\\save\\operations\\default.sav: its set-up is refused: ") + c.line))
+        << c.what << ": " << log.text();
+    EXPECT_EQ(log.text().find('\x1b'), std::string::npos) << c.what;
     EXPECT_EQ(CurrentCampaign(), before.Get()) << c.what;
     EXPECT_EQ(options_.SaveName, String("default")) << c.what;
   }
