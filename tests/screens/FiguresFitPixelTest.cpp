@@ -233,12 +233,14 @@ std::vector<Field> Fields() {
   line("roster medals left", kRoster, DefaultFontLargeBold, 0.4f, {30, 378, 70, 394}, Digits(2), 50, 386, kCentre);
   field("roster group size", kRoster, DefaultFontLargeBold, 0.3f, {850, 471, 863, 479}, Digits(2), 1);
 
-  // The multiplayer set-up: a name as long as it may be typed, of average
-  // letters, and the longest dotted address, in the large font at full
-  // size; the lobby's chat entry at 0.75 and the last of its five chat
-  // lines, two lines at 0.875. (A line typed of the widest letters is wider
-  // than these fields: a one-line field keeps the end typed in view.)
-  field("multiplayer name", kMultiplayer, DefaultFontLarge, 1.0f, {414, 245, 604, 270}, "Alexandra7", 0);
+  // The multiplayer set-up: names as long as they may be typed, of average
+  // letters and a word of ten with two m's, and the longest dotted address,
+  // in the large font at full size; the lobby's chat entry at 0.75 and the
+  // last of its five chat lines, two lines at 0.875. (A line typed of the
+  // widest letters is wider than these fields: a one-line field keeps the
+  // end typed in view.)
+  field("multiplayer name", kMultiplayer, DefaultFontLarge, 1.0f, {414, 245, 648, 270}, "Alexandra7", 0);
+  field("multiplayer name", kMultiplayer, DefaultFontLarge, 1.0f, {414, 245, 648, 270}, "Commandant", 0);
   field("multiplayer address", kMultiplayer, DefaultFontLarge, 1.0f, {390, 513, 650, 537}, "255.255.255.255", 0);
   field("lobby chat entry", kHostLobby, DefaultFontLarge, 0.75f, LobbyScreen::kChatEntry, kChatLine, 0);
   {
