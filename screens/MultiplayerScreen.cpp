@@ -24,7 +24,10 @@ constexpr const char* kSetUpScreenName = "MultiplayerScreen";
 constexpr RECT kSwitchRect{418, 360, 552, 441};
 constexpr RECT kSetUpNextRect{669, 665, 751, 708};
 constexpr RECT kSetUpBackRect{269, 665, 351, 708};
-constexpr RECT kNameRect{414, 245, 604, 270};
+// The name entry holds a ten-letter name of the face's ordinary letters
+// ("Commandant") whole; a wider one slides. The picture's box round it
+// ends where the address entry's does.
+constexpr RECT kNameRect{414, 245, 648, 270};
 constexpr RECT kAddressRect{390, 513, 650, 537};
 constexpr uint32_t kNoAddressText = 51;
 constexpr uint32_t kNoNameText = 52;
@@ -88,7 +91,8 @@ void MultiplayerScreen::Load() {
   SetGadget(kJoinSwitch, front_end::MakeSwitch(kSwitchRect, {1}, "Multiplayer\\Join.bmp", false));
   SetGadget(kNextButton,
             front_end::MakeButton(kSetUpNextRect, {1, 2}, "Gizmos\\Next_Button.bmp", 0, front_end::kHoverSound));
-  SetGadget(kBackButton, front_end::MakeButton(kSetUpBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
+  SetGadget(kBackButton,
+            front_end::MakeButton(kSetUpBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
   front_end::TextFieldLook look;
   look.maxLength = kMaxNameLength;
   SetGadget(kNameField, front_end::MakeTextField(kNameRect, AI_Options ? AI_Options->PlayerName : String(), look));

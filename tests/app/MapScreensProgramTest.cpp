@@ -184,7 +184,7 @@ TEST_F(MapScreensProgram, AWonFirstBattleShowsOnTheStrategicMapWhichLeadsOnToThe
     // The Allied marker on Carentan, the frame round Hill 108, the sea.
     EXPECT_PIXEL_NEAR(frame, 286 + 14, 351 + 15, (Rgba{50, 90, 210, 255}), 12);
     EXPECT_PIXEL_NEAR(frame, 349 + 3, 390 + 21, (Rgba{250, 214, 40, 255}), 12);
-    EXPECT_PIXEL_NEAR(frame, 500, 200, (Rgba{58, 96, 150, 255}), 12);
+    EXPECT_PIXEL_NEAR(frame, 700, 200, (Rgba{58, 96, 150, 255}), 12);
   }
   // Next: on to the task force for the battle at Hill 108.
   ClickAt(710, 686, 3);

@@ -1,11 +1,11 @@
 // The multiplayer set-up screen and the two lobbies in the game started in
 // this process on the OpenGL back end (offscreen), as the player sees them:
 // the set-up screen reached from the main menu with a name typed, hosting
-// and then joining with an address typed; a name longer than its entry
-// typed a letter a frame; the host lobby and the client lobby with a few
-// chat lines. Each frame is left as a PNG under the build
-// directory for a person to look at, and a few pixels are checked against
-// the demo pictures.
+// and then joining with an address typed; the longest names typed a letter
+// a frame, one the entry holds and one wider than it; the host lobby and
+// the client lobby with a few chat lines. Each frame is left as a PNG under
+// the build directory for a person to look at, and a few pixels are checked
+// against the demo pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "app/GameStartup.h"
 #include "app/MessageLoop.h"
 #include "core/ObjectRef.h"
+#include "interface/Font2.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/TextEdit.h"
 #include "net/Chat.h"
@@ -122,39 +123,79 @@ TEST_F(MultiplayerPixels, TheSetUpScreenAndBothLobbiesShow) {
   EXPECT_TRUE(GameShutdown());
 }
 
-// A ten-letter name of wide letters, typed a letter a frame as a player
-// types it, stays on the entry's one line with its end in view: the entry
-// shows the last letters that fit, over most of its width, and nothing on a
-// line below.
+// Names as long as the entry takes, typed a letter a frame as a player types
+// them: a ten-letter word, which the entry shows whole, and ten of the widest
+// letter, wider than the entry, which slides. Each stays on the entry's one
+// line: the entry shows the end being typed and as much before it as fits,
+// drawn on its line, and nothing where a second line would stand.
 TEST_F(MultiplayerPixels, ALongNameTypedStaysOnTheEntrysLineWithItsEndInView) {
   if (GameInit() != 1) {
     GTEST_SKIP() << "the game could not start on the GL back end here ("
                  << (boxes_.empty() ? std::string("no message") : boxes_.front().text) << ")";
   }
   ASSERT_NO_FATAL_FAILURE(OpenTheSetUpScreen());
-  ClickAt(489, 257, 6);
-  const std::string name = "Commandant";
-  std::string script = Backspaces(10);
-  for (size_t i = 0; i < name.size(); ++i) script += std::to_string(22 + i) + " text " + name[i] + "\n";
-  Play(script, 40);
   auto* entry = static_cast<TQ_UI::TextEdit*>(TheMultiplayerScreen.GetGadget(MultiplayerScreen::kNameField));
   ASSERT_NE(entry, nullptr);
-  ASSERT_EQ(entry->GetText(), String(name.c_str()));
-  const std::string shown = entry->ShownText().GetNarrow();
-  EXPECT_EQ(entry->GetLineCount(), 1);
-  EXPECT_GE(shown.size(), 5u) << shown;
-  EXPECT_EQ(name.substr(name.size() - std::min(shown.size(), name.size())), shown) << "the end of the name in view";
-
-  // The entry's ink: what its text changes in the frame, from its top to
-  // two lines below it.
-  Picture("multiplayer-set-up-long-name");
+  ASSERT_NE(entry->GetFont(), nullptr);
   const RECT field = entry->rect;
-  const int32_t lineHeight = field.bottom - field.top;
-  const TextInk ink = InkOfText(*entry, 2 * lineHeight);
-  ASSERT_GT(ink.pixels, 0);
-  EXPECT_GT(ink.box.right - ink.box.left, (field.right - field.left) * 3 / 4)
-      << "the letters in view cover the entry from x " << ink.box.left << " to " << ink.box.right;
-  EXPECT_LT(ink.box.bottom, field.bottom + lineHeight) << "ink a line below the entry";
+  const int32_t fieldWidth = field.right - field.left;
+  const auto width = [entry](const std::string& text) {
+    int32_t w = 0, h = 0;
+    entry->GetFont()->MeasureText(String(text.c_str()), w, h);
+    return static_cast<int32_t>(static_cast<float>(w) * entry->fontScale);
+  };
+  // Where a second line of the entry's text would start.
+  const int32_t secondLine = field.top + static_cast<int32_t>(static_cast<float>(entry->GetFont()->size()) *
+                                                              entry->fontScale * TQ_UI::TextEdit::kLineSpacing);
+  const std::string widest(static_cast<size_t>(MultiplayerScreen::kMaxNameLength), 'W');
+  const struct {
+    const char* picture;
+    std::string name;
+    bool fits;
+  } cases[] = {
+      {"multiplayer-set-up-long-name", "Commandant", true},
+      {"multiplayer-set-up-widest-name", widest, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.name.size(), static_cast<size_t>(MultiplayerScreen::kMaxNameLength));
+    ClickAt(489, 257, 6);
+    std::string script = Backspaces(MultiplayerScreen::kMaxNameLength);
+    for (size_t i = 0; i < c.name.size(); ++i) script += std::to_string(22 + i) + " text " + c.name[i] + "\n";
+    Play(script, 40);
+    ASSERT_EQ(entry->GetText(), String(c.name.c_str()));
+    const std::string shown = entry->ShownText().GetNarrow();
+    EXPECT_EQ(entry->GetLineCount(), 1);
+    // The end typed and as much before it as the entry holds.
+    ASSERT_LE(shown.size(), c.name.size());
+    EXPECT_EQ(c.name.substr(c.name.size() - shown.size()), shown) << "the end of the name in view";
+    EXPECT_LE(width(shown), fieldWidth) << "\"" << shown << "\" is wider than the entry";
+    if (c.fits) {
+      EXPECT_LE(width(c.name), fieldWidth) << "the entry is too narrow for the name";
+      EXPECT_EQ(shown, c.name);
+    } else {
+      ASSERT_GT(width(c.name), fieldWidth);
+      const std::string more = c.name.substr(c.name.size() - std::min(shown.size() + 1, c.name.size()));
+      EXPECT_GT(width(more), fieldWidth) << "\"" << more << "\" fits, yet only \"" << shown << "\" shows";
+    }
+
+    // The entry's ink: what its text changes in the frame, from its top to
+    // two lines below it, once the entry has let the focus go (its cursor
+    // reaches lower than the letters).
+    TheMultiplayerScreen.SetFocus(nullptr);
+    LoopStep();
+    Picture(c.picture);
+    const TextInk ink = InkOfText(*entry, 2 * (secondLine - field.top));
+    ASSERT_GT(ink.pixels, 0);
+    EXPECT_LE(ink.box.left, field.left + 4) << "the letters in view start at the entry's left";
+    EXPECT_GE(ink.box.right, field.left + width(shown) - 4)
+        << "the letters in view end at x " << ink.box.right << ", before the end of \"" << shown << "\"";
+    if (!c.fits) {
+      EXPECT_GT(ink.box.right - ink.box.left, fieldWidth * 3 / 4)
+          << "the letters in view cover the entry from x " << ink.box.left << " to " << ink.box.right;
+    }
+    EXPECT_LT(ink.box.bottom, secondLine) << "ink where a second line would stand";
+  }
   TheScreenStack->PopAll();
   EXPECT_TRUE(GameShutdown());
 }

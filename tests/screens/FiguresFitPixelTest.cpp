@@ -5,9 +5,11 @@
 // digits to a line the field does not show), and the whole line as the face
 // draws it - its full width and the full height of its glyph cells - lies
 // inside the box the picture paints around the field, clear of the box's
-// edges by a margin. Texts of several lines (the reports and briefings) keep
-// the same margin from every edge of their boxes. Each field is left as a
-// PNG under the build directory.
+// edges by a margin, and no line of the picture runs into the box. Texts of
+// several lines (the reports and briefings) keep the same margin from every
+// edge of their boxes. Each field is left as a PNG under the build
+// directory. The words the pictures paint beside the controls stand inside
+// their boxes and panels too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "screens/TaskForceScreen.h"
 #include "support/PixelHarness.h"
 #include "support/TempDir.h"
+#include "tools/demodata/BlockCanvas.h"
 #include "world/TexturePathTable.h"
 
 namespace {
@@ -72,6 +75,7 @@ constexpr Page kRoster{{{"SoldierDetail\\Soldier_Detail_TAVO.bmp", kFull}}};
 constexpr Page kRosterRow{
     {{"SoldierDetail\\Soldier_Detail_TAVO.bmp", kFull}, {"SoldierDetail\\Stats_Field.bmp", {214, 253, 774, 282}}}};
 constexpr Page kMultiplayer{{{"Multiplayer\\Multiplayer_TAVO.bmp", kFull}}};
+constexpr Page kStrategic{{{"Strategic\\Strat_Screen.bmp", kFull}}};
 constexpr Page kHostLobby{{{"Multiplayer\\Multiplayer_Host_TAVO.bmp", kFull}}};
 constexpr Page kSavePopUp{{{"Common\\Savegame_Window_TAVO.bmp", {337, 319, 688, 449}}}};
 constexpr Page kEditorBriefings{{{"Common\\Briefing_Txt_TAVO.bmp", {199, 131, 824, 636}}}};
@@ -226,19 +230,25 @@ std::vector<Field> Fields() {
        row, kRight);
   field("task-force group number", kTaskForce, DefaultFontLargeBold, 0.3f, {122, 466, 135, 476}, Digits(2), 1);
 
-  // The roster: a soldier's kills on their plates, the medals left and the
-  // group's size.
+  // The roster: a soldier's kills on their plates (men, tanks, cars), the
+  // medals left and the group's size.
   line("roster soldiers killed", kRosterRow, DefaultFontLargeBold, 0.4f, {544, 258, 576, 278}, Digits(3), 560, 269,
+       kCentre);
+  line("roster tanks killed", kRosterRow, DefaultFontLargeBold, 0.4f, {592, 258, 624, 278}, Digits(3), 608, 269,
+       kCentre);
+  line("roster cars killed", kRosterRow, DefaultFontLargeBold, 0.4f, {640, 258, 672, 278}, Digits(3), 656, 269,
        kCentre);
   line("roster medals left", kRoster, DefaultFontLargeBold, 0.4f, {30, 378, 70, 394}, Digits(2), 50, 386, kCentre);
   field("roster group size", kRoster, DefaultFontLargeBold, 0.3f, {850, 471, 863, 479}, Digits(2), 1);
 
-  // The multiplayer set-up: a name as long as it may be typed, of average
-  // letters, and the longest dotted address, in the large font at full
-  // size; the lobby's chat entry at 0.75 and the last of its five chat
-  // lines, two lines at 0.875. (A line typed of the widest letters is wider
-  // than these fields: a one-line field keeps the end typed in view.)
-  field("multiplayer name", kMultiplayer, DefaultFontLarge, 1.0f, {414, 245, 604, 270}, "Alexandra7", 0);
+  // The multiplayer set-up: names as long as they may be typed, of average
+  // letters and a word of ten with two m's, and the longest dotted address,
+  // in the large font at full size; the lobby's chat entry at 0.75 and the
+  // last of its five chat lines, two lines at 0.875. (A line typed of the
+  // widest letters is wider than these fields: a one-line field keeps the
+  // end typed in view.)
+  field("multiplayer name", kMultiplayer, DefaultFontLarge, 1.0f, {414, 245, 648, 270}, "Alexandra7", 0);
+  field("multiplayer name", kMultiplayer, DefaultFontLarge, 1.0f, {414, 245, 648, 270}, "Commandant", 0);
   field("multiplayer address", kMultiplayer, DefaultFontLarge, 1.0f, {390, 513, 650, 537}, "255.255.255.255", 0);
   field("lobby chat entry", kHostLobby, DefaultFontLarge, 0.75f, LobbyScreen::kChatEntry, kChatLine, 0);
   {
@@ -258,6 +268,10 @@ std::vector<Field> Fields() {
                       .lines = 2,
                       .severalLines = true});
   }
+
+  // The strategic map: the next battle's place, the demo's longest, in the
+  // bold font at 0.5.
+  field("strategic next battle", kStrategic, DefaultFontLargeBold, 0.5f, {418, 201, 609, 220}, "Villers Fossard", 0);
 
   // The save pop-up: the longest name at 0.6, of average letters.
   field("save name", kSavePopUp, DefaultFontLarge, 0.6f, {369, 370, 652, 387}, "Valmoutier Crossing", 0);
@@ -281,6 +295,30 @@ std::vector<Field> Fields() {
   line("panel distance", kBattlePanel, DefaultFontSmallBold, 0.8f, {448, 627, 578, 642}, Digits(4) + " METERS", 511,
        634, kCentre);
   return fields;
+}
+
+// A word a screen's picture paints beside a control or over a column: the
+// top left of its block letters in screen coordinates and the pixels of a
+// dot there (a page drawn at half size shows its dots twice as large).
+struct Label {
+  const char* what;
+  Page page;
+  std::string word;
+  int32_t x, y, dot;
+};
+
+std::vector<Label> Labels() {
+  std::vector<Label> labels;
+  // The editor: the group kinds after their boxes, along the top; the
+  // support kinds beside their steppers, one a row 29 pixels apart.
+  const char* kinds[] = {"INFANTRY", "SUPPORT", "VEHICLES, HQ"};
+  const int32_t kindBoxes[] = {30, 145, 260};
+  for (int32_t i = 0; i < 3; ++i) labels.push_back({"editor group kind", kEditor, kinds[i], kindBoxes[i] + 22, 27, 2});
+  const char* support[] = {"ART1", "ART2", "ART3", "ART4", "NAVY", "AIR1", "AIR2", "AIR3", "AIR4"};
+  for (int32_t k = 0; k < 9; ++k) labels.push_back({"editor support kind", kEditor, support[k], 379, 192 + 29 * k, 2});
+  // The strategic map: the next battle's field's name above its box.
+  labels.push_back({"strategic next battle", kStrategic, "NEXT BATTLE", 412, 182, 2});
+  return labels;
 }
 
 // The rectangle of a glyph cell or of several.
@@ -390,9 +428,7 @@ class FiguresFit : public ::testing::Test {
   // looks at.
   bool Draw(const Field& f, bool bare, bool whole, const ObjectRef& made, const Box* mark = nullptr) {
     if (!harness_.BeginFrame(kBackground)) return false;
-    for (const ObjectRef& picture : page_) {
-      if (auto* bitmap = static_cast<TQ_Util::Bitmap*>(picture.Get())) bitmap->Draw(0);
-    }
+    DrawPictures();
     if (mark) {
       pixel_testing::DrawScreenRectangle(static_cast<float>(mark->left), static_cast<float>(mark->top),
                                          static_cast<float>(mark->right), static_cast<float>(mark->bottom),
@@ -416,6 +452,18 @@ class FiguresFit : public ::testing::Test {
     }
     harness_.EndFrame();
     return harness_.ReadBack();
+  }
+  // The screen's pictures alone, read back.
+  bool DrawPage() {
+    if (!harness_.BeginFrame(kBackground)) return false;
+    DrawPictures();
+    harness_.EndFrame();
+    return harness_.ReadBack();
+  }
+  void DrawPictures() {
+    for (const ObjectRef& picture : page_) {
+      if (auto* bitmap = static_cast<TQ_Util::Bitmap*>(picture.Get())) bitmap->Draw(0);
+    }
   }
   void UsePage(const Page& page) {
     for (size_t i = 0; i < 3; ++i) {
@@ -481,6 +529,21 @@ TEST_F(FiguresFit, EveryFieldHoldsItsWidestValueWholeInsideItsBox) {
     if (!f.glyphsOnly) {
       EXPECT_TRUE(box.Holds(line, kMargin))
           << "the line " << Describe(line) << " is not " << kMargin << " pixels inside its box " << Describe(box);
+      // No line of the picture runs into the box: right round it the
+      // picture is of one colour, its frame's or the ground's it stands on.
+      const Box ring{std::max(box.left - 1, 0), std::max(box.top - 1, 0),
+                     std::min(box.right + 1, pixel_testing::kWidth), std::min(box.bottom + 1, pixel_testing::kHeight)};
+      const pixel_testing::Rgba round = At(ground, ring.left, ring.top);
+      int32_t strays = 0, firstX = 0, firstY = 0;
+      for (int32_t y = ring.top; y < ring.bottom; ++y) {
+        for (int32_t x = ring.left; x < ring.right; ++x) {
+          const bool onRing = x == ring.left || x == ring.right - 1 || y == ring.top || y == ring.bottom - 1;
+          if (!onRing || !Differ(At(ground, x, y), round, kEdgeStep)) continue;
+          if (strays++ == 0) firstX = x, firstY = y;
+        }
+      }
+      EXPECT_EQ(strays, 0) << "right round the box " << Describe(box) << " the picture changes colour, first at ("
+                           << firstX << ", " << firstY << ")";
     }
     // The glyphs' pixels, against the picture drawn without them.
     const auto inkOf = [&](const Box& inside, Box* around) {
@@ -520,6 +583,49 @@ TEST_F(FiguresFit, EveryFieldHoldsItsWidestValueWholeInsideItsBox) {
     harness_.WritePngPart("figures-fit-" + name, std::min(box.left, line.left) - kAround,
                           std::min(box.top, line.top) - kAround, std::max(box.right, line.right) + kAround,
                           std::max(box.bottom, line.bottom) + kAround, f.severalLines ? 1 : 4);
+  }
+}
+
+// Every word the pictures paint stands on one plain ground, inside the box
+// or panel it belongs to: right round its letters and between their dots
+// the picture is of one colour, clearly apart from the letters' one, so
+// that no edge of a panel, shade or line crosses the word or touches it.
+TEST_F(FiguresFit, EveryLabelStandsOnOnePlainGroundInsideItsBox) {
+  // Flat fills come through exactly; two shades of a panel differ by more.
+  constexpr int32_t kPlainStep = 12;
+  for (const Label& l : Labels()) {
+    SCOPED_TRACE(std::string(l.what) + " \"" + l.word + "\"");
+    UsePage(l.page);
+    ASSERT_TRUE(DrawPage());
+    const std::vector<pixel_testing::Rgba> frame = Frame();
+    const Box cell{l.x, l.y, l.x + demodata::Canvas::TextWidth(l.word, l.dot), l.y + 5 * l.dot};
+    const Box around{cell.left - kMargin, cell.top - kMargin, cell.right + kMargin, cell.bottom + kMargin};
+    // Whether the pixel (x, y) lies on a dot of the word's letters.
+    const auto onDot = [&](int32_t x, int32_t y) {
+      if (x < cell.left || x >= cell.right || y < cell.top || y >= cell.bottom) return false;
+      const int32_t column = (x - cell.left) / l.dot;
+      const char c = l.word[static_cast<size_t>(column / 4)];
+      const char* rows = demodata::RowsOf(c);
+      const int32_t dot = column % 4;
+      return rows && dot < 3 && ((rows[(y - cell.top) / l.dot] - '0') & (4 >> dot)) != 0;
+    };
+    const pixel_testing::Rgba ground = At(frame, around.left, around.top);
+    const pixel_testing::Rgba* ink = nullptr;
+    int32_t strays = 0, firstX = 0, firstY = 0;
+    for (int32_t y = around.top; y < around.bottom; ++y) {
+      for (int32_t x = around.left; x < around.right; ++x) {
+        const bool dot = onDot(x, y);
+        if (dot && !ink) ink = &At(frame, x, y);
+        if (!Differ(At(frame, x, y), dot ? *ink : ground, kPlainStep)) continue;
+        if (strays++ == 0) firstX = x, firstY = y;
+      }
+    }
+    ASSERT_NE(ink, nullptr);
+    EXPECT_TRUE(Differ(*ink, ground, kEdgeStep)) << "the letters do not stand out from their ground";
+    EXPECT_EQ(strays, 0) << "of the word's letters in " << Describe(cell) << " and the " << kMargin
+                         << " pixels round them, " << strays << " pixels are of another colour than "
+                         << (onDot(firstX, firstY) ? "the letters" : "their ground") << ", first at (" << firstX << ", "
+                         << firstY << ")";
   }
 }
 

@@ -202,7 +202,7 @@ TEST_F(MultiplayerScreensTest, EachScreensControlsStandAtTheirRectanglesWithThei
            {.index = 0, .rects = {{418, 360, 552, 441}}, .pictures = std::vector<int32_t>{1}},
            {.index = 1, .rects = {{669, 665, 751, 708}}, .pictures = pressedAndHover},
            {.index = 2, .rects = {{269, 665, 351, 708}}, .pictures = pressedAndHover},
-           {.index = 3, .rects = {{414, 245, 604, 270}}, .enabled = true},
+           {.index = 3, .rects = {{414, 245, 648, 270}}, .enabled = true},
            {.index = 4, .rects = {{390, 513, 650, 537}}, .enabled = false},
        }},
       {"host lobby",

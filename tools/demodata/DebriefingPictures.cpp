@@ -181,7 +181,11 @@ Rgb RosterPagePixel(int32_t x, int32_t y) {
 
 // The stats row: a paper strip with the bars' and counters' columns; a
 // counter's plate holds the whole line of its three digits, drawn centred
-// on its row 16.
+// on its row 16. A line marks off the medals' column just past the last
+// plate: that counter's widest figure reaches the place of the first ribbon
+// (455), so no line fits between the two.
+constexpr int32_t kMedalColumnLine = 460;
+
 Rgb StatsFieldPixel(int32_t x, int32_t y) {
   if (Box{0, 0, 560, 29}.OnEdge(x, y)) return kInk;
   for (int32_t bar = 0; bar < 7; ++bar) {
@@ -190,7 +194,7 @@ Rgb StatsFieldPixel(int32_t x, int32_t y) {
   for (int32_t counter = 0; counter < 3; ++counter) {
     if (Box{330 + 48 * counter, 4, 362 + 48 * counter, 27}.Contains(x, y)) return kInk;
   }
-  if (x == 452) return kInk;
+  if (x == kMedalColumnLine) return kInk;
   return kPaper;
 }
 

@@ -34,6 +34,10 @@ const Box kOutlinedButtons[] = {
     {962, 32, 1006, 53}, {864, 626, 889, 681}, {944, 630, 988, 749},
 };
 
+// The darker band down the left, round the lists.
+constexpr int32_t kBandRight = 320;
+constexpr int32_t kBandTop = 47;
+
 Rgb EditorScreenPixel(int32_t x, int32_t y) {
   constexpr Box kMap{472, 58, 1008, 594};
   if (kMap.OnEdge(x, y)) return Rgb{20, 20, 20};
@@ -53,8 +57,9 @@ Rgb EditorScreenPixel(int32_t x, int32_t y) {
     const int32_t left = i < 6 ? 534 + 39 * i : 837 + 39 * (i - 6);
     if (Box{left, 20, left + 33, 49}.OnEdge(x, y)) return Rgb{30, 30, 30};
   }
-  // A khaki panel with a darker band down the left.
-  return x < 320 ? Rgb{150, 140, 100} : Rgb{170, 160, 120};
+  // A khaki panel with a darker band down the left under the row of group
+  // kinds, whose words reach past the band's edge.
+  return x < kBandRight && y >= kBandTop ? Rgb{150, 140, 100} : Rgb{170, 160, 120};
 }
 
 // A flag on a pole in the side's colour.
@@ -117,10 +122,12 @@ Canvas EditorPage() {
   c.ButtonFace(394, 55, 439, 79, "ALLIES", kFace, kInk, 2);
   c.ButtonFace(394, 101, 439, 125, "AXIS", kFace, kInk, 2);
   c.Text(335, 174, "SUPPORT", 2, kInk);
+  // Each kind's name between its stepper and its count's column: the band's
+  // edge leaves too little room before the stepper.
   const char* support[] = {"ART1", "ART2", "ART3", "ART4", "NAVY", "AIR1", "AIR2", "AIR3", "AIR4"};
   for (int32_t k = 0; k < 9; ++k) {
     const int32_t top = 188 + 29 * k;
-    c.Text(304, top + 4, support[k], 2, kInk);
+    c.Text(379, top + 4, support[k], 2, kInk);
     c.ButtonFace(335, top, 352, top + 17, "-", kFace, kInk, 2);
     c.ButtonFace(357, top, 374, top + 17, "+", kFace, kInk, 2);
   }

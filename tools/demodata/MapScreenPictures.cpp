@@ -72,7 +72,10 @@ constexpr std::pair<int32_t, int32_t> kPlaceCorners[] = {
     {496, 387}, {482, 401}, {489, 340}, {481, 353}, {233, 322},
 };
 
-constexpr Area kPlaceNameField{418, 201, 609, 220};
+// The next battle's place is written in the field 418-609 from 201, in a
+// line taller than the field: its box holds the whole line with a little
+// room on every side, since the line starts at the field's left edge.
+constexpr Area kPlaceNameBox{412, 196, 616, 226};
 constexpr Area kBriefingButton{569, 230, 613, 251};
 constexpr Area kStrategicBack{269, 665, 351, 708};
 constexpr Area kStrategicNext{669, 665, 751, 708};
@@ -110,8 +113,8 @@ bool OnPlaceDot(int32_t x, int32_t y) {
 
 Rgb StrategicPixel(int32_t x, int32_t y) {
   if (y < 40) return kOlive;
-  if (kPlaceNameField.OnEdge(x, y, 2)) return kMapInk;
-  if (kPlaceNameField.Contains(x, y)) return kMapPaper;
+  if (kPlaceNameBox.OnEdge(x, y, 2)) return kMapInk;
+  if (kPlaceNameBox.Contains(x, y)) return kMapPaper;
   if (kBriefingButton.OnEdge(x, y, 2)) return kMapInk;
   if (kBriefingButton.Contains(x, y)) return kRed;
   if (kStrategicBack.OnEdge(x, y, 2) || kStrategicNext.OnEdge(x, y, 2)) return kMapInk;
@@ -186,7 +189,7 @@ bool WriteMapScreenPictures(const InstallDir& dir) {
   {
     Canvas page = Canvas::FromPixels(512, 384, [](int32_t x, int32_t y) { return StrategicPixel(2 * x, 2 * y); });
     page.CentredText(256, 5, "STRATEGIC MAP", 2, Rgb{235, 235, 225});
-    page.Text(209, 93, "NEXT BATTLE", 1, kMapInk);
+    page.Text(kPlaceNameBox.left / 2, kPlaceNameBox.top / 2 - 7, "NEXT BATTLE", 1, kMapInk);
     page.ButtonFace(kBriefingButton.left / 2, kBriefingButton.top / 2, kBriefingButton.right / 2,
                     kBriefingButton.bottom / 2, ">", kRed, Rgb{235, 235, 225}, 1);
     page.Text(kBriefingButton.left / 2 - 36, kBriefingButton.top / 2 + 3, "BRIEFING", 1, kMapInk);

@@ -64,10 +64,11 @@ bool WriteBackground(const InstallDir& dir, const std::string& relative, const c
 // The text fields' boxes hold the whole line their fonts set there (a line
 // of the large font is 41 pixels at scale 1, 31 at the lobby's 0.75),
 // taller than the fields, with a little room before the fields' left
-// edges, where the lines start: the name (414-604 from 245) and the
-// address (390-650 from 513), the lobby's chat area (213-800 by 250-579,
-// its lines cut at 588 pixels) and chat entry (213-800 from 595).
-constexpr Panel kNameBox{410, 242, 606, 290, kCream};
+// edges, where the lines start: the name (414-648 from 245) and the
+// address (390-650 from 513), their boxes ending at one right edge, the
+// lobby's chat area (213-800 by 250-579, its lines cut at 588 pixels) and
+// chat entry (213-800 from 595).
+constexpr Panel kNameBox{410, 242, 652, 290, kCream};
 constexpr Panel kAddressBox{388, 510, 652, 556, kCream};
 constexpr Panel kChatAreaBox{210, 248, 804, 580, kCream};
 constexpr int32_t kChatEntryBottom = 628;
