@@ -157,6 +157,23 @@ Picture Picture::Read(const std::string& file) {
   return picture;
 }
 
+double CommonestColourShare(const Picture& p) {
+  if (p.width <= 0 || p.height <= 0) return 0.0;
+  std::vector<uint32_t> colours;
+  colours.reserve(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+    colours.push_back(uint32_t{p.rgba[i]} | uint32_t{p.rgba[i + 1]} << 8 | uint32_t{p.rgba[i + 2]} << 16);
+  std::sort(colours.begin(), colours.end());
+  size_t most = 0;
+  for (size_t run = 0; run < colours.size();) {
+    const size_t end =
+        static_cast<size_t>(std::upper_bound(colours.begin() + run, colours.end(), colours[run]) - colours.begin());
+    most = std::max(most, end - run);
+    run = end;
+  }
+  return static_cast<double>(most) / static_cast<double>(colours.size());
+}
+
 Visibility JudgeControl(const Picture& shot, const Picture& ground, const Rect& rect, const std::vector<Rect>& others) {
   const Rect r = ClippedTo(rect, shot);
   if (r.right <= r.left || r.bottom <= r.top || shot.width != ground.width || shot.height != ground.height) {

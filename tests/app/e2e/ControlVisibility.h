@@ -37,6 +37,10 @@ struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The share of the picture's pixels that have its commonest colour: 1 for a
+// picture of one colour, 0 for an empty one.
+double CommonestColourShare(const Picture& p);
+
 // The red, green and blue of the picture's pixel (x, y).
 std::array<int32_t, 3> ColourAt(const Picture& p, int32_t x, int32_t y);
 // The part of `r` inside the picture.

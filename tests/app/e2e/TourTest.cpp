@@ -9,13 +9,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "app/e2e/ControlVisibility.h"
 #include "app/e2e/EndToEnd.h"
 #include "gamesystem/AIOptionsC.h"
-#include "platform/kit/Image.h"
 #include "platform/win32/Files.h"
 #include "support/TempDir.h"
 
@@ -24,28 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-// The share of a picture's pixels that have its commonest colour: 1 for a
-// blank picture, 0 for one that could not be read.
-double CommonestColourShare(const std::string& file) {
-  RwImage* image = RtPNGImageRead(file.c_str());
-  if (!image) return 0.0;
-  std::map<uint32_t, int64_t> counts;
-  const RwUInt8* pixels = RwImageGetPixels(image);
-  const int32_t stride = RwImageGetStride(image);
-  for (int32_t y = 0; y < RwImageGetHeight(image); ++y) {
-    for (int32_t x = 0; x < RwImageGetWidth(image); ++x) {
-      const RwUInt8* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4;
-      ++counts[static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16];
-    }
-  }
-  int64_t most = 0;
-  for (const auto& [colour, count] : counts) most = std::max(most, count);
-  const double share =
-      static_cast<double>(most) / (static_cast<double>(RwImageGetWidth(image)) * RwImageGetHeight(image));
-  RwImageDestroy(image);
-  return share;
-}
 
 TEST(EndToEnd, TourOfTheScreens) {
   const e2e::Install install;
@@ -71,7 +48,7 @@ TEST(EndToEnd, TourOfTheScreens) {
   // Each picture shows something: no colour covers (nearly) all of it. The
   // demo's closing picture is the plainest, a logo on black.
   for (const std::string& shot : shots) {
-    const double share = CommonestColourShare(shot);
+    const double share = e2e::CommonestColourShare(e2e::Picture::Read(shot));
     EXPECT_GT(share, 0.0) << shot << " cannot be read";
     EXPECT_LT(share, 0.99) << shot << " is blank";
   }
