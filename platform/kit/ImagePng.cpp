@@ -170,6 +170,9 @@ bool EncodePNG(const RwImage* image, std::vector<uint8_t>& out) {
   png.width = static_cast<png_uint_32>(image->width);
   png.height = static_cast<png_uint_32>(image->height);
   png.format = PNG_FORMAT_RGBA;
+  // A frame written while the game runs (a screen shot) is written in a
+  // fraction of the time at the cost of a somewhat larger file.
+  png.flags = PNG_IMAGE_FLAG_FAST;
   // Written once into room for the largest file the image can make: asking
   // for the size first would compress the whole image twice.
   out.resize(PNG_IMAGE_PNG_SIZE_MAX(png));

@@ -1,5 +1,6 @@
 #include "platform/kit/gl/GlContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win32/Debug.h"
@@ -89,16 +90,16 @@ bool GlContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, std::vect
 }
 
 bool GlContext::ReadBackBuffer(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgba) const {
-  std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  // Read in place: a kept frame's buffer is reused from frame to frame.
+  rgba->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   gl_.ReadBuffer(GL_BACK);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl_.ReadPixels(x, height_ - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  gl_.ReadPixels(x, height_ - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
   // GL rows run from the bottom.
-  rgba->resize(rows.size());
-  size_t rowBytes = static_cast<size_t>(w) * 4;
-  for (int32_t r = 0; r < h; ++r) {
-    std::memcpy(rgba->data() + static_cast<size_t>(r) * rowBytes,
-                rows.data() + static_cast<size_t>(h - 1 - r) * rowBytes, rowBytes);
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int32_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+    uint8_t* upper = rgba->data() + static_cast<size_t>(top) * rowBytes;
+    std::swap_ranges(upper, upper + rowBytes, rgba->data() + static_cast<size_t>(bottom) * rowBytes);
   }
   return gl_.GetError() == GL_NO_ERROR;
 }
