@@ -10,6 +10,8 @@
 #include "battle/SessionTurnHooks.h"
 #include "battle/WeaponTable.h"
 #include "battle/full_group.h"
+#include "battle/vehicle.h"
+#include "battle/weapon_instance.h"
 
 namespace {
 
