@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/IncludeLine.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,28 +57,6 @@ std::vector<fs::path> SourceFiles(const fs::path& base) {
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
-// The target of an #include line: its text between the quotes or the angle
-// brackets, and whether it was quoted. False for any other line.
-bool IncludeOf(const std::string& line, std::string* target, bool* quoted) {
-  size_t i = 0;
-  while (i < line.size() && IsSpace(line[i])) ++i;
-  if (i >= line.size() || line[i] != '#') return false;
-  ++i;
-  while (i < line.size() && IsSpace(line[i])) ++i;
-  if (line.compare(i, 7, "include") != 0) return false;
-  i += 7;
-  while (i < line.size() && IsSpace(line[i])) ++i;
-  if (i >= line.size() || (line[i] != '"' && line[i] != '<')) return false;
-  const char close = line[i] == '"' ? '"' : '>';
-  const size_t end = line.find(close, i + 1);
-  if (end == std::string::npos) return false;
-  *quoted = close == '"';
-  *target = line.substr(i + 1, end - i - 1);
-  return true;
-}
 
 // Headers of the libraries only the platform layer may see.
 bool PlatformOnly(const std::string& header) {
@@ -121,7 +101,7 @@ int main(int argc, char** argv) {
         for (int number = 1; std::getline(in, line); ++number) {
           std::string path;
           bool quoted = false;
-          if (!IncludeOf(line, &path, &quoted)) continue;
+          if (!tools::IncludeOf(line, &path, &quoted)) continue;
           const size_t slash = path.find('/');
           if (quoted && slash != std::string::npos) {
             const std::string target = path.substr(0, slash);
