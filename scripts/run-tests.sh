@@ -17,6 +17,12 @@ jobs=$(nproc)
 # 10 s. TAVO_FUZZ_SECONDS sets the time of each target instead.
 fuzz_budget=${TAVO_FUZZ_BUDGET:-180}
 
+# Every source file compiles on its own, not only beside the others of its
+# batch: the files changed since the record of those that did are parsed
+# alone (see the script).
+bash scripts/check-self-contained.sh build-alone "$jobs"
+took "files compiled alone"
+
 # The benchmarks are not tests: the test command leaves them out of its
 # build (a build folder of its own makes them; see the README).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVO_BENCH=OFF >/dev/null
