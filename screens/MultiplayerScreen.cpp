@@ -74,7 +74,9 @@ void MultiplayerScreen::Load() {
   CurrentScreenId = kScreenId;
   if (ThePlayerManager) ThePlayerManager->CreatePlayers();
   if (Net_Session) {
-    if (Net_Session->transport.isSessionActive()) Net_Session->Disconnect();
+    if (Net_Session->transport.isSessionActive()) {
+      Net_Session->Disconnect("the player came back to the multiplayer set-up");
+    }
     Net_Session->RequestPhase(TQ_Net::kPhaseSetUp);
   }
   ConnectRequested = false;
@@ -88,7 +90,8 @@ void MultiplayerScreen::Load() {
   SetGadget(kJoinSwitch, front_end::MakeSwitch(kSwitchRect, {1}, "Multiplayer\\Join.bmp", false));
   SetGadget(kNextButton,
             front_end::MakeButton(kSetUpNextRect, {1, 2}, "Gizmos\\Next_Button.bmp", 0, front_end::kHoverSound));
-  SetGadget(kBackButton, front_end::MakeButton(kSetUpBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
+  SetGadget(kBackButton,
+            front_end::MakeButton(kSetUpBackRect, {1, 2}, "Gizmos\\Back_Arrow.bmp", 0, front_end::kHoverSound));
   front_end::TextFieldLook look;
   look.maxLength = kMaxNameLength;
   SetGadget(kNameField, front_end::MakeTextField(kNameRect, AI_Options ? AI_Options->PlayerName : String(), look));
@@ -214,7 +217,7 @@ void MultiplayerScreen::Update(float seconds) {
     TheScreenStack->Push(HostSelected ? static_cast<GameWindowClass*>(&TheMPHostScreen)
                                       : static_cast<GameWindowClass*>(&TheMPJoinScreen));
   } else if (Choice == kToMainMenu) {
-    if (Net_Session) Net_Session->Disconnect();
+    if (Net_Session) Net_Session->Disconnect("the player left for the main menu");
     TheScreenStack->PopAll();
     TheScreenStack->Push(&TheMainMenuScreen);
   }
