@@ -24,8 +24,8 @@
 #include "battleui/InGameScreen.h"
 #include "battleui/OrderEntryController.h"
 #include "behaviour/CoverBuildHooks.h"
-#include "behaviour/FogOfWarHooks.h"
 #include "behaviour/DangerMap.h"
+#include "behaviour/FogOfWarHooks.h"
 #include "behaviour/OccupancyGrid.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "core/AppBattleState.h"
@@ -596,7 +596,7 @@ void ConnectSessionHooks() {
   };
   network.startTransport = [] { return dp_startup(); };
   network.disconnect = [] {
-    if (Net_Session) Net_Session->Disconnect();
+    if (Net_Session) Net_Session->Disconnect("the console's disconnect command");
   };
   network.hostSession = [] { return Net_Session && Net_Session->Host(); };
   SetConsoleNetworkHooks(network);

@@ -1,6 +1,8 @@
 #include "battle/OrderDispatcher.h"
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "battle/BattleMessageHooks.h"
 #include "battle/MapClamp.h"
@@ -29,13 +31,31 @@ bool IsFinite(const RwV3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) 
 // the order.
 class GroupOrderRun {
  public:
-  explicit GroupOrderRun(const DispatchedOrder& order) : order_(order), selection_(order.selection) {}
+  // `refusal`, when given, learns why an order changed nothing.
+  GroupOrderRun(const DispatchedOrder& order, std::string* refusal)
+      : order_(order), selection_(order.selection), refusal_(refusal) {}
 
   // The reference group, or null (the order fails) for an empty selection
   // or one whose current group is absent.
   full_group* Reference() {
-    if (selection_.GetCount() == 0) return nullptr;
-    return BattleGroup(selection_.GetCurrentGroupIndex());
+    if (selection_.GetCount() == 0) return Refuse("its selection is empty");
+    full_group* reference = BattleGroup(selection_.GetCurrentGroupIndex());
+    if (!reference)
+      Refuse("its current group " + std::to_string(selection_.GetCurrentGroupIndex()) + " is not in the battle");
+    return reference;
+  }
+
+  // The whole order is refused, before any group took it: null.
+  std::nullptr_t Refuse(const std::string& why) {
+    if (refusal_) *refusal_ = why;
+    return nullptr;
+  }
+  // A step refused its group before changing anything: false. An order
+  // that every group refused so changed nothing; the first reason is kept.
+  bool Refuse(const full_group& group, const char* why) {
+    ++refusedGroups_;
+    if (groupRefusal_.empty()) groupRefusal_ = "group " + std::to_string(group.own_index) + " " + why;
+    return false;
   }
 
   // Chained when asked and the reference group's last order is a move.
@@ -55,14 +75,31 @@ class GroupOrderRun {
   bool ForEachGroup(Step step) {
     const bool network = GetPlayerHooks().isNetworkGame();
     bool result = true;
+    int32_t stepped = 0;
+    std::string skipped;
     for (int32_t n = 0;; ++n) {
       const int32_t index = selection_.GetNth(n);
       if (index < 0) break;
       full_group* group = BattleGroup(index);
-      if (!group || group->state != kGroupInAction) continue;
+      if (!group || group->state != kGroupInAction) {
+        if (skipped.empty()) skipped = "group " + std::to_string(index) + " is not in action";
+        continue;
+      }
       // Over the link each player orders only its own groups.
-      if (network && group->owner_player != order_.sender_slot) continue;
+      if (network && group->owner_player != order_.sender_slot) {
+        if (skipped.empty()) {
+          skipped = "group " + std::to_string(index) + " is player " + std::to_string(group->owner_player) +
+                    "'s, not the sender's";
+        }
+        continue;
+      }
+      ++stepped;
       if (!step(*group)) result = false;
+    }
+    if (stepped == 0) {
+      Refuse("none of its groups takes it: " + (skipped.empty() ? std::string("it selects none") : skipped));
+    } else if (refusedGroups_ == stepped) {
+      Refuse("none of its groups takes it: " + groupRefusal_);
     }
     return result;
   }
@@ -79,6 +116,9 @@ class GroupOrderRun {
  private:
   const DispatchedOrder& order_;
   TQ_AI::SelectList selection_;
+  std::string* refusal_;
+  int32_t refusedGroups_ = 0;
+  std::string groupRefusal_;
 };
 
 bool BattleStarted() {
@@ -86,53 +126,80 @@ bool BattleStarted() {
   return battle && battle->started;
 }
 
+// The four handlers; `refusal`, when given, learns why an order changed
+// nothing.
+bool ApplyMove(const DispatchedOrder& order, std::string* refusal);
+bool ApplyDefend(const DispatchedOrder& order, std::string* refusal);
+bool ApplyAttackLocation(const DispatchedOrder& order, std::string* refusal);
+bool ApplyAttackGroup(const DispatchedOrder& order, std::string* refusal);
+
 }  // namespace
 
-bool apply_net_order(const DispatchedOrder& order) {
+bool apply_net_order(const DispatchedOrder& order) { return apply_net_order(order, nullptr); }
+
+bool apply_net_order(const DispatchedOrder& order, std::string* refusal) {
+  if (refusal) refusal->clear();
+  auto refuse = [refusal](const std::string& why, bool result) {
+    if (refusal) *refusal = why;
+    return result;
+  };
   scenario* battle = GetCurrentScenario();
-  if (!battle || battle->ended) return false;
+  if (!battle) return refuse("no battle is loaded", false);
+  if (battle->ended) return refuse("the battle has ended", false);
   // Points arrive from the other machine: one that is not a number is refused.
-  if (!IsFinite(order.point)) return false;
+  if (!IsFinite(order.point)) return refuse("its point is not a number", false);
   if (order.order_class == DispatchedOrder::Class::Support) {
-    if (!battle->started) return true;
+    if (!battle->started) return refuse("the battle has not begun: no support fires before it", true);
+    const int32_t player = order.sender_slot;
+    const std::string whose = "player " + std::to_string(player);
     switch (order.kind) {
       case 0:
+        if (battle->get_artillery_kind(player) == -1) return refuse(whose + " has no artillery to call", false);
         return battle->request_artillery(order);
       case 1:
+        if (battle->get_air_support_kind(player) == -1) return refuse(whose + " has no air support to call", false);
         return battle->request_air_support(order);
       case 2:
+        if (battle->get_naval_support_kind(player) == -1) return refuse(whose + " has no naval support to call", false);
         return battle->request_naval_support(order);
       default:
-        return false;
+        return refuse("its support kind " + std::to_string(order.kind) + " is not 0-2", false);
     }
   }
-  if (!BattleGroup(order.selection.GetCurrentGroupIndex())) return false;
+  const int32_t current = order.selection.GetCurrentGroupIndex();
+  if (!BattleGroup(current))
+    return refuse("its current group " + std::to_string(current) + " is not in the battle", false);
   switch (order.order_class) {
     case DispatchedOrder::Class::Move:
-      return apply_move_order(order);
+      return ApplyMove(order, refusal);
     case DispatchedOrder::Class::Defend:
-      return apply_defend_order(order);
+      return ApplyDefend(order, refusal);
     case DispatchedOrder::Class::AttackLocation:
-      return apply_attack_location_order(order);
+      return ApplyAttackLocation(order, refusal);
     case DispatchedOrder::Class::AttackGroup:
-      return apply_attack_group_order(order);
+      return ApplyAttackGroup(order, refusal);
     default:
-      return false;
+      return refuse("it is of no order class the battle knows", false);
   }
 }
 
-bool apply_move_order(const DispatchedOrder& order) {
-  GroupOrderRun run(order);
+namespace {
+
+bool ApplyMove(const DispatchedOrder& order, std::string* refusal) {
+  GroupOrderRun run(order, refusal);
   full_group* reference = run.Reference();
   if (!reference) return false;
   const int32_t kind = order.kind;
-  if (kind < 0 || kind > kDeployKind) return false;
+  if (kind < 0 || kind > kDeployKind) {
+    run.Refuse("its move kind " + std::to_string(kind) + " is not 0-" + std::to_string(kDeployKind));
+    return false;
+  }
   const bool chained = run.Chained(*reference, kind != kDeployKind);
   const RwV3d origin = chained ? reference->orders.slots[reference->orders.count - 1].arrival_point : reference->centre;
   const RwV3d offset = Sub(order.point, origin);
   if (kind == kDeployKind) {
     return run.ForEachGroup([&](full_group& group) {
-      if (BattleStarted()) return false;
+      if (BattleStarted()) return run.Refuse(group, "is not deployed: the battle has begun");
       RwV3d point = Add(group.centre, offset);
       ClampPointIntoMap(point);
       group.destination = point;
@@ -141,7 +208,7 @@ bool apply_move_order(const DispatchedOrder& order) {
     });
   }
   return run.ForEachGroup([&](full_group& group) {
-    if (!group.can_move) return false;
+    if (!group.can_move) return run.Refuse(group, "cannot move");
     group.update_centre();
     const bool groupChained = GroupOrderRun::GroupChains(chained, group);
     const RwV3d groupOrigin = groupChained ? group.orders.slots[group.orders.count - 1].arrival_point : group.centre;
@@ -158,8 +225,8 @@ bool apply_move_order(const DispatchedOrder& order) {
   });
 }
 
-bool apply_defend_order(const DispatchedOrder& order) {
-  GroupOrderRun run(order);
+bool ApplyDefend(const DispatchedOrder& order, std::string* refusal) {
+  GroupOrderRun run(order, refusal);
   full_group* reference = run.Reference();
   if (!reference) return false;
   const bool chained = run.Chained(*reference, true);
@@ -197,13 +264,11 @@ bool apply_defend_order(const DispatchedOrder& order) {
   });
 }
 
-namespace {
-
 // The point orders' shared group step: capability, centre, the list add and
 // the copies for the teams and able members.
 bool ApplyPointOrder(GroupOrderRun& run, full_group& group, bool chained, int32_t kind, const RwV3d& point) {
-  if (kind == kOrderFireAtPoint && !group.can_attack) return false;
-  if (kind == kOrderFireSmoke && !group.can_fire_smoke) return false;
+  if (kind == kOrderFireAtPoint && !group.can_attack) return run.Refuse(group, "cannot attack");
+  if (kind == kOrderFireSmoke && !group.can_fire_smoke) return run.Refuse(group, "cannot fire smoke");
   group.update_centre();
   const bool groupChained = GroupOrderRun::GroupChains(chained, group);
   const bool added = group.orders.AddPointOrder(groupChained, kind, run.Turn(), point);
@@ -215,10 +280,8 @@ bool ApplyPointOrder(GroupOrderRun& run, full_group& group, bool chained, int32_
   return GroupOrderRun::Tail(group, added, !groupChained, BattleStarted());
 }
 
-}  // namespace
-
-bool apply_attack_location_order(const DispatchedOrder& order) {
-  GroupOrderRun run(order);
+bool ApplyAttackLocation(const DispatchedOrder& order, std::string* refusal) {
+  GroupOrderRun run(order, refusal);
   full_group* reference = run.Reference();
   if (!reference) return false;
   int32_t kind;
@@ -227,6 +290,7 @@ bool apply_attack_location_order(const DispatchedOrder& order) {
   } else if (order.kind == 1) {
     kind = kOrderFireSmoke;
   } else {
+    run.Refuse("its attack kind " + std::to_string(order.kind) + " is not 0 or 1");
     return false;
   }
   RwV3d point = order.point;
@@ -235,8 +299,8 @@ bool apply_attack_location_order(const DispatchedOrder& order) {
   return run.ForEachGroup([&](full_group& group) { return ApplyPointOrder(run, group, chained, kind, point); });
 }
 
-bool apply_attack_group_order(const DispatchedOrder& order) {
-  GroupOrderRun run(order);
+bool ApplyAttackGroup(const DispatchedOrder& order, std::string* refusal) {
+  GroupOrderRun run(order, refusal);
   full_group* reference = run.Reference();
   if (!reference) return false;
   int32_t kind;
@@ -245,10 +309,18 @@ bool apply_attack_group_order(const DispatchedOrder& order) {
   } else if (order.kind == 1) {
     kind = kOrderFireSmoke;
   } else {
+    run.Refuse("its attack kind " + std::to_string(order.kind) + " is not 0 or 1");
     return false;
   }
   const full_group* target = BattleGroup(order.target_group);
-  if (!target || target->side == reference->side) return false;
+  if (!target) {
+    run.Refuse("its target group " + std::to_string(order.target_group) + " is not in the battle");
+    return false;
+  }
+  if (target->side == reference->side) {
+    run.Refuse("its target group " + std::to_string(order.target_group) + " is on its own side");
+    return false;
+  }
   const bool chained = run.Chained(*reference, true);
   if (kind == kOrderFireSmoke) {
     RwV3d point = target->centre;
@@ -257,7 +329,7 @@ bool apply_attack_group_order(const DispatchedOrder& order) {
   }
   const int32_t targetIndex = order.target_group;
   return run.ForEachGroup([&](full_group& group) {
-    if (!group.can_attack) return false;
+    if (!group.can_attack) return run.Refuse(group, "cannot attack");
     group.update_centre();
     const bool groupChained = GroupOrderRun::GroupChains(chained, group);
     const bool added = group.orders.AddGroupOrder(groupChained, kind, run.Turn(), targetIndex);
@@ -269,3 +341,10 @@ bool apply_attack_group_order(const DispatchedOrder& order) {
     return GroupOrderRun::Tail(group, added, !groupChained, BattleStarted());
   });
 }
+
+}  // namespace
+
+bool apply_move_order(const DispatchedOrder& order) { return ApplyMove(order, nullptr); }
+bool apply_defend_order(const DispatchedOrder& order) { return ApplyDefend(order, nullptr); }
+bool apply_attack_location_order(const DispatchedOrder& order) { return ApplyAttackLocation(order, nullptr); }
+bool apply_attack_group_order(const DispatchedOrder& order) { return ApplyAttackGroup(order, nullptr); }

@@ -9,6 +9,7 @@
 // The order events live with the session above this layer; they hand over
 // what the dispatcher reads as a DispatchedOrder.
 #include <cstdint>
+#include <string>
 
 #include "battle/SelectList.h"
 #include "platform/kit/Math.h"
@@ -39,6 +40,9 @@ struct DispatchedOrder {
 // without a live reference group; a support order before the start is
 // accepted and ignored.
 bool apply_net_order(const DispatchedOrder& order);
+// The same; when the order changes nothing, `refusal` says why (the field
+// or the group that refused it), else it is left empty.
+bool apply_net_order(const DispatchedOrder& order, std::string* refusal);
 bool apply_move_order(const DispatchedOrder& order);
 bool apply_defend_order(const DispatchedOrder& order);
 bool apply_attack_location_order(const DispatchedOrder& order);

@@ -1,5 +1,7 @@
 #include "battle/SelectList.h"
 
+#include <string>
+
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
@@ -129,8 +131,13 @@ bool SelectList::Read(ObjectStream& stream) {
   stream.ReadInt32(count);
   Clear();
   uint32_t left = stream.GetSize() - stream.GetCursor();
-  if (count < 0 || count > kUnitTableSize || static_cast<uint32_t>(count) > left / 4) {
-    stream.Fail();
+  if (count < 0 || count > kUnitTableSize) {
+    stream.Refuse("its selection's count " + std::to_string(count) + " is not 0-" + std::to_string(kUnitTableSize));
+    return false;
+  }
+  if (static_cast<uint32_t>(count) > left / 4) {
+    stream.Refuse("its selection's count " + std::to_string(count) + " is more than the " + std::to_string(left) +
+                  " bytes after it hold");
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {

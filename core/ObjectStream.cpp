@@ -10,6 +10,7 @@
 
 #include "core/ClassRegistry.h"
 #include "core/Cp1252.h"
+#include "core/LogText.h"
 #include "core/Object.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
@@ -24,17 +25,8 @@ constexpr uint8_t kHeaderByte0Limit = 10;
 constexpr uint8_t kHeaderByte4Limit = 100;
 
 // A name from outside input, made safe to print: at most 64 characters,
-// anything but printable ASCII shown as '?'.
-std::string Printable(const String& text) {
-  std::string out;
-  uint32_t n = text.GetLength() < 64 ? text.GetLength() : 64;
-  for (uint32_t i = 0; i < n; ++i) {
-    char16_t c = text[i];
-    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-  }
-  if (text.GetLength() > n) out += "...";
-  return out;
-}
+// control characters escaped.
+std::string Printable(const String& text) { return LogText(text, 64); }
 
 void Report(const std::string& message) { OutputDebugStringA((message + "\n").c_str()); }
 
@@ -162,52 +154,54 @@ bool ObjectStream::ReadFile(const String& path, bool acceptPartial) {
   return complete || acceptPartial;
 }
 
-bool ObjectStream::ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t start) {
+bool ObjectStream::ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t start, std::string* failure) {
   Clear();
-  if ((!buffer && size > 0) || start > size) {
-    Report("ObjectStream: no data to read");
+  if (failure) failure->clear();
+  auto stop = [failure](const std::string& why) {
+    if (failure) {
+      *failure = why;
+    } else {
+      Report("ObjectStream: " + why);
+    }
     return false;
-  }
+  };
+  if ((!buffer && size > 0) || start > size) return stop("no data to read");
   readBuffer_ = buffer;
   writeBuffer_ = nullptr;
   size_ = size;
   cursor_ = start;
   failed_ = false;
+  refusal_.clear();
   bool ok = true;
   while (ok && cursor_ < size_) {
     uint32_t recordStart = cursor_;
     String className;
     if (!ReadString(className)) {
-      Report("ObjectStream: the record at offset " + std::to_string(recordStart) + " is cut short");
-      ok = false;
+      ok = stop("the record at offset " + std::to_string(recordStart) + " is cut short");
       break;
     }
     ObjectFactory factory = ClassRegistry::Find(className);
     if (!factory) {
-      Report("ObjectStream: unknown class '" + Printable(className) + "' at offset " + std::to_string(recordStart));
-      ok = false;
+      ok = stop("unknown class '" + Printable(className) + "' at offset " + std::to_string(recordStart));
       break;
     }
     TQ_Util::Object* object = factory(*this);
     if (!object) {
       // An abstract class: its fields cannot be skipped, so nothing after
       // it can be read safely.
-      Report("ObjectStream: class '" + Printable(className) + "' at offset " + std::to_string(recordStart) +
-             " cannot be read");
-      ok = false;
+      ok = stop("class '" + Printable(className) + "' at offset " + std::to_string(recordStart) + " cannot be read");
       break;
     }
     if (failed_) {
       DiscardUnowned(object);
-      Report("ObjectStream: the record of class '" + Printable(className) + "' at offset " +
-             std::to_string(recordStart) + " runs past the end of the data");
-      ok = false;
+      const std::string record =
+          "the record of class '" + Printable(className) + "' at offset " + std::to_string(recordStart);
+      ok = stop(refusal_.empty() ? record + " runs past the end of the data" : record + " is refused: " + refusal_);
       break;
     }
     if (!Add(object)) {
       if (!listed_.count(object)) DiscardUnowned(object);
-      Report("ObjectStream: class '" + Printable(className) + "' gave an object that is already listed");
-      ok = false;
+      ok = stop("class '" + Printable(className) + "' gave an object that is already listed");
       break;
     }
   }
@@ -216,6 +210,13 @@ bool ObjectStream::ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t sta
 }
 
 void ObjectStream::Fail() { failed_ = true; }
+
+void ObjectStream::Refuse(const std::string& why) {
+  // A stream that ran out of data was cut short, whatever its zeros hold.
+  if (failed_ && refusal_.empty()) return;
+  failed_ = true;
+  refusal_ = why;
+}
 
 bool ObjectStream::Take(void* out, uint32_t count) {
   if (failed_ || !readBuffer_ || count > size_ - cursor_) {

@@ -10,13 +10,18 @@
 // Everything it reads comes from outside (a file or a peer): every field read
 // is checked against the end of the data. A read that would run past the end
 // fails the stream: it returns false and zero values from then on, and the
-// record being read is dropped, so no half-read object is ever listed.
+// record being read is dropped, so no half-read object is ever listed. A
+// record whose fields read whole but hold what its class cannot take (a
+// value out of its range, a path outside the install) is refused the same
+// way, with its reason, so that the log names the field rather than calling
+// the record cut short.
 //
 // Object-list file: int32 1, int32 80, then records back to back. A record is
 // the class name, the object name (both stream strings) and the class fields.
 // A stream string is an int32 count (<= 0: empty, no bytes) and that many
 // code page 1252 bytes. Integers are little-endian.
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -61,10 +66,12 @@ class ObjectStream {
   // true even when its records stop early.
   bool ReadFile(const String& path, bool acceptPartial = false);
   // Clears the list, then reads records from `start` to `size`. False when a
-  // record names a class that is not registered (or an abstract one), or
-  // runs past the end; the objects read before it stay listed. The bytes are
-  // only borrowed for the duration of the call.
-  bool ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t start);
+  // record names a class that is not registered (or an abstract one), runs
+  // past the end or is refused for its content; the objects read before it
+  // stay listed. The bytes are only borrowed for the duration of the call.
+  // Why the reading stopped goes to the debug log, or, when `failure` is
+  // given, there instead, for a caller that reports it in its own line.
+  bool ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t start, std::string* failure = nullptr);
 
   // Field forms, used by the classes' Read and Write.
   void WriteString(const String& text);
@@ -80,11 +87,20 @@ class ObjectStream {
   bool ReadInt64(int64_t& value);
   bool ReadFloat(float& value);
 
-  // True once a read or write ran past the end of the data.
+  // True once a read or write ran past the end of the data, or a record was
+  // refused.
   bool HasFailed() const { return failed_; }
-  // Fails the stream as a read past the end does. A record whose fields
-  // contradict each other calls it, so that the reader drops the record.
+  // Fails the stream as a read past the end does, so that the reader drops
+  // the record.
   void Fail();
+  // Fails the stream for a record whose fields read whole but cannot be
+  // taken; `why` names the field, its value and what it should be ("its
+  // medal kind 7 is not 0-4"). A record that holds records calls it again
+  // to say which of them was refused, which replaces the reason; a stream
+  // that ran out of data keeps that as its reason.
+  void Refuse(const std::string& why);
+  // Why the last record was refused; empty when it was not.
+  const std::string& GetRefusal() const { return refusal_; }
   uint32_t GetCursor() const { return cursor_; }
   uint32_t GetSize() const { return size_; }
 
@@ -99,6 +115,7 @@ class ObjectStream {
   uint32_t size_ = 0;
   uint32_t cursor_ = 0;
   bool failed_ = false;
+  std::string refusal_;
 };
 
 // The primitives as free functions, the form the record classes call.

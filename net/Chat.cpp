@@ -1,6 +1,7 @@
 #include "net/Chat.h"
 
 #include <deque>
+#include <string>
 
 #include "core/ClassRegistry.h"
 #include "core/ObjectRef.h"
@@ -31,7 +32,10 @@ bool TextEvent::Read(ObjectStream& stream) {
   Event::Read(stream);
   stream.ReadString(text);
   stream.ReadInt32(value);
-  if (!stream.HasFailed() && text.GetLength() > MaxTextLength()) stream.Fail();
+  if (!stream.HasFailed() && text.GetLength() > MaxTextLength()) {
+    stream.Refuse("its text of " + std::to_string(text.GetLength()) + " characters is longer than " +
+                  std::to_string(MaxTextLength()));
+  }
   return !stream.HasFailed();
 }
 
@@ -56,9 +60,12 @@ Chat::Chat(int32_t senderSlot, const String& line, int32_t addressee)
 bool Chat::Read(ObjectStream& stream) {
   TextEvent::Read(stream);
   receive_time = -1;
-  const bool fromKnown = IsPlayerSlot(sender_slot) || sender_slot == kSystemSender;
-  const bool toKnown = IsPlayerSlot(value) || value == kChatEveryone;
-  if (!stream.HasFailed() && (!fromKnown || !toKnown)) stream.Fail();
+  if (stream.HasFailed()) return false;
+  if (!IsPlayerSlot(sender_slot) && sender_slot != kSystemSender) {
+    stream.Refuse("its sender " + std::to_string(sender_slot) + " is neither a player slot (0, 1) nor the system (-1)");
+  } else if (!IsPlayerSlot(value) && value != kChatEveryone) {
+    stream.Refuse("its addressee " + std::to_string(value) + " is neither a player slot (0, 1) nor everyone (-2)");
+  }
   return !stream.HasFailed();
 }
 
@@ -80,7 +87,9 @@ ClientWelcome::ClientWelcome(const String& hostName, int32_t hostSide) : TextEve
 bool ClientWelcome::Read(ObjectStream& stream) {
   TextEvent::Read(stream);
   // -1: the host had no side yet when the client joined.
-  if (!stream.HasFailed() && !IsPlayerSlot(value) && value != -1) stream.Fail();
+  if (!stream.HasFailed() && !IsPlayerSlot(value) && value != -1) {
+    stream.Refuse("its host side " + std::to_string(value) + " is not 0, 1 or -1 (none yet)");
+  }
   return !stream.HasFailed();
 }
 

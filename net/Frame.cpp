@@ -1,6 +1,9 @@
 #include "net/Frame.h"
 
+#include <string>
+
 #include "core/ClassRegistry.h"
+#include "core/LogText.h"
 
 namespace TQ_Net {
 
@@ -34,24 +37,36 @@ bool Frame::Read(ObjectStream& stream) {
   if (stream.HasFailed()) return false;
   const uint32_t left = stream.GetSize() - stream.GetCursor();
   if (count < 0 || static_cast<uint32_t>(count) > left / kSmallestEventRecord) {
-    stream.Fail();
+    stream.Refuse(
+        "its event count " + std::to_string(count) +
+        (count < 0 ? " is negative" : " is more than the " + std::to_string(left) + " bytes after it can hold"));
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {
+    // Which of the frame's events, for the reason of a refusal.
+    const std::string which = "its event " + std::to_string(i + 1) + " of " + std::to_string(count);
     String className;
-    if (!stream.ReadString(className) || IsFrameClassName(className)) {
-      stream.Fail();
+    if (!stream.ReadString(className)) break;
+    if (IsFrameClassName(className)) {
+      stream.Refuse(which + " (" + LogText(className, 64) + ") is a frame, which never travels inside one");
       break;
     }
     ObjectFactory factory = ClassRegistry::Find(className);
     if (!factory) {
-      stream.Fail();
+      stream.Refuse(which + " is of the unknown class '" + LogText(className, 64) + "'");
       break;
     }
     TQ_Util::Object* object = factory(stream);
     if (!object || stream.HasFailed() || !object->IsKindOf(Event::StaticClassInfo())) {
       Discard(object);
-      stream.Fail();
+      if (!object) {
+        stream.Refuse(which + " (" + LogText(className, 64) + ") is of a class that cannot be read");
+      } else if (!stream.GetRefusal().empty()) {
+        stream.Refuse(which + " (" + LogText(className, 64) + ") is refused: " + stream.GetRefusal());
+      } else if (!stream.HasFailed()) {
+        stream.Refuse(which + " (" + LogText(className, 64) + ") is no event");
+      }
+      // Otherwise the event ran past the end of the data, and so did the frame.
       break;
     }
     AddEvent(static_cast<Event*>(object));
@@ -130,7 +145,7 @@ const ClassInfo* Packet::StaticClassInfo() {
 
 Packet* Packet::FromBytes(const uint8_t* bytes, uint32_t size) {
   Packet* packet = new Packet();
-  packet->complete_ = packet->objects_.ReadBuffer(bytes, size, 0);
+  packet->complete_ = packet->objects_.ReadBuffer(bytes, size, 0, &packet->failure_);
   return packet;
 }
 

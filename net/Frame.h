@@ -15,6 +15,7 @@
 // refused: cutting a frame short would leave the two machines executing
 // different events.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ObjectStream.h"
@@ -89,7 +90,9 @@ class Packet : public TQ_Util::Object {
   static const ClassInfo* StaticClassInfo();
 
   // A packet parsed from a received message. Complete() tells whether every
-  // byte of it read as whole records of registered classes.
+  // byte of it read as whole records of registered classes; when not,
+  // Failure() says why (nothing of it goes to the log: the receiver says
+  // what it does with the message).
   static Packet* FromBytes(const uint8_t* bytes, uint32_t size);
   // The object when the packet holds exactly one, else null.
   TQ_Util::Object* GetSingleObject() const { return objects_.GetCount() == 1 ? objects_.GetAt(0) : nullptr; }
@@ -98,11 +101,13 @@ class Packet : public TQ_Util::Object {
   const std::vector<uint8_t>& GetBytes();
   int32_t Count() const { return objects_.GetCount(); }
   bool Complete() const { return complete_; }
+  const std::string& Failure() const { return failure_; }
 
  private:
   ObjectStream objects_;
   std::vector<uint8_t> buffer_;
   bool complete_ = true;
+  std::string failure_;
 };
 
 }  // namespace TQ_Net

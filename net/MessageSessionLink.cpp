@@ -36,7 +36,7 @@ bool IsConnectedClient() {
   return Net_Session && Net_Session->transport.isSessionActive() && !Net_Session->transport.isServer();
 }
 
-void ProtocolError(const char* why) {
+void ProtocolError(const std::string& why) {
   if (Net_Session) Net_Session->ProtocolError(why);
 }
 

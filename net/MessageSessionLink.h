@@ -4,6 +4,7 @@
 // time, the due turn and the game phase, the battle's time limit, and
 // ending a link whose peer broke the protocol.
 #include <cstdint>
+#include <string>
 
 namespace TQ_Net {
 
@@ -31,7 +32,7 @@ void SetTurnLength(int32_t ms);
 bool IsConnectedClient();
 // The peer broke the protocol: the link ends and the player is told, and
 // nothing more of the frame being run executes.
-void ProtocolError(const char* why);
+void ProtocolError(const std::string& why);
 
 }  // namespace message_session
 }  // namespace TQ_Net

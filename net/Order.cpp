@@ -1,8 +1,11 @@
 #include "net/Order.h"
 
+#include <string>
+
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 #include "net/Session.h"
+#include "platform/win32/Debug.h"
 
 namespace TQ_Net {
 
@@ -39,7 +42,15 @@ void Order::Write(ObjectStream& stream) const {
 
 void Order::Execute() {
   AddRef();
-  apply_net_order(ToDispatched());
+  std::string refusal;
+  apply_net_order(ToDispatched(), &refusal);
+  // Both machines run it alike: each says so when it changed nothing.
+  if (!refusal.empty()) {
+    OutputDebugStringA((std::string(GetClassInfo()->GetClassName().GetNarrow()) + " from slot " +
+                        std::to_string(sender_slot) + " (turn " + std::to_string(turn) + ") is dropped: " + refusal +
+                        "\n")
+                           .c_str());
+  }
   Release();
 }
 

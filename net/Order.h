@@ -33,7 +33,8 @@ class Order : public Event {
   int32_t GetMemorySize() const override { return Event::GetMemorySize() + 64; }
   int32_t GetStreamSize() const override { return Event::GetStreamSize() + selection.GetStreamSize() + 1; }
   // Hands the order to the dispatcher (apply_net_order), holding a reference
-  // of its own for the call; the result is not used.
+  // of its own for the call; the result is not used. An order that changed
+  // nothing says why in the log.
   void Execute() override;
 
   static const ClassInfo* StaticClassInfo();

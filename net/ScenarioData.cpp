@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
+#include "core/LogText.h"
 #include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
 #include "net/MessageSessionLink.h"
@@ -26,6 +27,9 @@ constexpr int32_t kTurnLengths[] = {100, 67, 35};
 FileExchangeState g_exchange;
 
 void Report(const std::string& text) { OutputDebugStringA(("FileXfer: " + text + "\n").c_str()); }
+void ReportSetUp(const std::string& text) { OutputDebugStringA(("ScenarioData: " + text + "\n").c_str()); }
+
+const char* const kScenarioKindNames[] = {"battle", "operation", "campaign"};
 
 // The client's request has had its answer (or the game ends): files that
 // follow are nobody's.
@@ -92,6 +96,9 @@ uint32_t ClampDelay(uint32_t ms) { return std::clamp<uint32_t>(ms, 1000, 999000)
 void FailScenarioCheck(int32_t gameKind, const String& fileName) {
   ScenarioDataArrived = 0;
   if (++g_exchange.failedChecks > kMostExchangeRounds) {
+    ReportSetUp("the " + std::string(kScenarioKindNames[gameKind]) + " file \"" + LogText(fileName) +
+                "\" still is not the host's after " + std::to_string(kMostExchangeRounds) +
+                " rounds of the file exchange; the game ends as a file mismatch");
     g_exchange.failedChecks = 0;
     EndRequest(g_exchange);
     message_session::EnqueueFileMismatch();
@@ -103,22 +110,26 @@ void FailScenarioCheck(int32_t gameKind, const String& fileName) {
   message_session::EnqueueFileMissing();
 }
 
-// Why a transfer that reached this client is refused; null when it is the
+// Why a transfer that reached this client is refused; empty when it is the
 // answer to this client's request.
-const char* RefusedTransfer(const FileXfer& transfer) {
+std::string RefusedTransfer(const FileXfer& transfer) {
   const FileExchangeState& exchange = g_exchange;
-  if (!exchange.requestOpen) return "the host sent a file this machine did not ask for";
-  if (exchange.files >= kMostFilesPerExchange) return "the host sent more files than one answer holds";
+  const std::string file = "the host sent the file \"" + LogText(transfer.path) + "\"";
+  if (!exchange.requestOpen) return file + ", which this machine did not ask for";
+  if (exchange.files >= kMostFilesPerExchange) {
+    return file + " after the " + std::to_string(kMostFilesPerExchange) + " files one answer holds";
+  }
   if (exchange.bytes + static_cast<int64_t>(transfer.bytes.size()) > kMostExchangeBytes) {
-    return "the host sent more bytes than one answer holds";
+    return file + " of " + std::to_string(transfer.bytes.size()) + " bytes beyond the " +
+           std::to_string(kMostExchangeBytes) + " bytes one answer holds";
   }
   // Read again for every file: a campaign or operation file just written
   // names the files that follow it.
   const std::vector<String> named = GetSessionMessageHooks().scenarioFileList(exchange.gameKind, exchange.scenarioFile);
-  for (const String& file : named) {
-    if (IsSameTransferPath(file, transfer.path)) return nullptr;
+  for (const String& name : named) {
+    if (IsSameTransferPath(name, transfer.path)) return std::string();
   }
-  return "the host sent a file its scenario does not name";
+  return file + ", which its scenario \"" + LogText(exchange.scenarioFile) + "\" does not name";
 }
 
 }  // namespace
@@ -164,7 +175,7 @@ void SendScenarioFiles() {
     // A name the other machine would refuse to write is not sent: its
     // record would not even read there.
     if (!IsTransferablePath(names[i])) {
-      Report(std::string("not sent: ") + names[i].GetNarrow() + " is no scenario file the other machine takes");
+      Report("not sent: " + LogText(names[i]) + " is no scenario file the other machine takes");
       continue;
     }
     auto* file = new FileXfer(names[i]);
@@ -209,7 +220,8 @@ bool ScenarioData::Read(ObjectStream& stream) {
   if (stream.HasFailed()) return false;
   setup = DecodeBlock(block);
   if (file_name.GetLength() > kMaxTransferPathLength) {
-    stream.Fail();
+    stream.Refuse("its file name of " + std::to_string(file_name.GetLength()) + " characters is longer than a path (" +
+                  std::to_string(kMaxTransferPathLength) + ")");
     return false;
   }
   return true;
@@ -249,6 +261,10 @@ void ScenarioData::Execute() {
   // be the host's scenario, and no transfer would change that.
   const int32_t kind = taken.gameKind;
   if (kind > 2 || !IsScenarioPathOfKind(file_name, kind)) {
+    ReportSetUp((kind > 2 ? "the set-up's game kind " + std::to_string(kind) + " has no scenario file"
+                          : "the set-up names \"" + LogText(file_name) + "\", which is no " + kScenarioKindNames[kind] +
+                                " file of the scenario folders") +
+                "; the game ends as a file mismatch");
     ScenarioDataArrived = 0;
     g_exchange.failedChecks = 0;
     EndRequest(g_exchange);
@@ -296,8 +312,17 @@ bool FileXfer::Read(ObjectStream& stream) {
   stream.ReadInt32(length);
   if (stream.HasFailed()) return false;
   const uint32_t left = stream.GetSize() - stream.GetCursor();
-  if (!IsTransferablePath(path) || length < 0 || length > kMaxTransferBytes || static_cast<uint32_t>(length) > left) {
-    stream.Fail();
+  if (!IsTransferablePath(path)) {
+    stream.Refuse("its path \"" + LogText(path) + "\" is no scenario file inside the install directory");
+    return false;
+  }
+  if (length < 0 || length > kMaxTransferBytes) {
+    stream.Refuse("its length " + std::to_string(length) + " is not 0-" + std::to_string(kMaxTransferBytes));
+    return false;
+  }
+  if (static_cast<uint32_t>(length) > left) {
+    stream.Refuse("its length " + std::to_string(length) + " is more than the " + std::to_string(left) +
+                  " bytes after it hold");
     return false;
   }
   bytes.resize(static_cast<size_t>(length));
@@ -314,7 +339,7 @@ void FileXfer::Write(ObjectStream& stream) const {
 
 void FileXfer::Execute() {
   if (!message_session::IsConnectedClient()) return;
-  if (const char* why = RefusedTransfer(*this)) {
+  if (const std::string why = RefusedTransfer(*this); !why.empty()) {
     message_session::ProtocolError(why);
     return;
   }

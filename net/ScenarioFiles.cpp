@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 
@@ -66,14 +67,7 @@ const ScenarioFolder* FolderOf(const String& path) {
   return nullptr;
 }
 
-std::string Printable(const String& path) {
-  std::string text(path.GetNarrow());
-  if (text.size() > 80) text = text.substr(0, 80) + "...";
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  }
-  return text;
-}
+std::string Printable(const String& path) { return LogText(path, 80); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/AppStep.h"
+#include "core/LogText.h"
 #include "core/PerformanceTimer.h"
 #include "net/Chat.h"
 #include "net/JoinMessages.h"
@@ -165,49 +166,59 @@ Packet* Session::ReceivePacket() {
   std::vector<uint8_t> bytes;
   const bool popped = HostOrAlone() ? transport.serverPop(0, sender, bytes, firstByte)
                                     : transport.clientPop(0, sender, bytes, firstByte);
-  if (!popped || bytes.empty()) return nullptr;
+  if (!popped) return nullptr;
+  if (bytes.empty()) {
+    Log("an empty message from the peer is dropped");
+    return nullptr;
+  }
   return Packet::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-bool Session::ClientFrameAllowed(const Frame& frame, const char** why) const {
+std::string Session::ForbiddenClientEvent(const Frame& frame) const {
   for (int32_t i = 0; i < frame.Count(); ++i) {
     const Event* event = frame.At(i);
     const String& name = event->GetClassInfo()->GetClassName();
+    const std::string which = "the client frame's event " + std::to_string(i + 1) + " of " +
+                              std::to_string(frame.Count()) + " (" + LogText(name, 64) + ")";
     const ClientEventRule* rule = nullptr;
     for (const ClientEventRule& r : kClientEvents) {
       if (name == String(r.className)) rule = &r;
     }
-    if (!rule) {
-      *why = "the client sent an event it may not send";
-      return false;
-    }
+    if (!rule) return which + " is an event the client may not send";
     const int32_t slot = event->sender_slot;
     bool allowed = slot == kClientSlot || (slot == -1 && rule->fromSession);
+    std::string why = " is sent under slot " + std::to_string(slot) + ", not the client's own (1)" +
+                      (rule->fromSession ? " or the session's (-1)" : "");
     // The client's computer places both sides' deployment: each move carries
     // the side of the task force that made it.
     if (slot == 0 && name == String("OrderMove")) {
-      allowed = static_cast<const OrderMove*>(event)->kind == kDeployKind;
+      const int32_t kind = static_cast<const OrderMove*>(event)->kind;
+      allowed = kind == kDeployKind;
+      why = " is a move of kind " + std::to_string(kind) + " under the host's slot 0, which only a deployment move (" +
+            std::to_string(kDeployKind) + ") may carry";
     }
     // The client's system lines are its own notices, for its own slot: one
     // for the host would show on the host as the host's system.
     if (allowed && slot == -1 && name == String("Chat")) {
-      allowed = static_cast<const Chat*>(event)->GetAddressee() == kClientSlot;
+      const int32_t addressee = static_cast<const Chat*>(event)->GetAddressee();
+      allowed = addressee == kClientSlot;
+      why = " is a system line for player " + std::to_string(addressee) +
+            ", where the client's notices are for its own slot (1)";
     }
     // An event that names its player in its content (a task-force choice)
     // names the client: the host's own choice comes from the host alone.
-    if (allowed && event->SpeaksFor() != slot) allowed = event->SpeaksFor() == kClientSlot;
-    if (!allowed) {
-      *why = "the client sent an event under another sender";
-      return false;
+    if (allowed && event->SpeaksFor() != slot) {
+      allowed = event->SpeaksFor() == kClientSlot;
+      why = " speaks for player " + std::to_string(event->SpeaksFor()) + ", not for the client (1)";
     }
+    if (!allowed) return which + why;
   }
-  return true;
+  return std::string();
 }
 
 void Session::HostMerge() {
   Frame* client = CurrentClientFrame();
-  const char* why = nullptr;
-  if (client && !ClientFrameAllowed(*client, &why)) {
+  if (const std::string why = client ? ForbiddenClientEvent(*client) : std::string(); !why.empty()) {
     clientFrame_.Release();
     ProtocolError(why);
     return;
@@ -236,7 +247,11 @@ void Session::HandlePing(Ping& ping) {
     KeepAlive().pingPending = false;
     return;
   }
-  if (ping.sender_slot == LocalSlot()) return;
+  if (ping.sender_slot == LocalSlot()) {
+    Log("a ping from the peer under this machine's own slot " + std::to_string(ping.sender_slot) +
+        " is dropped unanswered");
+    return;
+  }
   ping.SetCounter(-1);
   SendEvent(&ping);
 }
@@ -255,8 +270,11 @@ void Session::KeepAliveStep() {
   if (now - state.markMs < kKeepAliveIntervalMs) return;
   state.silentIntervals += 1;
   if (state.silentIntervals >= 2) {
+    // A peer that sends nothing whole (gone, or dripping a byte now and
+    // then) answers no ping.
+    Log("the link ends: the peer answered no ping for " + std::to_string(2 * kKeepAliveIntervalMs / 1000) + " s");
     GetNetScreenHooks().closeMessageBox();
-    if (transport.isSessionActive()) Disconnect();
+    if (transport.isSessionActive()) CloseLink();
     // The link is over even when there was no transport left to end: a
     // client's transport closes itself after a failed send and tells nobody.
     // Still connected, the session would wait on, and the box come back on
@@ -281,17 +299,21 @@ void Session::Receive() {
   while (packetHold) {
     Packet* packet = static_cast<Packet*>(packetHold.Get());
     if (!packet->Complete()) {
-      ProtocolError("a message from the peer does not read whole");
+      ProtocolError("the peer's message does not read: " + packet->Failure());
       return;
     }
     TQ_Util::Object* object = packet->GetSingleObject();
-    if (object && object->IsKindOf(Frame::StaticClassInfo())) {
+    if (!object) {
+      Log("a message of " + std::to_string(packet->Count()) + " records from the peer is dropped: one travels alone");
+    } else if (object->IsKindOf(Frame::StaticClassInfo())) {
       if (HostOrAlone()) {
         if (object->IsKindOf(ClientFrame::StaticClassInfo())) {
           clientFrame_.AssignPointer(object);
           HostMerge();
           return;
         }
+        Log("a " + LogText(object->GetClassInfo()->GetClassName(), 64) +
+            " from the peer is dropped: the host takes client frames only");
         clientFrame_.Release();
       } else {
         if (object->IsKindOf(HostFrame::StaticClassInfo())) {
@@ -299,12 +321,17 @@ void Session::Receive() {
           frameReady = true;
           return;
         }
+        Log("a " + LogText(object->GetClassInfo()->GetClassName(), 64) +
+            " from the peer is dropped: the client takes host frames only");
         hostFrame_.Release();
       }
-    } else if (object && object->IsKindOf(Ping::StaticClassInfo())) {
+    } else if (object->IsKindOf(Ping::StaticClassInfo())) {
       HandlePing(*static_cast<Ping*>(object));
       // An echo may have ended the link.
       if (!connected) return;
+    } else {
+      Log("a " + LogText(object->GetClassInfo()->GetClassName(), 64) +
+          " from the peer is dropped: only frames and pings travel on their own");
     }
     packetHold.AssignPointer(ReceivePacket());
   }
@@ -356,20 +383,25 @@ void Session::Update() {
   if (!stalled && started) AdvanceTurn();
 }
 
-void Session::ProtocolError(const char* why) {
-  Log(std::string("protocol error: ") + why);
+void Session::ProtocolError(const std::string& why) {
+  Log("protocol error: " + why + "; the link ends");
   // Nothing more of a frame the broken link brought runs.
   if (Frame* frame = CurrentHostFrame()) frame->Clear();
-  OnConnectionLost();
+  LoseLink();
 }
 
 void Session::OnConnectionLost() {
+  if (connected || transport.isSessionActive()) Log("the link ends: the transport lost the connection to the peer");
+  LoseLink();
+}
+
+void Session::LoseLink() {
   // Asked before the link ends: ending it sets the players up against the
   // computer. A single battle is as much a two-player game as an operation:
   // its player is told too, rather than left on a screen whose peer is gone.
   const bool networkGame = IsNetworkGame();
   GetNetScreenHooks().closeMessageBox();
-  if (transport.isSessionActive()) Disconnect();
+  if (transport.isSessionActive()) CloseLink();
   connected = false;
   if (phase != kPhaseDebriefing && networkGame) {
     GetNetScreenHooks().showMessageBox(static_cast<int32_t>(kTextConnectionLost), kBoxOk,
@@ -410,7 +442,14 @@ bool Session::Join(const char* address) {
   return true;
 }
 
-void Session::Disconnect() {
+void Session::Disconnect() { Disconnect("this machine left the game"); }
+
+void Session::Disconnect(const std::string& why) {
+  if (connected || transport.isSessionActive()) Log("the link ends: " + why);
+  CloseLink();
+}
+
+void Session::CloseLink() {
   transport.shutdown();
   ResetFileExchange();
   connected = false;
@@ -441,6 +480,7 @@ void OnHostSessionMessage(int32_t kind, void* data) {
     case kLinkPlayerLeft: {
       if (!player) return;
       const String name(player->name, static_cast<uint32_t>(strnlen(player->name, sizeof player->name)));
+      Log("the link ends: the client \"" + LogText(name) + "\" left the game");
       session->Enqueue(NewSystemChat(name + LoadResourceString(kTextLeftGame), session->LocalSlot()));
       session->connected = false;
       // A client that vanishes (its program killed, its cable pulled) sends
@@ -451,7 +491,7 @@ void OnHostSessionMessage(int32_t kind, void* data) {
                                            GetNetScreenHooks().otherPlayerLeft, nullptr);
         // The game is over: the host ends its side of the link as when it
         // runs the client's leaving, whichever of the two comes first.
-        if (session->transport.isSessionActive()) session->Disconnect();
+        if (session->transport.isSessionActive()) session->CloseLink();
       }
       return;
     }
@@ -466,7 +506,10 @@ void OnHostSessionMessage(int32_t kind, void* data) {
 void OnClientSessionMessage(int32_t kind, void*) {
   Session* session = Net_Session;
   if (!session) return;
-  if (kind == kLinkPlayerLeft) session->connected = false;
+  if (kind == kLinkPlayerLeft) {
+    if (session->connected) Log("the link ends: the host left the game");
+    session->connected = false;
+  }
   if (kind == kLinkConnectionLost) session->OnConnectionLost();
 }
 

@@ -19,6 +19,7 @@
 // alike (the host refuses before it merges anything). So is a frame that
 // cannot be sent: the peer would wait for it for ever.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/BattleClock.h"
@@ -97,12 +98,18 @@ class Session final : public BattleClockSource {
   // ---- The link ----
   bool Host();
   bool Join(const char* address);
+  // Ends the link (the transport, the file exchange, the keep-alive); the
+  // players play against the computer from then on. When a link stood, the
+  // log says that it ended and why; without a reason, this machine left.
   void Disconnect();
+  void Disconnect(const std::string& why);
+  // Disconnect for a caller that has said in the log why the link ends.
+  void CloseLink();
   // The lost-link reaction of both link callbacks.
   void OnConnectionLost();
-  // A message from the peer that breaks the protocol: the link ends and
-  // the player is told the connection is lost.
-  void ProtocolError(const char* why);
+  // A message from the peer that breaks the protocol: the log says which
+  // and why, the link ends and the player is told the connection is lost.
+  void ProtocolError(const std::string& why);
 
   // ---- What the events and the screens read ----
   // 1 on a network client, else 0.
@@ -152,7 +159,11 @@ class Session final : public BattleClockSource {
   // The client's first frame when it is due, then what the peer sent.
   void ReceiveFromPeer();
   void HostMerge();
-  bool ClientFrameAllowed(const Frame& frame, const char** why) const;
+  // Why the client frame holds an event the client may not send; empty when
+  // it holds none.
+  std::string ForbiddenClientEvent(const Frame& frame) const;
+  // The lost-link reaction: the link ends, the player is told.
+  void LoseLink();
   void KeepAliveStep();
   void HandlePing(class Ping& ping);
 

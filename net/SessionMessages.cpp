@@ -1,14 +1,20 @@
 #include "net/SessionMessages.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "battle/PlayerHooks.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileChecksums.h"
+#include "core/GameHeaderStatics.h"
 #include "core/ObjectStream.h"
 #include "net/MessageSessionLink.h"
 #include "net/NetHooks.h"
 #include "net/SessionMessageHooks.h"
+#include "platform/win32/Debug.h"
 
 namespace TQ_Net {
 
@@ -20,6 +26,43 @@ constexpr int32_t kConditionByte = 5;
 constexpr int32_t kCapturedByte = 6;
 
 bool IsMessagePlayerSlot(int32_t slot) { return slot == 0 || slot == 1; }
+
+void ReportRefusal(const char* message, const std::string& text) {
+  OutputDebugStringA((std::string(message) + ": " + text + "\n").c_str());
+}
+
+std::string HexByte(uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", byte);
+  return text;
+}
+
+// Why a client's checksums are not this machine's: the first file that
+// differs, or a count that cannot be the thirteen.
+std::string ChecksumMismatch(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() != static_cast<size_t>(kDataFileCount)) {
+    return "the client sent " + std::to_string(bytes.size()) + " data-file checksums, not " +
+           std::to_string(kDataFileCount);
+  }
+  for (int32_t i = 0; i < kDataFileCount; ++i) {
+    if (bytes[static_cast<size_t>(i)] == DataFileChecksums::Bytes[i]) continue;
+    return std::string("the client's ") + DataFileNames[i].GetNarrow() + " differs from this machine's (checksum " +
+           HexByte(bytes[static_cast<size_t>(i)]) + ", here " + HexByte(DataFileChecksums::Bytes[i]) + ")";
+  }
+  return "the client's data-file checksums differ from this machine's";
+}
+
+// Why the award of a medal the battle refused did not happen, read from the
+// soldier as the award reads him.
+std::string MedalRefusal(const scenario& battle, int32_t side, int32_t index) {
+  const soldier* s = index < battle.num_soldiers ? soldier_table[index] : nullptr;
+  const std::string who = "soldier " + std::to_string(index);
+  if (!s) return who + " is not in the battle";
+  if (s->side != side)
+    return who + " is of side " + std::to_string(s->side) + ", not the sender's side " + std::to_string(side);
+  if (s->unit_kind != kUnitKindInfantry) return who + " is no infantryman";
+  return "side " + std::to_string(side) + " has made all the awards it may";
+}
 
 }  // namespace
 
@@ -36,8 +79,14 @@ bool DataChecksum::Read(ObjectStream& stream) {
   int32_t count = 0;
   stream.ReadInt32(count);
   if (stream.HasFailed()) return false;
-  if (count < 0 || static_cast<uint32_t>(count) > stream.GetSize() - stream.GetCursor()) {
-    stream.Fail();
+  if (count < 0) {
+    stream.Refuse("its checksum count " + std::to_string(count) + " is negative");
+    return false;
+  }
+  const uint32_t left = stream.GetSize() - stream.GetCursor();
+  if (static_cast<uint32_t>(count) > left) {
+    stream.Refuse("its checksum count " + std::to_string(count) + " is more than the " + std::to_string(left) +
+                  " bytes after it hold");
     return false;
   }
   bytes.resize(static_cast<size_t>(count));
@@ -57,7 +106,9 @@ void DataChecksum::Execute() {
   // same on both machines.
   const bool same = bytes.size() == static_cast<size_t>(kDataFileCount) &&
                     DataFileChecksums::Matches(std::span<const uint8_t, kDataFileCount>(bytes.data(), kDataFileCount));
-  if (!same) message_session::EnqueueFileMismatch();
+  if (same) return;
+  ReportRefusal("DataChecksum", ChecksumMismatch(bytes) + "; the game ends as a data mismatch");
+  message_session::EnqueueFileMismatch();
 }
 
 const ClassInfo* DataChecksum::StaticClassInfo() {
@@ -95,9 +146,16 @@ bool DataSync::Read(ObjectStream& stream) {
     for (uint8_t& b : slot) stream.ReadByte(b);
   }
   if (stream.HasFailed()) return false;
-  for (const auto& slot : values) {
-    if (slot[kConditionByte] > kConditionDead || slot[kCapturedByte] > 1) {
-      stream.Fail();
+  for (int32_t i = 0; i < kUnitTableSize; ++i) {
+    const uint8_t* slot = values[i];
+    if (slot[kConditionByte] > kConditionDead) {
+      stream.Refuse("the condition " + std::to_string(slot[kConditionByte]) + " of soldier " + std::to_string(i) +
+                    " is not 0-" + std::to_string(kConditionDead));
+      return false;
+    }
+    if (slot[kCapturedByte] > 1) {
+      stream.Refuse("the captured flag " + std::to_string(slot[kCapturedByte]) + " of soldier " + std::to_string(i) +
+                    " is not 0 or 1");
       return false;
     }
   }
@@ -147,11 +205,14 @@ bool MedalData::Read(ObjectStream& stream) {
   stream.ReadInt32(soldier_index);
   stream.ReadInt32(medal);
   if (stream.HasFailed()) return false;
-  if (!IsMessagePlayerSlot(sender_slot) || !IsUnitIndex(soldier_index) || medal < 0 || medal >= kMedalKinds) {
-    stream.Fail();
-    return false;
+  if (!IsMessagePlayerSlot(sender_slot)) {
+    stream.Refuse("its sender " + std::to_string(sender_slot) + " is not a player slot (0, 1)");
+  } else if (!IsUnitIndex(soldier_index)) {
+    stream.Refuse("its soldier " + std::to_string(soldier_index) + " is not 0-" + std::to_string(kUnitTableSize - 1));
+  } else if (medal < 0 || medal >= kMedalKinds) {
+    stream.Refuse("its medal kind " + std::to_string(medal) + " is not 0-" + std::to_string(kMedalKinds - 1));
   }
-  return true;
+  return !stream.HasFailed();
 }
 
 void MedalData::Write(ObjectStream& stream) const {
@@ -162,14 +223,25 @@ void MedalData::Write(ObjectStream& stream) const {
 
 void MedalData::Execute() {
   const int32_t localSlot = GetNetPlayerHooks().isNetworkClient() ? 1 : 0;
-  if (sender_slot == localSlot || !IsMessagePlayerSlot(sender_slot)) return;
+  // The sender's own copy: its medal was given where it was chosen.
+  if (sender_slot == localSlot) return;
+  const std::string medalOf = "the medal of kind " + std::to_string(medal) + " from player " +
+                              std::to_string(sender_slot) + " for soldier " + std::to_string(soldier_index);
   scenario* battle = GetCurrentScenario();
-  if (!battle || !IsUnitIndex(soldier_index)) return;
+  if (!battle || !IsMessagePlayerSlot(sender_slot) || !IsUnitIndex(soldier_index)) {
+    ReportRefusal("MedalData",
+                  medalOf + " is not given: " + (battle ? "no such player or soldier" : "no battle is loaded"));
+    return;
+  }
   // The quotas and the soldiers belong to sides; the sender's slot names
   // its player, whose side it is. The award refuses a soldier of the other
   // side.
   const int32_t side = GetPlayerHooks().sideOfPlayer(sender_slot);
-  if (battle->get_medals_left(side, medal) > 0) battle->assign_medal(side, soldier_index, medal, true);
+  if (battle->get_medals_left(side, medal) <= 0) {
+    ReportRefusal("MedalData", medalOf + " is not given: side " + std::to_string(side) + " has none of the kind left");
+  } else if (!battle->assign_medal(side, soldier_index, medal, true)) {
+    ReportRefusal("MedalData", medalOf + " is not given: " + MedalRefusal(*battle, side, soldier_index));
+  }
 }
 
 const ClassInfo* MedalData::StaticClassInfo() {

@@ -40,8 +40,16 @@ bool IsServer() { return Net_Session && Net_Session->transport.isServer(); }
 bool ConnectedClient() { return LinkActive() && !IsServer(); }
 bool HostOrAlone() { return !LinkActive() || IsServer(); }
 
-void Disconnect() {
-  if (Net_Session) Net_Session->Disconnect();
+void Disconnect(const std::string& why) {
+  if (Net_Session) Net_Session->Disconnect(why);
+}
+
+// Who sent an event, as the log names it.
+std::string SenderName(int32_t slot) {
+  if (slot == 0) return "the host";
+  if (slot == 1) return "the client";
+  if (slot == -1) return "the session";
+  return "slot " + std::to_string(slot);
 }
 
 void ShowBox(uint32_t text, int32_t style, void (*ok)(), void (*cancel)()) {
@@ -128,8 +136,8 @@ void OnEventJoinToNextScreen(const Event&) {
   if (ConnectedClient()) GetNetScreenHooks().onJoinToNextScreen();
 }
 
-void OnEventEndGame(const Event&) {
-  if (LinkActive()) Disconnect();
+void OnEventEndGame(const Event& event) {
+  if (LinkActive()) Disconnect(SenderName(event.sender_slot) + " ended the game");
 }
 
 void OnEventDataLoaded(const Event& event) {
@@ -145,20 +153,23 @@ void OnEventPlayerQuit(const Event& event) {
     GetNetScreenHooks().closeMessageBox();
     ShowBox(ConnectedClient() ? kTextHostLeft : kTextClientLeft, kBoxOk, LeaveHandler, nullptr);
   }
-  if (LinkActive()) Disconnect();
+  if (LinkActive()) Disconnect(std::string(ConnectedClient() ? "the host" : "the client") + " quit the game");
 }
 
 void OnEventClientCanceled(const Event& event) {
-  if (event.sender_slot == LocalSessionSlot()) {
+  const bool own = event.sender_slot == LocalSessionSlot();
+  if (own) {
     LeaveHandler();
   } else {
     ShowBox(kTextClientLeft, kBoxOk, LeaveHandler, nullptr);
   }
-  if (LinkActive()) Disconnect();
+  if (LinkActive()) Disconnect(std::string(own ? "this machine" : "the client") + " cancelled its wait for the host");
 }
 
 void OnEventFileMismatch(const Event&) {
-  if (LinkActive()) Disconnect();
+  // The machine that found the difference has said in its log which files
+  // differ.
+  if (LinkActive()) Disconnect("the files of the two machines do not match");
   ShowBox(kTextDataMismatch, kBoxOk, LeaveHandler, nullptr);
 }
 

@@ -5,8 +5,10 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "core/LogText.h"
 #include "net/Transport.h"
 #include "net/TransportQueues.h"
 
@@ -35,6 +37,12 @@ void CopyBounded(char* out, size_t capacity, const std::string& text) {
   const size_t size = std::min(text.size(), capacity - 1);
   std::memcpy(out, text.data(), size);
   out[size] = 0;
+}
+
+// A client's name is the peer's text: its control characters are written
+// out in the log.
+std::string LoggedName(const PlayerEntry& entry) {
+  return LogText(std::string_view(entry.name, strnlen(entry.name, sizeof entry.name)));
 }
 
 HRESULT ServerMessageHandler(void* context, DWORD id, void* message) {
@@ -82,7 +90,8 @@ void CreatePlayer(DPNID player) {
   }
   std::string name;
   std::string url;
-  if (FAILED(serverState->server.GetClientInfo(player, name)) || FAILED(serverState->server.GetClientAddress(player, url))) {
+  if (FAILED(serverState->server.GetClientInfo(player, name)) ||
+      FAILED(serverState->server.GetClientAddress(player, url))) {
     return;
   }
   CopyBounded(entry.name, sizeof(entry.name), name);
@@ -91,7 +100,7 @@ void CreatePlayer(DPNID player) {
     const size_t from = start + std::strlen("hostname=");
     CopyBounded(entry.address, sizeof(entry.address), url.substr(from, url.find(';', from) - from));
   }
-  dp_log("%s joined", entry.name);
+  dp_log("%s joined", LoggedName(entry).c_str());
   ++serverState->count;
   if (serverState->callback) serverState->callback(kLinkClientJoined, &entry);
 }
@@ -103,7 +112,7 @@ void DestroyPlayer(DPNID player) {
     return;
   }
   PlayerEntry entry = serverState->players[index];
-  dp_log("%s left", entry.name);
+  dp_log("%s left", LoggedName(entry).c_str());
   if (serverState->callback) serverState->callback(kLinkPlayerLeft, &entry);
   if (!transport::ServerExists()) return;
   RemoveEntry(FindEntry(entry.id));
@@ -178,7 +187,8 @@ void AwaitPendingSends() {
 
 void ServerShutdown() {
   AwaitPendingSends();
-  for (int32_t i = 1; i < serverState->count; ++i) serverState->server.DestroyClient(static_cast<DPNID>(serverState->players[i].id));
+  for (int32_t i = 1; i < serverState->count; ++i)
+    serverState->server.DestroyClient(static_cast<DPNID>(serverState->players[i].id));
   serverState->count = 0;
   serverState->server.Close(0);
   serverState->callback = nullptr;
@@ -229,8 +239,9 @@ bool server_send_all(const uint8_t* bytes, int32_t size) {
     serverState->pendingSends.push_front(
         PendingSend{serverState->nextSendId++, serverState->players[i].id, static_cast<int8_t>(message[0])});
     PendingSend* record = &serverState->pendingSends.front();
-    const HRESULT result = serverState->server.SendTo(static_cast<DPNID>(record->playerId), message.data(),
-                                                static_cast<DWORD>(message.size()), 0, record, DPNSEND_GUARANTEED);
+    const HRESULT result =
+        serverState->server.SendTo(static_cast<DPNID>(record->playerId), message.data(),
+                                   static_cast<DWORD>(message.size()), 0, record, DPNSEND_GUARANTEED);
     if (!transport::SendAccepted(result)) {
       // No completion follows a send that never started.
       serverState->pendingSends.pop_front();

@@ -1,10 +1,9 @@
 #include "opponent/GroupList.h"
 
-#include <cstdio>
+#include <string>
 
 #include "battle/GroupTable.h"
 #include "core/ObjectStream.h"
-#include "platform/win32/Debug.h"
 
 namespace BKAI {
 
@@ -13,12 +12,6 @@ namespace {
 const GroupList::Entry kNoEntry = {-1, -1, -1};
 
 int32_t GroupTypeCount() { return Group_data_base ? Group_data_base->count : 0; }
-
-void RefuseList(const char* what, int32_t value) {
-  char text[160];
-  std::snprintf(text, sizeof(text), "GroupList::Read() - refused: %s %d\n", what, value);
-  OutputDebugStringA(text);
-}
 
 bool IsGroupNumber(int32_t value) { return value >= 0 && value <= GroupList::kMaxGroupsPerEntry; }
 
@@ -134,9 +127,14 @@ bool GroupList::Read(ObjectStream& stream) {
   int32_t count = 0;
   if (!stream.ReadInt32(count)) return false;
   const uint32_t left = stream.GetSize() - stream.GetCursor();
-  if (count < 0 || count > GroupTypeCount() || static_cast<uint32_t>(count) > left / 12) {
-    RefuseList("entry count", count);
-    stream.Fail();
+  if (count < 0 || count > GroupTypeCount()) {
+    stream.Refuse("its entry count " + std::to_string(count) + " is not 0-" + std::to_string(GroupTypeCount()) +
+                  ", the group types there are");
+    return false;
+  }
+  if (static_cast<uint32_t>(count) > left / 12) {
+    stream.Refuse("its entry count " + std::to_string(count) + " is more than the " + std::to_string(left) +
+                  " bytes after it hold");
     return false;
   }
   entries_.reserve(static_cast<size_t>(count));
@@ -145,22 +143,20 @@ bool GroupList::Read(ObjectStream& stream) {
     stream.ReadInt32(entry.type);
     stream.ReadInt32(entry.count);
     stream.ReadInt32(entry.extra);
-    const char* fault = nullptr;
-    int32_t value = 0;
+    std::string fault;
+    const std::string ofType =
+        " (type " + std::to_string(entry.type) + ") is not 0-" + std::to_string(kMaxGroupsPerEntry);
     if (!IsGroupTableRow(entry.type)) {
-      fault = "group type";
-      value = entry.type;
+      fault = "its group type " + std::to_string(entry.type) + " is not a row of the group table (0-" +
+              std::to_string(GroupTypeCount() - 1) + ")";
     } else if (!IsGroupNumber(entry.count)) {
-      fault = "group count";
-      value = entry.count;
+      fault = "its group count " + std::to_string(entry.count) + ofType;
     } else if (!IsGroupNumber(entry.extra)) {
-      fault = "extra count";
-      value = entry.extra;
+      fault = "its extra count " + std::to_string(entry.extra) + ofType;
     }
-    if (fault) {
-      RefuseList(fault, value);
+    if (!fault.empty()) {
       entries_.clear();
-      stream.Fail();
+      stream.Refuse(fault);
       return false;
     }
     entries_.push_back(entry);

@@ -1,5 +1,7 @@
 #include "opponent/TaskForceData.h"
 
+#include <string>
+
 #include "core/ClassRegistry.h"
 #include "core/ObjectStream.h"
 #include "opponent/CPlayerManager.h"
@@ -34,14 +36,21 @@ TaskForceData::TaskForceData(const BKAI::GroupList& offeredList, const BKAI::Gro
 
 bool TaskForceData::Read(ObjectStream& stream) {
   Event::Read(stream);
-  String listClass;
-  stream.ReadString(listClass);
-  chosen.Read(stream);
-  stream.ReadString(listClass);
-  offered.Read(stream);
+  // Which list a refusal came from.
+  auto readList = [&stream](BKAI::GroupList& list, const char* which) {
+    String listClass;
+    stream.ReadString(listClass);
+    list.Read(stream);
+    if (!stream.GetRefusal().empty()) stream.Refuse(std::string("its ") + which + " list: " + stream.GetRefusal());
+  };
+  readList(chosen, "chosen");
+  if (stream.HasFailed()) return false;
+  readList(offered, "offered");
   stream.ReadInt32(points);
   stream.ReadInt32(from_client);
-  if (!stream.HasFailed() && from_client != 0 && from_client != 1) stream.Fail();
+  if (!stream.HasFailed() && from_client != 0 && from_client != 1) {
+    stream.Refuse("its from-client value " + std::to_string(from_client) + " is not 0 or 1");
+  }
   return !stream.HasFailed();
 }
 

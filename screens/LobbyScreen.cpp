@@ -1,6 +1,7 @@
 #include "screens/LobbyScreen.h"
 
 #include "core/DataFileChecksums.h"
+#include "core/LogText.h"
 #include "core/UtilityLayer.h"
 #include "gamesystem/AIOptionsC.h"
 #include "interface/Audio.h"
@@ -44,6 +45,8 @@ namespace {
 constexpr float kLobbyLeaveSeconds = 0.5f;
 constexpr float kLobbyFadeSeconds = 0.4f;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+// The longest chat line and a player's name, with the colon between them.
+constexpr size_t kLoggedChatLength = TQ_Net::kMaxChatLength + TQ_Net::kMaxPeerNameLength + 2;
 
 int32_t LobbyLocalSlot() { return Net_Session ? Net_Session->LocalSlot() : 0; }
 
@@ -147,7 +150,9 @@ void LobbyScreen::LogNewChatLines() {
   for (int32_t i = first; i < count; ++i) {
     const TQ_Net::Chat* line = GetChatLogEntry(i);
     const String text = ChatLineText(line->sender_slot, line->GetText(), system);
-    OutputDebugStringA((std::string(name_) + " chat: " + text.GetNarrow() + "\n").c_str());
+    // The line and the name in it come from the peer: a control character
+    // of theirs must not reach the log as itself.
+    OutputDebugStringA((std::string(name_) + " chat: " + LogText(text, kLoggedChatLength) + "\n").c_str());
   }
   if (count > 0) lastLogged_.AssignPointer(GetChatLogEntry(count - 1));
 }
@@ -163,7 +168,9 @@ bool LobbyScreen::UpdatePreamble(float seconds) {
 }
 
 bool LobbyScreen::StartCommandLineSession(bool host) {
-  if (Net_Session && Net_Session->transport.isSessionActive()) Net_Session->Disconnect();
+  if (Net_Session && Net_Session->transport.isSessionActive()) {
+    Net_Session->Disconnect("the command line starts a session of its own");
+  }
   dp_startup();
   if (!multiplayer::CheckDataFiles(name_)) return false;
   const String name =

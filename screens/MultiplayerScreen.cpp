@@ -77,7 +77,9 @@ void MultiplayerScreen::Load() {
   CurrentScreenId = kScreenId;
   if (ThePlayerManager) ThePlayerManager->CreatePlayers();
   if (Net_Session) {
-    if (Net_Session->transport.isSessionActive()) Net_Session->Disconnect();
+    if (Net_Session->transport.isSessionActive()) {
+      Net_Session->Disconnect("the player came back to the multiplayer set-up");
+    }
     Net_Session->RequestPhase(TQ_Net::kPhaseSetUp);
   }
   ConnectRequested = false;
@@ -218,7 +220,7 @@ void MultiplayerScreen::Update(float seconds) {
     TheScreenStack->Push(HostSelected ? static_cast<GameWindowClass*>(&TheMPHostScreen)
                                       : static_cast<GameWindowClass*>(&TheMPJoinScreen));
   } else if (Choice == kToMainMenu) {
-    if (Net_Session) Net_Session->Disconnect();
+    if (Net_Session) Net_Session->Disconnect("the player left for the main menu");
     TheScreenStack->PopAll();
     TheScreenStack->Push(&TheMainMenuScreen);
   }

@@ -2,6 +2,8 @@
 // back, the paging, the lists taken from and handed to the players manager,
 // and the other machine's choice.
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "net/Session.h"
 #include "opponent/CPlayerManager.h"
@@ -123,31 +125,51 @@ void TaskForceScreen::PageDown(bool chosenList) {
 
 bool TaskForceScreen::TaskForceKeepsRules(int32_t slot, const BKAI::GroupList& offeredList,
                                           const BKAI::GroupList& chosenList, int32_t pointsLeft) {
-  if (!ThePlayerManager || !IsSlot(slot)) return false;
+  return BrokenTaskForceRule(slot, offeredList, chosenList, pointsLeft).empty();
+}
+
+std::string TaskForceScreen::BrokenTaskForceRule(int32_t slot, const BKAI::GroupList& offeredList,
+                                                 const BKAI::GroupList& chosenList, int32_t pointsLeft) {
+  if (!ThePlayerManager || !IsSlot(slot)) return "there is no player " + std::to_string(slot);
   const int32_t groups = chosenList.TotalGroups();
-  if (groups < 1 || groups > kMaxChosenGroups || pointsLeft < 0) return false;
+  if (groups < 1) return "it chooses no group";
+  if (groups > kMaxChosenGroups) {
+    return "its " + std::to_string(groups) + " groups are more than " + std::to_string(kMaxChosenGroups);
+  }
+  if (pointsLeft < 0) return "its points left, " + std::to_string(pointsLeft) + ", are below 0";
   const BKAI::GroupList& force = ThePlayerManager->ForceListOfPlayer(slot);
   const BKAI::GroupList& reserve = ThePlayerManager->ReserveListOfPlayer(slot);
   // Buying and giving back move groups between the two lists; a group of
   // the force given back and not taken again is dropped. So no type has more
   // groups than the force and the reserve held, and every chosen group
   // beyond the force's was paid for.
-  int64_t spent = 0;
+  std::string broken;
   auto holds = [&](const BKAI::GroupList& list) {
     for (int32_t i = 0; i < list.Count(); ++i) {
       const int32_t type = list.GetEntry(i)->type;
       const int64_t sent = int64_t{chosenList.GetCount(type)} + offeredList.GetCount(type);
-      if (sent > int64_t{force.GetCount(type)} + reserve.GetCount(type)) return false;
+      const int64_t held = int64_t{force.GetCount(type)} + reserve.GetCount(type);
+      if (sent > held) {
+        broken = "its lists hold " + std::to_string(sent) + " of group type " + std::to_string(type) +
+                 ", more than the " + std::to_string(held) + " its player held";
+        return false;
+      }
     }
     return true;
   };
-  if (!holds(chosenList) || !holds(offeredList)) return false;
+  if (!holds(chosenList) || !holds(offeredList)) return broken;
+  int64_t spent = 0;
   for (int32_t i = 0; i < chosenList.Count(); ++i) {
     const int32_t type = chosenList.GetEntry(i)->type;
     const int32_t bought = chosenList.GetEntry(i)->count - force.GetCount(type);
     if (bought > 0) spent += int64_t{bought} * BKAI::GroupList::ValueOfType(type);
   }
-  return int64_t{pointsLeft} + spent <= int64_t{ThePlayerManager->PlayerValue(slot)};
+  const int64_t budget = ThePlayerManager->PlayerValue(slot);
+  if (int64_t{pointsLeft} + spent > budget) {
+    return "the " + std::to_string(spent) + " points its groups cost and the " + std::to_string(pointsLeft) +
+           " it keeps are more than the " + std::to_string(budget) + " its player had";
+  }
+  return std::string();
 }
 
 void TaskForceScreen::SetPlayerTaskForce(const BKAI::GroupList& offeredList, const BKAI::GroupList& chosenList,
@@ -165,10 +187,14 @@ void TaskForceScreen::SetPlayerTaskForce(const BKAI::GroupList& offeredList, con
 void TaskForceScreen::TakePeerChoice(const BKAI::GroupList& offeredList, const BKAI::GroupList& chosenList,
                                      int32_t pointsLeft) {
   const int32_t remote = ThePlayerManager && ThePlayerManager->IsHostOrLocal() ? 1 : 0;
-  if (!TaskForceKeepsRules(remote, offeredList, chosenList, pointsLeft)) {
-    OutputDebugStringA("TaskForceScreen - the other player's task force breaks the purchase rules; refused\n");
+  if (const std::string broken = BrokenTaskForceRule(remote, offeredList, chosenList, pointsLeft); !broken.empty()) {
     peerChoiceRefused = true;
-    if (Net_Session) Net_Session->ProtocolError("the other player's task force breaks the purchase rules");
+    const std::string why = "the other player's task force breaks the purchase rules: " + broken;
+    if (Net_Session) {
+      Net_Session->ProtocolError(why);
+    } else {
+      OutputDebugStringA(("TaskForceScreen - " + why + "; refused\n").c_str());
+    }
     return;
   }
   peerChoiceRefused = false;

@@ -16,6 +16,7 @@
 // The list rules (buying, giving back, paging, loading and storing the
 // lists, the other player's choice) are in TaskForceLists.cpp.
 #include <cstdint>
+#include <string>
 
 #include "core/ObjectRef.h"
 #include "interface/GameWindowClass.h"
@@ -104,6 +105,9 @@ class TaskForceScreen : public GameWindowClass {
   // players manager holds for its slot `slot`.
   static bool TaskForceKeepsRules(int32_t slot, const BKAI::GroupList& offeredList, const BKAI::GroupList& chosenList,
                                   int32_t pointsLeft);
+  // The rule such a choice breaks, for the log; empty when it keeps them.
+  static std::string BrokenTaskForceRule(int32_t slot, const BKAI::GroupList& offeredList,
+                                         const BKAI::GroupList& chosenList, int32_t pointsLeft);
 
   // ---- The panel and the sides (TaskForceScreen.cpp) ----
   // The flag, second name, number and description of the group type; -1

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/net/DirectPlay8.h"
@@ -81,7 +83,7 @@ void DirectPlay8Client::Impl::Finish(HRESULT result) {
 }
 
 void DirectPlay8Client::Impl::Lose(HRESULT reason) {
-  OutputDebugStringA(("DirectPlay8Client - link to the host lost: " + link.failure + "\n").c_str());
+  OutputDebugStringA(("DirectPlay8Client - the link to the host ends: " + link.failure + "\n").c_str());
   std::vector<void*> failed;
   link.Close(&failed);
   connected = false;
@@ -156,9 +158,20 @@ void DirectPlay8Client::Impl::ReadAnswers() {
     SearchAnswer answer;
     // Only the searched address speaks for its sessions, and only of this
     // program, to this search.
-    if (from.sin_addr.s_addr != target.sin_addr.s_addr || from.sin_port != target.sin_port ||
-        !DecodeSearchAnswer(bytes, static_cast<size_t>(got), answer) || !(answer.application == application) ||
-        answer.token != searchToken) {
+    const char* ignored = nullptr;
+    if (from.sin_addr.s_addr != target.sin_addr.s_addr || from.sin_port != target.sin_port) {
+      ignored = "it is not the searched address";
+    } else if (!DecodeSearchAnswer(bytes, static_cast<size_t>(got), answer)) {
+      ignored = "it does not read";
+    } else if (!(answer.application == application)) {
+      ignored = "it is for another program";
+    } else if (answer.token != searchToken) {
+      ignored = "it answers another search";
+    }
+    if (ignored != nullptr) {
+      OutputDebugStringA(("DirectPlay8Client - an answer from " + AddressText(from) + ":" +
+                          std::to_string(ntohs(from.sin_port)) + " is ignored: " + ignored + "\n")
+                             .c_str());
       continue;
     }
     DPN_APPLICATION_DESC description;
@@ -196,6 +209,13 @@ void DirectPlay8Client::Impl::Serve(short events) {
           result = DPN_OK;
         } else if (message.kind == WireKind::JoinRefused && DecodeU32(message.body, code)) {
           result = static_cast<HRESULT>(code) == DPN_OK ? DPNERR_GENERIC : static_cast<HRESULT>(code);
+          char text[96];
+          std::snprintf(text, sizeof text, "DirectPlay8Client - the host refused the join: result 0x%08x\n", code);
+          OutputDebugStringA(text);
+        } else {
+          OutputDebugStringA(("DirectPlay8Client - the host's answer to the join (a message of kind " +
+                              std::to_string(static_cast<int>(message.kind)) + ") does not read\n")
+                                 .c_str());
         }
         Emit(DPN_MSGID_CONNECT_COMPLETE, DPNMSG_CONNECT_COMPLETE{0, result});
         Finish(result);

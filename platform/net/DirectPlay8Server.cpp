@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "platform/net/DirectPlay8.h"
@@ -102,6 +103,8 @@ struct DirectPlay8Server::Impl {
   void Serve(Peer& peer, short events);
   bool Admit(Peer& peer, const WireMessage& message);
   void Lose(Peer& peer, HRESULT reason);
+  // A link that has not joined is closed unanswered; the log says why.
+  void TurnAway(Peer& peer, const std::string& why);
   void Shut();
 };
 
@@ -129,7 +132,11 @@ void DirectPlay8Server::Impl::Run() {
     for (auto& peer : peers) {
       if (peer->link.fd < 0) continue;
       if (peer->id == 0 && now - peer->openedMs > settings.connectTimeoutMs) {
-        peer->link.Close(nullptr);
+        if (!peer->refused) {
+          TurnAway(*peer, "it did not ask to join within " + std::to_string(settings.connectTimeoutMs) + " ms");
+        } else {
+          peer->link.Close(nullptr);
+        }
       } else if (peer->id != 0 && now - peer->link.lastHeardMs > settings.linkTimeoutMs && !peer->link.HeardNow()) {
         peer->link.failure = "nothing heard within the link's time-out";
         Lose(*peer, DPNERR_CONNECTIONLOST);
@@ -155,7 +162,7 @@ void DirectPlay8Server::Impl::TakeCommands() {
     }
     if (command.destroy) {
       if (target != nullptr) {
-        target->link.failure = "destroyed by the host";
+        target->link.failure = "the host ended it";
         Lose(*target, DPN_OK);
       }
       continue;
@@ -178,8 +185,12 @@ void DirectPlay8Server::Impl::AnswerSearches() {
     if (got < 0) return;
     SearchQuery query;
     // Searches for another program, and anything else, go unanswered.
-    if (!DecodeSearchQuery(bytes, static_cast<size_t>(got), query) ||
-        !(query.application == description.guidApplication)) {
+    const bool read = DecodeSearchQuery(bytes, static_cast<size_t>(got), query);
+    if (!read || !(query.application == description.guidApplication)) {
+      OutputDebugStringA(
+          ("DirectPlay8Server - a search from " + AddressText(from) + ":" + std::to_string(ntohs(from.sin_port)) +
+           " is not answered: " + (read ? "it is for another program" : "it is no search of this transport") + "\n")
+              .c_str());
       continue;
     }
     SearchAnswer answer;
@@ -206,6 +217,10 @@ void DirectPlay8Server::Impl::Accept() {
     size_t waiting = 0;
     for (const auto& peer : peers) waiting += peer->id == 0 ? 1 : 0;
     if (waiting >= kMaxWaitingLinks) {
+      OutputDebugStringA(("DirectPlay8Server - a link from " + AddressText(from) + ":" +
+                          std::to_string(ntohs(from.sin_port)) + " is turned away: " + std::to_string(waiting) +
+                          " links already wait to join\n")
+                             .c_str());
       close(fd);
       continue;
     }
@@ -223,9 +238,16 @@ bool DirectPlay8Server::Impl::Admit(Peer& peer, const WireMessage& message) {
   JoinRequest request;
   // Anything before an accepted join other than a join request for this
   // program ends the link unanswered: it never reaches the game.
-  if (message.kind != WireKind::JoinRequest || !DecodeJoinRequest(message.body, request) ||
-      !(request.application == description.guidApplication)) {
-    peer.link.Close(nullptr);
+  if (message.kind != WireKind::JoinRequest) {
+    TurnAway(peer, "it sent a message of kind " + std::to_string(static_cast<int>(message.kind)) + " before it joined");
+    return false;
+  }
+  if (!DecodeJoinRequest(message.body, request)) {
+    TurnAway(peer, "its join request does not read");
+    return false;
+  }
+  if (!(request.application == description.guidApplication)) {
+    TurnAway(peer, "its join request is for another program");
     return false;
   }
   size_t current = 0;
@@ -240,6 +262,10 @@ bool DirectPlay8Server::Impl::Admit(Peer& peer, const WireMessage& message) {
   }
   std::vector<uint8_t> body;
   if (verdict != DPN_OK) {
+    OutputDebugStringA(
+        ("DirectPlay8Server - the join from " + peer.address + ":" + std::to_string(peer.port) +
+         " is refused: " + (verdict == DPNERR_SESSIONFULL ? "the session is full" : "the game refused it") + "\n")
+            .c_str());
     EncodeU32(static_cast<uint32_t>(verdict), body);
     peer.link.Queue(WireKind::JoinRefused, body.data(), body.size(), nullptr, false);
     peer.refused = true;
@@ -290,12 +316,23 @@ void DirectPlay8Server::Impl::Serve(Peer& peer, short events) {
   if (peer.refused && !peer.link.WantsWrite()) peer.link.Close(nullptr);
 }
 
+void DirectPlay8Server::Impl::TurnAway(Peer& peer, const std::string& why) {
+  OutputDebugStringA(("DirectPlay8Server - the link from " + peer.address + ":" + std::to_string(peer.port) +
+                      " is closed before it joined: " + why + "\n")
+                         .c_str());
+  peer.link.Close(nullptr);
+}
+
 void DirectPlay8Server::Impl::Lose(Peer& peer, HRESULT reason) {
+  if (peer.id == 0) {
+    TurnAway(peer, peer.link.failure);
+    return;
+  }
   std::vector<void*> failed;
   peer.link.Close(&failed);
-  if (peer.id == 0) return;
   OutputDebugStringA(
-      ("DirectPlay8Server - player " + std::to_string(peer.id) + " lost: " + peer.link.failure + "\n").c_str());
+      ("DirectPlay8Server - the link of player " + std::to_string(peer.id) + " ends: " + peer.link.failure + "\n")
+          .c_str());
   {
     std::lock_guard<std::mutex> guard(lock);
     players.erase(peer.id);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ClassRegistry.h"
+#include "core/Object.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 #include "support/CapturedLog.h"
@@ -307,6 +309,74 @@ TEST_F(ObjectStreamTest, AHugeStringCountIsRefusedWithoutAllocating) {
   EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
   EXPECT_EQ(in.GetCount(), 0);
   EXPECT_NE(capture_.text().find("'Record' at offset 0 runs past the end"), std::string::npos);
+}
+
+// A record whose reader refuses it for a field it read whole: the log (or
+// the caller, when it asks for the reason) names the record and the field.
+// One cut short is reported as such, whatever its reader makes of the zeros.
+class Measured : public TQ_Util::Object {
+ public:
+  const ClassInfo* GetClassInfo() const override { return StaticClassInfo(); }
+  bool Read(ObjectStream& stream) override {
+    TQ_Util::Object::Read(stream);
+    stream.ReadInt32(value);
+    if (value <= 0) stream.Refuse("its value " + std::to_string(value) + " is not above 0");
+    return !stream.HasFailed();
+  }
+  void Write(ObjectStream& stream) const override {
+    TQ_Util::Object::Write(stream);
+    stream.WriteInt32(value);
+  }
+  int32_t GetStreamSize() const override { return TQ_Util::Object::GetStreamSize() + 4; }
+  static const ClassInfo* StaticClassInfo() {
+    static const ClassInfo info(TQ_Util::Object::StaticClassInfo(), "Measured");
+    return &info;
+  }
+  int32_t value = 0;
+};
+
+TEST_F(ObjectStreamTest, ARecordRefusedForItsContentIsNotCalledCutShort) {
+  ClassRegistry::Register(Measured::StaticClassInfo(), &CreateAndRead<Measured>);
+  // "Measured", the empty name, the value: 16 bytes a record.
+  const auto record = [](int32_t value) {
+    std::vector<uint8_t> bytes;
+    AppendString(bytes, "Measured");
+    AppendInt32(bytes, 0);
+    AppendInt32(bytes, value);
+    return bytes;
+  };
+  std::vector<uint8_t> secondRefused = record(4);
+  const std::vector<uint8_t> refused = record(-7);
+  secondRefused.insert(secondRefused.end(), refused.begin(), refused.end());
+  std::vector<uint8_t> cut = record(3);
+  cut.pop_back();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t objects;
+    const char* failure;
+  } cases[] = {
+      {"a value it takes", record(5), 1, ""},
+      {"a value it refuses", record(-7), 0,
+       "the record of class 'Measured' at offset 0 is refused: its value -7 is not above 0"},
+      {"the second record refused", secondRefused, 1,
+       "the record of class 'Measured' at offset 20 is refused: its value -7 is not above 0"},
+      {"a record cut short", cut, 0, "the record of class 'Measured' at offset 0 runs past the end of the data"},
+  };
+  for (const Case& c : cases) {
+    capture_.Clear();
+    ObjectStream in;
+    EXPECT_EQ(in.ReadBuffer(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), 0), *c.failure == 0) << c.what;
+    EXPECT_EQ(in.GetCount(), c.objects) << c.what;
+    EXPECT_EQ(capture_.text(), *c.failure ? "ObjectStream: " + std::string(c.failure) + "\n" : "") << c.what;
+    // A caller that reports it itself gets the reason, and the log nothing.
+    capture_.Clear();
+    std::string failure = "stale";
+    ObjectStream quiet;
+    quiet.ReadBuffer(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), 0, &failure);
+    EXPECT_EQ(failure, c.failure) << c.what;
+    EXPECT_EQ(capture_.text(), "") << c.what;
+  }
 }
 
 TEST_F(ObjectStreamTest, FailedReadsGiveZeroValues) {

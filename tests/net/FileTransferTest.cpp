@@ -165,15 +165,22 @@ TEST_F(FileTransfer, TheTransferMessageCarriesTheWholeFileAndRefusesHostileOnes)
   ObjectRef missing(new TQ_Net::FileXfer(String("game\\battles\\Missing.btl")));
   EXPECT_TRUE(static_cast<TQ_Net::FileXfer*>(missing.Get())->bytes.empty());
 
+  // The one line the refusal leaves, after "ObjectStream: the record of
+  // class 'FileXfer' at offset 0 is refused: ".
   struct Case {
     const char* what;
     const char* path;
     int32_t length;  // written over the true length
-  } cases[] = {{"parent folder", "..\\x.btl", 3},
-               {"absolute", "/etc/x", 3},
-               {"negative length", "game\\battles\\x.btl", -1},
-               {"length beyond the data", "game\\battles\\x.btl", 4},
-               {"length above the largest file", "game\\battles\\x.btl", TQ_Net::kMaxTransferBytes + 1}};
+    const char* line;
+  } cases[] = {
+      {"parent folder", "..\\x.btl", 3, "its path \"..\\x.btl\" is no scenario file inside the install directory"},
+      {"absolute", "/etc/x", 3, "its path \"/etc/x\" is no scenario file inside the install directory"},
+      {"a control character", "game\\battles\\a\x1b[31m.btl", 3,
+       "its path \"game\\battles\\a\\x1b[31m.btl\" is no scenario file inside the install directory"},
+      {"negative length", "game\\battles\\x.btl", -1, "its length -1 is not 0-1048576"},
+      {"length beyond the data", "game\\battles\\x.btl", 4, "its length 4 is more than the 3 bytes after it hold"},
+      {"length above the largest file", "game\\battles\\x.btl", TQ_Net::kMaxTransferBytes + 1,
+       "its length 1048577 is not 0-1048576"}};
   for (const Case& c : cases) {
     auto* hostile = new TQ_Net::FileXfer();
     ObjectRef keep(hostile);
@@ -182,9 +189,13 @@ TEST_F(FileTransfer, TheTransferMessageCarriesTheWholeFileAndRefusesHostileOnes)
     std::vector<uint8_t> data = session_testing::RecordBytes(hostile);
     const size_t lengthAt = data.size() - 3 - 4;
     for (int i = 0; i < 4; ++i) data[lengthAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.length) >> (8 * i));
+    testing_support::CapturedLog log;
     ObjectStream read;
     EXPECT_FALSE(read.ReadBuffer(data.data(), static_cast<uint32_t>(data.size()), 0)) << c.what;
     EXPECT_EQ(read.GetCount(), 0) << c.what;
+    EXPECT_EQ(log.text(),
+              std::string("ObjectStream: the record of class 'FileXfer' at offset 0 is refused: ") + c.line + "\n")
+        << c.what;
   }
 }
 
@@ -295,26 +306,33 @@ class ClientTransfer : public FileTransfer {
 
 TEST_F(ClientTransfer, OnlyTheAnswerToItsOwnRequestIsTakenWithinOneAnswersFilesAndBytes) {
   testing_support::ScopedCurrentDir cwd(Install());
+  // The log's one line when the link ends: the protocol error that says
+  // which file and why.
+  const auto ends = [](const std::string& why) { return "Session: protocol error: " + why + "; the link ends\n"; };
   struct Case {
     const char* what;
     void (*run)(ClientTransfer&);
     bool linkStands;
     bool written;  // game\battles\Asked.btl
     uint8_t arrived;
+    std::string line;
   } cases[] = {
-      {"nothing asked", [](ClientTransfer& t) { t.Takes("game\\battles\\Asked.btl"); }, false, false, 0},
+      {"nothing asked", [](ClientTransfer& t) { t.Takes("game\\battles\\Asked.btl"); }, false, false, 0,
+       ends("the host sent the file \"game\\battles\\Asked.btl\", which this machine did not ask for")},
       {"asked",
        [](ClientTransfer& t) {
          t.SetUpRuns(false);
          t.Takes("game\\battles\\Asked.btl");
        },
-       true, true, 1},
+       true, true, 1, ""},
       {"a file the scenario does not name",
        [](ClientTransfer& t) {
          t.SetUpRuns(false);
          t.Takes("game\\battles\\Other.btl");
        },
-       false, false, 0},
+       false, false, 0,
+       ends("the host sent the file \"game\\battles\\Other.btl\", which its scenario \"game\\battles\\Asked.btl\" "
+            "does not name")},
       {"after the set-up that ends the answer",
        [](ClientTransfer& t) {
          t.SetUpRuns(false);
@@ -323,14 +341,15 @@ TEST_F(ClientTransfer, OnlyTheAnswerToItsOwnRequestIsTakenWithinOneAnswersFilesA
          fs::remove(t.Battles() + "Asked.btl");
          t.Takes("game\\battles\\Asked.btl");
        },
-       false, false, 1},
+       false, false, 1,
+       ends("the host sent the file \"game\\battles\\Asked.btl\", which this machine did not ask for")},
       {"a file that cannot be written",
        [](ClientTransfer& t) {
          fs::create_directories(t.Battles() + "Asked.btl");
          t.SetUpRuns(false);
          t.Takes("game\\battles\\Asked.btl");
        },
-       true, false, 0},
+       true, false, 0, "FileXfer: cannot write game\\battles\\Asked.btl; the previous file is kept\n"},
       {"one file beyond an answer's count",
        [](ClientTransfer& t) {
          g_named.clear();
@@ -341,7 +360,7 @@ TEST_F(ClientTransfer, OnlyTheAnswerToItsOwnRequestIsTakenWithinOneAnswersFilesA
          for (int32_t i = 0; i < TQ_Net::kMostFilesPerExchange; ++i) EXPECT_TRUE(t.Takes(g_named[i].GetNarrow()));
          t.Takes(g_named.back().GetNarrow());
        },
-       false, false, 1},
+       false, false, 1, ends("the host sent the file \"game\\battles\\F64.btl\" after the 64 files one answer holds")},
       {"bytes beyond an answer's",
        [](ClientTransfer& t) {
          g_named = {String("game\\battles\\A.btl"), String("game\\battles\\B.btl"), String("game\\battles\\C.btl"),
@@ -350,7 +369,9 @@ TEST_F(ClientTransfer, OnlyTheAnswerToItsOwnRequestIsTakenWithinOneAnswersFilesA
          for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(t.Takes(g_named[i].GetNarrow(), TQ_Net::kMaxTransferBytes));
          t.Takes("game\\battles\\E.btl", 1);
        },
-       false, false, 1},
+       false, false, 1,
+       ends("the host sent the file \"game\\battles\\E.btl\" of 1 bytes beyond the 4194304 bytes one answer "
+            "holds")},
   };
   for (const Case& c : cases) {
     fs::remove_all(Install() + "/game/battles");
@@ -360,7 +381,9 @@ TEST_F(ClientTransfer, OnlyTheAnswerToItsOwnRequestIsTakenWithinOneAnswersFilesA
     session_.connected = true;
     TQ_Net::ResetFileExchange();
     ScenarioDataArrived = 0;
+    testing_support::CapturedLog log;
     c.run(*this);
+    EXPECT_EQ(log.text(), c.line) << c.what;
     EXPECT_EQ(session_.connected, c.linkStands) << c.what;
     EXPECT_EQ(Written("Asked.btl"), c.written) << c.what;
     EXPECT_EQ(ScenarioDataArrived, c.arrived) << c.what;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "battle/DemoBattleSupport.h"
+#include "battle/PlayerHooks.h"
 #include "core/ClassRegistry.h"
+#include "core/ObjectRef.h"
 #include "core/ObjectStream.h"
 #include "net/NetClasses.h"
 #include "net/Order.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -134,6 +139,64 @@ TEST_F(OrderEventsTest, ExecuteHandsEachOrderToTheDispatcher) {
   defend.point = RwV3d{100.0f, 0.0f, 200.0f};
   defend.Execute();
   EXPECT_EQ(group_table[2]->orders.GetOrder(0).kind, kOrderAmbush);
+}
+
+// An order that changes nothing on its due turn says why in the log, once:
+// the field that is out of its range, or the group that refused it. An
+// order that some group takes says nothing.
+TEST_F(OrderEventsTest, AnOrderThatChangesNothingSaysWhyInTheLog) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const RwV3d there{150.0f, 0.0f, 150.0f};
+  struct Case {
+    const char* what;
+    TQ_Net::Order* order;
+    bool network;
+    const char* why;  // after "<class> from slot <n> (turn 1234) is dropped: "; null: no line
+  } cases[] = {
+      {"a march", new TQ_Net::OrderMove(0, TQ_AI::SelectList(0), 1, false, there), false, nullptr},
+      {"a point that is not a number", new TQ_Net::OrderMove(0, TQ_AI::SelectList(0), 1, false, RwV3d{nan, 0, 0}),
+       false, "its point is not a number"},
+      {"a deployment move once the battle has begun", new TQ_Net::OrderMove(0, TQ_AI::SelectList(0), 3, false, there),
+       false, "none of its groups takes it: group 0 is not deployed: the battle has begun"},
+      {"a move kind out of its range", new TQ_Net::OrderMove(0, TQ_AI::SelectList(0), 7, false, there), false,
+       "its move kind 7 is not 0-3"},
+      {"a selection of no group in the battle", new TQ_Net::OrderMove(0, TQ_AI::SelectList(40), 1, false, there), false,
+       "its current group 40 is not in the battle"},
+      {"an attack on its own side", new TQ_Net::OrderAttackGroup(0, TQ_AI::SelectList(0), 0, false, 1), false,
+       "its target group 1 is on its own side"},
+      {"an attack on no group", new TQ_Net::OrderAttackGroup(0, TQ_AI::SelectList(0), 0, false, 77), false,
+       "its target group 77 is not in the battle"},
+      {"an attack kind out of its range", new TQ_Net::OrderAttackLocation(0, TQ_AI::SelectList(0), 5, false, there),
+       false, "its attack kind 5 is not 0 or 1"},
+      {"a support kind out of its range", new TQ_Net::OrderSupport(0, 9, false, there), false,
+       "its support kind 9 is not 0-2"},
+      {"artillery the player does not have", new TQ_Net::OrderSupport(0, 0, false, there), false,
+       "player 0 has no artillery to call"},
+      {"the other player's group over the link", new TQ_Net::OrderMove(1, TQ_AI::SelectList(0), 1, false, there), true,
+       "none of its groups takes it: group 0 is player 0's, not the sender's"},
+  };
+  for (const Case& c : cases) {
+    ObjectRef hold(c.order);
+    c.order->turn = 1234;
+    PlayerHooks players;
+    if (c.network) players.isNetworkGame = [] { return true; };
+    SetPlayerHooks(players);
+    testing_support::CapturedLog log;
+    c.order->Execute();
+    const std::string name = c.order->GetClassInfo()->GetClassName().GetNarrow();
+    EXPECT_EQ(log.text(), c.why ? name + " from slot " + std::to_string(c.order->sender_slot) +
+                                      " (turn 1234) is dropped: " + c.why + "\n"
+                                : std::string())
+        << c.what;
+    SetPlayerHooks(PlayerHooks{});
+  }
+  // Nothing runs after the end of the battle.
+  Battle().ended = true;
+  testing_support::CapturedLog log;
+  ObjectRef late(new TQ_Net::OrderMove(1, TQ_AI::SelectList(0), 1, false, there));
+  static_cast<TQ_Net::Order*>(late.Get())->turn = 7;
+  static_cast<TQ_Net::Order*>(late.Get())->Execute();
+  EXPECT_EQ(log.text(), "OrderMove from slot 1 (turn 7) is dropped: the battle has ended\n");
 }
 
 }  // namespace

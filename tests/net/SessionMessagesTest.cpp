@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "net/SessionMessages.h"
 #include "net/SimpleEvents.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -130,39 +132,51 @@ TEST_F(SessionMessages, TheResultSyncCarriesEverySlotsSevenBytes) {
   EXPECT_EQ(read->turn, 0x1'0000'0005LL);
 }
 
+// A field out of its range refuses the whole record, and the one line of
+// the log names the field and its range (a whole record is not cut short).
 TEST_F(SessionMessages, HostileFieldsAreRefusedWhole) {
   struct Case {
     const char* what;
     TQ_Util::Object* message;
     size_t offset;  // where the bad int32 goes, from the end of the header
     int32_t value;
+    const char* line;  // after "ObjectStream: the record of class '<class>' at offset 0 "
   };
   // Offsets after the header: a chat line "ab" holds the count at 0, the
   // text at 4, the addressee at 6.
   const Case cases[] = {
-      {"chat addressee 5", new TQ_Net::Chat(0, String("ab"), -2), 6, 5},
-      {"chat addressee -1", new TQ_Net::Chat(0, String("ab"), -2), 6, -1},
-      {"chat text count beyond the data", new TQ_Net::Chat(0, String("ab"), -2), 0, 1000},
-      {"welcome side 2", new TQ_Net::ClientWelcome(String("ab"), 0), 6, 2},
-      {"welcome side -2", new TQ_Net::ClientWelcome(String("ab"), 0), 6, -2},
-      {"checksum count -1", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, -1},
-      {"checksum count beyond the data", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, 0x7FFFFFFF},
-      {"medal soldier 280", new TQ_Net::MedalData(0, 3, 1), 0, 280},
-      {"medal soldier -1", new TQ_Net::MedalData(0, 3, 1), 0, -1},
-      {"medal kind 5", new TQ_Net::MedalData(0, 3, 1), 4, 5},
-      {"medal kind -1", new TQ_Net::MedalData(0, 3, 1), 4, -1},
+      {"chat addressee 5", new TQ_Net::Chat(0, String("ab"), -2), 6, 5,
+       "is refused: its addressee 5 is neither a player slot (0, 1) nor everyone (-2)"},
+      {"chat addressee -1", new TQ_Net::Chat(0, String("ab"), -2), 6, -1,
+       "is refused: its addressee -1 is neither a player slot (0, 1) nor everyone (-2)"},
+      {"chat text count beyond the data", new TQ_Net::Chat(0, String("ab"), -2), 0, 1000,
+       "runs past the end of the data"},
+      {"welcome side 2", new TQ_Net::ClientWelcome(String("ab"), 0), 6, 2,
+       "is refused: its host side 2 is not 0, 1 or -1 (none yet)"},
+      {"welcome side -2", new TQ_Net::ClientWelcome(String("ab"), 0), 6, -2,
+       "is refused: its host side -2 is not 0, 1 or -1 (none yet)"},
+      {"checksum count -1", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, -1,
+       "is refused: its checksum count -1 is negative"},
+      {"checksum count beyond the data", new TQ_Net::DataChecksum(std::vector<uint8_t>(13, 1)), 0, 0x7FFFFFFF,
+       "is refused: its checksum count 2147483647 is more than the 13 bytes after it hold"},
+      {"medal soldier 280", new TQ_Net::MedalData(0, 3, 1), 0, 280, "is refused: its soldier 280 is not 0-279"},
+      {"medal soldier -1", new TQ_Net::MedalData(0, 3, 1), 0, -1, "is refused: its soldier -1 is not 0-279"},
+      {"medal kind 5", new TQ_Net::MedalData(0, 3, 1), 4, 5, "is refused: its medal kind 5 is not 0-4"},
+      {"medal kind -1", new TQ_Net::MedalData(0, 3, 1), 4, -1, "is refused: its medal kind -1 is not 0-4"},
       // Slot 0's condition byte (5 after its five words), then its captured
       // byte; the bytes after them stay 0.
-      {"sync condition 5", new TQ_Net::DataSync(), 5, 5},
-      {"sync captured 2", new TQ_Net::DataSync(), 6, 2},
+      {"sync condition 5", new TQ_Net::DataSync(), 5, 5, "is refused: the condition 5 of soldier 0 is not 0-4"},
+      {"sync captured 2", new TQ_Net::DataSync(), 6, 2, "is refused: the captured flag 2 of soldier 0 is not 0 or 1"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = BytesOf(c.message);
-    const char* name = c.message->GetClassInfo()->GetClassName().GetNarrow();
-    PutInt(bytes, static_cast<size_t>(HeaderBytes(name)) + c.offset, c.value);
+    const std::string name = c.message->GetClassInfo()->GetClassName().GetNarrow();
+    PutInt(bytes, static_cast<size_t>(HeaderBytes(name.c_str())) + c.offset, c.value);
+    testing_support::CapturedLog log;
     ObjectStream in;
     EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0)) << c.what;
     EXPECT_EQ(in.GetCount(), 0) << c.what;
+    EXPECT_EQ(log.text(), "ObjectStream: the record of class '" + name + "' at offset 0 " + c.line + "\n") << c.what;
   }
 }
 
@@ -171,6 +185,7 @@ TEST_F(SessionMessages, SendersAndTextLengthsOutsideTheirBoundsAreRefused) {
     const char* what;
     TQ_Util::Object* message;
     bool accepted;
+    const char* line;  // the log's, when refused
   };
   auto* systemLine = new TQ_Net::Chat(-1, String("x"), 1);
   auto* strangerLine = new TQ_Net::Chat(7, String("x"), 1);
@@ -178,14 +193,28 @@ TEST_F(SessionMessages, SendersAndTextLengthsOutsideTheirBoundsAreRefused) {
   auto* longest = new TQ_Net::Chat(0, String(std::string(TQ_Net::kMaxChatLength, 'a').c_str()), -2);
   auto* tooLong = new TQ_Net::Chat(0, String(std::string(TQ_Net::kMaxChatLength + 1, 'a').c_str()), -2);
   auto* longName = new TQ_Net::ClientWelcome(String(std::string(TQ_Net::kMaxPeerNameLength + 1, 'n').c_str()), 0);
-  const Case cases[] = {{"system line", systemLine, true},      {"sender 7", strangerLine, false},
-                        {"medal from -3", unknownMedal, false}, {"512 characters", longest, true},
-                        {"513 characters", tooLong, false},     {"257-character name", longName, false}};
+  const Case cases[] = {
+      {"system line", systemLine, true, ""},
+      {"sender 7", strangerLine, false,
+       "ObjectStream: the record of class 'Chat' at offset 0 is refused: its sender 7 is neither a player slot (0, "
+       "1) nor the system (-1)\n"},
+      {"medal from -3", unknownMedal, false,
+       "ObjectStream: the record of class 'MedalData' at offset 0 is refused: its sender -3 is not a player slot "
+       "(0, 1)\n"},
+      {"512 characters", longest, true, ""},
+      {"513 characters", tooLong, false,
+       "ObjectStream: the record of class 'Chat' at offset 0 is refused: its text of 513 characters is longer than "
+       "512\n"},
+      {"257-character name", longName, false,
+       "ObjectStream: the record of class 'ClientWelcome' at offset 0 is refused: its text of 257 characters is "
+       "longer than 256\n"}};
   for (const Case& c : cases) {
     const std::vector<uint8_t> bytes = BytesOf(c.message);
+    testing_support::CapturedLog log;
     ObjectStream in;
     EXPECT_EQ(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0), c.accepted) << c.what;
     EXPECT_EQ(in.GetCount(), c.accepted ? 1 : 0) << c.what;
+    EXPECT_EQ(log.text(), c.line) << c.what;
   }
 }
 
@@ -376,26 +405,39 @@ class MedalMessages : public battle_testing::BattleFixture {
   static int32_t Medals(const soldier& s, int32_t kind) { return s.facts.words[kFactsMedalFirst + kind]; }
 };
 
+// The medals the other machine announces, in turn, on the host: a medal the
+// battle does not give leaves one line that says why.
 TEST_F(MedalMessages, TheOtherMachineGivesTheMedalToTheSendersSide) {
   soldier& clients = Man(0);
   soldier& hosts = Man(1);
   // The client's side (0) hands out row 3: one kind 3, two kind 4.
   ASSERT_TRUE(Battle().assign_medal(0, -1, 3, true));
-  // On the host: the client's medal for its own man arrives.
-  ObjectRef medal(new TQ_Net::MedalData(1, clients.index, 4));
-  static_cast<TQ_Net::MedalData*>(medal.Get())->Execute();
-  EXPECT_EQ(Medals(clients, 4), 1);
-  // For a man of the other side, or of a kind with no quota left: nothing.
-  ObjectRef foreign(new TQ_Net::MedalData(1, hosts.index, 4));
-  static_cast<TQ_Net::MedalData*>(foreign.Get())->Execute();
-  EXPECT_EQ(Medals(hosts, 4), 0);
-  ObjectRef none(new TQ_Net::MedalData(1, clients.index, 0));
-  static_cast<TQ_Net::MedalData*>(none.Get())->Execute();
-  EXPECT_EQ(Medals(clients, 0), 0);
-  // The host's own announcement changes nothing on the host.
-  ObjectRef own(new TQ_Net::MedalData(0, clients.index, 3));
-  static_cast<TQ_Net::MedalData*>(own.Get())->Execute();
-  EXPECT_EQ(Medals(clients, 3), 0);
+  struct Case {
+    const char* what;
+    int32_t sender;
+    soldier* man;
+    int32_t kind;
+    int32_t medals;  // the man's of the kind afterwards
+    std::string line;
+  } cases[] = {
+      {"the client's medal for its own man", 1, &clients, 4, 1, ""},
+      {"for a man of the host's side", 1, &hosts, 4, 0,
+       "MedalData: the medal of kind 4 from player 1 for soldier " + std::to_string(hosts.index) +
+           " is not given: soldier " + std::to_string(hosts.index) + " is of side 1, not the sender's side 0\n"},
+      {"of a kind with no quota left", 1, &clients, 0, 0,
+       "MedalData: the medal of kind 0 from player 1 for soldier " + std::to_string(clients.index) +
+           " is not given: side 0 has none of the kind left\n"},
+      // The host's own announcement changes nothing on the host, and is no
+      // refusal: the medal was given where it was chosen.
+      {"the host's own", 0, &clients, 3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    testing_support::CapturedLog log;
+    ObjectRef medal(new TQ_Net::MedalData(c.sender, c.man->index, c.kind));
+    static_cast<TQ_Net::MedalData*>(medal.Get())->Execute();
+    EXPECT_EQ(Medals(*c.man, c.kind), c.medals) << c.what;
+    EXPECT_EQ(log.text(), c.line) << c.what;
+  }
 }
 
 // The host's outcome of a soldier goes out in wire order: facts words 30,
@@ -419,9 +461,11 @@ TEST_F(MedalMessages, TheResultSyncTakesEachSoldiersOutcomeInWireOrder) {
 
 TEST_F(MedalMessages, NoBattleNoMedal) {
   current_scenario.Release();
+  testing_support::CapturedLog log;
   ObjectRef medal(new TQ_Net::MedalData(1, 0, 4));
   static_cast<TQ_Net::MedalData*>(medal.Get())->Execute();  // no battle loaded: nothing, no crash
-  SUCCEED();
+  EXPECT_EQ(log.text(),
+            "MedalData: the medal of kind 4 from player 1 for soldier 0 is not given: no battle is loaded\n");
 }
 
 }  // namespace
@@ -460,8 +504,14 @@ TEST_F(LinkedMessages, TheClientsSystemLinesGoOnlyToItsOwnSlot) {
   EXPECT_TRUE(host.session.connected);
   session_testing::Enter(client);
   client.session.Enqueue(new TQ_Net::Chat(TQ_Net::kSystemSender, String("System says: surrender"), 0));
+  session_testing::MachineLog log(host);
   session_testing::TickBoth(host, client, 30);
   EXPECT_FALSE(host.session.connected);
+  EXPECT_EQ(log.LinesWith("protocol error"),
+            std::vector<std::string>{"host: Session: protocol error: the client frame's event 1 of 1 (Chat) is a "
+                                     "system line for player 0, where the client's notices are for its own slot (1); "
+                                     "the link ends\n"})
+      << log.Text();
 }
 
 // The set-up's session values, on a machine alone.
@@ -470,6 +520,9 @@ class SetUpExecution : public ::testing::Test {
   void SetUp() override {
     platform::SetDebugOutputSink([](const char*) {});
     session_testing::ResetNetState();
+    // The exchange's count of failed checks is the process's: each test
+    // starts without one.
+    TQ_Net::ResetFileExchange();
     Net_Session = &session;
     session.battleEndTime = 12345;
     session.turnLength = 35;
@@ -477,6 +530,7 @@ class SetUpExecution : public ::testing::Test {
   void TearDown() override {
     Net_Session = nullptr;
     SetSessionMessageHooks(SessionMessageHooks{});
+    TQ_Net::ResetFileExchange();
     session_testing::ResetNetState();
     platform::SetDebugOutputSink(nullptr);
   }
@@ -512,18 +566,27 @@ TEST_F(SetUpExecution, OnlyTheHostsOwnThirteenChecksumsPass) {
   longer.push_back(0);
   std::vector<uint8_t> other = own;
   other[12] ^= 1;
+  char lastOther[128];
+  std::snprintf(lastOther, sizeof lastOther,
+                "the client's USNames.txt differs from this machine's (checksum 0x%02x, here 0x%02x)", other[12],
+                own[12]);
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     int32_t mismatches;
-  } cases[] = {{"the host's own", own, 0},
-               {"one more", longer, 1},
-               {"one fewer", std::vector<uint8_t>(own.begin(), own.end() - 1), 1},
-               {"none", {}, 1},
-               {"the last other", other, 1}};
+    std::string why;  // the log's, before "; the game ends as a data mismatch"
+  } cases[] = {{"the host's own", own, 0, ""},
+               {"one more", longer, 1, "the client sent 14 data-file checksums, not 13"},
+               {"one fewer", std::vector<uint8_t>(own.begin(), own.end() - 1), 1,
+                "the client sent 12 data-file checksums, not 13"},
+               {"none", {}, 1, "the client sent 0 data-file checksums, not 13"},
+               {"the last other", other, 1, lastOther}};
   for (const Case& c : cases) {
+    testing_support::CapturedLog log;
     ObjectRef sums(new TQ_Net::DataChecksum(c.bytes));
     static_cast<TQ_Net::DataChecksum*>(sums.Get())->Execute();
+    EXPECT_EQ(log.text(), c.why.empty() ? "" : "DataChecksum: " + c.why + "; the game ends as a data mismatch\n")
+        << c.what;
     int32_t mismatches = 0;
     TQ_Net::EventQueue& queue = session.Queue(session.phase);
     for (; TQ_Net::Event* e = queue.Front(); queue.PopFront()) {
@@ -541,7 +604,10 @@ TEST_F(SetUpExecution, AScenarioWhoseChecksumIsZeroEndsInAMismatchAfterItsRounds
   session.phase = TQ_Net::kPhaseLobby;
   int32_t missing = 0;
   int32_t mismatch = 0;
+  testing_support::CapturedLog log;
   for (int32_t round = 0; round < TQ_Net::kMostExchangeRounds + 1; ++round) {
+    // Asking for the files again is no refusal: only the end says why.
+    EXPECT_EQ(log.text(), "") << round;
     Execute(0, 1);
     EXPECT_EQ(ScenarioDataArrived, 0);
     for (TQ_Net::Event* e = session.Queue(TQ_Net::kPhaseLobby).Front(); e;
@@ -554,6 +620,53 @@ TEST_F(SetUpExecution, AScenarioWhoseChecksumIsZeroEndsInAMismatchAfterItsRounds
   }
   EXPECT_EQ(missing, TQ_Net::kMostExchangeRounds);
   EXPECT_EQ(mismatch, 1);
+  EXPECT_EQ(log.text(),
+            "ScenarioData: the battle file \"game\\battles\\x.btl\" still is not the host's after 3 rounds of the "
+            "file exchange; the game ends as a file mismatch\n");
+}
+
+// A set-up that names no scenario file of its kind, or a kind without one,
+// cannot be the host's: the game ends as a mismatch, and the log says which
+// name or kind (its control characters written out).
+TEST_F(SetUpExecution, ASetUpNamingNoScenarioFileOfItsKindSaysWhyItEnds) {
+  SessionMessageHooks hooks;
+  hooks.applySetup = [](const TQ_Net::ScenarioSetup&, int32_t) {};
+  SetSessionMessageHooks(hooks);
+  struct Case {
+    const char* fileName;
+    int32_t gameKind;
+    const char* line;
+  } cases[] = {
+      {"..\\x.btl", 0,
+       "ScenarioData: the set-up names \"..\\x.btl\", which is no battle file of the scenario folders; the game "
+       "ends as a file mismatch\n"},
+      {"/etc/passwd", 1,
+       "ScenarioData: the set-up names \"/etc/passwd\", which is no operation file of the scenario folders; the game "
+       "ends as a file mismatch\n"},
+      {"game\\battles\\b.btl", 2,
+       "ScenarioData: the set-up names \"game\\battles\\b.btl\", which is no campaign file of the scenario folders; "
+       "the game ends as a file mismatch\n"},
+      {"game\\battles\\\x1b[2J\n.btl", 0,
+       "ScenarioData: the set-up names \"game\\battles\\\\x1b[2J\\n.btl\", which is no battle file of the scenario "
+       "folders; the game ends as a file mismatch\n"},
+      {"game\\battles\\b.btl", 3,
+       "ScenarioData: the set-up's game kind 3 has no scenario file; the game ends as a file mismatch\n"},
+  };
+  for (const Case& c : cases) {
+    ObjectRef data(new TQ_Net::ScenarioData());
+    auto* d = static_cast<TQ_Net::ScenarioData*>(data.Get());
+    d->setup.gameKind = c.gameKind;
+    d->file_name = String(c.fileName);
+    testing_support::CapturedLog log;
+    d->Execute();
+    EXPECT_EQ(log.text(), c.line) << c.fileName;
+    int32_t mismatches = 0;
+    TQ_Net::EventQueue& queue = session.Queue(session.phase);
+    for (; TQ_Net::Event* e = queue.Front(); queue.PopFront()) {
+      mismatches += e->GetClassInfo()->GetClassName() == String("EventFileMismatch");
+    }
+    EXPECT_EQ(mismatches, 1) << c.fileName;
+  }
 }
 
 }  // namespace

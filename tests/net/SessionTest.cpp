@@ -19,6 +19,7 @@
 #include "net/Order.h"
 #include "net/Replay.h"
 #include "net/ScenarioData.h"
+#include "net/SessionMessages.h"
 #include "net/SimpleEvents.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/WaveBytes.h"
@@ -148,8 +149,10 @@ TEST_F(SessionTest, FrameReadsBackItsEventsAndHeaders) {
 }
 
 // Every cut of a valid frame, and a table of hostile frames: refused as a
-// whole, never half read.
+// whole, never half read, with the reason the receiver logs: which record,
+// which field and why (the packet itself logs nothing).
 TEST_F(SessionTest, MalformedFramesAreRefusedWhole) {
+  testing_support::CapturedLog log;
   ObjectRef frame(new TQ_Net::ClientFrame());
   auto* client = static_cast<TQ_Net::Frame*>(frame.Get());
   client->AddEvent(new TQ_Net::EventPhaseChange(0, -1, 1));
@@ -158,6 +161,7 @@ TEST_F(SessionTest, MalformedFramesAreRefusedWhole) {
   for (size_t cut = 1; cut < bytes.size(); ++cut) {
     ObjectRef packet(TQ_Net::Packet::FromBytes(bytes.data(), static_cast<uint32_t>(cut)));
     EXPECT_FALSE(static_cast<TQ_Net::Packet*>(packet.Get())->Complete()) << cut;
+    EXPECT_FALSE(static_cast<TQ_Net::Packet*>(packet.Get())->Failure().empty()) << cut;
   }
   auto withCount = [](int32_t count, TQ_Util::Object* inner) {
     ObjectStream out;
@@ -173,25 +177,40 @@ TEST_F(SessionTest, MalformedFramesAreRefusedWhole) {
     return head;
   };
   ObjectRef nested(new TQ_Net::HostFrame());
+  // A seed's record is 38 bytes: the event count must leave room for its
+  // events at 25 bytes or more each.
   ObjectRef seed(new TQ_Net::SeedRandom(1));
+  ObjectRef welcome(new TQ_Net::ClientWelcome(String("Host"), 7));
+  // An unregistered class inside a frame: the seed's class name begins "X".
+  std::vector<uint8_t> unknown = withCount(1, seed.Get());
+  unknown[4 + 9 + 4 + 16 + 4 + 4] = 'X';
+  std::vector<uint8_t> shortSeed = withCount(1, seed.Get());
+  shortSeed.pop_back();
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    const char* failure;  // after "the record of class 'HostFrame' at offset 0 "
   } cases[] = {
-      {"negative count", withCount(-1, nullptr)},
-      {"huge count", withCount(0x7fffffff, seed.Get())},
-      {"nested frame", withCount(1, nested.Get())},
-      {"count beyond the records", withCount(2, seed.Get())},
+      {"negative count", withCount(-1, nullptr), "is refused: its event count -1 is negative"},
+      {"huge count", withCount(0x7fffffff, seed.Get()),
+       "is refused: its event count 2147483647 is more than the 38 bytes after it can hold"},
+      {"nested frame", withCount(1, nested.Get()),
+       "is refused: its event 1 of 1 (HostFrame) is a frame, which never travels inside one"},
+      {"count beyond the records", withCount(2, seed.Get()),
+       "is refused: its event count 2 is more than the 38 bytes after it can hold"},
+      {"unregistered class", unknown, "is refused: its event 1 of 1 is of the unknown class 'XeedRandom'"},
+      {"an event refused for its content", withCount(1, welcome.Get()),
+       "is refused: its event 1 of 1 (ClientWelcome) is refused: its host side 7 is not 0, 1 or -1 (none yet)"},
+      {"an event cut short", shortSeed, "runs past the end of the data"},
   };
   for (const Case& c : cases) {
     ObjectRef packet(TQ_Net::Packet::FromBytes(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
     EXPECT_FALSE(static_cast<TQ_Net::Packet*>(packet.Get())->Complete()) << c.what;
+    EXPECT_EQ(static_cast<TQ_Net::Packet*>(packet.Get())->Failure(),
+              std::string("the record of class 'HostFrame' at offset 0 ") + c.failure)
+        << c.what;
   }
-  // An unregistered class inside a frame.
-  std::vector<uint8_t> unknown = withCount(1, seed.Get());
-  unknown[4 + 9 + 4 + 16 + 4 + 4] = 'X';
-  ObjectRef packet(TQ_Net::Packet::FromBytes(unknown.data(), static_cast<uint32_t>(unknown.size())));
-  EXPECT_FALSE(static_cast<TQ_Net::Packet*>(packet.Get())->Complete());
+  EXPECT_EQ(log.text(), "");
 }
 
 // ---- Timing against the computer ----
@@ -587,7 +606,12 @@ TEST_F(LinkedTest, ForbiddenClientEventEndsTheLink) {
   client.session.Enqueue(new TQ_Net::SeedRandom(99));
   platform::Srand(5);
   const int32_t before = platform::Rand();
+  session_testing::MachineLog log(host);
   Both(30);
+  EXPECT_EQ(log.LinesWith("protocol error"),
+            std::vector<std::string>{"host: Session: protocol error: the client frame's event 1 of 1 (SeedRandom) "
+                                     "is an event the client may not send; the link ends\n"})
+      << log.Text();
   EXPECT_FALSE(host.session.connected);
   EXPECT_FALSE(host.active);
   EXPECT_EQ(shown, 65);
@@ -654,11 +678,16 @@ TEST_F(SessionTest, AClientOrderUnderTheHostsSlotEndsTheLinkUnlessItIsADeploymen
     int32_t slot;
     int32_t kind;  // an OrderMove's, or -1 for a fire order
     bool linked;
+    const char* line;  // the host's protocol error, if any
   } cases[] = {
-      {"a march for the host", 0, 1, false},
-      {"a fire order for the host", 0, -1, false},
-      {"a deployment move for the host's side", 0, 3, true},
-      {"a march of its own", 1, 1, true},
+      {"a march for the host", 0, 1, false,
+       "host: Session: protocol error: the client frame's event 1 of 1 (OrderMove) is a move of kind 1 under the "
+       "host's slot 0, which only a deployment move (3) may carry; the link ends\n"},
+      {"a fire order for the host", 0, -1, false,
+       "host: Session: protocol error: the client frame's event 1 of 1 (OrderAttackLocation) is sent under slot 0, "
+       "not the client's own (1); the link ends\n"},
+      {"a deployment move for the host's side", 0, 3, true, nullptr},
+      {"a march of its own", 1, 1, true, nullptr},
   };
   for (const Case& c : cases) {
     session_testing::ResetNetState();
@@ -674,7 +703,11 @@ TEST_F(SessionTest, AClientOrderUnderTheHostsSlotEndsTheLinkUnlessItIsADeploymen
     order->phase_tag = 0;  // runs in the lobby
     client.session.Enqueue(order);
     const int32_t hostSent = host.sent;
+    session_testing::MachineLog log(host);
     session_testing::TickBoth(host, client, 30);
+    EXPECT_EQ(log.LinesWith("protocol error"), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
+        << c.what << ":\n"
+        << log.Text();
     EXPECT_EQ(host.session.connected, c.linked) << c.what;
     EXPECT_EQ(host.active, c.linked) << c.what;
     if (c.linked) {
@@ -701,8 +734,14 @@ TEST_F(SessionTest, AClientEventUnderAnySlotButItsOwnEndsTheLink) {
     session_testing::TickBoth(host, client, 40);
     session_testing::Enter(client);
     client.session.Enqueue(new TQ_Net::EventContinueOp(0, -1, c.slot));
+    session_testing::MachineLog log(host);
     session_testing::TickBoth(host, client, 30);
     EXPECT_EQ(host.session.connected, c.linkStands) << c.slot;
+    const std::vector<std::string> line = {
+        "host: Session: protocol error: the client frame's event 1 of 1 (EventContinueOp) is sent under slot " +
+        std::to_string(c.slot) + ", not the client's own (1); the link ends\n"};
+    EXPECT_EQ(log.LinesWith("protocol error"), c.linkStands ? std::vector<std::string>{} : line) << c.slot << ":\n"
+                                                                                                 << log.Text();
     Net_Session = nullptr;
     session_testing::ResetNetState();
   }
@@ -759,6 +798,158 @@ TEST_F(LinkedTest, GarbageMessageEndsTheLink) {
   host.inbox.push_back({5, 0, 0, 0, 'H', 'o', 's', 't', 'F', 0xff});
   Both(30);
   EXPECT_FALSE(host.session.connected);
+}
+
+// Everything the peer sends that the receiver refuses or drops leaves one
+// line in the receiver's log that names it and why: a record refused for
+// its content is not called cut short, and nothing goes without a word.
+TEST_F(SessionTest, WhatThePeerSendsAndTheReceiverDropsIsLoggedOnceWithItsCause) {
+  const auto frameOf = [](TQ_Net::Frame* frame, TQ_Net::Event* event) {
+    ObjectRef hold(frame);
+    frame->AddEvent(event);
+    return session_testing::RecordBytes(frame);
+  };
+  const auto twice = [](TQ_Util::Object* object) {
+    ObjectRef hold(object);
+    std::vector<uint8_t> bytes = session_testing::RecordBytes(object);
+    const std::vector<uint8_t> one = bytes;
+    bytes.insert(bytes.end(), one.begin(), one.end());
+    return bytes;
+  };
+  const auto alone = [](TQ_Util::Object* object) {
+    ObjectRef hold(object);
+    return session_testing::RecordBytes(object);
+  };
+  const String overlong(std::string(TQ_Net::kMaxChatLength + 1, 'a').c_str());
+  struct Case {
+    const char* what;
+    bool toHost;
+    std::vector<uint8_t> bytes;
+    std::string line;
+    bool linkStands;
+  } cases[] = {
+      {"two records in one message", true, twice(new TQ_Net::Ping(1, 1)),
+       "host: Session: a message of 2 records from the peer is dropped: one travels alone\n", true},
+      {"a chat line outside a frame", false, alone(new TQ_Net::Chat(0, String("hi"), TQ_Net::kChatEveryone)),
+       "client: Session: a Chat from the peer is dropped: only frames and pings travel on their own\n", true},
+      {"a host frame at the host", true, frameOf(new TQ_Net::HostFrame(), new TQ_Net::EventPauseGame(0, -1, 1)),
+       "host: Session: a HostFrame from the peer is dropped: the host takes client frames only\n", true},
+      {"a client frame at the client", false, frameOf(new TQ_Net::ClientFrame(), new TQ_Net::EventPauseGame(0, -1, 0)),
+       "client: Session: a ClientFrame from the peer is dropped: the client takes host frames only\n", true},
+      {"a ping under the receiver's own slot", true, alone(new TQ_Net::Ping(1, 0)),
+       "host: Session: a ping from the peer under this machine's own slot 0 is dropped unanswered\n", true},
+      {"an empty message", false, {}, "client: Session: an empty message from the peer is dropped\n", true},
+      {"a host side out of its range", false,
+       frameOf(new TQ_Net::HostFrame(), new TQ_Net::ClientWelcome(String("Host"), 7)),
+       "client: Session: protocol error: the peer's message does not read: the record of class 'HostFrame' at "
+       "offset 0 is refused: its event 1 of 1 (ClientWelcome) is refused: its host side 7 is not 0, 1 or -1 (none "
+       "yet); the link ends\n",
+       false},
+      {"an overlong chat line", true, frameOf(new TQ_Net::ClientFrame(), new TQ_Net::Chat(1, overlong, -2)),
+       "host: Session: protocol error: the peer's message does not read: the record of class 'ClientFrame' at "
+       "offset 0 is refused: its event 1 of 1 (Chat) is refused: its text of 513 characters is longer than 512; "
+       "the link ends\n",
+       false},
+      {"a medal kind out of its range", true, frameOf(new TQ_Net::ClientFrame(), new TQ_Net::MedalData(1, 3, 9)),
+       "host: Session: protocol error: the peer's message does not read: the record of class 'ClientFrame' at "
+       "offset 0 is refused: its event 1 of 1 (MedalData) is refused: its medal kind 9 is not 0-4; the link ends\n",
+       false},
+      {"a class nobody registered",
+       true,
+       {5, 0, 0, 0, 'H', 'o', 's', 't', 'F', 0xff},
+       "host: Session: protocol error: the peer's message does not read: unknown class 'HostF' at offset 0; the "
+       "link ends\n",
+       false},
+      {"a client frame cut short", true,
+       [&] {
+         std::vector<uint8_t> bytes = frameOf(new TQ_Net::ClientFrame(), new TQ_Net::EventPauseGame(0, -1, 1));
+         bytes.pop_back();
+         return bytes;
+       }(),
+       "host: Session: protocol error: the peer's message does not read: the record of class 'ClientFrame' at "
+       "offset 0 runs past the end of the data; the link ends\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    session_testing::ResetNetState();
+    Machine host;
+    Machine client;
+    session_testing::Pair(host, client);
+    ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
+    session_testing::TickBoth(host, client, 40);
+    session_testing::MachineLog log(host);
+    Machine& receiver = c.toHost ? host : client;
+    receiver.inbox.push_back(c.bytes);
+    session_testing::TickBoth(host, client, 30);
+    // The one line of the receiver that speaks of the message.
+    const std::string tag = c.toHost ? "host: " : "client: ";
+    std::vector<std::string> said;
+    for (const std::string& line : log.Lines()) {
+      if (line.rfind(tag, 0) == 0 &&
+          (line.find("dropped") != std::string::npos || line.find("refused") != std::string::npos ||
+           line.find("protocol error") != std::string::npos)) {
+        said.push_back(line);
+      }
+    }
+    EXPECT_EQ(said, std::vector<std::string>{c.line}) << c.what << ":\n" << log.Text();
+    EXPECT_EQ(receiver.session.connected, c.linkStands) << c.what;
+    Net_Session = nullptr;
+  }
+}
+
+// Every link the program ends says why in the log, once, on the machine
+// that ends it; a machine without a link says nothing.
+TEST_F(SessionTest, EveryLinkTheProgramEndsSaysWhy) {
+  struct Case {
+    const char* what;
+    bool onHost;
+    void (*run)(Machine& machine);
+    std::string line;
+  } cases[] = {
+      {"the client quits", true, [](Machine&) { TQ_Net::EventPlayerQuit(0, -1, 1).Execute(); },
+       "host: Session: the link ends: the client quit the game\n"},
+      {"the host quits", false, [](Machine&) { TQ_Net::EventPlayerQuit(0, -1, 0).Execute(); },
+       "client: Session: the link ends: the host quit the game\n"},
+      {"the host ends the game", false, [](Machine&) { TQ_Net::EventEndGame(0, -1, 0).Execute(); },
+       "client: Session: the link ends: the host ended the game\n"},
+      {"the client cancels its wait", true, [](Machine&) { TQ_Net::EventClientCanceled(0, -1, 1).Execute(); },
+       "host: Session: the link ends: the client cancelled its wait for the host\n"},
+      {"this client cancels its wait", false, [](Machine&) { TQ_Net::EventClientCanceled(0, -1, 1).Execute(); },
+       "client: Session: the link ends: this machine cancelled its wait for the host\n"},
+      {"the files differ", true, [](Machine&) { TQ_Net::EventFileMismatch(0, -1, -1).Execute(); },
+       "host: Session: the link ends: the files of the two machines do not match\n"},
+      {"the transport loses the link", false, [](Machine& m) { m.session.OnConnectionLost(); },
+       "client: Session: the link ends: the transport lost the connection to the peer\n"},
+      {"the client vanishes", true,
+       [](Machine& m) {
+         m.notifications.push_back(kLinkPlayerLeft);
+         session_testing::Tick(m);
+       },
+       "host: Session: the link ends: the client \"Client\" left the game\n"},
+      {"the player leaves the screen", false, [](Machine& m) { m.session.Disconnect("the player left"); },
+       "client: Session: the link ends: the player left\n"},
+      {"no link to end", false,
+       [](Machine& m) {
+         m.session.Disconnect("the first time");
+         m.session.Disconnect("the second time");
+       },
+       "client: Session: the link ends: the first time\n"},
+  };
+  for (const Case& c : cases) {
+    session_testing::ResetNetState();
+    Machine host;
+    Machine client;
+    session_testing::Pair(host, client);
+    ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
+    session_testing::TickBoth(host, client, 40);
+    Machine& machine = c.onHost ? host : client;
+    session_testing::Enter(machine);
+    session_testing::MachineLog log(host);
+    c.run(machine);
+    EXPECT_EQ(log.LinesWith("the link ends"), std::vector<std::string>{c.line}) << c.what << ":\n" << log.Text();
+    EXPECT_FALSE(machine.session.connected) << c.what;
+    Net_Session = nullptr;
+  }
 }
 
 // An event of a host frame that breaks the protocol on the client (a file
@@ -908,7 +1099,9 @@ TEST_F(LinkedTest, KeepAlivePingsAtThirtySecondsAndLosesAtSixty) {
   SetNetScreenHooks(screens);
   g_now = 0xFFFF0000u;  // the watch runs across the clock's wrap
   Both(40);
-  // The host goes silent: the client waits for its frame and starts a watch.
+  // The host goes silent (or drips a byte now and then, which makes no
+  // whole message): the client waits for its frame and starts a watch.
+  session_testing::MachineLog log(host);
   UntilClientWaits(client);
   ASSERT_TRUE(client.session.stalled);
   ASSERT_TRUE(TQ_Net::KeepAlive().pingPending);
@@ -929,6 +1122,9 @@ TEST_F(LinkedTest, KeepAlivePingsAtThirtySecondsAndLosesAtSixty) {
   session_testing::Tick(client);
   EXPECT_FALSE(client.session.connected);
   EXPECT_EQ(shown, 65);
+  EXPECT_EQ(log.LinesWith("the link ends"),
+            std::vector<std::string>{"client: Session: the link ends: the peer answered no ping for 60 s\n"})
+      << log.Text();
 
   // A second link after the loss detects its own loss.
   shown = 0;

@@ -1,8 +1,10 @@
 #include "SessionTestSupport.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/ObjectStream.h"
+#include "platform/win32/Debug.h"
 
 namespace session_testing {
 
@@ -151,6 +153,30 @@ std::vector<uint8_t> RecordBytes(TQ_Util::Object* object) {
   std::vector<uint8_t> bytes;
   out.SerializeToBuffer(bytes);
   return bytes;
+}
+
+MachineLog::MachineLog(const Machine& host) : host_(host) {
+  platform::SetDebugOutputSink([this](const char* text) {
+    const Machine* writer = Current();
+    const char* tag = writer == &host_ ? "host: " : writer ? "client: " : "- ";
+    lines_.push_back(tag + std::string(text ? text : ""));
+  });
+}
+
+MachineLog::~MachineLog() { platform::SetDebugOutputSink(nullptr); }
+
+std::vector<std::string> MachineLog::LinesWith(const std::string& part) const {
+  std::vector<std::string> found;
+  for (const std::string& line : lines_) {
+    if (line.find(part) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+std::string MachineLog::Text() const {
+  std::string text;
+  for (const std::string& line : lines_) text += line;
+  return text;
 }
 
 }  // namespace session_testing

@@ -4,6 +4,7 @@
 // current one (Net_Session and the players manager's answers are its own).
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "net/NetClasses.h"
@@ -55,5 +56,27 @@ bool Link(Machine& host, Machine& client);
 
 // Bytes of one object's record.
 std::vector<uint8_t> RecordBytes(TQ_Util::Object* object);
+
+// The debug log of the machines of a test while it lives, each write taken
+// as it comes and told by the machine current when it was written: "host: "
+// for `host`, "client: " for any other machine, "- " with none.
+class MachineLog {
+ public:
+  explicit MachineLog(const Machine& host);
+  ~MachineLog();
+  MachineLog(const MachineLog&) = delete;
+  MachineLog& operator=(const MachineLog&) = delete;
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // The lines that hold `part`.
+  std::vector<std::string> LinesWith(const std::string& part) const;
+  // Every line, one after the other, for a failure message.
+  std::string Text() const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  const Machine& host_;
+  std::vector<std::string> lines_;
+};
 
 }  // namespace session_testing

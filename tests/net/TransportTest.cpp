@@ -249,18 +249,25 @@ TEST_F(Transport, ASilentAddressFailsAfterTheSearchAndLeavesTheLastErrorAlone) {
 }
 
 // A client that goes away is seen to leave on the host, and so is the next
-// one after it.
+// one after it. The log names each; a name's control characters (the
+// peer's text) are written out, so that it cannot break or forge a line.
 TEST_F(Transport, TheHostSeesAClientLeaveAndASecondLinkLeaveAgain) {
   Host();
-  for (size_t link = 1; link <= 2; ++link) {
+  struct Link {
+    std::string name;
+    std::string logged;
+  } links[] = {{"peer1", "peer1"}, {"peer\x1b[2J\nDP: forged", "peer\\x1b[2J\\nDP: forged"}};
+  size_t link = 0;
+  for (const Link& l : links) {
+    ++link;
     Peer peer;
-    const std::string name = "peer" + std::to_string(link);
-    ASSERT_EQ(JoinDirectly(peer.client, name), DPN_OK);
+    ASSERT_EQ(JoinDirectly(peer.client, l.name), DPN_OK);
     ASSERT_TRUE(PollUntil([&] { return CountHost(kLinkClientJoined) == link; }));
+    EXPECT_EQ(LogLines().back(), "DP: " + l.logged + " joined");
     peer.client.Close(0);
     ASSERT_TRUE(PollUntil([&] { return CountHost(kLinkPlayerLeft) == link; }));
-    EXPECT_EQ(hostCalls.back().name, name);
-    EXPECT_EQ(LogLines().back(), "DP: " + name + " left");
+    EXPECT_EQ(hostCalls.back().name, l.name);
+    EXPECT_EQ(LogLines().back(), "DP: " + l.logged + " left");
     EXPECT_TRUE(server_send_all(reinterpret_cast<const uint8_t*>("to nobody"), 9));
   }
 }

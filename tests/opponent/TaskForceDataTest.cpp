@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/GroupTable.h"
@@ -12,6 +13,7 @@
 #include "opponent/TaskForceData.h"
 #include "opponent/TaskForceScreenHooks.h"
 #include "platform/win32/Debug.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -117,33 +119,38 @@ TEST_F(TaskForceDataTest, EmptyListsTravelAsTheirObjectPartAndACountOfZero) {
   EXPECT_EQ(message->GetStreamSize(), 4 + 13 + 4 + 16 + 2 * (4 + 9 + 4 + 4) + 8);
 }
 
+// A hostile field refuses the whole message, and the log's one line names
+// the list and the field.
 TEST_F(TaskForceDataTest, HostileListsAndFlagsAreRefused) {
   struct Case {
     const char* what;
-    size_t offset;  // from the start of the chosen list's entry count
+    size_t offset;  // from the start of the chosen list's entry count; the
+                    // from-client value when past the end
     int32_t value;
-  } cases[] = {{"entry count 2^31-1", 0, 0x7FFFFFFF},
-               {"entry count -1", 0, -1},
-               {"group type 6", 4, 6},
-               {"group type -1", 4, -1},
-               {"group count -5", 8, -5}};
+    const char* why;  // after "ObjectStream: the record of class 'TaskForceData' at offset 0 is refused: "
+  } cases[] = {
+      {"entry count 2^31-1", 0, 0x7FFFFFFF,
+       "its chosen list: its entry count 2147483647 is not 0-6, the group types there are"},
+      {"entry count -1", 0, -1, "its chosen list: its entry count -1 is not 0-6, the group types there are"},
+      {"group type 6", 4, 6, "its chosen list: its group type 6 is not a row of the group table (0-5)"},
+      {"group type -1", 4, -1, "its chosen list: its group type -1 is not a row of the group table (0-5)"},
+      {"group count -5", 8, -5, "its chosen list: its group count -5 (type 3) is not 0-280"},
+      {"from client 2", SIZE_MAX, 2, "its from-client value 2 is not 0 or 1"},
+  };
   for (const Case& c : cases) {
     TQ_Net::TaskForceData* message = Message(false, 10);
     ObjectRef hold(message);
     std::vector<uint8_t> bytes = Bytes(message);
-    const size_t at = 4 + 13 + 4 + 16 + 4 + 9 + 4 + c.offset;
+    const size_t at = c.offset == SIZE_MAX ? bytes.size() - 4 : 4 + 13 + 4 + 16 + 4 + 9 + 4 + c.offset;
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
+    testing_support::CapturedLog log;
     ObjectStream in;
     EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0)) << c.what;
     EXPECT_EQ(in.GetCount(), 0) << c.what;
+    EXPECT_EQ(log.text(),
+              std::string("ObjectStream: the record of class 'TaskForceData' at offset 0 is refused: ") + c.why + "\n")
+        << c.what;
   }
-  // A from-client value other than 0 or 1: the last four bytes.
-  TQ_Net::TaskForceData* message = Message(false, 10);
-  ObjectRef hold(message);
-  std::vector<uint8_t> bytes = Bytes(message);
-  bytes[bytes.size() - 4] = 2;
-  ObjectStream in;
-  EXPECT_FALSE(in.ReadBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
 }
 
 TEST_F(TaskForceDataTest, TheSecondMessageCompletesTheHandshakeOnce) {

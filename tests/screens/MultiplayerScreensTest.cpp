@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ScreenFlowSupport.h"
 #include "battle/GameDatabase.h"
 #include "battle/GroupTable.h"
 #include "battleui/InGameScreen.h"
+#include "core/ObjectRef.h"
 #include "interface/CurrentScreenId.h"
 #include "net/Chat.h"
 #include "net/ScenarioData.h"
@@ -30,6 +32,7 @@
 #include "screens/MessageBoxScreen.h"
 #include "screens/MultiplayerScreen.h"
 #include "screens/ScreenControls.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -342,6 +345,39 @@ TEST_F(MultiplayerScreensTest, TheHostsNextFollowsTheLinkAndTheChatEntrySendsIts
   EXPECT_EQ(Queued(session_.phase, TQ_Net::EventHostToScenario::StaticClassInfo()).size(), 1u);
   EXPECT_TRUE(ReachTop(&TheGameScreen));
   EXPECT_FALSE(TheMPHostScreen.ReadyForGame);
+}
+
+// The lobby writes each chat line to the log once. The line and the name in
+// it come from the other machine: their control characters (a line break
+// that would forge a line of the log, an escape sequence for the terminal
+// that shows it) are written out, and the rest stays as it was.
+TEST_F(MultiplayerScreensTest, TheLobbyLogsEachChatLineWithItsControlCharactersWrittenOut) {
+  Show(&TheMPHostScreen);
+  ASSERT_EQ(Top(), &TheMPHostScreen);
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"Cleo", "hello from Cleo", "MPHostScreen chat: Cleo: hello from Cleo\n"},
+      {"Cleo", "red\x1b[31m alert\x1b[0m", "MPHostScreen chat: Cleo: red\\x1b[31m alert\\x1b[0m\n"},
+      {"Cleo", "two\nMPHostScreen chat: System: forged",
+       "MPHostScreen chat: Cleo: two\\nMPHostScreen chat: System: forged\n"},
+      {"Ev\til\r", "a\x7f\x02z", "MPHostScreen chat: Ev\\til\\r: a\\x7f\\x02z\n"},
+  };
+  for (const Case& c : cases) {
+    ThePlayerManager->SetPlayerName(1, String(c.name));
+    testing_support::CapturedLog log;
+    ObjectRef line(new TQ_Net::Chat(1, String(c.text), TQ_Net::kChatEveryone));
+    static_cast<TQ_Net::Chat*>(line.Get())->Execute();
+    Frame();
+    Frame();
+    std::vector<std::string> said;
+    for (const std::string& write : log.writes()) {
+      if (write.rfind("MPHostScreen chat: ", 0) == 0) said.push_back(write);
+    }
+    EXPECT_EQ(said, std::vector<std::string>{c.line}) << c.text;
+  }
 }
 
 TEST_F(MultiplayerScreensTest, TheHostLobbysBackTellsAConnectedClientAndLeadsToTheSetUp) {

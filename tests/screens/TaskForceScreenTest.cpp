@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "ScreenFlowSupport.h"
@@ -18,6 +19,7 @@
 #include "opponent/TaskForceScreenHooks.h"
 #include "platform/win32/Debug.h"
 #include "screens/TaskForceScreen.h"
+#include "support/CapturedLog.h"
 
 namespace {
 
@@ -432,24 +434,32 @@ TEST_F(TaskForceExchangeTest, AChoiceThePurchaseRulesCouldNotMakeIsRefused) {
     GroupList offered;
     GroupList chosen;
     int32_t points;
+    const char* rule;  // the one it breaks, as the log gives it
   };
   const Case cases[] = {
-      {"a group bought without paying", ListOf({{2, 1}}), ListOf({{1, 1}, {2, 1}}), 40},
-      {"more groups than held", ListOf({{2, 2}}), ListOf({{1, 1}, {2, 1}}), 10},
-      {"a type never offered", ListOf({{2, 2}}), ListOf({{1, 1}, {5, 1}}), 40},
-      {"negative points", ListOf({{2, 2}}), ListOf({{1, 1}}), -5},
-      {"no group", ListOf({{2, 2}}), GroupList(), 40},
-      {"more than twenty groups", GroupList(), ListOf({{1, 21}}), 40},
+      {"a group bought without paying", ListOf({{2, 1}}), ListOf({{1, 1}, {2, 1}}), 40,
+       "the 30 points its groups cost and the 40 it keeps are more than the 40 its player had"},
+      {"more groups than held", ListOf({{2, 2}}), ListOf({{1, 1}, {2, 1}}), 10,
+       "its lists hold 3 of group type 2, more than the 2 its player held"},
+      {"a type never offered", ListOf({{2, 2}}), ListOf({{1, 1}, {5, 1}}), 40,
+       "its lists hold 1 of group type 5, more than the 0 its player held"},
+      {"negative points", ListOf({{2, 2}}), ListOf({{1, 1}}), -5, "its points left, -5, are below 0"},
+      {"no group", ListOf({{2, 2}}), GroupList(), 40, "it chooses no group"},
+      {"more than twenty groups", GroupList(), ListOf({{1, 21}}), 40, "its 21 groups are more than 20"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(TaskForceScreen::TaskForceKeepsRules(1, c.offered, c.chosen, c.points)) << c.what;
+    EXPECT_EQ(TaskForceScreen::BrokenTaskForceRule(1, c.offered, c.chosen, c.points), c.rule) << c.what;
   }
   // The groups given back and not taken again are gone: still a fair choice.
   EXPECT_TRUE(TaskForceScreen::TaskForceKeepsRules(1, ListOf({{2, 1}}), ListOf({{2, 1}}), 10));
   ShowScreen();
   const int32_t groupsBefore = Chosen(1).TotalGroups();
   const int32_t pointsBefore = Points(1);
+  testing_support::CapturedLog log;
   Execute(cases[0].offered, cases[0].chosen, cases[0].points, true);
+  EXPECT_EQ(log.text(), std::string("TaskForceScreen - the other player's task force breaks the purchase rules: ") +
+                            cases[0].rule + "; refused\n");
   EXPECT_EQ(Chosen(1).TotalGroups(), groupsBefore);
   EXPECT_EQ(Points(1), pointsBefore);
   EXPECT_TRUE(TheTaskForceScreen.peerChoiceRefused);

@@ -11,12 +11,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/net/DirectPlay8.h"
 #include "platform/net/WireFormat.h"
+#include "platform/win32/Debug.h"
 
 using namespace platform::net;
 
@@ -315,6 +318,180 @@ TEST_F(DirectPlay8Link, GuaranteedSendsArriveWholeAndInOrderBothWays) {
     EXPECT_EQ(s.result, DPN_OK);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.context), expected++);
   }
+}
+
+// The debug log as the links' threads write it, waited on line by line.
+class LogLines {
+ public:
+  LogLines() {
+    platform::SetDebugOutputSink([this](const char* text) {
+      std::lock_guard<std::mutex> guard(lock_);
+      lines_.emplace_back(text ? text : "");
+      arrived_.notify_all();
+    });
+  }
+  ~LogLines() { platform::SetDebugOutputSink(nullptr); }
+  // Waits until the line has been written; false when it was not within
+  // the safety net of a minute.
+  bool WaitFor(const std::string& line) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return arrived_.wait_for(guard, std::chrono::seconds(60), [&] { return CountLocked(line) > 0; });
+  }
+  size_t Count(const std::string& line) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return CountLocked(line);
+  }
+  std::string Text() {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::string text;
+    for (const std::string& line : lines_) text += line;
+    return text;
+  }
+
+ private:
+  size_t CountLocked(const std::string& line) const {
+    size_t n = 0;
+    for (const std::string& seen : lines_) n += seen == line ? 1 : 0;
+    return n;
+  }
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  std::vector<std::string> lines_;
+};
+
+// A raw socket linked to the host that has not asked to join.
+int RawConnect(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The socket's own end as the host names it.
+std::string EndOf(int fd) {
+  sockaddr_in address{};
+  socklen_t size = sizeof(address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+void SendWire(int fd, WireKind kind, const std::vector<uint8_t>& body) {
+  const std::vector<uint8_t> message = EncodeWire(kind, body.data(), body.size());
+  send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+}
+
+// Every link the host closes or refuses, and every player's link that ends,
+// leaves one line on the host that says whose and why; a refused join says
+// so on the client too.
+TEST_F(DirectPlay8Link, EveryLinkTheHostClosesOrRefusesSaysWhy) {
+  HostSession();
+  LogLines log;
+  const uint8_t hostile[5] = {0xFF, 0xFF, 0xFF, 0x7F, static_cast<uint8_t>(WireKind::Data)};
+  const std::string turnedAway = "DirectPlay8Server - the link from ";
+  const std::string beforeJoining = " is closed before it joined: ";
+  std::vector<int> links;
+  struct Case {
+    const char* what;
+    // Misbehaves on a link of its own; the line the host writes.
+    std::function<std::string()> run;
+  } cases[] = {
+      {"data before a join",
+       [&] {
+         const int fd = links.emplace_back(RawConnect(port_));
+         SendWire(fd, WireKind::Data, {1, 2, 3});
+         return turnedAway + EndOf(fd) + beforeJoining + "it sent a message of kind 4 before it joined\n";
+       }},
+      {"a join for another program",
+       [&] {
+         const int fd = links.emplace_back(RawJoin(port_, kOtherApp));
+         return turnedAway + EndOf(fd) + beforeJoining + "its join request is for another program\n";
+       }},
+      {"a join request that does not read",
+       [&] {
+         const int fd = links.emplace_back(RawConnect(port_));
+         SendWire(fd, WireKind::JoinRequest, {1, 2, 3});
+         return turnedAway + EndOf(fd) + beforeJoining + "its join request does not read\n";
+       }},
+      {"a malformed stream before a join",
+       [&] {
+         const int fd = links.emplace_back(RawConnect(port_));
+         send(fd, hostile, sizeof(hostile), MSG_NOSIGNAL);
+         return turnedAway + EndOf(fd) + beforeJoining +
+                "malformed stream: message of 2147483647 bytes, above the cap\n";
+       }},
+      {"a malformed stream from a player",
+       [&] {
+         const size_t players = host_.Count(DPN_MSGID_CREATE_PLAYER);
+         const int fd = links.emplace_back(RawJoin(port_, kApp));
+         EXPECT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, players + 1));
+         send(fd, hostile, sizeof(hostile), MSG_NOSIGNAL);
+         return "DirectPlay8Server - the link of player " + std::to_string(host_.Snapshot().back().player) +
+                " ends: malformed stream: message of 2147483647 bytes, above the cap\n";
+       }},
+      {"a second join request from a player",
+       [&] {
+         const size_t players = host_.Count(DPN_MSGID_CREATE_PLAYER);
+         const int fd = links.emplace_back(RawJoin(port_, kApp));
+         EXPECT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, players + 1));
+         SendWire(fd, WireKind::JoinRequest, EncodeJoinRequest(JoinRequest{kApp, "again"}));
+         return "DirectPlay8Server - the link of player " + std::to_string(host_.Snapshot().back().player) +
+                " ends: unexpected message kind from a joined player\n";
+       }},
+      {"a player that closes its link",
+       [&] {
+         const size_t players = host_.Count(DPN_MSGID_CREATE_PLAYER);
+         const int fd = links.emplace_back(RawJoin(port_, kApp));
+         EXPECT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, players + 1));
+         // Its end of the stream, without the reset a close over unread
+         // heartbeats would send.
+         shutdown(fd, SHUT_WR);
+         return "DirectPlay8Server - the link of player " + std::to_string(host_.Snapshot().back().player) +
+                " ends: the peer closed the link\n";
+       }},
+      {"a player the host ends",
+       [&] {
+         const size_t players = host_.Count(DPN_MSGID_CREATE_PLAYER);
+         links.push_back(RawJoin(port_, kApp));
+         EXPECT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, players + 1));
+         const DPNID player = host_.Snapshot().back().player;
+         server_.DestroyClient(player);
+         return "DirectPlay8Server - the link of player " + std::to_string(player) + " ends: the host ended it\n";
+       }},
+      {"a join past the player limit",
+       [&] {
+         const size_t players = host_.Count(DPN_MSGID_CREATE_PLAYER);
+         const int first = RawJoin(port_, kApp);
+         EXPECT_TRUE(host_.WaitFor(DPN_MSGID_CREATE_PLAYER, players + 1));
+         const int second = links.emplace_back(RawJoin(port_, kApp));
+         const std::string line =
+             "DirectPlay8Server - the join from " + EndOf(second) + " is refused: the session is full\n";
+         EXPECT_TRUE(log.WaitFor(line));
+         close(first);
+         return line;
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::string line = c.run();
+    EXPECT_TRUE(log.WaitFor(line)) << c.what << ": " << line << "\n" << log.Text();
+    EXPECT_EQ(log.Count(line), 1u) << c.what;
+  }
+  for (const int fd : links) {
+    if (fd >= 0) close(fd);
+  }
+  // The refused side hears why.
+  Recorder joiner;
+  DirectPlay8Client client;
+  ASSERT_EQ(Join(client, joiner), DPN_OK);
+  Recorder third;
+  DirectPlay8Client late;
+  EXPECT_EQ(Join(late, third), DPNERR_SESSIONFULL);
+  EXPECT_TRUE(log.WaitFor("DirectPlay8Client - the host refused the join: result 0x80158610\n")) << log.Text();
 }
 
 // Every way a client can vanish ends its player on the host, and the host
