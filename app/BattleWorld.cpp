@@ -16,8 +16,8 @@
 #include "behaviour/TerrainCellGrid.h"
 #include "behaviour/TimedEventTable.h"
 #include "core/AppBattleState.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "interface/InputControllerClass.h"
 #include "interface/SoundPlayer.h"
@@ -89,11 +89,11 @@ void ReportWorldNotLoaded(const char* path) {
   if (name.empty()) {
     why = "no world is named";
   } else if (!platform::IsSafeRelativeGamePath(name)) {
-    why = "the world \"" + DiagnosticText(name) + "\" leaves the install directory";
+    why = "the world \"" + LogText(name) + "\" leaves the install directory";
   } else if (FileSizeByName(String(name.c_str())) <= 0) {
-    why = "the world \"" + DiagnosticText(name) + "\" is missing";
+    why = "the world \"" + LogText(name) + "\" is missing";
   } else {
-    why = "the world \"" + DiagnosticText(name) + "\" was refused (the lines above say why)";
+    why = "the world \"" + LogText(name) + "\" was refused (the lines above say why)";
   }
   OutputDebugStringA(("LoadBattleWorld - " + why + "; no battle can be fought on it\n").c_str());
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/DiagnosticText.h"
+#include "core/LogText.h"
 #include "gamesystem/Battle.h"
 #include "gamesystem/Campaign.h"
 #include "platform/win32/Debug.h"
@@ -13,7 +13,7 @@ bool SelectBattleFile(const char* path) { return SelectScenarioFile(path, BK_Gam
 bool SelectScenarioFile(const char* path, int32_t gameKind) {
   BK_GameSystem::Campaign* campaign = BK_GameSystem::Campaign::CreateForKind(String(path ? path : ""), gameKind);
   if (!campaign) {
-    OutputDebugStringA(("SelectScenarioFile - " + DiagnosticText(std::string_view(path ? path : "")) + " (game kind " +
+    OutputDebugStringA(("SelectScenarioFile - " + LogText(std::string_view(path ? path : "")) + " (game kind " +
                         std::to_string(gameKind) + ") cannot be played; the chosen scenario stays\n")
                            .c_str());
     return false;

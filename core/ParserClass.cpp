@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DiagnosticText.h"
+#include "core/LogText.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Files.h"
 
@@ -41,7 +41,7 @@ void Debug(const String& message) { OutputDebugStringA(message.GetNarrow()); }
 // A name or text from the file in a diagnostic, its control characters
 // escaped; a value keeps the line feed that ends its read, as the
 // diagnostic has always shown it.
-String Shown(const String& text) { return String(DiagnosticText(text).c_str()); }
+String Shown(const String& text) { return String(LogText(text).c_str()); }
 String ShownValue(const String& text) {
   if (text.IsEmpty() || text[text.GetLength() - 1] != u'\n') return Shown(text);
   return Shown(text.Substring(0, text.GetLength() - 1)) + String("\n");

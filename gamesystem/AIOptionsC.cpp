@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ClassRegistry.h"
-#include "core/DiagnosticText.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 
@@ -193,7 +193,7 @@ void AIOptionsC::TakeOverStored(const AIOptionsC& stored) {
       IsDottedAddress(stored.JoinAddress)) {
     JoinAddress = stored.JoinAddress;
   } else {
-    Refuse("the join address \"" + DiagnosticText(stored.JoinAddress) + "\" is not a dotted address; \"" +
+    Refuse("the join address \"" + LogText(stored.JoinAddress) + "\" is not a dotted address; \"" +
            kDefaultJoinAddress + "\" is used");
     JoinAddress = String(kDefaultJoinAddress);
   }
@@ -288,7 +288,7 @@ void LoadOptions(TQ_AI::AIOptionsC* options) {
   }
   TQ_Util::Object* first = stream.GetAt(0);
   if (first->GetClassInfo() != TQ_AI::AIOptionsC::StaticClassInfo()) {
-    TQ_AI::Refuse("options.sav begins with a " + DiagnosticText(first->GetClassInfo()->GetClassName()) +
+    TQ_AI::Refuse("options.sav begins with a " + LogText(first->GetClassInfo()->GetClassName()) +
                   " record, not the options; the current settings are kept");
     return;
   }

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "battle/GroupTable.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ParserClass.h"
 #include "gamesystem/Battle.h"
 #include "gamesystem/GameSystemLog.h"
@@ -38,7 +38,7 @@ int32_t Truncated(float value) {
 
 // A name from the file, or the file's own, between double quotes and with
 // its control characters escaped, as the warnings give names.
-String Quoted(const String& fileName) { return String("\"") + String(DiagnosticText(fileName).c_str()) + String("\""); }
+String Quoted(const String& fileName) { return String("\"") + String(LogText(fileName).c_str()) + String("\""); }
 
 // A battle file refused before anything of it is read, and why.
 void Refuse(const String& fileName, const std::string& why) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "core/ParserClass.h"
 #include "gamesystem/ScenarioReading.h"
@@ -22,7 +22,7 @@ namespace BK_GameSystem {
 namespace {
 
 void RefuseCampaign(const String& fileName, const std::string& why) {
-  OutputDebugStringA(("Campaign - " + DiagnosticText(fileName) + ": " + why + "\n").c_str());
+  OutputDebugStringA(("Campaign - " + LogText(fileName) + ": " + why + "\n").c_str());
 }
 
 // An operation file the campaign file names (text) under its key (name).
@@ -85,7 +85,7 @@ Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind)
   }
   auto campaign = std::make_unique<Campaign>(fileName, kind);
   for (NamedOperation named : paths) {
-    const std::string key = DiagnosticText(named->name) + " \"" + DiagnosticText(named->text) + "\"";
+    const std::string key = LogText(named->name) + " \"" + LogText(named->text) + "\"";
     if (!IsInstallFileName(named->text)) {
       RefuseCampaign(fileName, key + " leaves the install directory");
       return nullptr;
@@ -208,7 +208,7 @@ bool Campaign::Read(ObjectStream& stream) {
     String className;
     stream.ReadString(className);
     if (className != Operation::StaticClassInfo()->GetClassName()) {
-      const std::string why = "holds a record \"" + DiagnosticText(className) + "\" where the operation belongs";
+      const std::string why = "holds a record \"" + LogText(className) + "\" where the operation belongs";
       return RefuseRecord(stream, "Campaign", "operation", i, why.c_str());
     }
     auto* operation = new Operation();

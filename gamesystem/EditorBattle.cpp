@@ -10,8 +10,8 @@
 
 #include "battle/GroupTable.h"
 #include "battle/KeyWriterClass.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ParserClass.h"
 #include "gamesystem/ScenarioReading.h"
 #include "opponent/CMapManager.h"
@@ -315,7 +315,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
   ParserClass p;
   if (!p.ParseFile(path)) return false;
   // What of the file is left out, and why.
-  const auto drop = [&path](const std::string& what) { Report("EditorBattle: " + DiagnosticText(path) + ": " + what); };
+  const auto drop = [&path](const std::string& what) { Report("EditorBattle: " + LogText(path) + ": " + what); };
 
   if (p.SetKey(String("Environment"))) {
     const ParserClass::Value* world = ValueOf(p, "WORLDFILE");
@@ -323,7 +323,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
       // Worlds are opened by this name: one leaving the install directory is
       // not taken into use (the battle loader refuses such a file too).
       if (!IsInstallFileName(world->text)) {
-        drop("the world path \"" + DiagnosticText(world->text) + "\" leaves the install directory; it is not used");
+        drop("the world path \"" + LogText(world->text) + "\" leaves the install directory; it is not used");
       } else {
         b.worldPath = world->text;
         if (useWorld) useWorld(world->text);
@@ -347,7 +347,7 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
       const int32_t x = Square(square->x);
       const int32_t z = Square(square->z);
       if (!TheMapManager->ImportArea(x, z, 1, side)) {
-        drop("CONTROL_" + std::to_string(side) + " " + DiagnosticText(square->name) + " (" + std::to_string(x) + ", " +
+        drop("CONTROL_" + std::to_string(side) + " " + LogText(square->name) + " (" + std::to_string(x) + ", " +
              std::to_string(z) + ") is off the map or beside the other side's squares; it is dropped");
       }
     }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/ClassRegistry.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "core/ParserClass.h"
 #include "gamesystem/GameSystemLog.h"
@@ -23,7 +23,7 @@ namespace {
 // Why an operation file was refused, or part of it left out, for the
 // developer.
 void SayOfOperation(const String& fileName, const std::string& why) {
-  OutputDebugStringA(("Operation::Load() - " + DiagnosticText(fileName) + ": " + why + "\n").c_str());
+  OutputDebugStringA(("Operation::Load() - " + LogText(fileName) + ": " + why + "\n").c_str());
 }
 
 bool IsLink(int32_t link, int32_t count) { return link >= -1 && link < count; }
@@ -83,7 +83,7 @@ Operation* Operation::Load(const String& fileName, int32_t kind) {
       SayOfOperation(fileName, section + " names no FILENAME; it is left out");
       continue;
     }
-    const std::string quoted = "\"" + DiagnosticText(*battleFile) + "\"";
+    const std::string quoted = "\"" + LogText(*battleFile) + "\"";
     // The battle file is opened by this name, and the name travels to the
     // other player's machine, which writes a file under it.
     if (!IsInstallFileName(*battleFile)) {
@@ -218,7 +218,7 @@ bool Operation::Read(ObjectStream& stream) {
     String className;
     stream.ReadString(className);
     if (className != Battle::StaticClassInfo()->GetClassName()) {
-      const std::string why = "holds a record \"" + DiagnosticText(className) + "\" where its battle belongs";
+      const std::string why = "holds a record \"" + LogText(className) + "\" where its battle belongs";
       return RefuseRecord(stream, "Operation", "entry", i, why.c_str());
     }
     OperationEntry entry;

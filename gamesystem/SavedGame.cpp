@@ -8,8 +8,8 @@
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "gamesystem/AIOptionsC.h"
 #include "gamesystem/Battle.h"
@@ -25,14 +25,14 @@ namespace BK_GameSystem {
 namespace {
 
 void Say(const String& path, const std::string& what) {
-  OutputDebugStringA(("Saved game " + DiagnosticText(path) + ": " + what + "\n").c_str());
+  OutputDebugStringA(("Saved game " + LogText(path) + ": " + what + "\n").c_str());
 }
 
 bool IsClass(const TQ_Util::Object* object, const ClassInfo* info) { return object && object->GetClassInfo() == info; }
 
 // What stands where a record belongs: another record, or the file's end.
 std::string Found(const TQ_Util::Object* object) {
-  return object ? "a " + DiagnosticText(object->GetClassInfo()->GetClassName()) + " record stands in its place"
+  return object ? "a " + LogText(object->GetClassInfo()->GetClassName()) + " record stands in its place"
                 : "the file ends before it";
 }
 
@@ -108,7 +108,7 @@ std::string SnapshotFault(const _ScenarioOptionsStreamer& s) {
     }
   }
   if (IsSaveName(s.SaveName)) return std::string();
-  const std::string name = "SaveName \"" + DiagnosticText(s.SaveName) + "\"";
+  const std::string name = "SaveName \"" + LogText(s.SaveName) + "\"";
   if (s.SaveName.IsEmpty()) return "SaveName is empty";
   if (s.SaveName.GetLength() > kMaxSaveNameLength) {
     return name + " is longer than " + std::to_string(kMaxSaveNameLength) + " characters";

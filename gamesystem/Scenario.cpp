@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 
@@ -20,9 +20,9 @@ bool Scenario::Read(ObjectStream& stream) {
   // this name: a saved game naming one outside the install directory is
   // refused whole.
   if (!fileName_.IsEmpty() && !IsInstallFileName(fileName_)) {
-    OutputDebugStringA(("Scenario::Read() - refused: the file name \"" + DiagnosticText(fileName_) +
-                        "\" leaves the install directory\n")
-                           .c_str());
+    OutputDebugStringA(
+        ("Scenario::Read() - refused: the file name \"" + LogText(fileName_) + "\" leaves the install directory\n")
+            .c_str());
     stream.Fail();
     return false;
   }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/ClassRegistry.h"
-#include "core/DiagnosticText.h"
 #include "core/FileHelpers.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "platform/win32/Debug.h"
 
@@ -117,7 +117,7 @@ bool World::Read(ObjectStream& stream) {
   // The battle start loads the world by this name.
   if (!name.IsEmpty() && !IsInstallFileName(name)) {
     OutputDebugStringA(
-        ("World::Read() - refused: the world \"" + DiagnosticText(name) + "\" leaves the install directory\n").c_str());
+        ("World::Read() - refused: the world \"" + LogText(name) + "\" leaves the install directory\n").c_str());
     stream.Fail();
     return false;
   }

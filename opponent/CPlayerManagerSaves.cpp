@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/DiagnosticText.h"
+#include "core/LogText.h"
 #include "core/ObjectStream.h"
 #include "opponent/CPlayer.h"
 #include "opponent/CPlayerManager.h"
@@ -16,8 +16,7 @@ namespace {
 
 void Keep(const String& fileName, const std::string& why) {
   OutputDebugStringA(
-      ("CPlayerManager::LoadPlayersFromFile() - " + DiagnosticText(fileName) + " " + why + "; the players stay\n")
-          .c_str());
+      ("CPlayerManager::LoadPlayersFromFile() - " + LogText(fileName) + " " + why + "; the players stay\n").c_str());
 }
 
 // What keeps the manager from holding the player: a slot other than 0 or 1,
