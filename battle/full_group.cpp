@@ -226,8 +226,7 @@ bool full_group::Read(ObjectStream& stream) {
         index < -1 || index >= kUnitTableSize
             ? "group index " + std::to_string(index) + " is not -1 or 0 to " + std::to_string(kUnitTableSize - 1)
             : "soldier count " + std::to_string(count) + " is not -1 or 0 to " + std::to_string(kUnitTableSize);
-    OutputDebugStringA(("full_group::Read() - refused: " + fault + "\n").c_str());
-    stream.Fail();
+    stream.Refuse(fault);
     return false;
   }
   own_index = index;

@@ -173,10 +173,8 @@ bool soldier::Read(ObjectStream& stream) {
   models_created = false;
   if (groupIndex < -1 || groupIndex >= kUnitTableSize) {
     // A group index is a table index everywhere later on.
-    OutputDebugStringA(("soldier::Read() - refused: group index " + std::to_string(groupIndex) + " is not -1 or 0 to " +
-                        std::to_string(kUnitTableSize - 1) + "\n")
-                           .c_str());
-    stream.Fail();
+    stream.Refuse("group index " + std::to_string(groupIndex) + " is not -1 or 0 to " +
+                  std::to_string(kUnitTableSize - 1));
     return false;
   }
   group = groupIndex;

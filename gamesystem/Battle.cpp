@@ -24,10 +24,6 @@ const BKAI::GroupList& EmptyList() {
   return empty;
 }
 
-bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value, const char* why) {
-  return BK_GameSystem::RefuseRecord(stream, "Battle", what, value, why);
-}
-
 }  // namespace
 
 std::string Battle::WhyInvalid() const {
@@ -114,7 +110,7 @@ bool Battle::Read(ObjectStream& stream) {
 
   int32_t squares = 0;
   stream.ReadInt32(squares);
-  if (!CheckCount(stream, "Battle", "deployment square count", squares, 16)) return false;
+  if (!CheckCount(stream, "deployment square count", squares, 16)) return false;
   for (int32_t i = 0; i < squares; ++i) {
     ControlSquare square{0, 0, 0, 0};
     stream.ReadInt32(square.x);
@@ -127,7 +123,7 @@ bool Battle::Read(ObjectStream& stream) {
 
   int32_t locations = 0;
   stream.ReadInt32(locations);
-  if (!CheckCount(stream, "Battle", "victory location count", locations, 20, VictoryFlags::kMaxFlags)) return false;
+  if (!CheckCount(stream, "victory location count", locations, 20, VictoryFlags::kMaxFlags)) return false;
   for (int32_t i = 0; i < locations; ++i) {
     MapSquare square{0, 0};
     VictoryLocationState state{0, 0, 0};

@@ -203,17 +203,17 @@ bool Campaign::Read(ObjectStream& stream) {
   int32_t count = 0;
   stream.ReadInt32(count);
   // An operation is at least its class name and its scenario part.
-  if (!CheckCount(stream, "Campaign", "operation count", count, 24, kMaxOperations)) return false;
+  if (!CheckCount(stream, "operation count", count, 24, kMaxOperations)) return false;
   for (int32_t i = 0; i < count; ++i) {
     String className;
     stream.ReadString(className);
     if (className != Operation::StaticClassInfo()->GetClassName()) {
       const std::string why = "holds a record \"" + LogText(className) + "\" where the operation belongs";
-      return RefuseRecord(stream, "Campaign", "operation", i, why.c_str());
+      return RefuseRecord(stream, "operation", i, why.c_str());
     }
     auto* operation = new Operation();
     operations_.emplace_back(operation);
-    if (!operation->Read(stream)) return RefuseRecord(stream, "Campaign", "operation", i, "does not read");
+    if (!operation->Read(stream)) return RefuseHeldRecord(stream, "operation", i);
   }
   uint8_t fresh = 1;
   int32_t results = 0;
@@ -222,10 +222,10 @@ bool Campaign::Read(ObjectStream& stream) {
   fresh_ = fresh != 0;
   if (current_ < -1 || current_ >= count) {
     const std::string why = "names no operation (-1 or 0 to " + std::to_string(count - 1) + ")";
-    return RefuseRecord(stream, "Campaign", "current operation", current_, why.c_str());
+    return RefuseRecord(stream, "current operation", current_, why.c_str());
   }
   stream.ReadInt32(results);
-  if (!CheckCount(stream, "Campaign", "result count", results, 8)) return false;
+  if (!CheckCount(stream, "result count", results, 8)) return false;
   int32_t previous = -2;
   for (int32_t i = 0; i < results; ++i) {
     int32_t place = 0;
@@ -234,13 +234,13 @@ bool Campaign::Read(ObjectStream& stream) {
     stream.ReadInt32(level);
     if (place < -1 || place >= kPlaceCount) {
       const std::string why = "is no place (-1 or 0 to " + std::to_string(kPlaceCount - 1) + ")";
-      return RefuseRecord(stream, "Campaign", "result place", place, why.c_str());
+      return RefuseRecord(stream, "result place", place, why.c_str());
     }
     if (place <= previous) {
       const std::string why = "follows place " + std::to_string(previous) + ": results stand in rising place order";
-      return RefuseRecord(stream, "Campaign", "result place", place, why.c_str());
+      return RefuseRecord(stream, "result place", place, why.c_str());
     }
-    if (!IsOutcomeLevel(level)) return RefuseRecord(stream, "Campaign", "outcome level", level, "is not 0 to 4");
+    if (!IsOutcomeLevel(level)) return RefuseRecord(stream, "outcome level", level, "is not 0 to 4");
     results_[place] = level;
     previous = place;
   }

@@ -213,18 +213,18 @@ bool Operation::Read(ObjectStream& stream) {
   int32_t count = 0;
   stream.ReadInt32(count);
   // An entry is at least its battle's class name and its five links.
-  if (!CheckCount(stream, "Operation", "entry count", count, 24, kMaxEntries)) return false;
+  if (!CheckCount(stream, "entry count", count, 24, kMaxEntries)) return false;
   for (int32_t i = 0; i < count; ++i) {
     String className;
     stream.ReadString(className);
     if (className != Battle::StaticClassInfo()->GetClassName()) {
       const std::string why = "holds a record \"" + LogText(className) + "\" where its battle belongs";
-      return RefuseRecord(stream, "Operation", "entry", i, why.c_str());
+      return RefuseRecord(stream, "entry", i, why.c_str());
     }
     OperationEntry entry;
     auto* battle = new Battle();
     entry.battle.AssignPointer(battle);
-    if (!battle->Read(stream)) return RefuseRecord(stream, "Operation", "entry", i, "has a battle that does not read");
+    if (!battle->Read(stream)) return RefuseHeldRecord(stream, "the battle of entry", i);
     for (int32_t& link : entry.next) stream.ReadInt32(link);
     entries_.push_back(entry);
   }
@@ -234,14 +234,14 @@ bool Operation::Read(ObjectStream& stream) {
       const int32_t link = entries_[e].next[k];
       if (!IsLink(link, count)) {
         const std::string what = "link " + std::to_string(k) + " of entry " + std::to_string(e) + " =";
-        return RefuseRecord(stream, "Operation", what.c_str(), link, noEntry.c_str());
+        return RefuseRecord(stream, what.c_str(), link, noEntry.c_str());
       }
     }
   }
   uint8_t fresh = 1;
   stream.ReadInt32(current_);
   stream.ReadByte(fresh);
-  if (!IsLink(current_, count)) return RefuseRecord(stream, "Operation", "current entry", current_, noEntry.c_str());
+  if (!IsLink(current_, count)) return RefuseRecord(stream, "current entry", current_, noEntry.c_str());
   fresh_ = fresh != 0;
   return !stream.HasFailed();
 }

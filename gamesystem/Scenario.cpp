@@ -20,10 +20,7 @@ bool Scenario::Read(ObjectStream& stream) {
   // this name: a saved game naming one outside the install directory is
   // refused whole.
   if (!fileName_.IsEmpty() && !IsInstallFileName(fileName_)) {
-    OutputDebugStringA(
-        ("Scenario::Read() - refused: the file name \"" + LogText(fileName_) + "\" leaves the install directory\n")
-            .c_str());
-    stream.Fail();
+    stream.Refuse("the file name \"" + LogText(fileName_) + "\" leaves the install directory");
     return false;
   }
   return !stream.HasFailed();

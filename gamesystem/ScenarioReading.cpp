@@ -72,12 +72,17 @@ void FileSetChecksum::Add(const String& fileName) {
   if (counted_.insert(key).second) sum_ ^= FileXorChecksum(fileName);
 }
 
-bool RefuseRecord(ObjectStream& stream, const char* className, const char* what, int32_t value, const char* why) {
-  // A field read after the data ended holds 0, not what the record says.
-  const std::string fault = stream.HasFailed() ? std::string("the data ends before its ") + what
-                                               : std::string(what) + " " + std::to_string(value) + " " + why;
-  OutputDebugStringA((std::string(className) + "::Read() - refused: " + fault + "\n").c_str());
-  stream.Fail();
+bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value, const char* why) {
+  // A field read after the data ended holds 0, not what the record says: the
+  // stream then keeps its end as the reason.
+  stream.Refuse(std::string(what) + " " + std::to_string(value) + " " + why);
+  return false;
+}
+
+bool RefuseHeldRecord(ObjectStream& stream, const char* what, int32_t index) {
+  if (!stream.GetRefusal().empty()) {
+    stream.Refuse(std::string(what) + " " + std::to_string(index) + " is refused: " + stream.GetRefusal());
+  }
   return false;
 }
 
@@ -85,16 +90,15 @@ bool CountFits(const ObjectStream& stream, int32_t count, uint32_t bytes) {
   return count >= 0 && static_cast<uint32_t>(count) <= (stream.GetSize() - stream.GetCursor()) / bytes;
 }
 
-bool CheckCount(ObjectStream& stream, const char* className, const char* what, int32_t count, uint32_t bytes,
-                int32_t most) {
-  if (count < 0) return RefuseRecord(stream, className, what, count, "is negative");
+bool CheckCount(ObjectStream& stream, const char* what, int32_t count, uint32_t bytes, int32_t most) {
+  if (count < 0) return RefuseRecord(stream, what, count, "is negative");
   if (count > most) {
-    return RefuseRecord(stream, className, what, count, ("is above " + std::to_string(most)).c_str());
+    return RefuseRecord(stream, what, count, ("is above " + std::to_string(most)).c_str());
   }
   if (!CountFits(stream, count, bytes)) {
     const std::string why = "is more than the data holds: it ends after " +
                             std::to_string(stream.GetSize() - stream.GetCursor()) + " more bytes";
-    return RefuseRecord(stream, className, what, count, why.c_str());
+    return RefuseRecord(stream, what, count, why.c_str());
   }
   return true;
 }

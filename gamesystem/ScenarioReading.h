@@ -41,11 +41,17 @@ class FileSetChecksum {
   uint8_t sum_ = 0;
 };
 
-// Fails the stream with a diagnostic naming the class, the refused field,
-// its value and why ("Battle::Read() - refused: deployment square side 2 is
-// not 0 or 1"); always false. On a stream that has already run out the
-// value was never read, and the diagnostic says that the data ends first.
-bool RefuseRecord(ObjectStream& stream, const char* className, const char* what, int32_t value, const char* why);
+// Refuses the record, naming the field, its value and why ("deployment
+// square side 2 is not 0 or 1"); always false. On a stream that has already
+// run out the value was never read, and the stream tells of the data's end
+// instead.
+bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value, const char* why);
+
+// After a record held by this one (`what` number `index`) did not read:
+// refuses this one for the held record's reason, naming which it was
+// ("operation 1 is refused: result place 41 ..."); always false. A held
+// record that ran out of data leaves the stream telling of that.
+bool RefuseHeldRecord(ObjectStream& stream, const char* what, int32_t index);
 
 // Whether `count` records of at least `bytes` bytes each fit in what is left
 // of the stream.
@@ -53,8 +59,7 @@ bool CountFits(const ObjectStream& stream, int32_t count, uint32_t bytes);
 // Whether `count` fits (CountFits) and is at most `most`; when it does not,
 // refuses the record saying which of the three it breaks: a negative count,
 // one above `most`, or one the rest of the data cannot hold.
-bool CheckCount(ObjectStream& stream, const char* className, const char* what, int32_t count, uint32_t bytes,
-                int32_t most = INT32_MAX);
+bool CheckCount(ObjectStream& stream, const char* what, int32_t count, uint32_t bytes, int32_t most = INT32_MAX);
 
 // The stream bytes of a String: its count and its characters.
 int32_t TextBytes(const String& text);

@@ -116,9 +116,7 @@ bool World::Read(ObjectStream& stream) {
   TQ_Util::Object::Read(stream);
   // The battle start loads the world by this name.
   if (!name.IsEmpty() && !IsInstallFileName(name)) {
-    OutputDebugStringA(
-        ("World::Read() - refused: the world \"" + LogText(name) + "\" leaves the install directory\n").c_str());
-    stream.Fail();
+    stream.Refuse("the world \"" + LogText(name) + "\" leaves the install directory");
     return false;
   }
   stream.ReadInt32(placeIndex_);

@@ -472,14 +472,12 @@ TEST_F(BattleFileTest, DamagedStreamsAreRefused) {
   };
   const size_t locationCount = squareCount + 4 + 40 * 16;
   const Case cases[] = {
-      {"negative square count", squareCount, 0xffffffffu,
-       "Battle::Read() - refused: deployment square count -1 is negative\n"},
+      {"negative square count", squareCount, 0xffffffffu, "is refused: deployment square count -1 is negative\n"},
       {"huge square count", squareCount, 0x7fffffffu,
-       "Battle::Read() - refused: deployment square count 2147483647 is more than the data holds: it ends after "},
-      {"square of side 2", squareCount + 16, 2, "Battle::Read() - refused: deployment square side 2 is not 0 or 1\n"},
-      {"41 locations", locationCount, 41, "Battle::Read() - refused: victory location count 41 is above 40\n"},
-      {"controller 3", locationCount + 12, 3,
-       "Battle::Read() - refused: victory location controller 3 is not 0, 1 or 2\n"},
+       "is refused: deployment square count 2147483647 is more than the data holds: it ends after "},
+      {"square of side 2", squareCount + 16, 2, "is refused: deployment square side 2 is not 0 or 1\n"},
+      {"41 locations", locationCount, 41, "is refused: victory location count 41 is above 40\n"},
+      {"controller 3", locationCount + 12, 3, "is refused: victory location controller 3 is not 0, 1 or 2\n"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> damaged = bytes;
@@ -488,6 +486,7 @@ TEST_F(BattleFileTest, DamagedStreamsAreRefused) {
     ObjectStream in;
     EXPECT_FALSE(in.ReadBuffer(damaged.data(), static_cast<uint32_t>(damaged.size()), 0)) << c.what;
     EXPECT_TRUE(log.Saw(c.diagnostic)) << c.what << ": " << log.text();
+    EXPECT_FALSE(log.Saw("runs past the end")) << c.what << ": " << log.text();
   }
 }
 

@@ -695,31 +695,29 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
   };
   const Case cases[] = {
       {"current operation 2 of 2", patched(current, 2),
-       "Campaign::Read() - refused: current operation 2 names no operation (-1 or 0 to 1)\n"},
+       "is refused: current operation 2 names no operation (-1 or 0 to 1)\n"},
       {"current operation -2", patched(current, -2),
-       "Campaign::Read() - refused: current operation -2 names no operation (-1 or 0 to 1)\n"},
+       "is refused: current operation -2 names no operation (-1 or 0 to 1)\n"},
       {"current entry 1 of 1", patched(lastOpCurrent, 1),
-       "Operation::Read() - refused: current entry 1 names no entry (-1 or 0 to 0)\n"},
-      {"link 1 of 1 entry", patched(lastLink, 1),
-       "Operation::Read() - refused: link 4 of entry 0 = 1 names no entry (-1 or 0 to 0)\n"},
-      {"link -7", patched(lastLink, -7),
-       "Operation::Read() - refused: link 4 of entry 0 = -7 names no entry (-1 or 0 to 0)\n"},
-      {"place 41", patched(resultPlace, 41),
-       "Campaign::Read() - refused: result place 41 is no place (-1 or 0 to 40)\n"},
-      {"place -2", patched(resultPlace, -2),
-       "Campaign::Read() - refused: result place -2 is no place (-1 or 0 to 40)\n"},
-      {"level 5", patched(resultLevel, 5), "Campaign::Read() - refused: outcome level 5 is not 0 to 4\n"},
-      {"level -1", patched(resultLevel, -1), "Campaign::Read() - refused: outcome level -1 is not 0 to 4\n"},
+       "is refused: current entry 1 names no entry (-1 or 0 to 0)\n"},
+      {"link 1 of 1 entry", patched(lastLink, 1), "is refused: link 4 of entry 0 = 1 names no entry (-1 or 0 to 0)\n"},
+      {"link -7", patched(lastLink, -7), "is refused: link 4 of entry 0 = -7 names no entry (-1 or 0 to 0)\n"},
+      {"place 41", patched(resultPlace, 41), "is refused: result place 41 is no place (-1 or 0 to 40)\n"},
+      {"place -2", patched(resultPlace, -2), "is refused: result place -2 is no place (-1 or 0 to 40)\n"},
+      {"level 5", patched(resultLevel, 5), "is refused: outcome level 5 is not 0 to 4\n"},
+      {"level -1", patched(resultLevel, -1), "is refused: outcome level -1 is not 0 to 4\n"},
       {"result count beyond the data", patched(resultCount, 2),
-       "Campaign::Read() - refused: result count 2 is more than the data holds: it ends after 8 more bytes\n"},
+       "is refused: result count 2 is more than the data holds: it ends after 8 more bytes\n"},
       {"result count huge", patched(resultCount, 0x7fffffff),
-       "Campaign::Read() - refused: result count 2147483647 is more than the data holds: it ends after 8 more bytes\n"},
-      {"result count negative", patched(resultCount, -1), "Campaign::Read() - refused: result count -1 is negative\n"},
+       "is refused: result count 2147483647 is more than the data holds: it ends after 8 more bytes\n"},
+      {"result count negative", patched(resultCount, -1), "is refused: result count -1 is negative\n"},
   };
   for (const Case& c : cases) {
     testing_support::CapturedLog log;
     EXPECT_FALSE(Deserialize<Campaign>(c.bytes)) << c.what;
     EXPECT_TRUE(log.Saw(c.line)) << c.what << ": " << log.text();
+    // Read whole, the record is not said to be cut short as well.
+    EXPECT_FALSE(log.Saw("runs past the end")) << c.what << ": " << log.text();
   }
   // Cut anywhere, nothing comes out.
   for (size_t cut = 0; cut < n; ++cut) {
@@ -737,7 +735,8 @@ TEST_F(CampaignTest, ACutRecordSaysItsDataEnds) {
   const std::vector<uint8_t> cut(whole.begin(), whole.end() - 9);
   testing_support::CapturedLog log;
   EXPECT_FALSE(Deserialize<Campaign>(cut));
-  EXPECT_TRUE(log.Saw("Campaign::Read() - refused: the data ends before its current operation\n")) << log.text();
+  EXPECT_TRUE(log.Saw("runs past the end of the data\n")) << log.text();
+  EXPECT_FALSE(log.Saw("is refused")) << log.text();
   EXPECT_FALSE(log.Saw("names no operation")) << log.text();
 }
 
@@ -769,9 +768,9 @@ TEST_F(CampaignTest, ResultsOutOfOrderAreRefused) {
     int32_t first, second;
     const char* line;
   } refused[] = {
-      {9, -1, "Campaign::Read() - refused: result place -1 follows place 9: results stand in rising place order\n"},
-      {9, 9, "Campaign::Read() - refused: result place 9 follows place 9: results stand in rising place order\n"},
-      {40, 3, "Campaign::Read() - refused: result place 3 follows place 40: results stand in rising place order\n"},
+      {9, -1, "is refused: result place -1 follows place 9: results stand in rising place order\n"},
+      {9, 9, "is refused: result place 9 follows place 9: results stand in rising place order\n"},
+      {40, 3, "is refused: result place 3 follows place 40: results stand in rising place order\n"},
   };
   for (const auto& r : refused) {
     testing_support::CapturedLog log;

@@ -274,14 +274,14 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
          group->own_index = 300;
          oneGroup(s, group);
        },
-       "full_group::Read() - refused: group index 300 is not -1 or 0 to 279\n"},
+       "is refused: group index 300 is not -1 or 0 to 279\n"},
       {"a group of more soldiers than a table holds",
        [&](ObjectStream& s) {
          auto* group = new full_group;
          group->initial_count = 281;
          oneGroup(s, group);
        },
-       "full_group::Read() - refused: soldier count 281 is not -1 or 0 to 280\n"},
+       "is refused: soldier count 281 is not -1 or 0 to 280\n"},
       {"a soldier of no group index",
        [&](ObjectStream& s) {
          auto* group = new full_group;
@@ -291,7 +291,7 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
          man->group = -2;
          s.Add(man);
        },
-       "soldier::Read() - refused: group index -2 is not -1 or 0 to 279\n"},
+       "is refused: group index -2 is not -1 or 0 to 279\n"},
   };
   for (const Case& c : cases) {
     ObjectStream out;
@@ -301,6 +301,7 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
     EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String("game\\save\\operations\\bad.sav"), nullptr)) << c.what;
     EXPECT_TRUE(log.Saw(c.line)) << c.what << ": " << log.text();
     EXPECT_TRUE(log.Saw(bad)) << c.what << ": " << log.text();
+    EXPECT_FALSE(log.Saw("runs past the end")) << c.what << ": " << log.text();
   }
   // Cut anywhere after the header: the strategic map keeps its players,
   // the battle start reads no groups, nothing is resumed.
