@@ -160,9 +160,8 @@ class DirectPlay8Link : public ::testing::Test {
   uint16_t port_ = 0;
 };
 
-// A raw socket joined to the host as the real client would, for peers that
-// misbehave or vanish.
-int RawJoin(uint16_t port, const GUID& app) {
+// A raw socket linked to the host that has not asked to join.
+int RawConnect(uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -172,6 +171,14 @@ int RawJoin(uint16_t port, const GUID& app) {
     close(fd);
     return -1;
   }
+  return fd;
+}
+
+// A raw socket joined to the host as the real client would, for peers that
+// misbehave or vanish.
+int RawJoin(uint16_t port, const GUID& app) {
+  const int fd = RawConnect(port);
+  if (fd < 0) return -1;
   const std::vector<uint8_t> body = EncodeJoinRequest(JoinRequest{app, "raw"});
   const std::vector<uint8_t> message = EncodeWire(WireKind::JoinRequest, body.data(), body.size());
   if (send(fd, message.data(), message.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(message.size())) {
@@ -359,19 +366,6 @@ class LogLines {
   std::vector<std::string> lines_;
 };
 
-// A raw socket linked to the host that has not asked to join.
-int RawConnect(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // The socket's own end as the host names it.
 std::string EndOf(int fd) {
