@@ -1,7 +1,8 @@
-// The demo data's cover caches with another build's install as their seed:
-// a seed cache that fits the grid is taken as it stands, one made for other
-// ground or damaged in any way the game's check can see is never taken, and
-// the table is built instead.
+// The demo data's cover caches with a seed: a seed cache that fits the grid
+// is taken as it stands, one made for other ground or damaged in any way the
+// game's check can see is never taken, and the table is built instead. The
+// seeds kept with the sources are the demo worlds' own, as the caster casts
+// them now.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,12 +10,19 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "battle/GameDatabase.h"
+#include "behaviour/CoverCaster.h"
+#include "behaviour/CoverMap.h"
 #include "behaviour/GridFixture.h"
 #include "support/TempDir.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoGround.h"
+#include "tools/demodata/DemoWorld.h"
+#include "world/ElementTable.h"
 
 namespace {
 
@@ -100,6 +108,72 @@ TEST_F(CoverCacheSeed, AFittingSeedIsTakenAndAStaleOrDamagedOneIsRebuilt) {
   std::filesystem::remove(install_);
   EXPECT_EQ(demodata::WriteCoverCache(grid, install_, seed_, 2), CoverCacheSource::kBuilt);
   EXPECT_EQ(FileBytes(install_), good);
+}
+
+// The seeds kept with the sources spare every build the casting of the demo
+// worlds' caches. Each must be the demo world's as the game would build it:
+// the demo install's cache (taken from the seed only where it fits the
+// world's ground and element table) is the seed itself, and rows cast
+// afresh are the seed's rows (the ground and table unchanged, the caster
+// changed would leave the seed fitting but wrong).
+TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
+  struct World {
+    const char* cover;
+    demodata::ElementGridData cells;
+    demodata::LandData land;
+    int32_t tiles;
+  };
+  const World worlds[] = {
+      {demodata::kDemoBattleCoverFile, demodata::DemoBattleElementGrid(), demodata::DemoBattleLand(),
+       demodata::kDemoBattleTiles},
+      {demodata::kDemoCoverFile, demodata::DemoElementGrid(), demodata::DemoLand(), demodata::kDemoTiles},
+  };
+  testing_support::TempDir scratch;
+  // The element table as the game reads it, from the install's database.
+  std::filesystem::create_directories(scratch.path() + "/Data/Base");
+  std::filesystem::copy_file(std::string(TAVO_DEMO_DIR) + "/Data/Base/3D_Elements.txt",
+                             scratch.path() + "/Data/Base/3D_Elements.txt");
+  const testing_support::ScopedCurrentDir cd(scratch.path());
+  CreateEmptyGameTables();
+  LoadElementTable("3d_elements.txt");
+  ASSERT_GT(ElementRowCount, 0);
+  for (const World& world : worlds) {
+    SCOPED_TRACE(world.cover);
+    const std::string seed = std::string(TAVO_DEMO_KEPT_SEED_DIR) + "/" + world.cover;
+    const std::string installed = std::string(TAVO_DEMO_DIR) + "/" + world.cover;
+    EXPECT_TRUE(FileBytes(seed) == FileBytes(installed))
+        << "The kept seed no longer fits its world (its ground or the element table changed), and every build "
+           "casts the cache anew: copy "
+        << installed << " over " << seed;
+
+    auto ground = std::make_unique<demodata::DemoGround>();
+    ASSERT_TRUE(demodata::BuildDemoGround(demodata::InstallDir(scratch.path()), world.cells, world.land, world.tiles,
+                                          ground.get()));
+    CoverMap kept;
+    ASSERT_TRUE(kept.Allocate(&ground->grid));
+    kept.cache_path = seed;
+    ASSERT_TRUE(kept.Load()) << "the seed does not fit the world's ground";
+    const CoverCaster caster(ground->grid);
+    std::vector<CoverCellCounts> counts(static_cast<size_t>(kept.height));
+    // Rows at both edges and across the middle.
+    for (const int32_t row : {0, kept.height / 2 + 1, kept.height - 1}) {
+      caster.CastRow(row, counts.data());
+      int32_t differing = 0;
+      for (int32_t column = 0; column < kept.height; ++column) {
+        uint8_t record[kCoverRecordBytes] = {};
+        CoverMap::StoreCounts(counts[static_cast<size_t>(column)], record);
+        const int32_t cell = row * kept.width + column;
+        for (int32_t octant = 0; octant < kCoverOctants; ++octant) {
+          differing += record[2 * octant] != kept.BlockedShare(cell, octant) ||
+                       record[2 * octant + 1] != kept.BlockDistance(cell, octant);
+        }
+      }
+      EXPECT_EQ(differing, 0) << "row " << row << " cast now differs from the seed's: cast the cache anew and copy "
+                              << installed << " over " << seed;
+    }
+    ground->grid.Free();
+  }
+  FreeGameTables();
 }
 
 }  // namespace

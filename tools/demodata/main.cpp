@@ -1,6 +1,7 @@
 // demodata DIR [--seed SEED_DIR]: writes the demo install directory into DIR.
-// SEED_DIR, the install directory of another build, lends its cover caches
-// where they pass the game's own check for their worlds.
+// SEED_DIR, laid out as the install (the cover caches kept with the sources,
+// or another build's install directory), lends its cover caches where they
+// pass the game's own check for their worlds.
 #include <cstring>
 #include <iostream>
 #include <string>
