@@ -476,11 +476,15 @@ class FiguresFit : public ::testing::Test {
     }
   }
 
+  // The frame read back. The whole-frame loops of these tests are written
+  // plainly, for they run unoptimised over every pixel of many frames.
   std::vector<pixel_testing::Rgba> Frame() const {
-    std::vector<pixel_testing::Rgba> pixels;
-    pixels.reserve(static_cast<size_t>(pixel_testing::kWidth * pixel_testing::kHeight));
-    for (int32_t y = 0; y < pixel_testing::kHeight; ++y) {
-      for (int32_t x = 0; x < pixel_testing::kWidth; ++x) pixels.push_back(harness_.Pixel(x, y));
+    const std::vector<uint8_t>& bytes = harness_.Bytes();
+    std::vector<pixel_testing::Rgba> pixels(bytes.size() / 4);
+    const uint8_t* p = bytes.data();
+    for (pixel_testing::Rgba& pixel : pixels) {
+      pixel = {p[0], p[1], p[2], p[3]};
+      p += 4;
     }
     return pixels;
   }
@@ -550,9 +554,12 @@ TEST_F(FiguresFit, EveryFieldHoldsItsWidestValueWholeInsideItsBox) {
       int32_t count = 0, outside = 0;
       const std::vector<pixel_testing::Rgba> frame = Frame();
       *around = {pixel_testing::kWidth, pixel_testing::kHeight, 0, 0};
+      const pixel_testing::Rgba* drawn = frame.data();
+      const pixel_testing::Rgba* bare = ground.data();
       for (int32_t y = 0; y < pixel_testing::kHeight; ++y) {
-        for (int32_t x = 0; x < pixel_testing::kWidth; ++x) {
-          if (!Differ(At(frame, x, y), At(ground, x, y), 24)) continue;
+        for (int32_t x = 0; x < pixel_testing::kWidth; ++x, ++drawn, ++bare) {
+          const int32_t r = drawn->r - bare->r, g = drawn->g - bare->g, b = drawn->b - bare->b;
+          if (r < 24 && r > -24 && g < 24 && g > -24 && b < 24 && b > -24) continue;
           ++count;
           *around = {std::min(around->left, x), std::min(around->top, y), std::max(around->right, x + 1),
                      std::max(around->bottom, y + 1)};

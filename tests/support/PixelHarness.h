@@ -55,6 +55,9 @@ class PixelHarness {
   bool ReadBack();
 
   Rgba Pixel(int32_t x, int32_t y) const;
+  // The whole frame read back: RGBA bytes, rows from the top (empty before
+  // the first read).
+  const std::vector<uint8_t>& Bytes() const { return pixels_; }
   // Writes the frame read back to <build>/pixel-tests/<name>.png; returns the
   // path ("" when it could not be written).
   std::string WritePng(const std::string& name) const;
