@@ -13,6 +13,7 @@
 #include "app/FrameUpdate.h"
 #include "app/GameStartup.h"
 #include "app/Wiring.h"
+#include "battle/DemoBattleSupport.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
@@ -27,8 +28,7 @@
 
 namespace {
 
-// The demo database's US rifle squad.
-constexpr int32_t kUsRifleSquad = 1001;
+using battle_testing::kUsRifleSquad;
 
 class BattleModelWiring : public AppTest {
  protected:

@@ -10,6 +10,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/GameStartup.h"
+#include "battle/DemoBattleSupport.h"
 #include "battle/UnitTables.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
@@ -23,9 +24,8 @@
 
 namespace {
 
-// The demo database's US rifle squad and German grenadier squad.
-constexpr int32_t kUsRifleSquad = 1001;
-constexpr int32_t kGeGrenadierSquad = 12001;
+using battle_testing::kGeGrenadierSquad;
+using battle_testing::kUsRifleSquad;
 
 class ReplayRun : public AppTest {
  protected:

@@ -19,15 +19,15 @@ namespace {
 
 using testing_support::ReadTestData;
 
-struct Rgba {
+struct ReferencePixel {
   int32_t r, g, b, a;
 };
 
 // A reference decode: rows top to bottom, red, green, blue, alpha per pixel,
 // 16 bits little-endian a channel (.rgba16) or 8 bits (.rgba).
-std::vector<Rgba> ReadReference(const std::string& name, bool sixteenBit) {
+std::vector<ReferencePixel> ReadReference(const std::string& name, bool sixteenBit) {
   const std::vector<uint8_t> raw = ReadTestData(name);
-  std::vector<Rgba> pixels;
+  std::vector<ReferencePixel> pixels;
   const size_t step = sixteenBit ? 8 : 4;
   for (size_t i = 0; i + step <= raw.size(); i += step) {
     int32_t c[4];
@@ -42,7 +42,7 @@ std::vector<Rgba> ReadReference(const std::string& name, bool sixteenBit) {
 // 16-bit samples in 8 bits: v x 255 / 65535, rounded to nearest.
 int32_t To8(int32_t v) { return (v * 255 + 32767) / 65535; }
 
-Rgba PixelAt(const RwImage* image, int32_t x, int32_t y) {
+ReferencePixel PixelAt(const RwImage* image, int32_t x, int32_t y) {
   const RwUInt8* row = image->cpPixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride);
   if (image->depth == 32) return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
   const RwRGBA& c = image->palette[row[x]];
@@ -51,15 +51,16 @@ Rgba PixelAt(const RwImage* image, int32_t x, int32_t y) {
 
 // Counts the pixels whose channels differ from the reference once both are
 // cut to `bits` bits a channel (8: exactly equal), and reports the first few.
-int32_t CountWrongPixels(const RwImage* image, const std::vector<Rgba>& reference, int32_t redBits = 8,
+int32_t CountWrongPixels(const RwImage* image, const std::vector<ReferencePixel>& reference, int32_t redBits = 8,
                          int32_t greenBits = 8, int32_t blueBits = 8) {
   EXPECT_EQ(reference.size(), static_cast<size_t>(image->width) * static_cast<size_t>(image->height));
   if (reference.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) return -1;
   int32_t wrong = 0;
   for (int32_t y = 0; y < image->height; ++y) {
     for (int32_t x = 0; x < image->width; ++x) {
-      const Rgba got = PixelAt(image, x, y);
-      const Rgba& want = reference[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)];
+      const ReferencePixel got = PixelAt(image, x, y);
+      const ReferencePixel& want =
+          reference[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)];
       const bool same = (got.r >> (8 - redBits)) == (want.r >> (8 - redBits)) &&
                         (got.g >> (8 - greenBits)) == (want.g >> (8 - greenBits)) &&
                         (got.b >> (8 - blueBits)) == (want.b >> (8 - blueBits)) && got.a == want.a;
@@ -96,8 +97,8 @@ TEST_F(ImageFileFixtures, SixteenBitPngsMatchTheirReferenceDecode) {
     RwImage* image = DecodeFixture(name);
     ASSERT_NE(image, nullptr) << capture_.text();
     EXPECT_EQ(image->depth, 32);
-    std::vector<Rgba> reference = ReadReference(std::string(name) + ".rgba16", true);
-    for (Rgba& p : reference) {
+    std::vector<ReferencePixel> reference = ReadReference(std::string(name) + ".rgba16", true);
+    for (ReferencePixel& p : reference) {
       p = {To8(p.r), To8(p.g), To8(p.b), To8(p.a)};
       if (p.a == 0) p.r = p.g = p.b = 0;
     }
@@ -139,7 +140,7 @@ TEST_F(ImageFileFixtures, SixteenBitBmpChannelsReachFullIntensity) {
   int32_t brightest[3] = {0, 0, 0};
   for (int32_t y = 0; y < image->height; ++y) {
     for (int32_t x = 0; x < image->width; ++x) {
-      const Rgba p = PixelAt(image, x, y);
+      const ReferencePixel p = PixelAt(image, x, y);
       brightest[0] = std::max(brightest[0], p.r);
       brightest[1] = std::max(brightest[1], p.g);
       brightest[2] = std::max(brightest[2], p.b);
