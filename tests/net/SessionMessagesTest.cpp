@@ -481,10 +481,7 @@ class LinkedMessages : public ::testing::Test {
   void SetUp() override {
     platform::SetDebugOutputSink([](const char*) {});
     session_testing::ResetNetState();
-    session_testing::InstallFakes(host);
-    session_testing::InstallFakes(client);
-    ASSERT_TRUE(session_testing::Link(host, client));
-    session_testing::TickBoth(host, client, 40);
+    ASSERT_TRUE(session_testing::Settled(host, client));
   }
   void TearDown() override {
     Net_Session = nullptr;

@@ -693,9 +693,7 @@ TEST_F(SessionTest, AClientOrderUnderTheHostsSlotEndsTheLinkUnlessItIsADeploymen
     session_testing::ResetNetState();
     Machine host;
     Machine client;
-    session_testing::Pair(host, client);
-    ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
-    session_testing::TickBoth(host, client, 40);
+    ASSERT_TRUE(session_testing::Settled(host, client)) << c.what;
     session_testing::Enter(client);
     TQ_Net::Event* order = c.kind < 0 ? static_cast<TQ_Net::Event*>(new TQ_Net::OrderAttackLocation(
                                             c.slot, TQ_AI::SelectList(1), 0, false, RwV3d{}))
@@ -728,10 +726,7 @@ TEST_F(SessionTest, AClientEventUnderAnySlotButItsOwnEndsTheLink) {
   for (const Case& c : cases) {
     Machine host;
     Machine client;
-    session_testing::InstallFakes(host);
-    session_testing::InstallFakes(client);
-    ASSERT_TRUE(session_testing::Link(host, client));
-    session_testing::TickBoth(host, client, 40);
+    ASSERT_TRUE(session_testing::Settled(host, client));
     session_testing::Enter(client);
     client.session.Enqueue(new TQ_Net::EventContinueOp(0, -1, c.slot));
     session_testing::MachineLog log(host);
@@ -763,14 +758,11 @@ TEST_F(SessionTest, AFrameThatCannotBeSentEndsTheLink) {
   for (const Case& c : cases) {
     Machine host;
     Machine client;
-    session_testing::InstallFakes(host);
-    session_testing::InstallFakes(client);
     NetScreenHooks screens;
     screens.showMessageBox = [](int32_t text, int32_t, void (*)(), void (*)()) { shown = text; };
     SetNetScreenHooks(screens);
     shown = 0;
-    ASSERT_TRUE(session_testing::Link(host, client));
-    session_testing::TickBoth(host, client, 40);
+    ASSERT_TRUE(session_testing::Settled(host, client));
     Machine& sender = c.fromHost ? host : client;
     session_testing::Enter(sender);
     if (c.tooLarge) {
@@ -874,9 +866,7 @@ TEST_F(SessionTest, WhatThePeerSendsAndTheReceiverDropsIsLoggedOnceWithItsCause)
     session_testing::ResetNetState();
     Machine host;
     Machine client;
-    session_testing::Pair(host, client);
-    ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
-    session_testing::TickBoth(host, client, 40);
+    ASSERT_TRUE(session_testing::Settled(host, client)) << c.what;
     session_testing::MachineLog log(host);
     Machine& receiver = c.toHost ? host : client;
     receiver.inbox.push_back(c.bytes);
@@ -939,9 +929,7 @@ TEST_F(SessionTest, EveryLinkTheProgramEndsSaysWhy) {
     session_testing::ResetNetState();
     Machine host;
     Machine client;
-    session_testing::Pair(host, client);
-    ASSERT_TRUE(session_testing::Link(host, client)) << c.what;
-    session_testing::TickBoth(host, client, 40);
+    ASSERT_TRUE(session_testing::Settled(host, client)) << c.what;
     Machine& machine = c.onHost ? host : client;
     session_testing::Enter(machine);
     session_testing::MachineLog log(host);

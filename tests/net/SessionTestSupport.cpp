@@ -147,6 +147,13 @@ bool Link(Machine& host, Machine& client) {
   return client.session.Join("127.0.0.1");
 }
 
+bool Settled(Machine& host, Machine& client) {
+  Pair(host, client);
+  if (!Link(host, client)) return false;
+  TickBoth(host, client, 40);
+  return true;
+}
+
 std::vector<uint8_t> RecordBytes(TQ_Util::Object* object) {
   ObjectStream out;
   out.Add(object);

@@ -53,6 +53,8 @@ void ResetNetState();
 void Pair(Machine& host, Machine& client);
 // The client joins the host (both sessions made ready for it).
 bool Link(Machine& host, Machine& client);
+// Paired, linked and ticked together until the join has settled.
+bool Settled(Machine& host, Machine& client);
 
 // Bytes of one object's record.
 std::vector<uint8_t> RecordBytes(TQ_Util::Object* object);
