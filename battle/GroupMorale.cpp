@@ -17,7 +17,7 @@
 
 namespace {
 
-enum MoraleMode : int32_t { kGoodOrder = 0, kBroken = 1, kBerserk = 2, kRouted = 3, kSurrendered = 4, kDestroyed = 5 };
+enum MoraleMode : int32_t { kGoodOrder = 0, kBroken = 1, kBerserk = 2, kRouted = 3, kMoraleSurrendered = 4, kDestroyed = 5 };
 
 constexpr uint32_t kEvaluationPeriodMs = 15000;
 constexpr uint32_t kDestroyedPeriodMs = 3600000;
@@ -205,22 +205,22 @@ bool full_group::evaluate_morale() {
     proposal = -1;
   } else if (state == kGroupDestroyed) {
     proposal = kDestroyed;
-  } else if (state == kGroupVehicleLost && mode != kRouted && mode != kSurrendered) {
-    proposal = surrender_test() ? kSurrendered : kRouted;
+  } else if (state == kGroupVehicleLost && mode != kRouted && mode != kMoraleSurrendered) {
+    proposal = surrender_test() ? kMoraleSurrendered : kRouted;
   } else if (frozen) {
     proposal = -1;
   } else if (mode == kGoodOrder) {
     if (break_test()) proposal = berserk_roll() ? kBerserk : kBroken;
   } else if (mode == kBroken) {
     if (all_panicked()) {
-      proposal = surrender_test() ? kSurrendered : kRouted;
+      proposal = surrender_test() ? kMoraleSurrendered : kRouted;
     } else if (rally_test()) {
       proposal = kGoodOrder;
     }
   } else if (mode == kBerserk) {
     if (!GroupInAction(morale.target)) proposal = rally_test() ? kGoodOrder : kBroken;
   } else if (mode == kRouted) {
-    if (surrender_test()) proposal = kSurrendered;
+    if (surrender_test()) proposal = kMoraleSurrendered;
   }
 
   if (proposal >= 0) {
@@ -248,7 +248,7 @@ bool full_group::evaluate_morale() {
       }
     }
     if (state != kGroupVehicleLost && state != 4 && state != kGroupDestroyed)
-      state = now == kSurrendered ? kGroupSurrendered : kGroupInAction;
+      state = now == kMoraleSurrendered ? kGroupSurrendered : kGroupInAction;
     static constexpr int32_t kStress[6] = {2, 4, 0, 6, 6, 6};
     if (IsMode(now)) {
       const int32_t level = (now == kGoodOrder && morale.previous == kBerserk) ? 1 : kStress[now];
@@ -257,7 +257,7 @@ bool full_group::evaluate_morale() {
         if (now == kBroken && member->morale_level >= 4) continue;
         member->set_stress_level(level);
       }
-      if (now == kSurrendered) surrender();
+      if (now == kMoraleSurrendered) surrender();
     }
     orders.morale_changed = true;
     static constexpr int32_t kMessage[6] = {kMessageRallied, kMessageBroken,      kMessageBerserk,

@@ -29,6 +29,12 @@ inline constexpr int32_t kRequestStanceTransition = 210;
 // surrender_state of a surrendered soldier: its queue takes only death.
 inline constexpr int32_t kSurrendered = 6;
 
+// The relative animations of walking and running: a soldier playing one is
+// on the move.
+constexpr bool IsMovingAnimation(int32_t rel) {
+  return rel == 2 || rel == 15 || rel == 19 || rel == 25 || (rel >= 138 && rel <= 143);
+}
+
 // Turning or moving.
 constexpr bool IsTurnOrMoveAction(int32_t action) {
   return action == kActionTurn || (action >= kActionMoveSlow && action <= kActionMoveFast);

@@ -48,10 +48,6 @@ bool BattleRunning() {
   return battle && battle->running;
 }
 
-bool IsMovingAnimation(int32_t rel) {
-  return rel == 2 || rel == 15 || rel == 19 || rel == 25 || (rel >= 138 && rel <= 143);
-}
-
 void TakeWeaponLook(soldier& s, const weapon_facts& row) {
   s.anim_set = row.words[kWeaponAnimSet];
   s.model_number = row.words[kWeaponModelNumber];

@@ -30,9 +30,11 @@ endfunction()
 # Compiles `target`'s sources in batches of `TAVO_UNITY_BATCH` (or of the
 # size given), when TAVO_UNITY_BUILD is on (see CMakeLists.txt). Each batch
 # reads its headers once and makes each template it uses once: a batch of
-# 32 test files costs a third less than two of 16, a library's a tenth. The
-# batches are still small enough that a two-core machine has two to compile
-# at a time, and a batch's compiler stays within a gigabyte.
+# 32 test files costs a third less than two of 16, a library's a tenth, and
+# batches of 64 cost the whole gcc build a twelfth less than batches of 32
+# (the sanitizer build a twentieth). The largest targets still compile in
+# two batches, the others beside them, so that a two-core machine has two to
+# compile at a time, and a batch's compiler stays within a gigabyte.
 #
 # A file that compiles only after another file of its batch (it uses that
 # file's includes or its file-local names) compiles in one order and fails in
@@ -40,7 +42,7 @@ endfunction()
 # order, so that two builds, one each way, often notice such a file at no
 # extra cost: the test command's sanitizer build is the reversed one (the
 # check that each file compiles alone notices every one).
-set(TAVO_UNITY_BATCH 32)
+set(TAVO_UNITY_BATCH 64)
 option(TAVO_UNITY_REVERSED "Batch each target's sources in reverse order" OFF)
 function(tavo_unity_build target)
   if(TAVO_UNITY_BUILD)

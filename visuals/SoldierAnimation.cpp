@@ -41,7 +41,6 @@ bool Among(int32_t n, std::initializer_list<int32_t> values) {
   return std::find(values.begin(), values.end(), n) != values.end();
 }
 bool Between(int32_t n, int32_t low, int32_t high) { return n >= low && n <= high; }
-bool IsMovingAnimation(int32_t n) { return Among(n, {2, 15, 19, 25}) || Between(n, 138, 143); }
 // The animation sets that only crouch and play their fire as one animation.
 bool CrouchOnlySet(int32_t set) { return set == 5 || set == 7 || Between(set, 11, 19); }
 bool TurningOrMoving(int32_t action) { return Among(action, {4, 20, 21, 22}); }

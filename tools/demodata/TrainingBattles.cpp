@@ -11,7 +11,7 @@ namespace {
 
 // Roles of a side's demo force: its squads, then the groups DemoBattleForce
 // lists after its two squads, in this order.
-enum Role : int32_t { kRifles = 0, kTank = 1, kAntitankGun = 2, kMachineGun = 3 };
+enum Role : int32_t { kRifles = 0, kTank = 1, kAntitankGun = 2, kMachineGunTeam = 3 };
 
 struct RoleCount {
   Role role;
@@ -39,7 +39,7 @@ std::vector<School> Schools() {
           "hill with the fir wood; two American squads will come past the village by bounds: hold them off.",
           "the American squads are held off by the farm", "the American squads have driven us off"}}}},
       {"Communications School",
-       {{{kRifles, 1}, {kMachineGun, 1}}, {{kRifles, 1}, {kMachineGun, 1}}},
+       {{{kRifles, 1}, {kMachineGunTeam, 1}}, {{kRifles, 1}, {kMachineGunTeam, 1}}},
        {0,
         "the village",
         {{"Communications School: keep the squad and its machine gun working together. Hold the ground behind the "
@@ -62,7 +62,7 @@ std::vector<School> Schools() {
           "wait about the farm; an American squad will come past the village looking for you.",
           "we saw the Americans first and held our ground", "the Americans found us and drove us off"}}}},
       {"Infantry School",
-       {{{kRifles, 2}, {kMachineGun, 1}}, {{kRifles, 2}, {kMachineGun, 1}}},
+       {{{kRifles, 2}, {kMachineGunTeam, 1}}, {{kRifles, 2}, {kMachineGunTeam, 1}}},
        {0,
         "the village",
         {{"Infantry School: hold with rifles and a machine gun. Two German squads and a machine gun will attack "
