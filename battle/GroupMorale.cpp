@@ -17,7 +17,14 @@
 
 namespace {
 
-enum MoraleMode : int32_t { kGoodOrder = 0, kBroken = 1, kBerserk = 2, kRouted = 3, kMoraleSurrendered = 4, kDestroyed = 5 };
+enum MoraleMode : int32_t {
+  kGoodOrder = 0,
+  kBroken = 1,
+  kBerserk = 2,
+  kRouted = 3,
+  kMoraleSurrendered = 4,
+  kDestroyed = 5
+};
 
 constexpr uint32_t kEvaluationPeriodMs = 15000;
 constexpr uint32_t kDestroyedPeriodMs = 3600000;

@@ -43,7 +43,6 @@ bool Among(int32_t n, std::initializer_list<int32_t> values) {
 bool Between(int32_t n, int32_t low, int32_t high) { return n >= low && n <= high; }
 // The animation sets that only crouch and play their fire as one animation.
 bool CrouchOnlySet(int32_t set) { return set == 5 || set == 7 || Between(set, 11, 19); }
-bool TurningOrMoving(int32_t action) { return Among(action, {4, 20, 21, 22}); }
 
 const anim_record* RecordAt(int32_t record) {
   if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
@@ -59,7 +58,7 @@ int32_t ByStance(int32_t stance, int32_t prone, int32_t crouching, int32_t stand
 int32_t WoundNumber(int32_t stance, int32_t action) {
   if (stance == 0) return 87 + platform::Rand() % 10;
   if (stance == 1) {
-    if (TurningOrMoving(action)) return (platform::Rand() & 1) == 0 ? 75 : 76;
+    if (IsTurnOrMoveAction(action)) return (platform::Rand() & 1) == 0 ? 75 : 76;
     return 67 + (platform::Rand() & 7);
   }
   return 77 + platform::Rand() % 10;
@@ -222,7 +221,7 @@ int32_t SoldierAnimState::ResolveRequest(const soldier& s, int32_t request) {
       if (Among(current, {12, 13, 35, 39, 46})) return result(current);
       if (st == 0) return result((platform::Rand() & 1) == 0 ? 35 : 39);
       if (st == 1) {
-        if (TurningOrMoving(s.current_action)) return result(46);
+        if (IsTurnOrMoveAction(s.current_action)) return result(46);
         return result((platform::Rand() & 1) == 0 ? 12 : 13);
       }
       return byStance(46, 46, 46);

@@ -366,7 +366,6 @@ class LogLines {
   std::vector<std::string> lines_;
 };
 
-
 // The socket's own end as the host names it.
 std::string EndOf(int fd) {
   sockaddr_in address{};
