@@ -35,7 +35,8 @@ constexpr bool IsMovingAnimation(int32_t rel) {
   return rel == 2 || rel == 15 || rel == 19 || rel == 25 || (rel >= 138 && rel <= 143);
 }
 
+// Moving, at any of the three paces.
+constexpr bool IsMoveAction(int32_t action) { return action >= kActionMoveSlow && action <= kActionMoveFast; }
+
 // Turning or moving.
-constexpr bool IsTurnOrMoveAction(int32_t action) {
-  return action == kActionTurn || (action >= kActionMoveSlow && action <= kActionMoveFast);
-}
+constexpr bool IsTurnOrMoveAction(int32_t action) { return action == kActionTurn || IsMoveAction(action); }

@@ -290,7 +290,7 @@ void soldier::vehicle_immobilised() {
       drop_path();
       wanted_heading = facing;
       queue_action(kActionRest, kImmobileTurnMarker, 0, 0);
-    } else if (current_action >= kActionMoveSlow && current_action <= kActionMoveFast) {
+    } else if (IsMoveAction(current_action)) {
       if (TheOccupancyGrid) {
         TheOccupancyGrid->UnmarkUnit(occupancy_cell, index);
         TheOccupancyGrid->MarkUnit(terrain_cell, index);

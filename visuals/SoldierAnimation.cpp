@@ -424,7 +424,7 @@ void soldier::on_animation_step() {
     queue_action(kActionMove, -1, 1, 0);
     next = 2;
   } else if (Among(number, {4, 5, 30, 31, 50, 51})) {
-    if (Among(current_action, {20, 21, 22})) next = -1;
+    if (IsMoveAction(current_action)) next = -1;
   } else if (Among(number, {6, 33, 47})) {
     queue_action(kActionAim, -1, 0, 0);
   } else if (Among(number, {9, 16, 27, 43})) {
