@@ -23,6 +23,13 @@ inline constexpr int32_t kAnimFollowUp = 7;
 inline constexpr int32_t kAnimModelValue = 8;
 inline constexpr int32_t kAnimChained = 9;
 
+// Model values (word 8): 0 plain, 1 a firing animation that fires its round
+// at the fire frame, 2 one that shows the weapon's own model (a shoulder
+// launcher's tube) and fires nothing at its fire frame; above 1000 a model
+// number.
+inline constexpr int32_t kAnimModelFiring = 1;
+inline constexpr int32_t kAnimModelWeaponShown = 2;
+
 struct anim_record {
   int32_t words[kAnimRecordWords];
 };

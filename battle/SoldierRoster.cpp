@@ -91,7 +91,7 @@ int32_t soldier::count_rounds(int32_t slot, int32_t type) const {
   return rounds;
 }
 
-int32_t soldier::expend_round(weapon_instance* instance) {
+int32_t soldier::expend_round(weapon_instance* instance, bool holdFollowUp) {
   const int32_t s = get_active_weapon_slot();
   if (s == kRosterCloseCombatSlot) return 1;
   if (s == kRosterGrenadeSlot) {
@@ -107,8 +107,13 @@ int32_t soldier::expend_round(weapon_instance* instance) {
     if (next >= 0 && next < kSoldierAmmoTypes && magazines[s][next] > 0) instance->loaded_type = next;
     const int32_t t = instance->loaded_type;
     if (t >= 0 && t < kSoldierAmmoTypes && magazines[s][t] > 0) {
-      if (active_weapon_slot >= 0 && unit_class_code != kNoWeaponClassCode && crew_role == 0)
-        queue_action(kActionReload, -1, 0, 0);
+      if (active_weapon_slot >= 0 && unit_class_code != kNoWeaponClassCode && crew_role == 0) {
+        if (holdFollowUp) {
+          held_after_round = kActionReload;
+        } else {
+          queue_action(kActionReload, -1, 0, 0);
+        }
+      }
       instance->magazine_rounds = row->words[kWeaponMagazineSize];
       --magazines[s][t];
       if (crew_role != 0 && s == 0) {
@@ -121,7 +126,11 @@ int32_t soldier::expend_round(weapon_instance* instance) {
       instance->loaded_type = -1;
       instance->flags = static_cast<uint8_t>(instance->flags & ~kWeaponLoaded);
       instance->requested_type = -1;
-      queue_action(1, -1, 0, 0);
+      if (holdFollowUp) {
+        held_after_round = 1;
+      } else {
+        queue_action(1, -1, 0, 0);
+      }
     }
   }
   const int32_t t = instance->loaded_type;

@@ -183,8 +183,14 @@ class soldier : public TQ_Util::Object {
   bool leave_occupied_cell();
 
   // ---- Ammunition ----
-  // Ammunition bookkeeping of one shot; the rounds left.
-  int32_t expend_round(weapon_instance* instance);
+  // Ammunition bookkeeping of one shot; the rounds left. A round that
+  // empties the magazine queues the reload, or a rest when no spare is left;
+  // with `holdFollowUp` (a round spent at a fire frame) that action is held
+  // in `held_after_round` instead, so that the fire animation plays on to
+  // the end that resolves the round's shot.
+  int32_t expend_round(weapon_instance* instance, bool holdFollowUp = false);
+  // Queues the action an emptying round held back, if one waits.
+  void release_held_action();
   int32_t count_rounds(int32_t slot, int32_t type) const;
   // The slot in use.
   int32_t get_active_weapon_slot() const;
@@ -766,6 +772,9 @@ class soldier : public TQ_Util::Object {
   bool crew_cycle_active = false;
   bool crew_hit = false;
   int32_t rounds_ready = 0;
+  // The reload (or rest) an emptying round spent at a fire frame waits to
+  // queue until its fire animation ends or gives way; -1 none.
+  int32_t held_after_round = -1;
   // The mount position it mans (mount x 4 + position), -1 none.
   int32_t crew_position = -1;
   int32_t danger = 0;

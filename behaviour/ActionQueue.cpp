@@ -69,9 +69,29 @@ void soldier::queue_action(int32_t kind, int32_t arg, int32_t delay, int32_t par
   entry.param = param;
 }
 
+void soldier::release_held_action() {
+  if (held_after_round < 0) return;
+  const int32_t kind = held_after_round;
+  held_after_round = -1;
+  const int32_t shot = find_action(kActionFire);
+  if (shot < 0 || crew_role == 1 || surrender_state == kSurrendered) {
+    queue_action(kind, -1, 0, 0);
+    return;
+  }
+  // The next shot of a burst waits behind the reload of the magazine it
+  // will be fired from.
+  int32_t n = shot;
+  while (n < kActionQueueLength && !action_queue[n].IsEmpty()) ++n;
+  if (n >= kActionQueueUsable) return;
+  for (int32_t i = n; i > shot; --i) action_queue[i] = action_queue[i - 1];
+  action_queue[shot] = ActionEntry();
+  action_queue[shot].kind = kind;
+}
+
 void soldier::reset_actions() {
   for (ActionEntry& entry : action_queue) entry = ActionEntry();
   for (ActionHistoryEntry& entry : target_memory) entry = ActionHistoryEntry();
+  held_after_round = -1;
 }
 
 void soldier::reset_pending_queue() {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "battle/AnimationDatabase.h"
 #include "battle/BattleMessageHooks.h"
 #include "battle/UnitTables.h"
 #include "battle/WeaponPerformance.h"
@@ -71,6 +72,13 @@ bool ShotVehicleWorking(const vehicle* record) { return record && !record->knock
 weapon_instance* SlotInstance(const soldier& s, int32_t slot) {
   if (slot < 0 || slot > 2 || !IsWeaponInstanceIndex(s.weapon_slot[slot])) return nullptr;
   return weapon_instance_table[s.weapon_slot[slot]];
+}
+
+// The animation playing the shot shows the weapon's own model: such a fire
+// animation spends no round at its fire frame.
+bool ShotShowsWeaponModel(const soldier& s) {
+  if (!anim_data_base || s.current_anim_record < 0 || s.current_anim_record >= kAnimRecordCount) return false;
+  return anim_data_base[s.current_anim_record].words[kAnimModelValue] == kAnimModelWeaponShown;
 }
 
 // The ammunition type of the shot: the forced type, else the engagement's,
@@ -457,6 +465,11 @@ void soldier::after_shot() {
   if (slot == kShotGrenadeSlot || slot == kShotCloseCombatSlot) {
     rounds_ready = expend_round(nullptr);
     if (explosive) LaunchRound(weapon, position, fire.aim_point, t, !fire.indirect, index);
+  } else if (crew_role == 0 && !is_vehicle_unit() && ShotShowsWeaponModel(*this)) {
+    // A shoulder launcher fired nothing at its fire frame: the shot spends
+    // its round, or the launcher would never run out. The reload it may ask
+    // for follows once the animation has ended the burst.
+    rounds_ready = expend_round(SlotInstance(*this, slot), true);
   }
   if (explosive || !w || t < 0 || t > 4) return;
   if (TheDangerMap) TheDangerMap->AddBlast(fire.aim_point, w[kWeaponBlastStrength + t], BlastRadius(weapon, t));

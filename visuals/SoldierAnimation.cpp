@@ -233,6 +233,9 @@ int32_t SoldierAnimState::ResolveRequest(const soldier& s, int32_t request) {
 int32_t soldier::play_animation(int32_t request, int32_t) {
   const int32_t id = anim.ResolveRequest(*this, request);
   if (id == anim.current_anim_id) return id;
+  // A fire animation cut short by another lets its emptied magazine's
+  // reload (or rest) go.
+  release_held_action();
   const bool bound = bind_animation(id);
   const SoldierModelSlot& slot = model_slots[current_model >= 0 && current_model < kSoldierModels ? current_model : 0];
   if (bound && slot.clump) {
@@ -377,7 +380,7 @@ void SoldierAnimState::ApplyPose(RpHAnimHierarchy* hierarchy, soldier& s) {
   if (s.status == kStatusSurrendered) ScaleBone(hierarchy, flashBone - 1, 0.0f);
   const anim_record* r = RecordAt(s.current_anim_record);
   const int32_t modelValue = r ? r->words[kAnimModelValue] : 0;
-  if (modelValue == 0 || modelValue == 2) {
+  if (modelValue == 0 || modelValue == kAnimModelWeaponShown) {
     ScaleBone(hierarchy, flashBone, 0.0f);
     return;
   }
@@ -395,7 +398,9 @@ void SoldierAnimState::ApplyPose(RpHAnimHierarchy* hierarchy, soldier& s) {
       if (slot >= 0 && slot <= 2 && IsWeaponInstanceIndex(s.weapon_slot[slot])) {
         instance = weapon_instance_table[s.weapon_slot[slot]];
       }
-      s.rounds_ready = s.expend_round(instance);
+      // Should the round empty the magazine, the reload (or rest) it asks
+      // for waits until this animation has resolved the shot at its end.
+      s.rounds_ready = s.expend_round(instance, true);
       fired = true;
     }
     if (n >= fireFrame && n < fireFrame + span) scale = 0.75f + 0.01f * static_cast<float>(RpRandom() % 50u);
@@ -440,8 +445,11 @@ void soldier::on_animation_step() {
       queue_action(kActionRest, -1, 0, 0);
     } else {
       fire_frame();
-      if (Among(fire.weapon_class, {4, 5, 6, 10, 12})) NextShot(*this);
+      // The burst counter moves before a single-round weapon's shot: that
+      // shot ends the burst and must not queue another fire action, which
+      // would fire a second round once the engagement is over.
       ++fire.shots;
+      if (Among(fire.weapon_class, {4, 5, 6, 10, 12})) NextShot(*this);
       if (fire.shots < burst) {
         NextShot(*this);
       } else {
@@ -487,6 +495,10 @@ void soldier::on_animation_step() {
       }
     }
   }
+  // The reload (or rest) the round spent at this animation's fire frame
+  // asked for follows the shot it resolved: a rest the end of the burst
+  // queued gives way to it, the burst's next shot waits behind it.
+  release_held_action();
   if (anim.forced_flag != 1 && next != -1) {
     const int32_t id = play_animation(next, -1);
     anim.current_anim_number = id - base_anim_index();

@@ -44,6 +44,7 @@ constexpr int32_t kGeGrenadierSquad = 12001;
 constexpr int32_t kGeMachineGunSquad = 12002;
 constexpr int32_t kGePanzerSection = 12003;
 constexpr int32_t kGeLauncherTeam = 12005;
+constexpr int32_t kUsRocketTeam = 1005;
 
 // Ground of the demo element table, and the shell hole a blast leaves.
 constexpr int32_t kOpen = demodata::kOpenGround;
@@ -54,6 +55,11 @@ constexpr int32_t kShellHole = kShellHoleType;
 // Weapons by id.
 constexpr int32_t kGeMortar = 12050;
 constexpr int32_t kHighExplosive = 2;
+constexpr int32_t kArmourPiercing = 1;
+// The launchers' slot, and the shaped charge they fire.
+constexpr int32_t kProbeLauncherSlot = 1;
+constexpr int32_t kLauncherCharge = 2;
+constexpr int32_t kProbeMarksmanshipWord = 10;
 
 constexpr int32_t kProne = 0;
 constexpr int32_t kCrouching = 1;
@@ -648,18 +654,45 @@ ProbeOutcome ShellHolesShieldMenLyingInThem(BattleProbes& p) {
   return {figures.str(), hits[1] >= 10 && 2 * hits[0] <= hits[1]};
 }
 
+// The fire animations of each stance; each ends in its follow-up, the next
+// number, unless something cuts it short.
+bool IsFireAnimation(int32_t number) { return number == 10 || number == 28 || number == 44; }
+
+// The German launcher team crouched at 20 units, facing east: its two
+// launcher men, their grenades kept out of it, and the team's rifleman
+// unable to fire.
+std::vector<soldier*> LauncherMen(full_group& team) {
+  std::vector<soldier*> men = BattleProbes::Infantry(team);
+  LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+  std::vector<soldier*> launchers;
+  for (soldier* s : men) {
+    if (IsWeaponInstanceIndex(s->weapon_slot[kProbeLauncherSlot])) {
+      launchers.push_back(s);
+      for (int32_t& grenades : s->magazines[3]) grenades = 0;
+    } else {
+      BattleProbes::Disarm(*s);
+    }
+  }
+  return launchers;
+}
+
+// The launchers' rounds, loaded and spare.
+int32_t LauncherRounds(const std::vector<soldier*>& launchers) {
+  int32_t rounds = 0;
+  for (const soldier* s : launchers) rounds += s->count_rounds(kProbeLauncherSlot, kLauncherCharge);
+  return rounds;
+}
+
 // A German launcher team crouches 20 units in front of an American medium
-// tank (its crew unable to answer); only its two shoulder launchers may
-// fire, the team's rifleman and everyone's grenades kept out of it. Each
-// launcher fire action counts as a round: the launcher's fire animation
-// shows the launcher's own model and takes no round from the man's load.
-// In every seed the tank should be knocked out within 30 seconds, by no
-// more than five rounds from each launcher.
+// tank (its crew unable to answer); only its two shoulder launchers, of two
+// rounds each, may fire. In most seeds the tank should be knocked out
+// within 30 seconds and the four rounds the team carries.
 ProbeOutcome LaunchersKnockOutATankClose(BattleProbes& p) {
-  constexpr int32_t kLauncherSlot = 1;
   std::ostringstream figures;
-  bool expected = true;
-  for (uint32_t seed = 1; seed <= 8; ++seed) {
+  int32_t knockedOut = 0;
+  bool withinRounds = true;
+  const uint32_t seeds = 8;
+  for (uint32_t seed = 1; seed <= seeds; ++seed) {
     p.Again(seed);
     full_group& team = p.AddGroup(kGeLauncherTeam, 1, 20.0f, kMeadowZ);
     full_group& armour = p.AddGroup(kUsTankSection, 0, 40.0f, kMeadowZ);
@@ -667,33 +700,210 @@ ProbeOutcome LaunchersKnockOutATankClose(BattleProbes& p) {
     soldier& tank = *BattleProbes::Representative(armour);
     tank.set_position_and_facing(RwV3d{40.0f, 0.0f, kMeadowZ}, kWest);
     for (soldier* s : BattleProbes::Members(armour)) BattleProbes::Disarm(*s);
+    const std::vector<soldier*> launchers = LauncherMen(team);
+    const int32_t carried = LauncherRounds(launchers);
+    const vehicle& record = *tank.get_vehicle();
+    int32_t out = -1;
+    for (int32_t t = 0; t < 300 && out < 0; ++t) {
+      p.Step();
+      if (record.knocked_out || record.destroyed) out = t;
+    }
+    const int32_t spent = carried - LauncherRounds(launchers);
+    figures << "seed " << seed << ": knocked out " << Seconds(out) << ", " << spent << " of " << carried << " rounds; ";
+    knockedOut += out >= 0 ? 1 : 0;
+    withinRounds = withinRounds && launchers.size() == 2 && carried == 4 && spent >= 1 && spent <= carried;
+  }
+  return {figures.str(), withinRounds && 2 * knockedOut > static_cast<int32_t>(seeds)};
+}
+
+// The same team faces five American medium tanks side by side, one more
+// than the rounds it carries. In a minute and a half it should fire every
+// round and then have none: no launcher shows a round on its monitor,
+// weapon choice no longer takes the launcher against a tank still standing,
+// and no more tanks are knocked out than the rounds it carried.
+ProbeOutcome LaunchersRunOutOfRounds(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    p.Again(seed);
+    full_group& team = p.AddGroup(kGeLauncherTeam, 1, 20.0f, kMeadowZ);
+    std::vector<soldier*> tanks;
+    for (int32_t i = 0; i < 5; ++i) {
+      const float z = kMeadowZ - 20.0f + 10.0f * static_cast<float>(i);
+      full_group& armour = p.AddGroup(kUsTankSection, 0, 40.0f, z);
+      tanks.push_back(BattleProbes::Representative(armour));
+      for (soldier* s : BattleProbes::Members(armour)) BattleProbes::Disarm(*s);
+    }
+    p.Start();
+    for (size_t i = 0; i < tanks.size(); ++i) {
+      tanks[i]->set_position_and_facing(RwV3d{40.0f, 0.0f, kMeadowZ - 20.0f + 10.0f * static_cast<float>(i)}, kWest);
+    }
+    const std::vector<soldier*> launchers = LauncherMen(team);
+    const int32_t carried = LauncherRounds(launchers);
+    p.Play(90);
+    int32_t out = 0;
+    soldier* standing = nullptr;
+    for (soldier* t : tanks) {
+      const vehicle& record = *t->get_vehicle();
+      if (record.knocked_out || record.destroyed) {
+        ++out;
+      } else {
+        standing = t;
+      }
+    }
+    int32_t shown = 0;
+    int32_t chosen = 0;
+    for (soldier* s : launchers) {
+      shown += s->has_panzerfaust() ? 1 : 0;
+      if (!standing) continue;
+      standing->spotted = true;
+      s->reset_actions();
+      s->fire.reset();
+      s->next_shot_ms = -1;
+      chosen += s->engage_unit(standing->index, false) && s->fire.slot == kProbeLauncherSlot ? 1 : 0;
+    }
+    const int32_t left = LauncherRounds(launchers);
+    figures << "seed " << seed << ": " << carried << " rounds carried, " << left << " left, " << shown
+            << " launchers showing a round, " << chosen << " taken against a tank, " << out << " tanks out; ";
+    expected = expected && carried == 4 && left == 0 && shown == 0 && chosen == 0 && out <= carried && standing;
+  }
+  return {figures.str(), expected};
+}
+
+// An American rocket team crouches 20 units from the side of a German
+// medium panzer (its crew unable to answer); only the rocket tube fires.
+// Its tube holds one round, so every rocket empties it: each must still be
+// played to the end of its fire animation, where its aimed shot is judged
+// against the panzer's armour, and in most seeds the panzer should be
+// knocked out within the three rockets the gunner carries.
+ProbeOutcome RocketsAreJudgedAsAimedShots(BattleProbes& p) {
+  std::ostringstream figures;
+  int32_t knockedOut = 0;
+  bool judged = true;
+  const uint32_t seeds = 8;
+  for (uint32_t seed = 1; seed <= seeds; ++seed) {
+    p.Again(seed);
+    full_group& team = p.AddGroup(kUsRocketTeam, 0, 20.0f, kMeadowZ);
+    full_group& panzer = p.AddGroup(kGePanzerSection, 1, 40.0f, kMeadowZ);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(panzer);
+    // Heading north: its flank toward the team.
+    tank.set_position_and_facing(RwV3d{40.0f, 0.0f, kMeadowZ}, 0.0f);
+    for (soldier* s : BattleProbes::Members(panzer)) BattleProbes::Disarm(*s);
     std::vector<soldier*> men = BattleProbes::Infantry(team);
     LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
-    std::vector<soldier*> launchers;
+    soldier* gunner = nullptr;
     for (soldier* s : men) {
-      if (IsWeaponInstanceIndex(s->weapon_slot[kLauncherSlot])) {
-        launchers.push_back(s);
-        for (int32_t& grenades : s->magazines[3]) grenades = 0;
+      if (IsWeaponInstanceIndex(s->weapon_slot[kProbeLauncherSlot])) {
+        gunner = s;
       } else {
         BattleProbes::Disarm(*s);
       }
     }
+    if (!gunner) return {"the rocket team has no rocket gunner", false};
+    BattleProbes::Disarm(*gunner);
+    gunner->magazines[kProbeLauncherSlot][kArmourPiercing] = 2;
+    weapon_instance& tube = *weapon_instance_table[gunner->weapon_slot[kProbeLauncherSlot]];
+    tube.loaded_type = kArmourPiercing;
+    tube.magazine_rounds = 1;
+    tube.flags |= kWeaponLoaded;
     const vehicle& record = *tank.get_vehicle();
+    int32_t fired = 0;
+    int32_t played = 0;
+    bool rocketInTheAir = false;
     int32_t out = -1;
-    int32_t rounds = 0;
-    std::vector<bool> firing(launchers.size(), false);
-    for (int32_t t = 0; t < 300 && out < 0; ++t) {
+    for (int32_t t = 0; t < 600 && (out < 0 || rocketInTheAir); ++t) {
+      const int32_t before = gunner->anim.current_anim_number;
+      const bool firedBefore = gunner->anim.fired;
       p.Step();
-      for (size_t i = 0; i < launchers.size(); ++i) {
-        const bool now =
-            launchers[i]->current_action == kActionFire && launchers[i]->get_active_weapon_slot() == kLauncherSlot;
-        rounds += now && !firing[i] ? 1 : 0;
-        firing[i] = now;
+      const int32_t now = gunner->anim.current_anim_number;
+      if (!firedBefore && gunner->anim.fired && IsFireAnimation(now)) {
+        ++fired;
+        rocketInTheAir = true;
       }
-      if (record.knocked_out || record.destroyed) out = t;
+      // A rocket's fire animation ends in its follow-up, the fire rest;
+      // cut short, it goes straight to another animation.
+      if (rocketInTheAir && now != before) {
+        played += now == before + 1 ? 1 : 0;
+        rocketInTheAir = false;
+      }
+      if (out < 0 && (record.knocked_out || record.destroyed)) out = t;
     }
-    figures << "seed " << seed << ": knocked out " << Seconds(out) << ", " << rounds << " launcher rounds; ";
-    expected = expected && launchers.size() == 2 && out >= 0 && rounds >= 1 && rounds <= 10;
+    figures << "seed " << seed << ": " << fired << " rockets, " << played << " played to their end, knocked out "
+            << Seconds(out) << "; ";
+    knockedOut += out >= 0 && fired <= 3 ? 1 : 0;
+    judged = judged && fired >= 1 && played == fired;
+  }
+  return {figures.str(), judged && 2 * knockedOut > static_cast<int32_t>(seeds)};
+}
+
+// An American rifleman lying 15 units from a German standing in the open
+// (unable to answer) fires a burst whose first round is the last of his
+// magazine. With a spare magazine the round is resolved like any other of
+// the burst (the German is hit before the reload starts), and he reloads,
+// the burst's next shot waiting behind the reload. Without one his burst
+// is that round alone: the burst closes as every burst does at the end of
+// its last fire animation (the German no longer under his fire), and he
+// rests with an empty rifle.
+ProbeOutcome ARiflemansLastRoundIsAShotLikeAnyOther(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (const bool spare : {true, false}) {
+    p.Again(1);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 35.0f, kMeadowZ);
+    p.Start();
+    std::vector<soldier*> ours = BattleProbes::Infantry(us);
+    std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    soldier& rifleman = *ours[1];
+    soldier& target = *theirs[1];
+    for (size_t i = 0; i < ours.size(); ++i) {
+      if (ours[i] == &rifleman) continue;
+      BattleProbes::Disarm(*ours[i]);
+      BattleProbes::Stand(*ours[i], 15.0f, 100.0f + 10.0f * static_cast<float>(i), kEast, kProne);
+    }
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      BattleProbes::Disarm(*theirs[i]);
+      if (theirs[i] != &target)
+        BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+    }
+    BattleProbes::Stand(rifleman, 20.0f, kMeadowZ, kEast, kProne);
+    BattleProbes::Stand(target, 35.0f, kMeadowZ, kWest, kStanding);
+    target.spotted = true;
+    // A steady marksman: at 15 units every shot he fires hits.
+    rifleman.facts.words[kProbeMarksmanshipWord] = 900;
+    rifleman.morale_level = 0;
+    for (auto& slot : rifleman.magazines) {
+      for (int32_t& m : slot) m = 0;
+    }
+    weapon_instance& rifle = *weapon_instance_table[rifleman.weapon_slot[0]];
+    rifle.magazine_rounds = 1;
+    rifleman.magazines[0][rifle.loaded_type] = spare ? 1 : 0;
+    bool firedRound = false;
+    int32_t burst = 0;
+    int32_t after = -1;
+    for (int32_t t = 0; t < 100 && after < 0; ++t) {
+      p.Step();
+      // He engages by himself; with a spare, his burst is made three rounds
+      // (as rounds and a spare allow), so that it goes on past the first.
+      if (burst == 0 && rifleman.fire.firing) {
+        if (spare) rifleman.burst = 3;
+        burst = rifleman.burst;
+      }
+      firedRound = firedRound || rifleman.anim.fired;
+      if (firedRound && rifleman.current_action != kActionFire) after = rifleman.current_action;
+    }
+    const bool hit = target.condition >= kConditionWounded;
+    const bool reloadThenShot = rifleman.find_action(kActionFire) >= 0;
+    figures << (spare ? "with" : "without") << " a spare, burst of " << burst << ": then action " << after
+            << (hit ? ", the German hit" : ", the German unhurt") << (rifleman.fire.firing ? ", still firing" : "")
+            << ", under fire " << target.under_fire_count << "; ";
+    if (spare) {
+      expected = expected && burst == 3 && after == kActionReload && hit && rifleman.fire.firing && reloadThenShot;
+    } else {
+      expected = expected && burst == 1 && (after == kActionRest || after == kActionRestAim) && !rifleman.fire.firing &&
+                 target.under_fire_count == 0 && !(rifle.flags & kWeaponLoaded);
+    }
   }
   return {figures.str(), expected};
 }
@@ -740,6 +950,10 @@ INSTANTIATE_TEST_SUITE_P(Demo, BattleProbes,
                                          Probe{"HouseHidesMenFromEachOther", HouseHidesMenFromEachOther},
                                          Probe{"ArmourStopsRiflesNotGuns", ArmourStopsRiflesNotGuns},
                                          Probe{"LaunchersKnockOutATankClose", LaunchersKnockOutATankClose},
+                                         Probe{"LaunchersRunOutOfRounds", LaunchersRunOutOfRounds},
+                                         Probe{"RocketsAreJudgedAsAimedShots", RocketsAreJudgedAsAimedShots},
+                                         Probe{"ARiflemansLastRoundIsAShotLikeAnyOther",
+                                               ARiflemansLastRoundIsAShotLikeAnyOther},
                                          Probe{"MachineGunsPinBeforeTheyKill", MachineGunsPinBeforeTheyKill},
                                          Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen},
                                          Probe{"LowerIsSlower", LowerIsSlower},

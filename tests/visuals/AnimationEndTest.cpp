@@ -126,9 +126,10 @@ TEST_F(AnimationEnd, FireAndThrowCountTheirBursts) {
       // Fire: counter + 1; below the burst another shot, at it the end.
       {10, 0, 1, 0, 0, false, false},
       {10, 0, 3, 1, 1, true, true},
-      // Classes 4, 5, 6, 10 and 12 take one more shot first.
+      // Classes 4, 5, 6, 10 and 12 take one more shot, counted first: the
+      // shot that ends a burst of one queues no second fire action.
       {10, 4, 3, 2, 1, true, true},
-      {10, 12, 1, 1, 0, false, true},
+      {10, 12, 1, 0, 0, false, true},
       {10, 7, 1, 0, 0, false, false},
       // A throw: counter + 1 and always one shot; at the burst the end.
       {8, 0, 1, 0, 0, false, true},

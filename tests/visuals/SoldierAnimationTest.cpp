@@ -503,6 +503,49 @@ TEST_F(Clock, FiresOnceAtTheFirstFrameAtOrAfterTheFireFrame) {
   weapon_instance_table[7] = nullptr;
 }
 
+// The round that empties the magazine asks for the reload, which waits
+// until the fire animation has come to the end that resolves the round's
+// shot; should another animation take its place first, the reload is asked
+// for then. Emptying the queue lets it go too.
+TEST_F(Clock, TheReloadAnEmptyingRoundAsksForWaitsForTheFireAnimation) {
+  enum class Then { kEnds, kGivesWay, kQueueEmptied };
+  for (const Then then : {Then::kEnds, Then::kGivesWay, Then::kQueueEmptied}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    const anim_record& fire = Bind(44);
+    weapon_instance weapon;
+    weapon.weapon = 2;
+    Weapon_data_base->rows[2].words[kWeaponRoundsPerShot] = 1;
+    weapon.loaded_type = 0;
+    weapon.flags |= kWeaponLoaded;
+    weapon.magazine_rounds = 1;
+    weapon_instance_table[7] = &weapon;
+    s_->weapon_slot[0] = 7;
+    s_->magazines[0][0] = 1;
+    s_->active_weapon_slot = 0;
+    s_->reset_actions();
+    s_->anim.anim_time = (static_cast<float>(fire.words[kAnimFireFrame]) + 0.5f) / 14.925373f;
+    s_->advance_animation(0.0f);
+    ASSERT_TRUE(s_->anim.fired);
+    EXPECT_EQ(weapon.magazine_rounds, Weapon_data_base->rows[2].words[kWeaponMagazineSize]) << "a spare went in";
+    EXPECT_EQ(s_->find_action(kActionReload), -1) << "nothing cuts the animation short";
+    switch (then) {
+      case Then::kEnds:
+        s_->on_animation_step();
+        break;
+      case Then::kGivesWay:
+        Bind(41);
+        break;
+      case Then::kQueueEmptied:
+        s_->reset_actions();
+        s_->on_animation_step();
+        break;
+    }
+    EXPECT_EQ(s_->find_action(kActionReload), then == Then::kQueueEmptied ? -1 : 0);
+    weapon_instance_table[7] = nullptr;
+    s_->weapon_slot[0] = -1;
+  }
+}
+
 TEST_F(Clock, TheFlashShowsOnlyInTheFireSpanOnNewFrames) {
   const anim_record& fire = Bind(44);
   const int32_t fireFrame = fire.words[kAnimFireFrame];
