@@ -217,9 +217,9 @@ Battle* Battle::Load(const String& fileName, int32_t kind) {
   }
   // The world is opened by this name: a name leaving the install directory
   // would let a battle file (one sent by the other player too) open any file.
-  if (!IsInstallFileName(worldFile->text)) {
+  if (const char* why = WhyNotInstallFileName(worldFile->text)) {
     GameSystemLog().Write(String("GS Warning: the world path ") + Quoted(worldFile->text) + String(" of file ") +
-                          Quoted(fileName) + String(" leaves the install directory; the battle is refused"));
+                          Quoted(fileName) + String(" ") + String(why) + String("; the battle is refused"));
     return nullptr;
   }
   auto battle = std::make_unique<Battle>(fileName, kind);

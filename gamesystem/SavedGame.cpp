@@ -54,9 +54,9 @@ bool IsSaveName(const String& name) {
 const char* WhereFoldersLead(const String& name, int32_t gameKind) {
   const std::u16string_view text = name.View();
   if (text.empty()) return nullptr;
-  if (text[0] == u'\\' || text[0] == u'/' || text.find(u':') != std::u16string_view::npos) {
-    return "leaves the install directory";
-  }
+  // A ':' (a drive, or a file's stream) is no character of a save name: it is
+  // refused as such, not said to lead out, which it does only as a drive.
+  if (text[0] == u'\\' || text[0] == u'/') return "leaves the install directory";
   TQ_AI::AIOptionsC probe;
   probe.GameKind = gameKind;
   const std::string folder = probe.GetSaveFolder().GetNarrow();

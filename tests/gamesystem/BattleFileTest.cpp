@@ -199,7 +199,10 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
        [](const std::string& t) {
          return Edited(t, "\"models\\world\\Hill 108.wld\"", "\"models\\world\\\x1b[2JHill 108.wld\"");
        },
-       false, "GS Warning: the world path \"models\\world\\\\x1b[2JHill 108.wld\" of file", any},
+       false,
+       "GS Warning: the world path \"models\\world\\\\x1b[2JHill 108.wld\" of file \"game\\battles\\Test.btl\" holds a "
+       "control character; the battle is refused\n",
+       any},
       {"19 squares on side 1",
        [](const std::string& t) { return Edited(t, "[CONTROL_1]\nNUM_CONTROL = 20", "[CONTROL_1]\nNUM_CONTROL = 19"); },
        false,
