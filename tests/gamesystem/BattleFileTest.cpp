@@ -212,6 +212,14 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
       {"no GROUPS_1", [](const std::string& t) { return Edited(t, "[GROUPS_1]", "[TROOPS_1]"); }, false,
        "GS Warning: Failed to load group lists in file \"game\\battles\\Test.btl\": there is no section GROUPS_1\n",
        any},
+      {"no GROUPS_1, which stops the lists before side 0's groups; side 0's reserve unknown",
+       [](const std::string& t) {
+         return Edited(Edited(t, "[GROUPS_1]", "[TROOPS_1]"), "RESERVE_ID_0 = 100", "RESERVE_ID_0 = 999");
+       },
+       false,
+       "GS Warning: File \"game\\battles\\Test.btl\" is invalid. Side 0 has no group and no reserve group: side 1's "
+       "group list (section GROUPS_1) is missing, so the group lists are not read whole.\n",
+       any},
       {"no id of side 1 the group table knows",
        [&side1Groups](const std::string& t) {
          return Edited(t, side1Groups, "[GROUPS_1]\nNUM_GROUPS = 2\nGROUP_ID_0 = 901\nGROUP_ID_1 = 902");
