@@ -268,6 +268,15 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
          for (full_group* g = GetCurrentScenario()->after_battle_groups; g; g = g->next_group) s.Add(g);
        },
        "group 0 lacks soldier 0 of its 2: a full_group record stands in its place\n"},
+      {"a record beyond what the counts announce",
+       [&](ObjectStream& s) {
+         snapshot(s), players(s);
+         GetCurrentScenario()->saved_group_count = 0;
+         s.Add(GetCurrentScenario());
+         s.Add(CurrentCampaign());
+       },
+       "the file holds more records than its counts announce: a Campaign record stands after the last one counted "
+       "(the battle record counts 0 groups)\n"},
       {"a group of no table index",
        [&](ObjectStream& s) {
          auto* group = new full_group;
