@@ -325,6 +325,11 @@ bool ObjectStream::ReadFloat(float& value) {
   return ok;
 }
 
+bool FileExistsByName(const String& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(platform::ResolveGamePath(path.GetNarrow()), error);
+}
+
 int32_t FileSizeByName(const String& path) {
   std::error_code error;
   std::filesystem::path host(platform::ResolveGamePath(path.GetNarrow()));

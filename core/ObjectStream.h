@@ -126,3 +126,6 @@ inline bool StreamReadByte(ObjectStream& stream, uint8_t& value) { return stream
 
 // The file's size from the file system; 0 when it does not exist.
 int32_t FileSizeByName(const String& path);
+// Whether the path names a file (not a folder) that exists: with
+// FileSizeByName, it tells an empty file from none.
+bool FileExistsByName(const String& path);
