@@ -14,7 +14,8 @@ Scenario::~Scenario() = default;
 
 bool Scenario::Read(ObjectStream& stream) {
   TQ_Util::Object::Read(stream);
-  stream.ReadString(fileName_);
+  const bool wholeBefore = !stream.HasFailed();
+  if (!stream.ReadString(fileName_) && wholeBefore) stream.PlaceCut("the file name");
   stream.ReadInt32(kind_);
   // The battle start, the checksums and the file transfer open the file by
   // this name: a saved game naming one outside the install directory (or by

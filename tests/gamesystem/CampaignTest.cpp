@@ -698,12 +698,25 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
       b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
     return b;
   };
+  // Cut inside the file name of operation B's one entry, its battle Field,
+  // two characters before the name's end (a cut earlier leaves less than the
+  // least an entry takes, which the entry count is refused for): the stream
+  // string, its count 22 before the characters.
+  const auto cutInEntryName = [&good]() {
+    const std::string text(good.begin(), good.end());
+    const size_t name = text.rfind(std::string("\x16\0\0\0", 4) + "game\\battles\\Field.btl");
+    EXPECT_NE(name, std::string::npos);
+    return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(name + 4 + 20));
+  };
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* line;  // the cause in the log
   };
   const Case cases[] = {
+      {"cut inside an entry's file name", cutInEntryName(),
+       "the record of class 'Campaign' at offset 0 runs past the end of the data in the file name of the battle of "
+       "entry 0 of operation 1\n"},
       {"current operation 2 of 2", patched(current, 2),
        "is refused: current operation 2 names no operation (-1 or 0 to 1)\n"},
       {"current operation -2", patched(current, -2),
@@ -726,8 +739,8 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
     testing_support::CapturedLog log;
     EXPECT_FALSE(Deserialize<Campaign>(c.bytes)) << c.what;
     EXPECT_TRUE(log.Saw(c.line)) << c.what << ": " << log.text();
-    // Read whole, the record is not said to be cut short as well.
-    EXPECT_FALSE(log.Saw("runs past the end")) << c.what << ": " << log.text();
+    // A record is called refused or cut short, never both.
+    EXPECT_FALSE(log.Saw("is refused") && log.Saw("runs past the end")) << c.what << ": " << log.text();
   }
   // Cut anywhere, nothing comes out.
   for (size_t cut = 0; cut < n; ++cut) {
