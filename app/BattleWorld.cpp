@@ -88,8 +88,8 @@ void ReportWorldNotLoaded(const char* path) {
   std::string why;
   if (name.empty()) {
     why = "no world is named";
-  } else if (!platform::IsSafeRelativeGamePath(name)) {
-    why = "the world \"" + LogText(name) + "\" leaves the install directory";
+  } else if (const char* unsafe = platform::WhyUnsafeGamePath(name)) {
+    why = "the world \"" + LogText(name) + "\" " + unsafe;
   } else if (FileSizeByName(String(name.c_str())) <= 0) {
     why = "the world \"" + LogText(name) + "\" is missing";
   } else {

@@ -64,14 +64,14 @@ void StripDirectory(const String& in, String& out) {
   out = std::move(result);
 }
 
-bool IsInstallFileName(const String& name) {
-  // A NUL character would end the 8-bit name early, so the name checked (and
-  // opened) would not be the whole name.
-  for (char16_t c : name.View()) {
-    if (c == u'\0') return false;
-  }
-  return platform::IsSafeRelativeGamePath(name.GetNarrow());
+const char* WhyNotInstallFileName(const String& name) {
+  // The whole name, one byte a character: a NUL character, which would end
+  // the 8-bit name early, is checked as the control character it is rather
+  // than hiding what follows it.
+  return platform::WhyUnsafeGamePath(std::string_view(name.GetNarrow(), name.GetLength()));
 }
+
+bool IsInstallFileName(const String& name) { return WhyNotInstallFileName(name) == nullptr; }
 
 void StripExtension(const String& in, String& out) {
   const std::u16string_view text = in.View();

@@ -32,6 +32,10 @@ int32_t GetFileLength(FILE* file);
 // opened short. Every such name is checked with this before anything is
 // opened under it.
 bool IsInstallFileName(const String& name);
+// Why IsInstallFileName refuses the name (platform WhyUnsafeGamePath: "leaves
+// the install directory", "holds a control character" ...), for the line
+// that refuses it; null when the name may be used.
+const char* WhyNotInstallFileName(const String& name);
 
 // out = in without everything up to and including its last '\' or '/'.
 // in and out may be the same String.

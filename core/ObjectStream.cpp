@@ -172,6 +172,7 @@ bool ObjectStream::ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t sta
   cursor_ = start;
   failed_ = false;
   refusal_.clear();
+  cut_.clear();
   bool ok = true;
   while (ok && cursor_ < size_) {
     uint32_t recordStart = cursor_;
@@ -196,7 +197,8 @@ bool ObjectStream::ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t sta
       DiscardUnowned(object);
       const std::string record =
           "the record of class '" + Printable(className) + "' at offset " + std::to_string(recordStart);
-      ok = stop(refusal_.empty() ? record + " runs past the end of the data" : record + " is refused: " + refusal_);
+      ok = stop(!refusal_.empty() ? record + " is refused: " + refusal_
+                                  : record + " runs past the end of the data" + (cut_.empty() ? "" : " in " + cut_));
       break;
     }
     if (!Add(object)) {
@@ -210,6 +212,11 @@ bool ObjectStream::ReadBuffer(const uint8_t* buffer, uint32_t size, uint32_t sta
 }
 
 void ObjectStream::Fail() { failed_ = true; }
+
+void ObjectStream::PlaceCut(const std::string& where) {
+  if (!failed_ || !refusal_.empty()) return;
+  cut_ = cut_.empty() ? where : cut_ + " of " + where;
+}
 
 void ObjectStream::Refuse(const std::string& why) {
   // A stream that ran out of data was cut short, whatever its zeros hold.
@@ -323,6 +330,11 @@ bool ObjectStream::ReadFloat(float& value) {
   bool ok = ReadInt32(bits);
   value = std::bit_cast<float>(bits);
   return ok;
+}
+
+bool FileExistsByName(const String& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(platform::ResolveGamePath(path.GetNarrow()), error);
 }
 
 int32_t FileSizeByName(const String& path) {

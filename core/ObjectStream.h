@@ -101,6 +101,13 @@ class ObjectStream {
   void Refuse(const std::string& why);
   // Why the last record was refused; empty when it was not.
   const std::string& GetRefusal() const { return refusal_; }
+  // After the data ran out inside a field or a held record: says where, the
+  // innermost first. The record reading the field names it ("the file
+  // name"), each record holding that one adds itself ("the battle of entry
+  // 0", then "operation 1"), and the log says the record runs past the end
+  // of the data "in the file name of the battle of entry 0 of operation 1".
+  // Nothing on a stream that has not run out.
+  void PlaceCut(const std::string& where);
   uint32_t GetCursor() const { return cursor_; }
   uint32_t GetSize() const { return size_; }
 
@@ -116,6 +123,7 @@ class ObjectStream {
   uint32_t cursor_ = 0;
   bool failed_ = false;
   std::string refusal_;
+  std::string cut_;
 };
 
 // The primitives as free functions, the form the record classes call.
@@ -126,3 +134,6 @@ inline bool StreamReadByte(ObjectStream& stream, uint8_t& value) { return stream
 
 // The file's size from the file system; 0 when it does not exist.
 int32_t FileSizeByName(const String& path);
+// Whether the path names a file (not a folder) that exists: with
+// FileSizeByName, it tells an empty file from none.
+bool FileExistsByName(const String& path);

@@ -275,7 +275,12 @@ void LoadOptions(TQ_AI::AIOptionsC* options) {
   const String path(TQ_AI::AIOptionsC::kFileName);
   // Until a good file is read, the next save writes whatever the file holds.
   TQ_AI::KnownFileBytes().reset();
-  if (FileSizeByName(path) <= 0) return;
+  if (FileSizeByName(path) <= 0) {
+    // No file is the first start's case and goes unsaid; an empty one was
+    // written or cut short by something, and is refused like any other.
+    if (FileExistsByName(path)) TQ_AI::Refuse("options.sav is empty; the current settings are kept");
+    return;
+  }
   TQ_AI::AIOptionsC::RegisterClass();
   ObjectStream stream;
   if (!stream.ReadFile(path)) {

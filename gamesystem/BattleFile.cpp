@@ -60,11 +60,15 @@ class BattleFileReader {
       b_.groupLists_[side].Clear();
       unknownIds_[side] = 0;
     }
+    missingGroupSection_ = -1;
     if (!p_.IsParsed()) return Fail("the file is not read");
     for (BKAI::GroupList* lists : {b_.reserveLists_, b_.groupLists_}) {
       const bool reserve = lists == b_.reserveLists_;
       for (int32_t side = 0; side < 2; ++side) {
-        if (!SetSection(NumberedKey("GROUPS_", side))) return false;
+        if (!SetSection(NumberedKey("GROUPS_", side))) {
+          missingGroupSection_ = side;
+          return false;
+        }
         const ParserClass::Value* count = Get(p_, reserve ? "NUM_RESERVE" : "NUM_GROUPS");
         if (!count) continue;
         for (const ParserClass::Value* id :
@@ -180,6 +184,9 @@ class BattleFileReader {
   const std::string& why() const { return why_; }
   // How many group and reserve ids of the side name no group of the table.
   int32_t UnknownIds(int32_t side) const { return unknownIds_[side]; }
+  // The side whose GROUPS_ section is missing, which stopped the group lists
+  // there; -1 when they were read whole.
+  int32_t MissingGroupSection() const { return missingGroupSection_; }
 
  private:
   bool Fail(std::string why) {
@@ -194,6 +201,7 @@ class BattleFileReader {
   ParserClass& p_;
   std::string why_;
   int32_t unknownIds_[2] = {0, 0};
+  int32_t missingGroupSection_ = -1;
 };
 
 Battle* Battle::Load(const String& fileName, int32_t kind) {
@@ -217,9 +225,9 @@ Battle* Battle::Load(const String& fileName, int32_t kind) {
   }
   // The world is opened by this name: a name leaving the install directory
   // would let a battle file (one sent by the other player too) open any file.
-  if (!IsInstallFileName(worldFile->text)) {
+  if (const char* why = WhyNotInstallFileName(worldFile->text)) {
     GameSystemLog().Write(String("GS Warning: the world path ") + Quoted(worldFile->text) + String(" of file ") +
-                          Quoted(fileName) + String(" leaves the install directory; the battle is refused"));
+                          Quoted(fileName) + String(" ") + String(why) + String("; the battle is refused"));
     return nullptr;
   }
   auto battle = std::make_unique<Battle>(fileName, kind);
@@ -245,9 +253,16 @@ Battle* Battle::Load(const String& fileName, int32_t kind) {
   }
   std::string why = battle->WhyInvalid();
   if (!why.empty()) {
-    // A side without groups may owe it to ids the group table lacks.
+    // A side without groups owes it to a missing section that stopped the
+    // lists (the lists after it, of either side, are never read), or else
+    // may owe it to ids the group table lacks.
+    const int32_t missing = reader.MissingGroupSection();
     for (int32_t side = 0; side < 2; ++side) {
-      if (why.rfind("side " + std::to_string(side) + " has no group", 0) == 0 && reader.UnknownIds(side) > 0) {
+      if (why.rfind("side " + std::to_string(side) + " has no group", 0) != 0) continue;
+      if (missing >= 0) {
+        why += ": side " + std::to_string(missing) + "'s group list (section GROUPS_" + std::to_string(missing) +
+               ") is missing, so the group lists are not read whole";
+      } else if (reader.UnknownIds(side) > 0) {
         why += ": " + std::to_string(reader.UnknownIds(side)) + " of its ids name no group of the group table";
       }
     }

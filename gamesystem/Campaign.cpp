@@ -86,8 +86,8 @@ Campaign* Campaign::CreateFromCampaignFile(const String& fileName, int32_t kind)
   auto campaign = std::make_unique<Campaign>(fileName, kind);
   for (NamedOperation named : paths) {
     const std::string key = LogText(named->name) + " \"" + LogText(named->text) + "\"";
-    if (!IsInstallFileName(named->text)) {
-      RefuseCampaign(fileName, key + " leaves the install directory");
+    if (const char* why = WhyNotInstallFileName(named->text)) {
+      RefuseCampaign(fileName, key + " " + why);
       return nullptr;
     }
     Operation* operation = Operation::Load(named->text, kind);

@@ -322,8 +322,8 @@ bool ReadEditorBattleFile(const String& path, EditorBattle& b,
     if (world && world->text.GetLength() > 0) {
       // Worlds are opened by this name: one leaving the install directory is
       // not taken into use (the battle loader refuses such a file too).
-      if (!IsInstallFileName(world->text)) {
-        drop("the world path \"" + LogText(world->text) + "\" leaves the install directory; it is not used");
+      if (const char* why = WhyNotInstallFileName(world->text)) {
+        drop("the world path \"" + LogText(world->text) + "\" " + why + "; it is not used");
       } else {
         b.worldPath = world->text;
         if (useWorld) useWorld(world->text);

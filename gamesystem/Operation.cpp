@@ -86,8 +86,8 @@ Operation* Operation::Load(const String& fileName, int32_t kind) {
     const std::string quoted = "\"" + LogText(*battleFile) + "\"";
     // The battle file is opened by this name, and the name travels to the
     // other player's machine, which writes a file under it.
-    if (!IsInstallFileName(*battleFile)) {
-      SayOfOperation(fileName, section + " FILENAME " + quoted + " leaves the install directory");
+    if (const char* why = WhyNotInstallFileName(*battleFile)) {
+      SayOfOperation(fileName, section + " FILENAME " + quoted + " " + why);
       return nullptr;
     }
     Battle* battle = Battle::Load(*battleFile, kind);

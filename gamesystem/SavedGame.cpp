@@ -54,9 +54,9 @@ bool IsSaveName(const String& name) {
 const char* WhereFoldersLead(const String& name, int32_t gameKind) {
   const std::u16string_view text = name.View();
   if (text.empty()) return nullptr;
-  if (text[0] == u'\\' || text[0] == u'/' || text.find(u':') != std::u16string_view::npos) {
-    return "leaves the install directory";
-  }
+  // A ':' (a drive, or a file's stream) is no character of a save name: it is
+  // refused as such, not said to lead out, which it does only as a drive.
+  if (text[0] == u'\\' || text[0] == u'/') return "leaves the install directory";
   TQ_AI::AIOptionsC probe;
   probe.GameKind = gameKind;
   const std::string folder = probe.GetSaveFolder().GetNarrow();
@@ -198,7 +198,17 @@ bool ReadSavedGame(const String& path, SavedGame* out) {
   const int32_t groups = static_cast<const scenario*>(at(i++))->num_groups;
   for (; i < count; ++game.groups) {
     if (!IsClass(at(i), full_group::StaticClassInfo())) {
-      Say(path, "group " + std::to_string(game.groups) + " is missing: " + Found(at(i)));
+      // Past the groups the battle record counts, the record is one too many
+      // rather than a group that is missing (more groups than it counts are
+      // told below, once counted).
+      if (game.groups >= groups) {
+        Say(path, "the file holds more records than its counts announce: a " +
+                      LogText(at(i)->GetClassInfo()->GetClassName()) +
+                      " record stands after the last one counted (the battle record counts " + std::to_string(groups) +
+                      " groups)");
+      } else {
+        Say(path, "group " + std::to_string(game.groups) + " is missing: " + Found(at(i)));
+      }
       return false;
     }
     const int32_t members = static_cast<const full_group*>(at(i++))->initial_count;

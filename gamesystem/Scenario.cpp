@@ -14,13 +14,15 @@ Scenario::~Scenario() = default;
 
 bool Scenario::Read(ObjectStream& stream) {
   TQ_Util::Object::Read(stream);
-  stream.ReadString(fileName_);
+  const bool wholeBefore = !stream.HasFailed();
+  if (!stream.ReadString(fileName_) && wholeBefore) stream.PlaceCut("the file name");
   stream.ReadInt32(kind_);
   // The battle start, the checksums and the file transfer open the file by
-  // this name: a saved game naming one outside the install directory is
-  // refused whole.
-  if (!fileName_.IsEmpty() && !IsInstallFileName(fileName_)) {
-    stream.Refuse("the file name \"" + LogText(fileName_) + "\" leaves the install directory");
+  // this name: a saved game naming one outside the install directory (or by
+  // a name no file of it has) is refused whole.
+  const char* why = fileName_.IsEmpty() ? nullptr : WhyNotInstallFileName(fileName_);
+  if (why) {
+    stream.Refuse("the file name \"" + LogText(fileName_) + "\" " + why);
     return false;
   }
   return !stream.HasFailed();

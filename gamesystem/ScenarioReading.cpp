@@ -80,8 +80,11 @@ bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value, const c
 }
 
 bool RefuseHeldRecord(ObjectStream& stream, const char* what, int32_t index) {
+  const std::string held = std::string(what) + " " + std::to_string(index);
   if (!stream.GetRefusal().empty()) {
-    stream.Refuse(std::string(what) + " " + std::to_string(index) + " is refused: " + stream.GetRefusal());
+    stream.Refuse(held + " is refused: " + stream.GetRefusal());
+  } else {
+    stream.PlaceCut(held);
   }
   return false;
 }

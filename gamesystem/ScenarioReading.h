@@ -50,7 +50,8 @@ bool RefuseRecord(ObjectStream& stream, const char* what, int32_t value, const c
 // After a record held by this one (`what` number `index`) did not read:
 // refuses this one for the held record's reason, naming which it was
 // ("operation 1 is refused: result place 41 ..."); always false. A held
-// record that ran out of data leaves the stream telling of that.
+// record that ran out of data leaves the stream telling of that, and of
+// where: this adds which held record it was (ObjectStream::PlaceCut).
 bool RefuseHeldRecord(ObjectStream& stream, const char* what, int32_t index);
 
 // Whether `count` records of at least `bytes` bytes each fit in what is left

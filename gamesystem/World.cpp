@@ -115,8 +115,9 @@ String World::GetFileNameUnstripped() const { return name + String(kWorldExtensi
 bool World::Read(ObjectStream& stream) {
   TQ_Util::Object::Read(stream);
   // The battle start loads the world by this name.
-  if (!name.IsEmpty() && !IsInstallFileName(name)) {
-    stream.Refuse("the world \"" + LogText(name) + "\" leaves the install directory");
+  const char* why = name.IsEmpty() ? nullptr : WhyNotInstallFileName(name);
+  if (why) {
+    stream.Refuse("the world \"" + LogText(name) + "\" " + why);
     return false;
   }
   stream.ReadInt32(placeIndex_);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/LogText.h"
 #include "interface/SoundPlayer.h"
 #include "platform/d3d/KitDevice.h"
 #include "platform/win32/Debug.h"
@@ -143,10 +144,10 @@ bool LoadEnvironment(const char* path) {
     return false;
   }
   const std::string name = path ? path : "";
-  Say("LoadEnvironment() - Loading file: " + name + "\n");
+  Say("LoadEnvironment() - Loading file: " + LogText(name) + "\n");
   // The path comes from battle files and over the network.
-  if (!platform::IsSafeRelativeGamePath(name)) {
-    Say("LoadEnvironment() - Refused a world path that leaves the install directory.\n");
+  if (const char* why = platform::WhyUnsafeGamePath(name)) {
+    Say("LoadEnvironment() - Refused a world path that " + std::string(why) + ": \"" + LogText(name) + "\".\n");
     Say("LoadEnvironment() - Error opening file.\n");
     return false;
   }

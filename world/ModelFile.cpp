@@ -1,8 +1,9 @@
 #include "world/ModelFile.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "core/LogText.h"
 #include "platform/kit/Chunk.h"
 #include "platform/kit/StreamError.h"
 #include "platform/win32/Debug.h"
@@ -24,13 +25,11 @@ RpClump* ReadFirstClump(RwStream* stream) {
 RpClump* ReadClumpFromFile(const char* path, int32_t* size) {
   if (size) *size = 0;
   if (!path) return nullptr;
-  char message[512];
-  std::snprintf(message, sizeof message, "Attempting to read dff file: %s\n", path);
-  OutputDebugStringA(message);
+  OutputDebugStringA(("Attempting to read dff file: " + LogText(path) + "\n").c_str());
   // Model names come from world files too: nothing outside the install
   // directory is opened.
-  if (!platform::IsSafeRelativeGamePath(path)) {
-    RwErrorRaise(0, E_RW_BADPARAM, "model path leaves the install directory");
+  if (const char* why = platform::WhyUnsafeGamePath(path)) {
+    RwErrorRaise(0, E_RW_BADPARAM, (std::string("model path ") + why).c_str());
     return nullptr;
   }
   RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, path);

@@ -5,6 +5,7 @@
 // every index against the list it points into.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kit/Chunk.h"
@@ -118,9 +119,13 @@ bool ReadTextureChunk(RwStream* stream, RwTexture** out) {
 
   const TextureModes modes = DecodeModes(word);
   RwTexture* texture = nullptr;
-  const bool safe = platform::IsSafeRelativeGamePath(name) && (mask.empty() || platform::IsSafeRelativeGamePath(mask));
-  if (!safe) {
-    RwErrorRaise(0, E_RW_BADDATA, "texture name leaves the install directory; the material stays untextured");
+  const char* nameFault = platform::WhyUnsafeGamePath(name);
+  const char* maskFault = mask.empty() ? nullptr : platform::WhyUnsafeGamePath(mask);
+  if (nameFault || maskFault) {
+    const std::string why =
+        (nameFault ? std::string("texture name ") + nameFault : std::string("texture mask name ") + maskFault) +
+        "; the material stays untextured";
+    RwErrorRaise(0, E_RW_BADDATA, why.c_str());
   } else if (!name.empty()) {
     const RwBool oldMip = RwTextureGetMipmapping();
     const RwBool oldAuto = RwTextureGetAutoMipmapping();

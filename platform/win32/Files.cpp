@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -255,20 +256,41 @@ FILE* OpenGameFile(const char* gamePath, const char* mode) {
   return f;
 }
 
-bool IsSafeRelativeGamePath(std::string_view name) {
-  if (name.empty() || IsSeparator(name[0])) return false;
+const char* WhyUnsafeGamePath(std::string_view name) {
+  if (name.empty()) return "is empty";
+  // A leading separator makes the path absolute, a letter and ':' name a
+  // drive; a ".." below the top folder climbs out.
+  bool leaves = IsSeparator(name[0]) || (name.size() >= 2 && name[1] == ':' &&
+                                         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')));
+  bool control = false;
+  bool up = false;
+  bool colon = false;
+  int64_t depth = 0;
   size_t start = 0;
   for (size_t i = 0; i <= name.size(); ++i) {
     if (i == name.size() || IsSeparator(name[i])) {
-      if (name.substr(start, i - start) == "..") return false;
+      const std::string_view folder = name.substr(start, i - start);
+      if (folder == "..") {
+        up = true;
+        if (--depth < 0) leaves = true;
+      } else if (!folder.empty() && folder != ".") {
+        ++depth;
+      }
       start = i + 1;
       continue;
     }
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F || c == ':') return false;
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) control = true;
+    if (c == ':') colon = true;
   }
-  return true;
+  if (leaves) return "leaves the install directory";
+  if (control) return "holds a control character";
+  if (up) return "goes up a folder with \"..\"";
+  if (colon) return "holds a ':'";
+  return nullptr;
 }
+
+bool IsSafeRelativeGamePath(std::string_view name) { return WhyUnsafeGamePath(name) == nullptr; }
 
 void ClearPathCache() {
   PathCache& cache = Cache();

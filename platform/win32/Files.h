@@ -28,6 +28,14 @@ FILE* OpenGameFile(const char* gamePath, const char* mode);
 // network check it with this before opening anything.
 bool IsSafeRelativeGamePath(std::string_view name);
 
+// Why IsSafeRelativeGamePath refuses `name`, as the end of a sentence about
+// it: "is empty", "leaves the install directory" (absolute, a drive, or more
+// ".." than folders above it), "holds a control character", "goes up a
+// folder with \"..\"" (one that stays inside) or "holds a ':'"; the first of
+// these that holds. Null when the name is safe. The log line that refuses a
+// name gives this, so that it names the true cause.
+const char* WhyUnsafeGamePath(std::string_view name);
+
 // Forgets every cached directory listing.
 void ClearPathCache();
 

@@ -481,6 +481,13 @@ TEST_F(ObjectStreamTest, MissingShortOrUnreadableFilesLeaveTheListAlone) {
   EXPECT_EQ(in.GetAt(0), kept);
   EXPECT_EQ(FileSizeByName(String("missing.sav")), 0);
   EXPECT_EQ(FileSizeByName(String("SHORT.SAV")), 7);
+  // An empty file is one, unlike a missing name or a directory.
+  WriteWhole(dir.path() + "/empty.sav", {});
+  EXPECT_EQ(FileSizeByName(String("empty.sav")), 0);
+  EXPECT_TRUE(FileExistsByName(String("EMPTY.sav")));
+  EXPECT_TRUE(FileExistsByName(String("short.sav")));
+  EXPECT_FALSE(FileExistsByName(String("missing.sav")));
+  EXPECT_FALSE(FileExistsByName(String(".")));
 }
 
 TEST_F(ObjectStreamTest, PartialFilesAreAFailureUnlessTheCallerAcceptsThem) {

@@ -199,7 +199,10 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
        [](const std::string& t) {
          return Edited(t, "\"models\\world\\Hill 108.wld\"", "\"models\\world\\\x1b[2JHill 108.wld\"");
        },
-       false, "GS Warning: the world path \"models\\world\\\\x1b[2JHill 108.wld\" of file", any},
+       false,
+       "GS Warning: the world path \"models\\world\\\\x1b[2JHill 108.wld\" of file \"game\\battles\\Test.btl\" holds a "
+       "control character; the battle is refused\n",
+       any},
       {"19 squares on side 1",
        [](const std::string& t) { return Edited(t, "[CONTROL_1]\nNUM_CONTROL = 20", "[CONTROL_1]\nNUM_CONTROL = 19"); },
        false,
@@ -208,6 +211,14 @@ TEST_F(BattleFileTest, FaultsInTheFileAreWarnedOrRefused) {
        any},
       {"no GROUPS_1", [](const std::string& t) { return Edited(t, "[GROUPS_1]", "[TROOPS_1]"); }, false,
        "GS Warning: Failed to load group lists in file \"game\\battles\\Test.btl\": there is no section GROUPS_1\n",
+       any},
+      {"no GROUPS_1, which stops the lists before side 0's groups; side 0's reserve unknown",
+       [](const std::string& t) {
+         return Edited(Edited(t, "[GROUPS_1]", "[TROOPS_1]"), "RESERVE_ID_0 = 100", "RESERVE_ID_0 = 999");
+       },
+       false,
+       "GS Warning: File \"game\\battles\\Test.btl\" is invalid. Side 0 has no group and no reserve group: side 1's "
+       "group list (section GROUPS_1) is missing, so the group lists are not read whole.\n",
        any},
       {"no id of side 1 the group table knows",
        [&side1Groups](const std::string& t) {

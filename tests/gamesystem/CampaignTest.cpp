@@ -242,7 +242,17 @@ TEST_F(CampaignTest, FaultsOfAnOperationFileAreLeftOutOrRefused) {
        "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\\x1b]0;x\x07.btl\"\n",
        -1,
        {},
-       {op + "BATTLE_0 FILENAME \"game\\battles\\\\x1b]0;x\\x07.btl\" leaves the install directory\n"}},
+       {op + "BATTLE_0 FILENAME \"game\\battles\\\\x1b]0;x\\x07.btl\" holds a control character\n"}},
+      {"a DEL in a battle path",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\battles\\Hill\x7f.btl\"\n",
+       -1,
+       {},
+       {op + "BATTLE_0 FILENAME \"game\\battles\\Hill\\x7f.btl\" holds a control character\n"}},
+      {"a battle path up and down again inside the install",
+       "[BATTLES]\nNUMBER_OF_BATTLES = 1\n[BATTLE_0]\nFILENAME = \"game\\..\\game\\battles\\Hill.btl\"\n",
+       -1,
+       {},
+       {op + "BATTLE_0 FILENAME \"game\\..\\game\\battles\\Hill.btl\" goes up a folder with \"..\"\n"}},
       {"only BATTLE_4 of five",
        "[BATTLES]\nNUMBER_OF_BATTLES = 5\n[BATTLE_4]\nFILENAME = \"game\\battles\\Town.btl\"\n",
        1,
@@ -486,7 +496,7 @@ TEST_F(CampaignTest, ACampaignFailsWholeWhenOneOperationDoesNotLoad) {
        "Campaign - game\\campaigns\\T.cmp: OPERATION_0 \"..\\A.opn\" leaves the install directory\n"},
       {"a terminal's escape in an operation path",
        "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 1\nOPERATION_0 = \"\x1b[2JA.opn\"\n", -1,
-       "Campaign - game\\campaigns\\T.cmp: OPERATION_0 \"\\x1b[2JA.opn\" leaves the install directory\n"},
+       "Campaign - game\\campaigns\\T.cmp: OPERATION_0 \"\\x1b[2JA.opn\" holds a control character\n"},
       {"only OPERATION_3 of four",
        "[OPERATIONS]\nNUMBER_OF_OPERATIONS = 4\nOPERATION_3 = \"game\\operations\\B.opn\"\n", 1, nullptr},
       {"OPERATION_4 of four is not read",
@@ -688,12 +698,25 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
       b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
     return b;
   };
+  // Cut inside the file name of operation B's one entry, its battle Field,
+  // two characters before the name's end (a cut earlier leaves less than the
+  // least an entry takes, which the entry count is refused for): the stream
+  // string, its count 22 before the characters.
+  const auto cutInEntryName = [&good]() {
+    const std::string text(good.begin(), good.end());
+    const size_t name = text.rfind(std::string("\x16\0\0\0", 4) + "game\\battles\\Field.btl");
+    EXPECT_NE(name, std::string::npos);
+    return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(name + 4 + 20));
+  };
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* line;  // the cause in the log
   };
   const Case cases[] = {
+      {"cut inside an entry's file name", cutInEntryName(),
+       "the record of class 'Campaign' at offset 0 runs past the end of the data in the file name of the battle of "
+       "entry 0 of operation 1\n"},
       {"current operation 2 of 2", patched(current, 2),
        "is refused: current operation 2 names no operation (-1 or 0 to 1)\n"},
       {"current operation -2", patched(current, -2),
@@ -716,8 +739,8 @@ TEST_F(CampaignTest, ADamagedCampaignRecordIsRefusedWhole) {
     testing_support::CapturedLog log;
     EXPECT_FALSE(Deserialize<Campaign>(c.bytes)) << c.what;
     EXPECT_TRUE(log.Saw(c.line)) << c.what << ": " << log.text();
-    // Read whole, the record is not said to be cut short as well.
-    EXPECT_FALSE(log.Saw("runs past the end")) << c.what << ": " << log.text();
+    // A record is called refused or cut short, never both.
+    EXPECT_FALSE(log.Saw("is refused") && log.Saw("runs past the end")) << c.what << ": " << log.text();
   }
   // Cut anywhere, nothing comes out.
   for (size_t cut = 0; cut < n; ++cut) {

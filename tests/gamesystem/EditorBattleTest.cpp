@@ -418,7 +418,7 @@ TEST_F(EditorBattleTest, TheReaderSaysWhatItLeavesOut) {
       {"a world upward", edited("models\\world\\demo.wld", "..\\..\\outside.wld"),
        "the world path \"..\\..\\outside.wld\" leaves the install directory; it is not used\n"},
       {"a terminal's escape in the world path", edited("models\\world\\demo.wld", "models\\\x1b[2Jdemo.wld"),
-       "the world path \"models\\\\x1b[2Jdemo.wld\" leaves the install directory; it is not used\n"},
+       "the world path \"models\\\\x1b[2Jdemo.wld\" holds a control character; it is not used\n"},
       {"no DRAW of side 1", edited("DRAW = \"h\"\n", ""),
        "section VICTORY_1 has no DRAW; every victory text is the default one\n"},
       {"a victory text \"0\"", edited("DRAW = \"h\"", "DRAW = \"0\""),

@@ -395,12 +395,14 @@ TEST_F(OptionsTest, ABadFileKeepsTheSettings) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
-    const char* line;    // the options' own line; nullptr: nothing is said
-    bool streamSaysWhy;  // the object stream's line before it names the fault
+    const char* line;     // the options' own line; nullptr: nothing is said
+    bool streamSaysWhy;   // the object stream's line before it names the fault
+    bool absent = false;  // no file at all, as on the first start
   };
   const char* const unread = "options.sav does not read whole (the line above says why)";
   const Case cases[] = {
-      {"empty", {}, nullptr, false},
+      {"no file", {}, nullptr, false, true},
+      {"empty", {}, "options.sav is empty", false},
       {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 8), "options.sav holds no record", false},
       {"cut in the record", std::vector<uint8_t>(good.begin(), good.begin() + 100), unread, true},
       {"cut before the last byte", std::vector<uint8_t>(good.begin(), good.end() - 1), unread, true},
@@ -411,7 +413,11 @@ TEST_F(OptionsTest, ABadFileKeepsTheSettings) {
       {"a world record first", worldFirst, "options.sav begins with a World record, not the options", false},
   };
   for (const Case& c : cases) {
-    WriteAll(FilePath(), c.bytes);
+    if (c.absent) {
+      std::filesystem::remove(FilePath());
+    } else {
+      WriteAll(FilePath(), c.bytes);
+    }
     AIOptionsC options;
     options.CameraMinHeight = 7;
     options.PlayerName = String("Mine");

@@ -268,6 +268,15 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedWhole) {
          for (full_group* g = GetCurrentScenario()->after_battle_groups; g; g = g->next_group) s.Add(g);
        },
        "group 0 lacks soldier 0 of its 2: a full_group record stands in its place\n"},
+      {"a record beyond what the counts announce",
+       [&](ObjectStream& s) {
+         snapshot(s), players(s);
+         GetCurrentScenario()->saved_group_count = 0;
+         s.Add(GetCurrentScenario());
+         s.Add(CurrentCampaign());
+       },
+       "the file holds more records than its counts announce: a Campaign record stands after the last one counted "
+       "(the battle record counts 0 groups)\n"},
       {"a group of no table index",
        [&](ObjectStream& s) {
          auto* group = new full_group;
@@ -356,6 +365,8 @@ TEST_F(SavedGameTest, ASaveWithAHostileSetUpIsNotResumed) {
        "SaveName \"..\\..\\..\\..\\x\" leaves the install directory\n"},
       {"save name with a terminal's escape", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("a\x1b[2Jb"); },
        "SaveName \"a\\x1b[2Jb\" holds a character other than letters, digits and spaces\n"},
+      {"save name with a ':'", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("a:b"); },
+       "SaveName \"a:b\" holds a character other than letters, digits and spaces\n"},
       {"empty save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String(); }, "SaveName is empty\n"},
       {"20-letter save name", [](TQ_AI::AIOptionsC& o) { o.SaveName = String("abcdefghijklmnopqrst"); },
        "SaveName \"abcdefghijklmnopqrst\" is longer than 19 characters\n"},
@@ -406,9 +417,10 @@ std::string Renamed(const std::string& bytes, const std::string& from, const std
 }
 
 // A saved game naming a file outside the install directory (here a good copy
-// of the file, so that only the name is wrong) is refused whole with a
-// diagnostic: no campaign is installed that the battle start, the checksums
-// or the file transfer would open it through.
+// of the file, so that only the name is wrong), or by a name that holds a
+// control character, is refused whole with a diagnostic that names the
+// cause: no campaign is installed that the battle start, the checksums or
+// the file transfer would open it through.
 TEST_F(SavedGameTest, ASaveNamingAFileOutsideTheInstallIsRefused) {
   CurrentCampaign()->ReportResult(0);
   ASSERT_TRUE(BK_GameSystem::SaveGame());
@@ -418,15 +430,21 @@ TEST_F(SavedGameTest, ASaveNamingAFileOutsideTheInstallIsRefused) {
     outside.Write(std::filesystem::path(file).filename().string(), Bytes(file));
   }
   const std::string up = "..\\" + std::filesystem::path(outside.path()).filename().string() + "\\";
+  const std::string leaves = "leaves the install directory";
   const struct {
     const char* what;
     std::string from, to;
+    std::string cause;  // in the log
   } cases[] = {
-      {"battle file upward", "game\\battles\\Two.btl", up + "Two.btl"},
-      {"battle file absolute", "game\\battles\\Two.btl", outside.path() + "/Two.btl"},
-      {"world upward", "models\\world\\Hill 108", up + "Hill 108"},
-      {"operation and campaign file upward", "game\\operations\\Op.opn", up + "Op.opn"},
-      {"battle file with a drive", "game\\battles\\Two.btl", "C:game\\battles\\Two.btl"},
+      {"battle file upward", "game\\battles\\Two.btl", up + "Two.btl", leaves},
+      {"battle file absolute", "game\\battles\\Two.btl", outside.path() + "/Two.btl", leaves},
+      {"world upward", "models\\world\\Hill 108", up + "Hill 108", leaves},
+      {"operation and campaign file upward", "game\\operations\\Op.opn", up + "Op.opn", leaves},
+      {"battle file with a drive", "game\\battles\\Two.btl", "C:game\\battles\\Two.btl", leaves},
+      {"battle file with a terminal's escape", "game\\battles\\Two.btl", "game\\battles\\\x1b[2JTwo.btl",
+       "the file name \"game\\battles\\\\x1b[2JTwo.btl\" holds a control character\n"},
+      {"world with a DEL", "models\\world\\Hill 108", "models\\world\\Hill\x7f 108",
+       "the world \"models\\world\\Hill\\x7f 108\" holds a control character\n"},
   };
   ObjectRef before(CurrentCampaign());
   for (const auto& c : cases) {
@@ -437,7 +455,8 @@ TEST_F(SavedGameTest, ASaveNamingAFileOutsideTheInstallIsRefused) {
     testing_support::CapturedLog log;
     EXPECT_FALSE(BK_GameSystem::ResumeSavedGame(String(path_))) << c.what;
     EXPECT_EQ(CurrentCampaign(), nullptr) << c.what;
-    EXPECT_TRUE(log.Saw("leaves the install directory")) << c.what << ": " << log.text();
+    EXPECT_TRUE(log.Saw(c.cause)) << c.what << ": " << log.text();
+    EXPECT_EQ(log.text().find('\x1b'), std::string::npos) << c.what;
     InstallCampaign(static_cast<Campaign*>(before.Get()));
     EXPECT_FALSE(BK_GameSystem::ReadSavedGame(String(path_), nullptr)) << c.what;
     EXPECT_EQ(BK_GameSystem::SavedGamePathForBattleStart(), String()) << c.what;

@@ -139,26 +139,39 @@ TEST(IsSafeRelativeGamePath, RefusesNamesThatLeaveTheInstallDirectory) {
   struct Case {
     std::string name;
     bool safe;
+    const char* why;  // the reason a refused name is given; nullptr for a safe one
   };
+  const char* const leaves = "leaves the install directory";
+  const char* const control = "holds a control character";
   const Case cases[] = {
-      {"Data\\Base\\GE_Units.txt", true},
-      {"maps/town.bsp", true},
-      {"Data\\..hidden\\x..y.txt", true},
-      {".\\Data\\x.txt", true},
-      {"", false},
-      {"..\\secret.txt", false},
-      {"Data\\..\\..\\etc\\passwd", false},
-      {"Data/../x", false},
-      {"Data\\..", false},
-      {"\\etc\\passwd", false},
-      {"/etc/passwd", false},
-      {"\\\\server\\share\\x", false},
-      {"C:\\Windows\\x.ini", false},
-      {"c:x.ini", false},
-      {std::string("a\0b", 3), false},
-      {"a\nb", false},
+      {"Data\\Base\\GE_Units.txt", true, nullptr},
+      {"maps/town.bsp", true, nullptr},
+      {"Data\\..hidden\\x..y.txt", true, nullptr},
+      {".\\Data\\x.txt", true, nullptr},
+      {"", false, "is empty"},
+      {"..\\secret.txt", false, leaves},
+      {"Data\\..\\..\\etc\\passwd", false, leaves},
+      {".\\..\\x", false, leaves},
+      {"Data/../x", false, "goes up a folder with \"..\""},
+      {"Data\\..", false, "goes up a folder with \"..\""},
+      {"\\etc\\passwd", false, leaves},
+      {"/etc/passwd", false, leaves},
+      {"\\\\server\\share\\x", false, leaves},
+      {"C:\\Windows\\x.ini", false, leaves},
+      {"c:x.ini", false, leaves},
+      {"Data\\x:y.txt", false, "holds a ':'"},
+      {std::string("a\0b", 3), false, control},
+      {"a\nb", false, control},
+      {"Data\\\x1b[2Jx.txt", false, control},
+      {"Data\\x\x7f.txt", false, control},
+      {"..\\\x1b[2Jx.txt", false, leaves},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::IsSafeRelativeGamePath(c.name), c.safe) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::IsSafeRelativeGamePath(c.name), c.safe) << c.name;
+    const char* why = platform::WhyUnsafeGamePath(c.name);
+    EXPECT_EQ(why ? std::string(why) : std::string("(safe)"), c.why ? std::string(c.why) : std::string("(safe)"))
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -176,11 +176,25 @@ TEST_F(EnvironmentSystem, AMissingFileLeavesTheTerrainAsItWas) {
   EXPECT_EQ(EnvLib_LandSystem->tilesX, demodata::kDemoTiles);
 }
 
+// A path that leaves the install directory, or holds a control character,
+// is not opened; the log names the cause and the path, escaped.
 TEST_F(EnvironmentSystem, APathOutOfTheInstallDirectoryIsNotOpened) {
   ASSERT_TRUE(StartEnvironment());
-  EXPECT_FALSE(LoadEnvironment("..\\elsewhere.wld"));
-  EXPECT_FALSE(LoadEnvironment("/etc/passwd"));
-  EXPECT_TRUE(Logged("Refused a world path that leaves the install directory"));
+  const struct {
+    const char* path;
+    const char* line;
+  } cases[] = {
+      {"..\\elsewhere.wld", "Refused a world path that leaves the install directory: \"..\\elsewhere.wld\".\n"},
+      {"/etc/passwd", "Refused a world path that leaves the install directory: \"/etc/passwd\".\n"},
+      {"models\\world\\\x1b[2Jdemo.wld",
+       "Refused a world path that holds a control character: \"models\\world\\\\x1b[2Jdemo.wld\".\n"},
+  };
+  for (const auto& c : cases) {
+    log_->Clear();
+    EXPECT_FALSE(LoadEnvironment(c.path)) << c.line;
+    EXPECT_TRUE(Logged(c.line)) << log_->text();
+    EXPECT_EQ(log_->text().find('\x1b'), std::string::npos) << c.line;
+  }
 }
 
 TEST_F(EnvironmentSystem, LoadsAndUnloadsTheDemoWorldsInTheirCase) {
