@@ -5,6 +5,8 @@
 // them now.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/GameDatabase.h"
@@ -110,12 +113,47 @@ TEST_F(CoverCacheSeed, AFittingSeedIsTakenAndAStaleOrDamagedOneIsRebuilt) {
   EXPECT_EQ(FileBytes(install_), good);
 }
 
+// Every cell record of one kept cache against what the caster casts now:
+// per row, how many record bytes differ. The rows are cast on every core,
+// as the demo-data tool casts them when it must (the caster only reads, so
+// its threads share it).
+std::vector<int32_t> BytesDifferingPerRow(const TerrainCellGrid& grid, const CoverMap& kept) {
+  const CoverCaster caster(grid);
+  std::vector<int32_t> differing(static_cast<size_t>(kept.height), 0);
+  std::atomic<int32_t> next{0};
+  const auto castRows = [&] {
+    std::vector<CoverCellCounts> counts(static_cast<size_t>(kept.width));
+    for (int32_t row = next++; row < kept.height; row = next++) {
+      caster.CastRow(row, counts.data());
+      int32_t bytes = 0;
+      for (int32_t column = 0; column < kept.width; ++column) {
+        uint8_t record[kCoverRecordBytes] = {};
+        CoverMap::StoreCounts(counts[static_cast<size_t>(column)], record);
+        const int32_t cell = row * kept.width + column;
+        for (int32_t octant = 0; octant < kCoverOctants; ++octant) {
+          bytes += record[2 * octant] != kept.BlockedShare(cell, octant);
+          bytes += record[2 * octant + 1] != kept.BlockDistance(cell, octant);
+        }
+      }
+      differing[static_cast<size_t>(row)] = bytes;
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < cores; ++t) threads.emplace_back(castRows);
+  castRows();
+  for (std::thread& t : threads) t.join();
+  return differing;
+}
+
 // The seeds kept with the sources spare every build the casting of the demo
 // worlds' caches. Each must be the demo world's as the game would build it:
 // the demo install's cache (taken from the seed only where it fits the
-// world's ground and element table) is the seed itself, and rows cast
-// afresh are the seed's rows (the ground and table unchanged, the caster
-// changed would leave the seed fitting but wrong).
+// world's ground and element table) is the seed itself, and every record of
+// the seed is what the caster casts now. The game's check of a cache sees
+// the ground and the table, not the records: a caster changed, or a record
+// damaged, leaves the seed fitting but wrong, and on a fresh build the
+// install's cache is that seed.
 TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
   struct World {
     const char* cover;
@@ -153,24 +191,26 @@ TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
     ASSERT_TRUE(kept.Allocate(&ground->grid));
     kept.cache_path = seed;
     ASSERT_TRUE(kept.Load()) << "the seed does not fit the world's ground";
-    const CoverCaster caster(ground->grid);
-    std::vector<CoverCellCounts> counts(static_cast<size_t>(kept.height));
-    // Rows at both edges and across the middle.
-    for (const int32_t row : {0, kept.height / 2 + 1, kept.height - 1}) {
-      caster.CastRow(row, counts.data());
-      int32_t differing = 0;
-      for (int32_t column = 0; column < kept.height; ++column) {
-        uint8_t record[kCoverRecordBytes] = {};
-        CoverMap::StoreCounts(counts[static_cast<size_t>(column)], record);
-        const int32_t cell = row * kept.width + column;
-        for (int32_t octant = 0; octant < kCoverOctants; ++octant) {
-          differing += record[2 * octant] != kept.BlockedShare(cell, octant) ||
-                       record[2 * octant + 1] != kept.BlockDistance(cell, octant);
-        }
-      }
-      EXPECT_EQ(differing, 0) << "row " << row << " cast now differs from the seed's: cast the cache anew and copy "
-                              << installed << " over " << seed;
+    const std::vector<int32_t> differing = BytesDifferingPerRow(ground->grid, kept);
+    // The rows that differ are named (the first few, with their counts of
+    // bytes: a changed caster may move every row).
+    constexpr int32_t kRowsNamed = 8;
+    std::string rows;
+    int32_t rowsDiffering = 0;
+    for (int32_t row = 0; row < kept.height; ++row) {
+      const int32_t bytes = differing[static_cast<size_t>(row)];
+      if (bytes == 0) continue;
+      if (++rowsDiffering > kRowsNamed) continue;
+      rows += (rows.empty() ? "row " : ", row ") + std::to_string(row) + " (" + std::to_string(bytes) +
+              (bytes == 1 ? " byte)" : " bytes)");
     }
+    if (rowsDiffering > kRowsNamed) rows += " and " + std::to_string(rowsDiffering - kRowsNamed) + " rows more";
+    // The seed passes the game's check, so the demo-data tool keeps taking
+    // it (and an install keeps its copy) until a cache is cast without it.
+    EXPECT_EQ(rowsDiffering, 0) << "The rows cast now that differ from the seed's: " << rows
+                                << ". Cast the cache anew (remove " << installed
+                                << " and run the build's tools/demodata " << TAVO_DEMO_DIR
+                                << " without --seed) and copy " << installed << " over " << seed;
     ground->grid.Free();
   }
   FreeGameTables();
