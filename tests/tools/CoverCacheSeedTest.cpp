@@ -2,17 +2,20 @@
 // is taken as it stands, one made for other ground or damaged in any way the
 // game's check can see is never taken, and the table is built instead. The
 // seeds kept with the sources are the demo worlds' own, as the caster casts
-// them now.
+// them now (cast again only when something the cast depends on changed since
+// the record beside them was written: CoverSeedKey.h beside this file).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "behaviour/CoverMap.h"
 #include "behaviour/GridFixture.h"
 #include "support/TempDir.h"
+#include "tools/CoverSeedKey.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoGround.h"
 #include "tools/demodata/DemoWorld.h"
@@ -154,6 +158,11 @@ std::vector<int32_t> BytesDifferingPerRow(const TerrainCellGrid& grid, const Cov
 // the ground and the table, not the records: a caster changed, or a record
 // damaged, leaves the seed fitting but wrong, and on a fresh build the
 // install's cache is that seed.
+// A whole cast costs minutes of a core's time, so a seed is cast only when its
+// key (its bytes, its world's ground and the caster's code) is not in the
+// record of those that passed: the key unchanged, the cast would be the
+// same. The seed that passes prints the record's line for it, which
+// scripts/record-cover-seeds.sh keeps.
 TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
   struct World {
     const char* cover;
@@ -175,11 +184,15 @@ TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
   CreateEmptyGameTables();
   LoadElementTable("3d_elements.txt");
   ASSERT_GT(ElementRowCount, 0);
+  const std::string recordPath = std::string(TAVO_DEMO_KEPT_SEED_DIR) + "/" + cover_seed_key::kRecordFile;
+  const std::set<std::string> record = cover_seed_key::ReadRecord(recordPath);
+  const std::string code = cover_seed_key::CodeDigest(TAVO_SOURCE_DIR);
   for (const World& world : worlds) {
     SCOPED_TRACE(world.cover);
     const std::string seed = std::string(TAVO_DEMO_KEPT_SEED_DIR) + "/" + world.cover;
     const std::string installed = std::string(TAVO_DEMO_DIR) + "/" + world.cover;
-    EXPECT_TRUE(FileBytes(seed) == FileBytes(installed))
+    const std::vector<uint8_t> seedBytes = FileBytes(seed);
+    EXPECT_TRUE(seedBytes == FileBytes(installed))
         << "The kept seed no longer fits its world (its ground or the element table changed), and every build "
            "casts the cache anew: copy "
         << installed << " over " << seed;
@@ -191,6 +204,19 @@ TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
     ASSERT_TRUE(kept.Allocate(&ground->grid));
     kept.cache_path = seed;
     ASSERT_TRUE(kept.Load()) << "the seed does not fit the world's ground";
+    const std::string key = cover_seed_key::Key(seedBytes, ground->grid, elements_data_base, code);
+    const std::string line = key + " " + world.cover;
+    if (record.count(line) != 0) {
+      std::printf(
+          "%s: held against a whole cast before with this seed, ground and caster (key %s in %s): not cast "
+          "again\n%s%s\n",
+          world.cover, key.c_str(), recordPath.c_str(), cover_seed_key::kVerifiedMark, line.c_str());
+      std::fflush(stdout);
+      ground->grid.Free();
+      continue;
+    }
+    std::printf("%s: key %s not in %s: every row is cast\n", world.cover, key.c_str(), recordPath.c_str());
+    std::fflush(stdout);
     const std::vector<int32_t> differing = BytesDifferingPerRow(ground->grid, kept);
     // The rows that differ are named (the first few, with their counts of
     // bytes: a changed caster may move every row).
@@ -211,6 +237,10 @@ TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
                                 << ". Cast the cache anew (remove " << installed
                                 << " and run the build's tools/demodata " << TAVO_DEMO_DIR
                                 << " without --seed) and copy " << installed << " over " << seed;
+    if (rowsDiffering == 0) {
+      std::printf("%s: every row as cast now\n%s%s\n", world.cover, cover_seed_key::kVerifiedMark, line.c_str());
+      std::fflush(stdout);
+    }
     ground->grid.Free();
   }
   FreeGameTables();
