@@ -63,9 +63,14 @@ if (( sanitize_built != 0 )); then echo "The sanitizer build failed."; exit 1; f
 # on every screen, the contact sheet) read what the demo-data tool drew,
 # which is the same in both builds: they run in the first build only; the
 # screens they walk run under the sanitizers in the tour and the program's
-# tests.
+# tests. So does the check of the kept cover caches against a cast of every
+# row of the demo worlds (label "cover-seeds"): it casts only a cache whose
+# key is not in its record (tools/demodata/seed/verified.txt), nothing while
+# the record is current, but a cast costs hours of a core's time under the
+# sanitizers, and the gcc run has cast the same code on the same ground
+# already; the caster's own tests run under the sanitizers anyway.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$(( jobs + (jobs + 1) / 2 ))" -LE pictures
+  ctest --test-dir build-sanitize --output-on-failure -j "$(( jobs + (jobs + 1) / 2 ))" -LE 'pictures|cover-seeds'
 took "sanitizer tests"
 
 # Each fuzz target starts from its committed seeds in a scratch copy, so the

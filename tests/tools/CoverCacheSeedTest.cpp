@@ -2,16 +2,22 @@
 // is taken as it stands, one made for other ground or damaged in any way the
 // game's check can see is never taken, and the table is built instead. The
 // seeds kept with the sources are the demo worlds' own, as the caster casts
-// them now.
+// them now (cast again only when something the cast depends on changed since
+// the record beside them was written: CoverSeedKey.h beside this file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/GameDatabase.h"
@@ -19,6 +25,7 @@
 #include "behaviour/CoverMap.h"
 #include "behaviour/GridFixture.h"
 #include "support/TempDir.h"
+#include "tools/CoverSeedKey.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoGround.h"
 #include "tools/demodata/DemoWorld.h"
@@ -110,12 +117,52 @@ TEST_F(CoverCacheSeed, AFittingSeedIsTakenAndAStaleOrDamagedOneIsRebuilt) {
   EXPECT_EQ(FileBytes(install_), good);
 }
 
+// Every cell record of one kept cache against what the caster casts now:
+// per row, how many record bytes differ. The rows are cast on every core,
+// as the demo-data tool casts them when it must (the caster only reads, so
+// its threads share it).
+std::vector<int32_t> BytesDifferingPerRow(const TerrainCellGrid& grid, const CoverMap& kept) {
+  const CoverCaster caster(grid);
+  std::vector<int32_t> differing(static_cast<size_t>(kept.height), 0);
+  std::atomic<int32_t> next{0};
+  const auto castRows = [&] {
+    std::vector<CoverCellCounts> counts(static_cast<size_t>(kept.width));
+    for (int32_t row = next++; row < kept.height; row = next++) {
+      caster.CastRow(row, counts.data());
+      int32_t bytes = 0;
+      for (int32_t column = 0; column < kept.width; ++column) {
+        uint8_t record[kCoverRecordBytes] = {};
+        CoverMap::StoreCounts(counts[static_cast<size_t>(column)], record);
+        const int32_t cell = row * kept.width + column;
+        for (int32_t octant = 0; octant < kCoverOctants; ++octant) {
+          bytes += record[2 * octant] != kept.BlockedShare(cell, octant);
+          bytes += record[2 * octant + 1] != kept.BlockDistance(cell, octant);
+        }
+      }
+      differing[static_cast<size_t>(row)] = bytes;
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < cores; ++t) threads.emplace_back(castRows);
+  castRows();
+  for (std::thread& t : threads) t.join();
+  return differing;
+}
+
 // The seeds kept with the sources spare every build the casting of the demo
 // worlds' caches. Each must be the demo world's as the game would build it:
 // the demo install's cache (taken from the seed only where it fits the
-// world's ground and element table) is the seed itself, and rows cast
-// afresh are the seed's rows (the ground and table unchanged, the caster
-// changed would leave the seed fitting but wrong).
+// world's ground and element table) is the seed itself, and every record of
+// the seed is what the caster casts now. The game's check of a cache sees
+// the ground and the table, not the records: a caster changed, or a record
+// damaged, leaves the seed fitting but wrong, and on a fresh build the
+// install's cache is that seed.
+// A whole cast costs minutes of a core's time, so a seed is cast only when its
+// key (its bytes, its world's ground and the caster's code) is not in the
+// record of those that passed: the key unchanged, the cast would be the
+// same. The seed that passes prints the record's line for it, which
+// scripts/record-cover-seeds.sh keeps.
 TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
   struct World {
     const char* cover;
@@ -137,11 +184,15 @@ TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
   CreateEmptyGameTables();
   LoadElementTable("3d_elements.txt");
   ASSERT_GT(ElementRowCount, 0);
+  const std::string recordPath = std::string(TAVO_DEMO_KEPT_SEED_DIR) + "/" + cover_seed_key::kRecordFile;
+  const std::set<std::string> record = cover_seed_key::ReadRecord(recordPath);
+  const std::string code = cover_seed_key::CodeDigest(TAVO_SOURCE_DIR);
   for (const World& world : worlds) {
     SCOPED_TRACE(world.cover);
     const std::string seed = std::string(TAVO_DEMO_KEPT_SEED_DIR) + "/" + world.cover;
     const std::string installed = std::string(TAVO_DEMO_DIR) + "/" + world.cover;
-    EXPECT_TRUE(FileBytes(seed) == FileBytes(installed))
+    const std::vector<uint8_t> seedBytes = FileBytes(seed);
+    EXPECT_TRUE(seedBytes == FileBytes(installed))
         << "The kept seed no longer fits its world (its ground or the element table changed), and every build "
            "casts the cache anew: copy "
         << installed << " over " << seed;
@@ -153,23 +204,42 @@ TEST(KeptCoverCacheSeeds, AreTheDemoWorldsOwnAsCastNow) {
     ASSERT_TRUE(kept.Allocate(&ground->grid));
     kept.cache_path = seed;
     ASSERT_TRUE(kept.Load()) << "the seed does not fit the world's ground";
-    const CoverCaster caster(ground->grid);
-    std::vector<CoverCellCounts> counts(static_cast<size_t>(kept.height));
-    // Rows at both edges and across the middle.
-    for (const int32_t row : {0, kept.height / 2 + 1, kept.height - 1}) {
-      caster.CastRow(row, counts.data());
-      int32_t differing = 0;
-      for (int32_t column = 0; column < kept.height; ++column) {
-        uint8_t record[kCoverRecordBytes] = {};
-        CoverMap::StoreCounts(counts[static_cast<size_t>(column)], record);
-        const int32_t cell = row * kept.width + column;
-        for (int32_t octant = 0; octant < kCoverOctants; ++octant) {
-          differing += record[2 * octant] != kept.BlockedShare(cell, octant) ||
-                       record[2 * octant + 1] != kept.BlockDistance(cell, octant);
-        }
-      }
-      EXPECT_EQ(differing, 0) << "row " << row << " cast now differs from the seed's: cast the cache anew and copy "
-                              << installed << " over " << seed;
+    const std::string key = cover_seed_key::Key(seedBytes, ground->grid, elements_data_base, code);
+    const std::string line = key + " " + world.cover;
+    if (record.count(line) != 0) {
+      std::printf(
+          "%s: held against a whole cast before with this seed, ground and caster (key %s in %s): not cast "
+          "again\n%s%s\n",
+          world.cover, key.c_str(), recordPath.c_str(), cover_seed_key::kVerifiedMark, line.c_str());
+      std::fflush(stdout);
+      ground->grid.Free();
+      continue;
+    }
+    std::printf("%s: key %s not in %s: every row is cast\n", world.cover, key.c_str(), recordPath.c_str());
+    std::fflush(stdout);
+    const std::vector<int32_t> differing = BytesDifferingPerRow(ground->grid, kept);
+    // The rows that differ are named (the first few, with their counts of
+    // bytes: a changed caster may move every row).
+    constexpr int32_t kRowsNamed = 8;
+    std::string rows;
+    int32_t rowsDiffering = 0;
+    for (int32_t row = 0; row < kept.height; ++row) {
+      const int32_t bytes = differing[static_cast<size_t>(row)];
+      if (bytes == 0) continue;
+      if (++rowsDiffering > kRowsNamed) continue;
+      rows += (rows.empty() ? "row " : ", row ") + std::to_string(row) + " (" + std::to_string(bytes) +
+              (bytes == 1 ? " byte)" : " bytes)");
+    }
+    if (rowsDiffering > kRowsNamed) rows += " and " + std::to_string(rowsDiffering - kRowsNamed) + " rows more";
+    // The seed passes the game's check, so the demo-data tool keeps taking
+    // it (and an install keeps its copy) until a cache is cast without it.
+    EXPECT_EQ(rowsDiffering, 0) << "The rows cast now that differ from the seed's: " << rows
+                                << ". Cast the cache anew (remove " << installed
+                                << " and run the build's tools/demodata " << TAVO_DEMO_DIR
+                                << " without --seed) and copy " << installed << " over " << seed;
+    if (rowsDiffering == 0) {
+      std::printf("%s: every row as cast now\n%s%s\n", world.cover, cover_seed_key::kVerifiedMark, line.c_str());
+      std::fflush(stdout);
     }
     ground->grid.Free();
   }

@@ -27,16 +27,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tools/IncludeLine.h"
+#include "tools/IncludeGraph.h"
 
 namespace fs = std::filesystem;
+
+using tools::Hex;
+using tools::IncludeGraph;
+using tools::ReadText;
+using tools::StartsWith;
 
 namespace {
 
@@ -96,8 +100,6 @@ std::string Joined(const std::vector<std::string>& words) {
   return text;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 void ReplaceAll(std::string* text, const std::string& what, const std::string& with) {
   for (size_t at = text->find(what); at != std::string::npos; at = text->find(what, at + with.size())) {
     text->replace(at, what.size(), with);
@@ -154,102 +156,6 @@ std::vector<fs::path> IncludeFolders(const std::vector<std::string>& words) {
   return folders;
 }
 
-// 64-bit FNV-1a.
-struct Hash {
-  uint64_t value = 14695981039346656037ull;
-  void Add(const std::string& bytes) {
-    for (unsigned char c : bytes) {
-      value ^= c;
-      value *= 1099511628211ull;
-    }
-    // A separator, so that "ab" + "c" and "a" + "bc" differ.
-    value ^= 0xFF;
-    value *= 1099511628211ull;
-  }
-};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The tree's files reached from one file through its #include lines.
-class IncludeGraph {
- public:
-  IncludeGraph(fs::path source, fs::path build) : source_(std::move(source)), build_(std::move(build)) {}
-
-  // The file and every header of the tree it reaches, by their paths.
-  std::set<fs::path> Closure(const fs::path& file, const std::vector<fs::path>& folders) {
-    std::set<fs::path> reached;
-    std::vector<fs::path> pending{file};
-    while (!pending.empty()) {
-      const fs::path next = pending.back();
-      pending.pop_back();
-      if (!reached.insert(next).second) continue;
-      for (const Include& include : Includes(next)) {
-        const fs::path found = Resolve(next, include, folders);
-        if (!found.empty()) pending.push_back(found);
-      }
-    }
-    return reached;
-  }
-
-  const std::string& Text(const fs::path& path) {
-    auto it = texts_.find(path);
-    if (it == texts_.end()) it = texts_.emplace(path, ReadText(path)).first;
-    return it->second;
-  }
-
-  // The path as the key holds it: from the tree's or the build's root.
-  std::string Shown(const fs::path& path) const {
-    const std::string text = path.string();
-    if (StartsWith(text, build_.string() + "/")) return "<build>/" + text.substr(build_.string().size() + 1);
-    if (StartsWith(text, source_.string() + "/")) return text.substr(source_.string().size() + 1);
-    return text;
-  }
-
- private:
-  struct Include {
-    std::string target;
-    bool quoted = false;
-  };
-
-  const std::vector<Include>& Includes(const fs::path& path) {
-    auto it = includes_.find(path);
-    if (it != includes_.end()) return it->second;
-    std::vector<Include> found;
-    std::istringstream lines(Text(path));
-    std::string line;
-    Include include;
-    while (std::getline(lines, line)) {
-      if (tools::IncludeOf(line, &include.target, &include.quoted)) found.push_back(include);
-    }
-    return includes_.emplace(path, std::move(found)).first->second;
-  }
-
-  // A header of the tree or the build as the compiler would find it; empty
-  // for one outside them (the system's, the libraries'), which the compiler
-  // named in the key stands for.
-  fs::path Resolve(const fs::path& from, const Include& include, const std::vector<fs::path>& folders) const {
-    std::vector<fs::path> candidates;
-    if (include.quoted) candidates.push_back(from.parent_path() / include.target);
-    for (const fs::path& folder : folders) candidates.push_back(folder / include.target);
-    for (const fs::path& candidate : candidates) {
-      const fs::path normal = candidate.lexically_normal();
-      const std::string text = normal.string();
-      const bool ours = StartsWith(text, source_.string() + "/") || StartsWith(text, build_.string() + "/");
-      std::error_code error;
-      if (ours && fs::is_regular_file(normal, error)) return normal;
-    }
-    return fs::path();
-  }
-
-  fs::path source_;
-  fs::path build_;
-  std::map<fs::path, std::string> texts_;
-  std::map<fs::path, std::vector<Include>> includes_;
-};
-
 // The record's lines, "<key> <path>". A file compiled in two targets has a
 // line for each command.
 std::set<std::string> ReadRecord(const std::string& path) {
@@ -258,12 +164,6 @@ std::set<std::string> ReadRecord(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) lines.insert(line);
   return lines;
-}
-
-std::string Hex(uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
 }
 
 // Ninja reads "$" itself.
@@ -318,7 +218,7 @@ int main(int argc, char** argv) {
     for (const std::string& w : words)
       rootless.push_back(Unrooted(Unrooted(w, build.string(), "<build>"), source.string(), "<source>"));
     const std::string shown = graph.Shown(file);
-    Hash hash;
+    tools::Fnv1a hash;
     hash.Add(shown);
     hash.Add(Joined(rootless));
     hash.Add(compiler);
