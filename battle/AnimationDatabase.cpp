@@ -39,6 +39,11 @@ int32_t FollowUp(int32_t id, int32_t v) {
 
 float AnimGroundSpeed(const anim_record& record) { return std::bit_cast<float>(record.words[kAnimGroundSpeed]); }
 
+const anim_record* AnimRecordAt(int32_t record) {
+  if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
+  return &anim_data_base[record];
+}
+
 void InitAnimationIdIndex() {
   // Ids that no block presets (8,000-15,999 and 20,500 on) map to record 0,
   // also when a previous load had set them.

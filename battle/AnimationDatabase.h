@@ -27,7 +27,6 @@ inline constexpr int32_t kAnimChained = 9;
 // at the fire frame, 2 one that shows the weapon's own model (a shoulder
 // launcher's tube) and fires nothing at its fire frame; above 1000 a model
 // number.
-inline constexpr int32_t kAnimModelFiring = 1;
 inline constexpr int32_t kAnimModelWeaponShown = 2;
 
 struct anim_record {
@@ -41,6 +40,9 @@ extern int32_t AnimIdIndex[kAnimRecordCount];
 
 // The ground speed (word 3) of a record.
 float AnimGroundSpeed(const anim_record& record);
+// Record number `record` of anim_data_base; null before start-up or out of
+// the table.
+const anim_record* AnimRecordAt(int32_t record);
 
 // Clears AnimIdIndex and presets the fall-back record of every id.
 void InitAnimationIdIndex();

@@ -77,8 +77,8 @@ weapon_instance* SlotInstance(const soldier& s, int32_t slot) {
 // The animation playing the shot shows the weapon's own model: such a fire
 // animation spends no round at its fire frame.
 bool ShotShowsWeaponModel(const soldier& s) {
-  if (!anim_data_base || s.current_anim_record < 0 || s.current_anim_record >= kAnimRecordCount) return false;
-  return anim_data_base[s.current_anim_record].words[kAnimModelValue] == kAnimModelWeaponShown;
+  const anim_record* r = AnimRecordAt(s.current_anim_record);
+  return r && r->words[kAnimModelValue] == kAnimModelWeaponShown;
 }
 
 // The ammunition type of the shot: the forced type, else the engagement's,

@@ -44,11 +44,6 @@ bool Between(int32_t n, int32_t low, int32_t high) { return n >= low && n <= hig
 // The animation sets that only crouch and play their fire as one animation.
 bool CrouchOnlySet(int32_t set) { return set == 5 || set == 7 || Between(set, 11, 19); }
 
-const anim_record* RecordAt(int32_t record) {
-  if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
-  return &anim_data_base[record];
-}
-
 // A stance's pick of three.
 int32_t ByStance(int32_t stance, int32_t prone, int32_t crouching, int32_t standing) {
   return stance == 0 ? prone : (stance == 1 ? crouching : standing);
@@ -327,7 +322,7 @@ void soldier::advance_animation(float distance) {
   if (inactive) return;
   SoldierAnimState& a = anim;
   a.tick_factor = 1.0f;
-  const anim_record* r = RecordAt(current_anim_record);
+  const anim_record* r = AnimRecordAt(current_anim_record);
   float t = 0.0f;
   if (distance != 0.0f) {
     const float speed = r ? AnimGroundSpeed(*r) : 0.0f;
@@ -378,7 +373,7 @@ void SoldierAnimState::ApplyPose(RpHAnimHierarchy* hierarchy, soldier& s) {
   const int32_t u = s.anim_set;
   const int32_t flashBone = MuzzleBone(u);
   if (s.status == kStatusSurrendered) ScaleBone(hierarchy, flashBone - 1, 0.0f);
-  const anim_record* r = RecordAt(s.current_anim_record);
+  const anim_record* r = AnimRecordAt(s.current_anim_record);
   const int32_t modelValue = r ? r->words[kAnimModelValue] : 0;
   if (modelValue == 0 || modelValue == kAnimModelWeaponShown) {
     ScaleBone(hierarchy, flashBone, 0.0f);
@@ -409,7 +404,7 @@ void SoldierAnimState::ApplyPose(RpHAnimHierarchy* hierarchy, soldier& s) {
 }
 
 void soldier::on_animation_step() {
-  const anim_record* r = RecordAt(current_anim_record);
+  const anim_record* r = AnimRecordAt(current_anim_record);
   int32_t next = (r && r->words[kAnimLoop] == 0) ? r->words[kAnimFollowUp] : -1;
   const int32_t number = anim.current_anim_number;
   const int32_t k = unit_kind;

@@ -21,11 +21,6 @@ constexpr int32_t kVehicleDeathNumber = 12;
 constexpr int32_t kMaxBones = 35;
 constexpr int32_t kExtraSlot = 2;
 
-const anim_record* ModelRecordAt(int32_t record) {
-  if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
-  return &anim_data_base[record];
-}
-
 int32_t RecordOfId(int32_t id) { return (id >= 0 && id < kAnimRecordCount) ? AnimIdIndex[id] : -1; }
 
 }  // namespace
@@ -44,7 +39,7 @@ bool soldier::bind_animation(int32_t id) {
       record = v->model_state;
     }
   }
-  const anim_record* r = ModelRecordAt(record);
+  const anim_record* r = AnimRecordAt(record);
   // An id outside the table has no record: nothing is bound, and the
   // caller reports it.
   if (!r) return false;
@@ -57,7 +52,7 @@ bool soldier::bind_animation(int32_t id) {
     // The chain is followed to its last record (a loop ends it).
     int32_t last = record;
     for (int32_t steps = 0; steps < kAnimRecordCount; ++steps) {
-      const anim_record* next = ModelRecordAt(anim_data_base[last].words[kAnimChained]);
+      const anim_record* next = AnimRecordAt(anim_data_base[last].words[kAnimChained]);
       if (!next) break;
       last = anim_data_base[last].words[kAnimChained];
     }

@@ -136,11 +136,6 @@ bool IsActiveInfantry(const soldier& s) { return s.unit_kind == kUnitKindInfantr
 
 soldier* ModelSoldierAt(int32_t index) { return IsUnitIndex(index) ? soldier_table[index] : nullptr; }
 
-const anim_record* UnitRecordAt(int32_t record) {
-  if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
-  return &anim_data_base[record];
-}
-
 void DestroyAnimation(RpHAnimAnimation*& animation) {
   if (animation) RpHAnimAnimationDestroy(animation);
   animation = nullptr;
@@ -275,7 +270,7 @@ int32_t CountFaceTextures() {
 }
 
 int32_t AnimationModelNumber(int32_t soldierIndex, int32_t record, int32_t vehicleKind) {
-  const anim_record* r = UnitRecordAt(record);
+  const anim_record* r = AnimRecordAt(record);
   const int32_t value = r ? r->words[kAnimModelValue] : 0;
   if (value > 1000) return value;
   const soldier* s = ModelSoldierAt(soldierIndex);
@@ -342,7 +337,7 @@ void LoadUnitModelAndAnimation(int32_t record, int32_t soldierIndex, int32_t mod
   const SoldierModelSlot& bound = s.model_slots[s.current_model];
   if (!wrapper || !(wrapper->Flags() & ClumpWrapperClass::kAnimated) || !bound.animation) return;
   SoldierAnimState& a = s.anim;
-  const anim_record* r = UnitRecordAt(record);
+  const anim_record* r = AnimRecordAt(record);
   const int32_t frames = r ? r->words[kAnimFrameCount] : 0;
   a.duration = bound.animation->duration;
   // A record of one frame (or none) holds its single pose for the whole length.
@@ -367,7 +362,7 @@ void LoadExtraModel(int32_t record, int32_t soldierIndex, int32_t model) {
   soldier& s = *sp;
   constexpr int32_t kSlot = 2;
   const bool vehicleUnit = s.is_vehicle_unit();
-  const anim_record* r = UnitRecordAt(record);
+  const anim_record* r = AnimRecordAt(record);
   const bool extraAnimation = r && r->words[kAnimModelValue] == 2;
   ClumpWrapperClass* wrapper = SlotWrapper(s, kSlot);
   if (model == s.current_model_number && wrapper->Clump()) {
