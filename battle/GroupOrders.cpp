@@ -102,6 +102,14 @@ bool full_group::step_orders() {
 
 bool full_group::is_order_done() {
   if (orders.at_objective) return true;
+  // An attack holds while its target group fights, and fire at a point until
+  // the group's indirect fire has done its work (which sets at-objective):
+  // the men pause between bursts, and all of them pausing at once must not
+  // end the order.
+  AIGroupOrder attack;
+  if (executing_order(attack) && (attack.kind == kOrderFireAtPoint ||
+                                  (attack.kind == kOrderAttackGroup && GroupInAction(attack.target_group))))
+    return false;
   bool allArrived = true;
   for (soldier* member = first_member; member; member = member->next_in_group) {
     if (member->is_able() && !member->orders.at_objective) allArrived = false;

@@ -69,9 +69,25 @@ bool IndirectAreaWeapon(const soldier& s) {
   return s.fire.indirect != 0 && IsWeaponGroup6(s.weapon_index(s.fire.slot));
 }
 
+// The group's fire mission is over: its men are done with the order, and so
+// is the group.
 void EveryMemberDone(full_group* g) {
   if (!g) return;
   for (soldier* m = g->first_member; m; m = m->next_in_group) m->orders.at_objective = true;
+  g->orders.at_objective = true;
+}
+
+bool IsAttackOrderKind(int32_t kind) { return kind >= kOrderFireSmoke && kind <= kOrderFireAtPoint; }
+
+// Still at an engagement: his burst goes on, or a shot or a blow waits in his
+// queue; a vehicle is while one of its crew fires.
+bool StillEngaged(const soldier& s) {
+  if (s.fire.firing || Busy(s, {kActionFire, kActionCloseCombat}, {kActionFire, kActionCloseCombat})) return true;
+  if (!s.is_vehicle_unit() || !IsUnitIndex(s.team) || !team_table[s.team]) return false;
+  for (const soldier* m = team_table[s.team]->first_member; m; m = m->next_in_team) {
+    if (m != &s && m->is_able() && m->fire.firing) return true;
+  }
+  return false;
 }
 
 // Turns to watch a point: the engagement range becomes its distance (at
@@ -133,6 +149,13 @@ bool soldier::execute_group_order() {
     }
   }
 
+  // A man under an attack order is done with it for the moment once his
+  // engagement has ended (the burst closed, the target lost) or his try was
+  // refused: the order below engages him again once his fire pause is over,
+  // for as long as it stands.
+  if (!orders.at_objective && IsAttackOrderKind(CurrentOrderKind(*this)) && !StillEngaged(*this))
+    orders.at_objective = true;
+
   // Finished orders, and the attack orders.
   while (orders.at_objective) {
     if (!orders.executing) {
@@ -146,6 +169,13 @@ bool soldier::execute_group_order() {
       break;
     }
     if (next_shot_ms >= 0) break;
+    // A vehicle has no fire pause of its own: its tries are paced as its
+    // own target search is.
+    if (is_vehicle_unit()) {
+      if (!RunOut(vehicle_search_watch)) break;
+      vehicle_search_watch.period = kVehicleSearchPeriodMs;
+      vehicle_search_watch.Start();
+    }
     const AIGroupOrder order = orders.slots[current];
     if (order.kind == kOrderAttackGroup) {
       soldier* target = SoldierAt(fire.target);

@@ -182,4 +182,33 @@ TEST_F(GroupOrdersTest, AnAttackOnAGroupThatIsGoneFailsToStart) {
   EXPECT_GT(firing, 0);
 }
 
+// Men under an attack are done with it between their bursts; all of them
+// pausing at once does not end it. An attack on a group holds until that
+// group is out of action, fire at a point until the group's indirect fire
+// has done its work.
+TEST_F(GroupOrdersTest, AnAttackHoldsThroughItsMensPausesUntilItsWorkIsDone) {
+  const auto allPausing = [this] {
+    for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->orders.at_objective = true;
+  };
+  squad_->orders.AddGroupOrder(false, kOrderAttackGroup, 1, enemy_->own_index);
+  squad_->orders.contact = true;
+  allPausing();
+  EXPECT_FALSE(squad_->is_order_done());
+  enemy_->state = kGroupSurrendered;
+  EXPECT_TRUE(squad_->is_order_done());
+
+  squad_->orders.Clear();
+  squad_->orders.AddPointOrder(false, kOrderFireAtPoint, 1, RwV3d{100.0f, 0.0f, 200.0f});
+  allPausing();
+  EXPECT_FALSE(squad_->is_order_done());
+  squad_->orders.at_objective = true;
+  EXPECT_TRUE(squad_->is_order_done());
+
+  // Smoke is one salvo: once every man has put his down, it is done.
+  squad_->orders.Clear();
+  squad_->orders.AddPointOrder(false, kOrderFireSmoke, 1, RwV3d{100.0f, 0.0f, 200.0f});
+  allPausing();
+  EXPECT_TRUE(squad_->is_order_done());
+}
+
 }  // namespace

@@ -10,10 +10,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SoldierBehaviourSupport.h"
 #include "battle/BattleOptionsHooks.h"
+#include "battle/OrderDispatcher.h"
 #include "battle/PlayerHooks.h"
 #include "battle/ScenarioScheduler.h"
 #include "battle/WeaponTable.h"
@@ -908,6 +910,186 @@ ProbeOutcome ARiflemansLastRoundIsAShotLikeAnyOther(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+// The rounds a man holds, in every slot and of every type.
+int32_t RoundsHeld(const soldier& s) {
+  int32_t rounds = 0;
+  for (int32_t slot = 0; slot <= 3; ++slot) {
+    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) rounds += s.count_rounds(slot, type);
+  }
+  return rounds;
+}
+
+// Counts, step by step, the rounds each man fires and the bursts they come
+// in: a burst is an engagement of his in which at least one round went.
+class FireTally {
+ public:
+  explicit FireTally(std::vector<soldier*> men)
+      : men_(std::move(men)), held_(men_.size()), firing_(men_.size()), counted_(men_.size()),
+        rounds_(men_.size()), bursts_(men_.size()) {
+    for (size_t i = 0; i < men_.size(); ++i) held_[i] = RoundsHeld(*men_[i]);
+  }
+  void Step(BattleProbes& p) {
+    p.Step();
+    for (size_t i = 0; i < men_.size(); ++i) {
+      const soldier& s = *men_[i];
+      if (s.fire.firing && !firing_[i]) counted_[i] = false;
+      firing_[i] = s.fire.firing;
+      const int32_t held = RoundsHeld(s);
+      if (held < held_[i]) {
+        rounds_[i] += held_[i] - held;
+        if (!counted_[i]) ++bursts_[i];
+        counted_[i] = true;
+      }
+      held_[i] = held;
+    }
+  }
+  int32_t Rounds(size_t i) const { return rounds_[i]; }
+  int32_t Bursts(size_t i) const { return bursts_[i]; }
+  int32_t TotalRounds() const {
+    int32_t n = 0;
+    for (int32_t r : rounds_) n += r;
+    return n;
+  }
+
+ private:
+  std::vector<soldier*> men_;
+  std::vector<int32_t> held_;
+  std::vector<bool> firing_;
+  std::vector<bool> counted_;
+  std::vector<int32_t> rounds_;
+  std::vector<int32_t> bursts_;
+};
+
+// The player's FIRE order: the group attacks the target group.
+bool OrderFireAt(const full_group& group, const full_group& target) {
+  DispatchedOrder order;
+  order.order_class = DispatchedOrder::Class::AttackGroup;
+  order.turn = 1;
+  order.selection.Add(group.own_index);
+  order.selection.SetCurrentGroup(group.own_index);
+  order.kind = 0;
+  order.target_group = target.own_index;
+  return apply_net_order(order);
+}
+
+// An American rifle squad crouches on the meadow; a German squad crouches in
+// the open 120 units east (unable to answer). Ordered to fire at it, each
+// man should keep firing while he sees it: more than one burst a man in a
+// minute.
+ProbeOutcome AFireOrderKeepsItsMenFiring(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 140.0f, kMeadowZ);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    LineUp(BattleProbes::Infantry(ge), 140.0f, kMeadowZ, kWest, kCrouching);
+    for (soldier* s : BattleProbes::Infantry(ge)) BattleProbes::Disarm(*s);
+    p.Play(1);
+    const bool ordered = OrderFireAt(us, ge);
+    FireTally tally(men);
+    for (int32_t t = 0; t < 600; ++t) tally.Step(p);
+    int32_t once = 0;
+    int32_t again = 0;
+    figures << "seed " << seed << ": bursts";
+    for (size_t i = 0; i < men.size(); ++i) {
+      figures << " " << tally.Bursts(i);
+      once += tally.Bursts(i) == 1 ? 1 : 0;
+      again += tally.Bursts(i) >= 2 ? 1 : 0;
+    }
+    figures << " (" << tally.TotalRounds() << " rounds), " << BattleProbes::Hurt(BattleProbes::Infantry(ge)) << " Germans hurt; ";
+    expected = expected && ordered && once == 0 && 2 * again > static_cast<int32_t>(men.size());
+  }
+  return {figures.str(), expected};
+}
+
+// The American rocket team crouches on the meadow, a German medium panzer
+// (its crew unable to answer) in the open 100, 130 and 160 units east, its
+// front toward the team: in view and within the tube's reach. Ordered to
+// fire at it, the gunner should fire all three of his rockets, unless one
+// of them knocks the panzer out first.
+ProbeOutcome TheRocketTeamFiresAllItsRocketsWhenOrdered(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  int32_t second = 0;
+  for (const float distance : {100.0f, 130.0f, 160.0f}) {
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+      p.Again(seed);
+      full_group& team = p.AddGroup(kUsRocketTeam, 0, 12.0f, kMeadowZ);
+      full_group& panzer = p.AddGroup(kGePanzerSection, 1, 12.0f + distance, kMeadowZ);
+      p.Start();
+      soldier& tank = *BattleProbes::Representative(panzer);
+      tank.set_position_and_facing(RwV3d{12.0f + distance, 0.0f, kMeadowZ}, kWest);
+      for (soldier* s : BattleProbes::Members(panzer)) BattleProbes::Disarm(*s);
+      std::vector<soldier*> men = BattleProbes::Infantry(team);
+      LineUp(men, 12.0f, kMeadowZ, kEast, kCrouching);
+      soldier* gunner = nullptr;
+      for (soldier* s : men) {
+        if (IsWeaponInstanceIndex(s->weapon_slot[kProbeLauncherSlot])) {
+          gunner = s;
+          for (int32_t& grenades : s->magazines[3]) grenades = 0;
+        } else {
+          BattleProbes::Disarm(*s);
+        }
+      }
+      if (!gunner) return {"the rocket team has no rocket gunner", false};
+      const int32_t carried = gunner->count_rounds(kProbeLauncherSlot, kArmourPiercing);
+      p.Play(1);
+      const bool ordered = OrderFireAt(team, panzer);
+      const vehicle& record = *tank.get_vehicle();
+      FireTally tally({gunner});
+      for (int32_t t = 0; t < 600 && tally.Rounds(0) < carried && !record.knocked_out && !record.destroyed; ++t)
+        tally.Step(p);
+      const bool out = record.knocked_out || record.destroyed;
+      figures << distance << " units, seed " << seed << ": " << tally.Rounds(0) << " of " << carried << " rockets"
+              << (out ? ", knocked out" : "") << "; ";
+      second += tally.Rounds(0) >= 2 ? 1 : 0;
+      expected = expected && ordered && carried == 3 && (tally.Rounds(0) == carried || (out && tally.Rounds(0) >= 1));
+    }
+  }
+  return {figures.str(), expected && second >= 3};
+}
+
+// The German launcher team is ordered to fire at an American medium tank 60
+// units away, beyond its launchers' reach; the tank (its crew unable to
+// answer) then drives up to 15 units from the team. Once it is within
+// reach, the launchers should fire at it.
+ProbeOutcome LaunchersOrderedBeyondReachFireWhenTheTankComes(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    p.Again(seed);
+    full_group& team = p.AddGroup(kGeLauncherTeam, 1, 20.0f, kMeadowZ);
+    full_group& armour = p.AddGroup(kUsTankSection, 0, 80.0f, kMeadowZ);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(armour);
+    tank.set_position_and_facing(RwV3d{80.0f, 0.0f, kMeadowZ}, kWest);
+    for (soldier* s : BattleProbes::Members(armour)) BattleProbes::Disarm(*s);
+    const std::vector<soldier*> launchers = LauncherMen(team);
+    const int32_t carried = LauncherRounds(launchers);
+    p.Play(1);
+    const bool ordered = OrderFireAt(team, armour);
+    p.Play(10);
+    const int32_t beyondReach = carried - LauncherRounds(launchers);
+    // It drives west at 5 units a second, then stops 15 units away.
+    for (float x = 75.0f; x >= 35.0f; x -= 5.0f) {
+      tank.set_position_and_facing(RwV3d{x, 0.0f, kMeadowZ}, kWest);
+      p.Play(1);
+    }
+    const vehicle& record = *tank.get_vehicle();
+    for (int32_t t = 0; t < 300 && !record.knocked_out && !record.destroyed; ++t) p.Step();
+    const int32_t fired = carried - LauncherRounds(launchers) - beyondReach;
+    const bool out = record.knocked_out || record.destroyed;
+    figures << "seed " << seed << ": " << beyondReach << " rounds beyond reach, " << fired << " within"
+            << (out ? ", knocked out" : "") << "; ";
+    expected = expected && ordered && beyondReach == 0 && fired >= 1;
+  }
+  return {figures.str(), expected};
+}
+
 // In an exposed position with no danger and no enemy near, the American and
 // German machine gunners and a rifleman take the posture their weapon asks.
 ProbeOutcome MachineGunnersLieDownAlike(BattleProbes& p) {
@@ -954,6 +1136,11 @@ INSTANTIATE_TEST_SUITE_P(Demo, BattleProbes,
                                          Probe{"RocketsAreJudgedAsAimedShots", RocketsAreJudgedAsAimedShots},
                                          Probe{"ARiflemansLastRoundIsAShotLikeAnyOther",
                                                ARiflemansLastRoundIsAShotLikeAnyOther},
+                                         Probe{"AFireOrderKeepsItsMenFiring", AFireOrderKeepsItsMenFiring},
+                                         Probe{"TheRocketTeamFiresAllItsRocketsWhenOrdered",
+                                               TheRocketTeamFiresAllItsRocketsWhenOrdered},
+                                         Probe{"LaunchersOrderedBeyondReachFireWhenTheTankComes",
+                                               LaunchersOrderedBeyondReachFireWhenTheTankComes},
                                          Probe{"MachineGunsPinBeforeTheyKill", MachineGunsPinBeforeTheyKill},
                                          Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen},
                                          Probe{"LowerIsSlower", LowerIsSlower},

@@ -307,6 +307,84 @@ TEST_F(SoldierThinkTest, AnAttackOnAGroupItCannotSeeFacesTheGroup) {
   EXPECT_EQ(a_->orders.current, -1);
 }
 
+// Under an attack order a man's engagement ends - his burst closes, or his
+// try is refused - and he is done with the order only for the moment: once
+// his fire pause is over the order engages him again.
+TEST_F(SoldierThinkTest, AnAttackOrderEngagesAgainOnceTheFirePauseIsOver) {
+  for (soldier* m = ge_->first_member; m; m = m->next_in_group) m->spotted = false;
+  Put(*a_, 100.0f, 100.0f, 0.0f);
+  PutAt(*b_, 40.0f, 0.0f);
+  b_->spotted = true;
+  a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+  a_->orders.AddGroupOrder(false, kOrderAttackGroup, 0, ge_->own_index);
+  a_->orders.executing = true;
+  // At his burst: still engaged.
+  a_->fire.firing = true;
+  a_->next_shot_ms = 400;
+  a_->execute_group_order();
+  EXPECT_FALSE(a_->orders.at_objective);
+  // The burst closed: done for now, waiting out the pause.
+  a_->fire.firing = false;
+  a_->execute_group_order();
+  EXPECT_TRUE(a_->orders.at_objective);
+  EXPECT_FALSE(a_->fire.firing);
+  // The pause over: he fires at the group again, and is at it once more.
+  a_->next_shot_ms = -1;
+  a_->reset_actions();
+  a_->execute_group_order();
+  EXPECT_TRUE(a_->fire.firing);
+  EXPECT_EQ(a_->fire.target, b_->index);
+  EXPECT_FALSE(a_->orders.at_objective);
+}
+
+// A tank has no fire pause of its own: under an attack order its tries come
+// as its own target search does, one each five seconds.
+TEST_F(SoldierThinkTest, ATanksAttackTriesComeEveryFiveSeconds) {
+  soldier& tank = *tank_->first_member;
+  ASSERT_TRUE(tank.is_vehicle_unit());
+  tank.orders.Clear();
+  tank.orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+  tank.orders.AddGroupOrder(false, kOrderAttackGroup, 0, ge_->own_index);
+  tank.orders.executing = true;
+  tank.next_shot_ms = -1;
+  tank.engage_range = 0;
+  tank.vehicle_search_watch.period = 5000;
+  const uint32_t started = tank.vehicle_search_watch.Start();
+  clock.now += 1000;
+  tank.execute_group_order();
+  EXPECT_TRUE(tank.orders.at_objective);
+  EXPECT_EQ(tank.vehicle_search_watch.start, started);
+  EXPECT_EQ(tank.engage_range, 0);
+  // Five seconds on it tries: the group is out of its sight, so it faces it.
+  clock.now += 4001;
+  tank.execute_group_order();
+  EXPECT_EQ(tank.vehicle_search_watch.start, clock.now);
+  EXPECT_GE(tank.engage_range, 150);
+}
+
+// Fire at a point from a weapon of the mortars' kind, fired indirectly, is
+// one fire mission: the first man whose engagement ends closes the order
+// for his whole group.
+TEST_F(SoldierThinkTest, IndirectFireAtAPointEndsTheGroupsOrder) {
+  weapon_facts& row = Weapon_data_base->rows[a_->weapon_index(0)];
+  const int32_t id = row.words[kWeaponId];
+  row.words[kWeaponId] = 12031;
+  us_->orders.AddPointOrder(false, kOrderFireAtPoint, 0, RwV3d{100.0f, 0.0f, 300.0f});
+  for (soldier* m = us_->first_member; m; m = m->next_in_group) {
+    m->orders.Clear();
+    m->orders.AddPointOrder(false, kOrderFireAtPoint, 0, RwV3d{100.0f, 0.0f, 300.0f});
+    m->orders.executing = true;
+  }
+  a_->fire.slot = 0;
+  a_->fire.indirect = 1;
+  a_->next_shot_ms = -1;
+  EXPECT_FALSE(us_->is_order_done());
+  a_->execute_group_order();
+  row.words[kWeaponId] = id;
+  for (const soldier* m = us_->first_member; m; m = m->next_in_group) EXPECT_TRUE(m->orders.at_objective);
+  EXPECT_TRUE(us_->is_order_done());
+}
+
 TEST_F(SoldierThinkTest, AFireOrderAtAPointWatchesThePointFromAtLeast150) {
   const RwV3d point{a_->position.x, 0.0f, a_->position.z + 200.0f};
   a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
