@@ -107,20 +107,7 @@ int32_t soldier::expend_round(weapon_instance* instance, bool holdFollowUp) {
     if (next >= 0 && next < kSoldierAmmoTypes && magazines[s][next] > 0) instance->loaded_type = next;
     const int32_t t = instance->loaded_type;
     if (t >= 0 && t < kSoldierAmmoTypes && magazines[s][t] > 0) {
-      if (active_weapon_slot >= 0 && unit_class_code != kNoWeaponClassCode && crew_role == 0) {
-        if (holdFollowUp) {
-          held_after_round = kActionReload;
-        } else {
-          queue_action(kActionReload, -1, 0, 0);
-        }
-      }
-      instance->magazine_rounds = row->words[kWeaponMagazineSize];
-      --magazines[s][t];
-      if (crew_role != 0 && s == 0) {
-        struct vehicle* record = get_vehicle();
-        if (record && crew_position >= 0)
-          record->use_ammo(1, t, crew_position / kMountPositions, crew_position % kMountPositions);
-      }
+      load_magazine(*instance, s, t, holdFollowUp);
     } else {
       instance->magazine_rounds = 0;
       instance->loaded_type = -1;
@@ -136,6 +123,31 @@ int32_t soldier::expend_round(weapon_instance* instance, bool holdFollowUp) {
   const int32_t t = instance->loaded_type;
   const int32_t spare = (t >= 0 && t < kSoldierAmmoTypes) ? magazines[s][t] : 0;
   return instance->magazine_rounds + spare * row->words[kWeaponMagazineSize];
+}
+
+bool soldier::load_magazine(weapon_instance& instance, int32_t slot, int32_t type, bool holdFollowUp) {
+  const weapon_facts* row = WeaponRowAt(instance.weapon);
+  if (!row || slot < 0 || slot >= kSoldierAmmoSlots || slot == kRosterGrenadeSlot || type < 0 ||
+      type >= kSoldierAmmoTypes || magazines[slot][type] <= 0)
+    return false;
+  if (active_weapon_slot >= 0 && unit_class_code != kNoWeaponClassCode && crew_role == 0) {
+    if (holdFollowUp) {
+      held_after_round = kActionReload;
+    } else {
+      queue_action(kActionReload, -1, 0, 0);
+    }
+  }
+  instance.loaded_type = type;
+  instance.magazine_rounds = row->words[kWeaponMagazineSize];
+  instance.flags = static_cast<uint8_t>(instance.flags | kWeaponLoaded);
+  --magazines[slot][type];
+  // A crewman's mount weapon draws on its vehicle's rounds.
+  if (crew_role != 0 && slot == 0) {
+    struct vehicle* record = get_vehicle();
+    if (record && crew_position >= 0)
+      record->use_ammo(1, type, crew_position / kMountPositions, crew_position % kMountPositions);
+  }
+  return true;
 }
 
 void soldier::queue_relative_move(bool relative, int32_t kind, int32_t turn, const RwV3d& offset) {

@@ -189,6 +189,13 @@ class soldier : public TQ_Util::Object {
   // in `held_after_round` instead, so that the fire animation plays on to
   // the end that resolves the round's shot.
   int32_t expend_round(weapon_instance* instance, bool holdFollowUp = false);
+  // Takes a spare magazine of `type` into the slot's weapon: a full
+  // magazine, marked loaded, one spare fewer, and for a crewman's mount
+  // weapon one round fewer in its vehicle's count. An infantryman with a
+  // slot in use plays the reload for it (held as `expend_round` holds it,
+  // with `holdFollowUp`); a crewman or a man of weapon class code 9 does
+  // not. False, and nothing changed, without a spare of that type.
+  bool load_magazine(weapon_instance& instance, int32_t slot, int32_t type, bool holdFollowUp);
   // Queues the action an emptying round held back, if one waits.
   void release_held_action();
   int32_t count_rounds(int32_t slot, int32_t type) const;
@@ -341,7 +348,8 @@ class soldier : public TQ_Util::Object {
   bool choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade);
   bool choose_mount_ammo();
   bool choose_smoke_weapon(bool allowGrenade);
-  // Loads or requests the type for the slot's weapon; the type in use.
+  // Loads or requests the type for the slot's weapon; the type in use. A
+  // weapon with no magazine loaded takes one of that type in.
   int32_t select_ammo(int32_t slot, int32_t type);
   // Direct or indirect fire for the weapon row; false for an invalid one.
   bool set_fire_mode(int32_t weapon);

@@ -175,9 +175,11 @@ void soldier::crew_fire() {
   if (!WeaponRowAt(weapon_index(0)) || !IsWeaponInstanceIndex(weapon_slot[0])) return;
   const weapon_instance* instance = weapon_instance_table[weapon_slot[0]];
   if (!instance || !v->mount_can_bear(fire.bearing, weapon_slot[0])) return;
-  // A gun that ran dry (its last magazine spent mid-burst) has nothing to
-  // fire: the burst ends as a finished one does, rather than resolving a
-  // shot every tick with no round and no delay.
+  // A gun with no magazine loaded (the burst's type ran out mid-burst) has
+  // nothing to fire: the burst ends as a finished one does, rather than
+  // resolving a shot every tick with no round and no delay. Rounds of
+  // another type keep it in the fight: weapon choice takes one of them in
+  // at the next engagement, and refuses the gun only when none is left.
   if (!(instance->flags & kWeaponLoaded) || instance->loaded_type < 0) {
     if (fire.target >= 0) {
       cease_fire();

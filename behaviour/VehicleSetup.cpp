@@ -40,6 +40,14 @@ int32_t MountWeaponWord(int32_t mountIndex, int32_t position) {
   return (mountIndex == 0 ? kVehicleMount1Weapons : kVehicleMount2Weapons) + position;
 }
 
+// A mount weapon with a loaded magazine still in it: a round to fire even
+// when its position's counters are spent.
+bool HoldsLoadedRound(int32_t weaponInstance) {
+  const weapon_instance* instance =
+      IsWeaponInstanceIndex(weaponInstance) ? weapon_instance_table[weaponInstance] : nullptr;
+  return instance && (instance->flags & kWeaponLoaded) && instance->loaded_type >= 0 && instance->magazine_rounds > 0;
+}
+
 // The world heading of a model frame: the heading of its matrix's forward axis.
 float FrameHeading(const RwFrame* frame) {
   const RwMatrix* ltm = RwFrameGetLTM(const_cast<RwFrame*>(frame));
@@ -167,8 +175,10 @@ int32_t vehicle::assign_crew() {
   };
   for (int32_t i = 0; i < kMountPositions; ++i) {
     for (int32_t m : {main_mount, other}) {
+      // A gun is left unmanned as dry only when no round of any type is left
+      // to it, the one in its breech included.
       if (mount_weapon[m][i] < 0 || weapon_out[m * kMountPositions + i] || is_mount_weapon_flagged(m, i) ||
-          !has_position_ammo(m, i))
+          (!has_position_ammo(m, i) && !HoldsLoadedRound(mount_weapon[m][i])))
         continue;
       soldier* crewman = take();
       if (!crewman) continue;

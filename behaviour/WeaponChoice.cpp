@@ -201,6 +201,10 @@ int32_t soldier::select_ammo(int32_t slot, int32_t type) {
     }
   }
   instance->requested_type = type;
+  // A weapon whose loaded type ran out holds no magazine: the type it goes
+  // on with is taken in now, before its first shot, so that the shot is
+  // fired from a full magazine and the magazine counts among its rounds.
+  if (!(instance->flags & kWeaponLoaded)) load_magazine(*instance, slot, instance->loaded_type, false);
   return instance->loaded_type;
 }
 

@@ -58,6 +58,7 @@ constexpr int32_t kShellHole = kShellHoleType;
 constexpr int32_t kGeMortar = 12050;
 constexpr int32_t kHighExplosive = 2;
 constexpr int32_t kArmourPiercing = 1;
+constexpr int32_t kProbeBall = 0;
 // The launchers' slot, and the shaped charge they fire.
 constexpr int32_t kProbeLauncherSlot = 1;
 constexpr int32_t kLauncherCharge = 2;
@@ -910,12 +911,28 @@ ProbeOutcome ARiflemansLastRoundIsAShotLikeAnyOther(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
-// The rounds a man holds, in every slot and of every type.
-int32_t RoundsHeld(const soldier& s) {
+// The rounds the man holds for a slot's weapon of ammunition type t (every
+// type for -1), read from the weapon and his spare magazines themselves,
+// not from the count the game keeps.
+int32_t RoundsHeld(const soldier& s, int32_t slot, int32_t t) {
+  const weapon_instance* w =
+      IsWeaponInstanceIndex(s.weapon_slot[slot]) ? weapon_instance_table[s.weapon_slot[slot]] : nullptr;
+  if (!w) return 0;
+  const int32_t size = Weapon_data_base->rows[w->weapon].words[kWeaponMagazineSize];
   int32_t rounds = 0;
-  for (int32_t slot = 0; slot <= 3; ++slot) {
-    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) rounds += s.count_rounds(slot, type);
+  for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
+    if (t >= 0 && type != t) continue;
+    rounds += s.magazines[slot][type] * size;
+    if (w->loaded_type == type && w->magazine_rounds > 0) rounds += w->magazine_rounds;
   }
+  return rounds;
+}
+
+// The rounds a man holds, his grenades among them.
+int32_t RoundsCarried(const soldier& s) {
+  int32_t rounds = 0;
+  for (int32_t slot = 0; slot <= 2; ++slot) rounds += RoundsHeld(s, slot, -1);
+  for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) rounds += s.magazines[3][type];
   return rounds;
 }
 
@@ -926,7 +943,7 @@ class FireTally {
   explicit FireTally(std::vector<soldier*> men)
       : men_(std::move(men)), held_(men_.size()), firing_(men_.size()), counted_(men_.size()),
         rounds_(men_.size()), bursts_(men_.size()) {
-    for (size_t i = 0; i < men_.size(); ++i) held_[i] = RoundsHeld(*men_[i]);
+    for (size_t i = 0; i < men_.size(); ++i) held_[i] = RoundsCarried(*men_[i]);
   }
   void Step(BattleProbes& p) {
     p.Step();
@@ -934,7 +951,7 @@ class FireTally {
       const soldier& s = *men_[i];
       if (s.fire.firing && !firing_[i]) counted_[i] = false;
       firing_[i] = s.fire.firing;
-      const int32_t held = RoundsHeld(s);
+      const int32_t held = RoundsCarried(s);
       if (held < held_[i]) {
         rounds_[i] += held_[i] - held;
         if (!counted_[i]) ++bursts_[i];
@@ -1090,6 +1107,138 @@ ProbeOutcome LaunchersOrderedBeyondReachFireWhenTheTankComes(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+// A German medium panzer 120 units from an American squad standing in the
+// open (unable to answer) has just fired its last armour-piercing round, as
+// it would at a tank; its hull machine gun is silent. Within a minute its
+// main gun should go on with its high explosive, and the shells should
+// harm the men, in every seed.
+ProbeOutcome TanksGoOnWithHighExplosive(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  const uint32_t seeds = 3;
+  for (uint32_t seed = 1; seed <= seeds; ++seed) {
+    p.Again(seed);
+    full_group& panzer = p.AddGroup(kGePanzerSection, 1, 20.0f, kMeadowZ);
+    full_group& squad = p.AddGroup(kUsRifleSquad, 0, 140.0f, kMeadowZ);
+    p.Start();
+    soldier& rep = *BattleProbes::Representative(panzer);
+    rep.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+    p.Lay(kOpen, 140.0f, kMeadowZ, 15.0f);
+    std::vector<soldier*> men = BattleProbes::Infantry(squad);
+    LineUp(men, 140.0f, kMeadowZ, kWest, kStanding);
+    for (soldier* s : men) BattleProbes::Disarm(*s);
+    vehicle& record = *rep.get_vehicle();
+    const int32_t main = record.main_mount;
+    soldier* gunner = IsUnitIndex(record.crew_post[main * kMountPositions])
+                          ? soldier_table[record.crew_post[main * kMountPositions]]
+                          : nullptr;
+    const int32_t other = (1 - main) * kMountPositions;
+    soldier* machineGunner = IsUnitIndex(record.crew_post[other]) ? soldier_table[record.crew_post[other]] : nullptr;
+    if (!gunner || !machineGunner) return {"the panzer lacks a crewman", false};
+    for (int32_t& rounds : record.ammo[1 - main][0]) rounds = 0;
+    BattleProbes::Disarm(*machineGunner);
+    // The last armour-piercing round in the breech, none spare: it is fired.
+    weapon_instance& gun = *weapon_instance_table[gunner->weapon_slot[0]];
+    record.ammo[main][0][kArmourPiercing] = gunner->magazines[0][kArmourPiercing] = 0;
+    gun.loaded_type = gun.requested_type = kArmourPiercing;
+    gun.magazine_rounds = 1;
+    gun.flags |= kWeaponLoaded;
+    gunner->expend_round(&gun);
+    if (gun.loaded_type != -1) return {"the gun did not run out", false};
+    const auto shells = [&] {
+      return record.ammo[main][0][kHighExplosive] + (gun.loaded_type == kHighExplosive ? gun.magazine_rounds : 0);
+    };
+    const int32_t before = shells();
+    p.Play(60);
+    const int32_t spent = before - shells();
+    const int32_t hurt = HitsThatHarmed(men);
+    figures << "seed " << seed << ": " << spent << " of " << before << " shells fired, " << hurt
+            << " wounds and worse; ";
+    expected = expected && spent >= 2 && hurt >= 1;
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifleman lying in the open has two rounds of ball left in his
+// rifle and his two armour-piercing magazines; German riflemen stand 120
+// units away (unable to answer). When the ball runs out he should go on
+// with the armour-piercing magazines until he has fired every round, each
+// shot spending one; all the while the rounds the game counts should be
+// every round he holds, and the monitor's count every round of the type it
+// shows; the out-of-ammunition message should come once none is left, and
+// not before.
+ProbeOutcome RiflemenGoOnWithOtherAmmunition(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 140.0f, kMeadowZ);
+    p.Start();
+    std::vector<soldier*> ours = BattleProbes::Infantry(us);
+    soldier& rifleman = *ours[1];
+    for (size_t i = 0; i < ours.size(); ++i) {
+      if (ours[i] == &rifleman) continue;
+      BattleProbes::Disarm(*ours[i]);
+      BattleProbes::Stand(*ours[i], 15.0f, 100.0f + 10.0f * static_cast<float>(i), kEast, kProne);
+    }
+    p.Lay(kOpen, 140.0f, kMeadowZ, 15.0f);
+    std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    LineUp(theirs, 140.0f, kMeadowZ, kWest, kStanding);
+    for (soldier* s : theirs) BattleProbes::Disarm(*s);
+    BattleProbes::Stand(rifleman, 20.0f, kMeadowZ, kEast, kProne);
+    for (int32_t& grenades : rifleman.magazines[3]) grenades = 0;
+    weapon_instance& rifle = *weapon_instance_table[rifleman.weapon_slot[0]];
+    rifle.loaded_type = rifle.requested_type = kProbeBall;
+    rifle.magazine_rounds = 2;
+    rifleman.magazines[0][kProbeBall] = 0;
+    if (rifleman.magazines[0][kArmourPiercing] != 2)
+      return {"the rifleman carries no armour-piercing magazines", false};
+    const int32_t carried = RoundsHeld(rifleman, 0, -1);
+    int32_t shots = 0;
+    int32_t miscounted = 0;
+    int32_t monitorOff = 0;
+    int32_t earlyMessage = -1;
+    int32_t message = -1;
+    int32_t emptied = -1;
+    for (int32_t t = 0; t < 1500 && (message < 0 || emptied < 0); ++t) {
+      const bool firedBefore = rifleman.anim.fired;
+      const size_t posted = behaviour_testing::SoldierMessages().size();
+      p.Step();
+      shots += !firedBefore && rifleman.anim.fired ? 1 : 0;
+      const int32_t held = RoundsHeld(rifleman, 0, -1);
+      if (emptied < 0 && held == 0) emptied = t;
+      int32_t counted = 0;
+      for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) counted += rifleman.count_rounds(0, type);
+      miscounted += counted != held ? 1 : 0;
+      // The monitor shows the rounds of the forced type, else of the type
+      // in use, in the slot in use.
+      const int32_t shown = rifleman.active_ammo_type >= 0 ? rifleman.active_ammo_type
+                            : rifleman.fire.ammo >= 0      ? rifleman.fire.ammo
+                                                           : 0;
+      const int32_t slot = rifleman.get_active_weapon_slot();
+      monitorOff += rifleman.count_rounds(slot, shown) != RoundsHeld(rifleman, slot, shown) ? 1 : 0;
+      const auto& messages = behaviour_testing::SoldierMessages();
+      for (size_t m = posted; m < messages.size(); ++m) {
+        if (messages[m] != std::make_pair(kMessageOutOfAmmunition, rifleman.index)) continue;
+        if (held > 0 && earlyMessage < 0) earlyMessage = held;
+        if (message < 0) message = t;
+      }
+    }
+    const int32_t left = RoundsHeld(rifleman, 0, -1);
+    figures << "seed " << seed << ": " << shots << " shots, " << carried - left << " of " << carried
+            << " rounds spent, " << left << " left; counted wrong at " << miscounted << " steps, the monitor at "
+            << monitorOff << "; out of ammunition "
+            << (earlyMessage >= 0 ? "said with " + std::to_string(earlyMessage) + " rounds left"
+                : message >= 0    ? "said at " + Seconds(message) + ", the last round at " + Seconds(emptied)
+                                  : std::string("never said"))
+            << "; ";
+    expected = expected && left == 0 && shots == carried && miscounted == 0 && monitorOff == 0 && earlyMessage < 0 &&
+               message >= emptied;
+  }
+  return {figures.str(), expected};
+}
+
 // In an exposed position with no danger and no enemy near, the American and
 // German machine gunners and a rifleman take the posture their weapon asks.
 ProbeOutcome MachineGunnersLieDownAlike(BattleProbes& p) {
@@ -1147,7 +1296,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, BattleProbes,
                                          Probe{"SquadStrengthFallsWithEachLoss", SquadStrengthFallsWithEachLoss},
                                          Probe{"AutomaticWeaponsFireBursts", AutomaticWeaponsFireBursts},
                                          Probe{"ShellHolesShieldMenLyingInThem", ShellHolesShieldMenLyingInThem},
-                                         Probe{"MachineGunnersLieDownAlike", MachineGunnersLieDownAlike}),
+                                         Probe{"MachineGunnersLieDownAlike", MachineGunnersLieDownAlike},
+                                         Probe{"TanksGoOnWithHighExplosive", TanksGoOnWithHighExplosive},
+                                         Probe{"RiflemenGoOnWithOtherAmmunition", RiflemenGoOnWithOtherAmmunition}),
                          [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace

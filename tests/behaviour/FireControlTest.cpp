@@ -3,6 +3,7 @@
 // vehicles that fire at each other until one side is hurt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/UnitTables.h"
@@ -10,6 +11,7 @@
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/CombatFixture.h"
 #include "behaviour/ShotResolution.h"
 #include "platform/crt/Random.h"
@@ -417,6 +419,177 @@ TEST_F(FireControlTest, TanksDamageEachOther) {
     LandAll();
   }
   EXPECT_TRUE(theirs->damaged);
+}
+
+constexpr int32_t kChoiceBall = 0;
+constexpr int32_t kChoiceShot = 1;
+constexpr int32_t kChoiceShell = 2;
+
+// A rifleman whose rifle (the service rifle, 8 rounds a magazine) has one
+// round of ball in it, no spare ball, and `spareShot` magazines of
+// armour-piercing; his other weapons and grenades put away.
+soldier& RiflemanWithLastBallRound(full_group& squad, int32_t spareShot) {
+  soldier* rifleman = nullptr;
+  for (soldier* m = squad.first_member; m && !rifleman; m = m->next_in_group) {
+    const int32_t row = m->weapon_index(0);
+    if (m->crew_role == 0 && row >= 0 && Weapon_data_base->rows[row].words[kWeaponId] == 1002) rifleman = m;
+  }
+  EXPECT_NE(rifleman, nullptr);
+  soldier& s = *rifleman;
+  weapon_instance& rifle = *weapon_instance_table[s.weapon_slot[0]];
+  rifle.loaded_type = rifle.requested_type = kChoiceBall;
+  rifle.magazine_rounds = 1;
+  rifle.flags |= kWeaponLoaded;
+  for (auto& slot : s.magazines) {
+    for (int32_t& m : slot) m = 0;
+  }
+  s.magazines[0][kChoiceShot] = spareShot;
+  s.weapon_slot[1] = s.weapon_slot[2] = -1;
+  s.default_weapon_slot = 0;
+  s.next_shot_ms = -1;
+  s.set_position_and_facing(RwV3d{100.0f, 0.0f, 100.0f}, 0.0f);
+  return s;
+}
+
+// His last ball round empties the rifle. Engaging again, he goes on with
+// armour-piercing: a magazine of it is taken in before his shot (full, one
+// spare fewer, the reload played before the shot), his first shot is
+// fired from it, every round he holds is counted, and he is out of
+// ammunition only once its last round is gone.
+TEST_F(FireControlTest, AnEmptiedRifleTakesInTheTypeItGoesOnWithBeforeItsShot) {
+  for (const int32_t spare : {2, 1}) {
+    SCOPED_TRACE(testing::Message() << spare << " spare magazines");
+    soldier& s = RiflemanWithLastBallRound(*ours_, spare);
+    weapon_instance& rifle = *weapon_instance_table[s.weapon_slot[0]];
+    rifle.out_of_ammo = false;
+    s.reset_actions();
+    EXPECT_EQ(s.expend_round(&rifle), 0);
+    ASSERT_EQ(rifle.loaded_type, -1);
+    ASSERT_FALSE(rifle.flags & kWeaponLoaded);
+    EXPECT_EQ(s.count_rounds(0, kChoiceShot), 8 * spare);
+
+    s.reset_actions();
+    s.fire.reset();
+    ASSERT_TRUE(s.engage_unit(target_->index, false));
+    EXPECT_EQ(s.fire.ammo, kChoiceShot);
+    EXPECT_EQ(rifle.loaded_type, kChoiceShot);
+    EXPECT_TRUE(rifle.flags & kWeaponLoaded);
+    EXPECT_EQ(rifle.magazine_rounds, 8);
+    EXPECT_EQ(s.magazines[0][kChoiceShot], spare - 1);
+    EXPECT_EQ(s.count_rounds(0, kChoiceShot), 8 * spare);
+    EXPECT_EQ(s.rounds_ready, 8 * spare);
+    const int32_t reload = s.find_action(kActionReload);
+    EXPECT_GE(reload, 0);
+    EXPECT_GT(s.find_action(kActionFire), reload);
+
+    EXPECT_EQ(s.expend_round(&rifle), 8 * spare - 1);
+    EXPECT_EQ(rifle.magazine_rounds, 7);
+    UnitMessages().clear();
+    s.check_ammunition();
+    EXPECT_EQ(
+        std::count(UnitMessages().begin(), UnitMessages().end(), std::make_pair(kMessageOutOfAmmunition, s.index)), 0);
+  }
+  // With the last magazine in the rifle: out once its seventh round more is fired.
+  soldier& s = RiflemanWithLastBallRound(*ours_, 1);
+  weapon_instance& rifle = *weapon_instance_table[s.weapon_slot[0]];
+  rifle.loaded_type = kChoiceShot;
+  rifle.magazine_rounds = 7;
+  s.magazines[0][kChoiceShot] = 0;
+  rifle.out_of_ammo = false;
+  UnitMessages().clear();
+  for (int32_t left = 6; left >= 0; --left) {
+    EXPECT_EQ(s.expend_round(&rifle), left);
+    s.check_ammunition();
+    EXPECT_EQ(
+        std::count(UnitMessages().begin(), UnitMessages().end(), std::make_pair(kMessageOutOfAmmunition, s.index)),
+        left == 0 ? 1 : 0)
+        << left;
+  }
+}
+
+// A rifle with rounds in it keeps its magazine: weapon choice takes
+// nothing in and plays no reload, whatever type it asks for.
+TEST_F(FireControlTest, ALoadedRifleTakesNothingIn) {
+  soldier& s = RiflemanWithLastBallRound(*ours_, 2);
+  weapon_instance& rifle = *weapon_instance_table[s.weapon_slot[0]];
+  rifle.magazine_rounds = 3;
+  s.magazines[0][kChoiceBall] = 1;
+  s.reset_actions();
+  ASSERT_TRUE(s.engage_unit(target_->index, false));
+  EXPECT_EQ(s.fire.ammo, kChoiceBall);
+  EXPECT_EQ(rifle.magazine_rounds, 3);
+  EXPECT_EQ(s.magazines[0][kChoiceBall], 1);
+  EXPECT_EQ(s.magazines[0][kChoiceShot], 2);
+  EXPECT_EQ(s.find_action(kActionReload), -1);
+  EXPECT_EQ(s.count_rounds(0, kChoiceBall) + s.count_rounds(0, kChoiceShot), 3 + 8 + 16);
+}
+
+// A tank's gun fires its last armour-piercing round (the gun holds one
+// round at a time). At its next engagement, of a man, it takes in a
+// high-explosive round, drawn from the crewman's and the vehicle's counts
+// alike, and the round is fired through the crew's fire cycle. A gun with
+// no round of any type left is refused.
+TEST_F(FireControlTest, AGunWhoseShotRanOutGoesOnWithHighExplosive) {
+  full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  Start();
+  soldier& rep = *Representative(tank);
+  vehicle& record = *rep.get_vehicle();
+  rep.set_position_and_facing(RwV3d{100.0f, 0.0f, 110.0f}, 0.0f);
+  const int32_t main = record.main_mount;
+  ASSERT_GE(record.crew_post[main * kMountPositions], 0);
+  soldier& gunner = *soldier_table[record.crew_post[main * kMountPositions]];
+  weapon_instance& gun = *weapon_instance_table[gunner.weapon_slot[0]];
+  for (const int32_t shells : {6, 0}) {
+    SCOPED_TRACE(testing::Message() << shells << " shells left");
+    int32_t* counters = record.ammo[main][0];
+    for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) counters[t] = gunner.magazines[0][t] = 0;
+    counters[kChoiceShell] = gunner.magazines[0][kChoiceShell] = shells;
+    gun.loaded_type = gun.requested_type = kChoiceShot;
+    gun.magazine_rounds = 1;
+    gun.flags |= kWeaponLoaded;
+    gunner.expend_round(&gun);
+    ASSERT_FALSE(gun.flags & kWeaponLoaded);
+    rep.reset_actions();
+    gunner.fire.reset();
+    gunner.next_shot_ms = -1;
+    const bool engaged = gunner.engage_unit(target_->index, false);
+    EXPECT_EQ(engaged, shells > 0);
+    if (!engaged) {
+      EXPECT_FALSE(gun.flags & kWeaponLoaded);
+      continue;
+    }
+    EXPECT_EQ(gunner.fire.ammo, kChoiceShell);
+    EXPECT_EQ(gun.loaded_type, kChoiceShell);
+    EXPECT_TRUE(gun.flags & kWeaponLoaded);
+    EXPECT_EQ(gun.magazine_rounds, 1);
+    EXPECT_EQ(gunner.magazines[0][kChoiceShell], shells - 1);
+    EXPECT_EQ(counters[kChoiceShell], shells - 1);
+    EXPECT_EQ(gunner.count_rounds(0, kChoiceShell), shells);
+    gunner.crew_fire();
+    EXPECT_TRUE(gunner.fire.firing);
+    EXPECT_GE(rep.find_action(kActionFire), 0);
+  }
+}
+
+// The crew mans a gun whose counters are spent while a round is still in
+// its breech; a gun with neither is left unmanned.
+TEST_F(FireControlTest, AGunWithARoundInItsBreechIsStillManned) {
+  full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  Start();
+  vehicle& record = *Representative(tank)->get_vehicle();
+  const int32_t main = record.main_mount;
+  weapon_instance& gun = *weapon_instance_table[record.mount_weapon[main][0]];
+  for (int32_t& rounds : record.ammo[main][0]) rounds = 0;
+  ASSERT_TRUE(gun.flags & kWeaponLoaded);
+  ASSERT_GT(gun.magazine_rounds, 0);
+  record.assign_crew();
+  ASSERT_GE(record.crew_post[main * kMountPositions], 0);
+  EXPECT_EQ(soldier_table[record.crew_post[main * kMountPositions]]->weapon_slot[0], gun.index);
+  gun.magazine_rounds = 0;
+  gun.loaded_type = -1;
+  gun.flags = static_cast<uint8_t>(gun.flags & ~kWeaponLoaded);
+  record.assign_crew();
+  EXPECT_EQ(record.crew_post[main * kMountPositions], -1);
 }
 
 }  // namespace
