@@ -178,8 +178,10 @@ bool soldier::execute_group_order() {
     }
     const AIGroupOrder order = orders.slots[current];
     if (order.kind == kOrderAttackGroup) {
+      // A man who has given himself up is no longer a target.
       soldier* target = SoldierAt(fire.target);
-      if (target && target->is_able() && can_see(*target) && Engage(*this, target->index, GrenadeTarget(*target))) {
+      if (target && target->is_able() && !target->surrendered && !target->captured && can_see(*target) &&
+          Engage(*this, target->index, GrenadeTarget(*target))) {
         orders.at_objective = false;
         break;
       }
@@ -192,7 +194,9 @@ bool soldier::execute_group_order() {
           break;
         }
       }
-      if (!targetGroup) {
+      // The attack is over once its target group is out of action: the man
+      // goes back to his standing order and fights as it lets him.
+      if (!targetGroup || targetGroup->state != kGroupInAction) {
         ClearOwnList(*this);
         break;
       }

@@ -12,6 +12,7 @@
 #include "battle/full_group.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
+#include "behaviour/SoldierOrders.h"
 
 namespace {
 
@@ -335,6 +336,22 @@ TEST_F(SoldierThinkTest, AnAttackOrderEngagesAgainOnceTheFirePauseIsOver) {
   EXPECT_TRUE(a_->fire.firing);
   EXPECT_EQ(a_->fire.target, b_->index);
   EXPECT_FALSE(a_->orders.at_objective);
+  // His man gives himself up: he is fired at no more, and the others of
+  // his group are out of sight, so the soldier watches the group.
+  b_->surrendered = true;
+  a_->fire.firing = false;
+  a_->next_shot_ms = -1;
+  a_->reset_actions();
+  a_->execute_group_order();
+  EXPECT_FALSE(a_->fire.firing);
+  EXPECT_TRUE(a_->orders.at_objective);
+  EXPECT_EQ(a_->orders.count, 1);
+  // The group out of action: the attack is over and his list is emptied.
+  ge_->state = kGroupSurrendered;
+  a_->next_shot_ms = -1;
+  a_->execute_group_order();
+  EXPECT_EQ(a_->orders.count, 0);
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), kOrderDefend);
 }
 
 // A tank has no fire pause of its own: under an attack order its tries come
