@@ -20,6 +20,7 @@
 #include "behaviour/DangerMap.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "behaviour/VehicleShotWatch.h"
 #include "platform/crt/Random.h"
 #include "world/ElementTable.h"
 #include "world/GridFrame.h"
@@ -87,6 +88,19 @@ int32_t ShotAmmo(const soldier& s) {
   if (s.active_ammo_type >= 0) return s.active_ammo_type;
   if (s.fire.ammo >= 0) return s.fire.ammo;
   return 0;
+}
+
+// A judged shot at a vehicle, told to the watch when one is set.
+void TellVehicleShot(const soldier& shooter, int32_t vehicle, bool hit, bool putOutOfAction) {
+  const VehicleShotWatch watch = GetVehicleShotWatch();
+  if (!watch) return;
+  VehicleShotSeen seen;
+  seen.shooter = shooter.index;
+  seen.weapon = shooter.weapon_index(shooter.get_active_weapon_slot());
+  seen.vehicle = vehicle;
+  seen.hit = hit;
+  seen.putOutOfAction = putOutOfAction;
+  watch(seen);
 }
 
 // The vehicle's main weapon: position 0 of its main mount.
@@ -295,6 +309,7 @@ bool soldier::fire_at_unit() {
     const float a = accuracy();
     const float f = a < 1.5f ? (1.5f - a) * 0.2f : 0.02f;
     ScatterAimPoint(*this, f * fire.distance);
+    if (!infantryTarget) TellVehicleShot(*this, fire.target_vehicle, false, false);
   }
   after_shot();
   if (is_vehicle_unit() || crew_role != 0) return true;
@@ -337,6 +352,7 @@ void soldier::hit_target_vehicle() {
   if (!IsUnitIndex(fire.target_vehicle) || !vehicle_table[fire.target_vehicle]) return;
   struct vehicle& record = *vehicle_table[fire.target_vehicle];
   if (!fire.indirect && !can_see_point(record.position)) {
+    TellVehicleShot(*this, record.vehicle_index, false, false);
     clear_targeting();
     return;
   }
@@ -346,12 +362,14 @@ void soldier::hit_target_vehicle() {
   const int32_t t = ShotAmmo(*this);
   int32_t casualties = 0;
   int32_t code = 0;
+  const bool working = ShotVehicleWorking(&record);
   if (record.armour_stops(location, side, t, fire.effect_at_range, fire.target_protection)) {
     casualties = record.stopped_hit_casualties(location, side);
   } else {
     record.penetration_result(location, side, &casualties, &code);
   }
   record.apply_damage(location, side, casualties, code, this);
+  TellVehicleShot(*this, record.vehicle_index, true, working && !ShotVehicleWorking(&record));
 }
 
 bool soldier::armour_stops(int32_t zone, int32_t penetration, int32_t extra) {

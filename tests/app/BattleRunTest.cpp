@@ -29,6 +29,7 @@
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
+#include "battle/vehicle.h"
 #include "behaviour/CoverMap.h"
 #include "core/AppBattleState.h"
 #include "core/ObjectStream.h"
@@ -352,6 +353,78 @@ TEST_F(BattleRunTest, TheDemoWeaponsAndLeadersShowWhatTheFireLineAndTheCommandAr
   // and the mortar section have leaders; the crews and guns have none.
   EXPECT_EQ(leaders, 36);
   run.Finish();
+}
+
+// The summary counts each side's shoulder-launcher and rocket-tube rounds at
+// vehicles: an American rocket team holding its ground sees a German panzer
+// drive up to 35 units in front of it, and its gunner fires at it by himself.
+// Every rocket he spends at the panzer counts as fired, the aimed shots that
+// were judged and the hits among them are counted, and the panzer counts as
+// knocked out by a rocket when one put it out of action (nothing else the
+// team carries can); the German side fired none.
+TEST_F(BattleRunTest, TheSummaryCountsTheLauncherRoundsAtVehicles) {
+  int32_t sawFired = 0;
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    BattleSettings settings = Settings(seed, 600);
+    settings.replaceForces = true;
+    settings.force[0] = {{1005, 1}};   // the rocket team
+    settings.force[1] = {{12003, 1}};  // the panzer section
+    settings.orders = false;
+    settings.renderEvery = 0;
+    settings.stopAtResult = false;
+    BattleRun run(settings);
+    std::string why;
+    ASSERT_TRUE(run.Start(&why)) << why;
+    ASSERT_EQ(run.Groups(0).size(), 1u);
+    ASSERT_EQ(run.Groups(1).size(), 1u);
+    soldier* gunner = nullptr;
+    int32_t rounds = 0;
+    for (soldier* m = group_table[run.Groups(0).front()]->first_member; m; m = m->next_in_group) {
+      for (int32_t slot = 0; slot < 3; ++slot) {
+        if (!IsWeaponGroup4(m->weapon_index(slot))) continue;
+        gunner = m;
+        for (int32_t type = 0; type < 5; ++type) rounds += m->count_rounds(slot, type);
+      }
+    }
+    ASSERT_NE(gunner, nullptr);
+    ASSERT_GT(rounds, 0);
+    soldier* panzer = nullptr;
+    for (soldier* m = group_table[run.Groups(1).front()]->first_member; m; m = m->next_in_group) {
+      if (m->is_vehicle_unit()) panzer = m;
+    }
+    ASSERT_NE(panzer, nullptr);
+    // In front of the team, heading toward it.
+    panzer->set_position_and_facing(RwV3d{gunner->position.x, 0.0f, gunner->position.z + 35.0f}, 3.14159f);
+    const vehicle& record = *panzer->get_vehicle();
+    while (run.Step()) {
+    }
+    int32_t left = 0;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+      if (!IsWeaponGroup4(gunner->weapon_index(slot))) continue;
+      for (int32_t type = 0; type < 5; ++type) left += gunner->count_rounds(slot, type);
+    }
+    const battle_run::LauncherTally& ours = run.LauncherRounds(0);
+    const battle_run::LauncherTally& theirs = run.LauncherRounds(1);
+    std::printf("seed %u: %d fired, %d judged, %d hit, %d knocked out; panzer %s\n", seed, ours.fired, ours.judged,
+                ours.hits, ours.knockedOut, record.knocked_out || record.destroyed ? "out" : "in action");
+    EXPECT_EQ(ours.fired, rounds - left);
+    EXPECT_LE(ours.judged, ours.fired);
+    EXPECT_LE(ours.hits, ours.judged);
+    EXPECT_EQ(ours.knockedOut, record.knocked_out || record.destroyed ? 1 : 0);
+    EXPECT_LE(ours.knockedOut, ours.hits);
+    EXPECT_EQ(theirs.fired + theirs.judged + theirs.hits + theirs.knockedOut, 0);
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "launcher rounds at vehicles: side 0 %d (%d judged, %d hit, %d knocked out), side 1 0 (0 judged, 0 "
+                  "hit, 0 knocked out)",
+                  ours.fired, ours.judged, ours.hits, ours.knockedOut);
+    EXPECT_NE(run.Summary().find(figures), std::string::npos) << run.Summary();
+    sawFired += ours.fired > 0 && ours.judged > 0 ? 1 : 0;
+    run.Finish();
+  }
+  // Most seeds see the gunner fire and his shots judged.
+  EXPECT_GE(sawFired, 2);
 }
 
 // An operation's battle: its survivors are copied, refilled and saved, and

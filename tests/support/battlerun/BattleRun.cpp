@@ -14,12 +14,14 @@
 #include "battle/PlayerHooks.h"
 #include "battle/SelectList.h"
 #include "battle/UnitTables.h"
+#include "battle/WeaponPerformance.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/RoundsInFlight.h"
+#include "behaviour/VehicleShotWatch.h"
 #include "core/AppBattleState.h"
 #include "core/AppStep.h"
 #include "gamesystem/AIOptionsC.h"
@@ -93,6 +95,23 @@ TQ_AI::SelectList Selection(const std::vector<int32_t>& groups) {
   return selection;
 }
 
+// The launcher rounds the soldier holds, loaded and spare, over every slot
+// with a shoulder launcher or rocket tube (the weapons weapon choice never
+// fires at men); -1 without one.
+int32_t LauncherRoundsOf(const soldier& s) {
+  int32_t rounds = -1;
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    if (!IsWeaponGroup4(s.weapon_index(slot))) continue;
+    if (rounds < 0) rounds = 0;
+    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) rounds += s.count_rounds(slot, type);
+  }
+  return rounds;
+}
+
+bool IsVehicleRepresentative(int32_t index) {
+  return IsUnitIndex(index) && soldier_table[index] && soldier_table[index]->is_vehicle_unit();
+}
+
 }  // namespace
 
 // Direct: handed to the battle now, as the session would on its due turn.
@@ -132,7 +151,42 @@ LocalSettings LocalSettingsOfSide(int32_t side) {
   return local;
 }
 
+BattleRun* BattleRun::watching_ = nullptr;
+
 BattleRun::BattleRun(const BattleSettings& settings) : settings_(settings) {}
+
+// A shoulder launcher's or rocket tube's aimed shot at a vehicle, judged:
+// counted for the shooter's side.
+void BattleRun::WatchVehicleShot(const VehicleShotSeen& shot) {
+  if (!watching_ || !IsUnitIndex(shot.shooter) || !soldier_table[shot.shooter]) return;
+  if (!IsWeaponGroup4(shot.weapon)) return;
+  const int32_t side = soldier_table[shot.shooter]->side;
+  if (side != 0 && side != 1) return;
+  LauncherTally& tally = watching_->launchers_[side];
+  ++tally.judged;
+  tally.hits += shot.hit;
+  tally.knockedOut += shot.putOutOfAction;
+}
+
+// The rounds each launcher spent this turn count as fired at a vehicle when
+// his engagement is on one. A rocket's round goes at the fire frame of its
+// animation and its aimed shot is judged at the animation's end, a few
+// turns later (or never, when the animation is cut short).
+void BattleRun::CountLauncherRounds() {
+  const scenario* battle = GetCurrentScenario();
+  const size_t n = battle ? static_cast<size_t>(battle->num_soldiers) : 0;
+  launcherRoundsHeld_.resize(n, -1);
+  for (size_t i = 0; i < n; ++i) {
+    const soldier* s = soldier_table[i];
+    const int32_t held = s ? LauncherRoundsOf(*s) : -1;
+    const int32_t before = launcherRoundsHeld_[i];
+    const bool atVehicle = s && (s->fire.target_vehicle >= 0 || IsVehicleRepresentative(s->fire.target));
+    if (s && (s->side == 0 || s->side == 1) && atVehicle && held >= 0 && before > held) {
+      launchers_[s->side].fired += before - held;
+    }
+    launcherRoundsHeld_[i] = held;
+  }
+}
 
 BattleRun::~BattleRun() { Finish(); }
 
@@ -193,6 +247,9 @@ bool BattleRun::Start(std::string* whyNot) {
   StartPlayers();
   App_StepMs = kTurnMs;
   App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
+  watching_ = this;
+  SetVehicleShotWatch(&BattleRun::WatchVehicleShot);
+  CountLauncherRounds();
   started_ = true;
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   return true;
@@ -388,6 +445,7 @@ void BattleRun::SimulateTurn() {
   }
   if (clock_) clock_->now += kTurnMs;
   ++turn_;
+  CountLauncherRounds();
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   const scenario* battle = GetCurrentScenario();
   const bool result = battle && (battle->defeat_decided || battle->ended);
@@ -415,6 +473,10 @@ void BattleRun::Evaluate() {
 void BattleRun::Finish() {
   if (!started_) return;
   started_ = false;
+  if (watching_ == this) {
+    watching_ = nullptr;
+    SetVehicleShotWatch(nullptr);
+  }
   if (ThroughSession()) EndLink();
   EndBattle();
   if (!settings_.campaignBattle) ClearCurrentBattle();
@@ -496,7 +558,15 @@ std::string BattleRun::Summary() const {
                 "side 0 %s, side 1 %s",
                 turn_, static_cast<double>(turn_) * kTurnMs / 1000.0, Casualties(0), Soldiers(0), Casualties(1),
                 Soldiers(1), VictoryPoints(0), VictoryPoints(1), holds, why, result(0), result(1));
-  return line;
+  std::string summary = line;
+  for (int32_t side = 0; side < 2; ++side) {
+    const LauncherTally& tally = launchers_[side];
+    std::snprintf(line, sizeof line, "%s side %d %d (%d judged, %d hit, %d knocked out)",
+                  side == 0 ? "; launcher rounds at vehicles:" : ",", side, tally.fired, tally.judged, tally.hits,
+                  tally.knockedOut);
+    summary += line;
+  }
+  return summary;
 }
 
 ProgramForBattle::ProgramForBattle() {

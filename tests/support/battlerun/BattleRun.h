@@ -30,6 +30,7 @@
 #include "platform/kit/Math.h"
 #include "tools/demodata/DemoBattle.h"
 
+struct VehicleShotSeen;
 struct VictoryFlagHooks;
 
 namespace kit {
@@ -53,6 +54,18 @@ inline constexpr const char* kFullBattleFile = "game\\battles\\Demo Scenario Two
 
 // Milliseconds a turn: the session's turn length at normal game speed.
 inline constexpr int32_t kTurnMs = 100;
+
+// The antitank rounds of one side, its shoulder launchers' and rocket
+// tubes': the rounds they spent while aimed at a vehicle; of those, the
+// aimed shots judged (the hit roll made at the end of the fire animation)
+// and the hits that reached the vehicle and were judged against its armour;
+// and the vehicles those hits put out of action (knocked out or destroyed).
+struct LauncherTally {
+  int32_t fired = 0;
+  int32_t judged = 0;
+  int32_t hits = 0;
+  int32_t knockedOut = 0;
+};
 
 // What one machine of a game sets for itself.
 struct LocalSettings {
@@ -178,8 +191,11 @@ class BattleRun {
   // The players manager's result of the side once the battle is over
   // (0 major defeat .. 4 major victory), -1 before.
   int32_t Result(int32_t side) const { return results_[side]; }
+  // The side's launcher and rocket rounds at vehicles so far.
+  const LauncherTally& LauncherRounds(int32_t side) const { return launchers_[side]; }
   // The one-line summary: turns run, casualties per side, who holds the
-  // field, why the battle ended and each side's result.
+  // field, why the battle ended, each side's result and each side's
+  // launcher rounds at vehicles.
   std::string Summary() const;
   // Group indices of the side, in the order of its force entries.
   const std::vector<int32_t>& Groups(int32_t side) const { return groups_[side]; }
@@ -222,6 +238,16 @@ class BattleRun {
   int32_t results_[2] = {-1, -1};
   // The victory points the evaluation read.
   int32_t victoryPoints_[2] = {0, 0};
+  // The launcher rounds: the judged shots come from the battle's watch on
+  // shots at vehicles (set while the run lives), the rounds spent from the
+  // launchers' own rounds after every turn.
+  static void WatchVehicleShot(const VehicleShotSeen& shot);
+  void CountLauncherRounds();
+  static BattleRun* watching_;
+  LauncherTally launchers_[2];
+  // By soldier index: the launcher rounds he held after the last turn (-1:
+  // no launcher).
+  std::vector<int32_t> launcherRoundsHeld_;
   int32_t turn_ = 0;
   bool started_ = false;
   bool over_ = false;
