@@ -661,12 +661,11 @@ ProbeOutcome ShellHolesShieldMenLyingInThem(BattleProbes& p) {
 // number, unless something cuts it short.
 bool IsFireAnimation(int32_t number) { return number == 10 || number == 28 || number == 44; }
 
-// The German launcher team crouched at 20 units, facing east: its two
-// launcher men, their grenades kept out of it, and the team's rifleman
-// unable to fire.
-std::vector<soldier*> LauncherMen(full_group& team) {
+// An antitank team crouched at `x`, facing east: its men with a launcher or
+// rocket tube, their grenades kept out of it, and the others unable to fire.
+std::vector<soldier*> AntitankMen(full_group& team, float x) {
   std::vector<soldier*> men = BattleProbes::Infantry(team);
-  LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+  LineUp(men, x, kMeadowZ, kEast, kCrouching);
   std::vector<soldier*> launchers;
   for (soldier* s : men) {
     if (IsWeaponInstanceIndex(s->weapon_slot[kProbeLauncherSlot])) {
@@ -677,6 +676,17 @@ std::vector<soldier*> LauncherMen(full_group& team) {
     }
   }
   return launchers;
+}
+// The German launcher team at 20 units: its two launcher men.
+std::vector<soldier*> LauncherMen(full_group& team) { return AntitankMen(team, 20.0f); }
+
+// The armoured group's vehicle stands at `x` on the meadow facing
+// `heading`, its crew unable to answer.
+soldier& StillArmour(full_group& armour, float x, float heading) {
+  soldier& tank = *BattleProbes::Representative(armour);
+  tank.set_position_and_facing(RwV3d{x, 0.0f, kMeadowZ}, heading);
+  for (soldier* s : BattleProbes::Members(armour)) BattleProbes::Disarm(*s);
+  return tank;
 }
 
 // The launchers' rounds, loaded and spare.
@@ -700,9 +710,7 @@ ProbeOutcome LaunchersKnockOutATankClose(BattleProbes& p) {
     full_group& team = p.AddGroup(kGeLauncherTeam, 1, 20.0f, kMeadowZ);
     full_group& armour = p.AddGroup(kUsTankSection, 0, 40.0f, kMeadowZ);
     p.Start();
-    soldier& tank = *BattleProbes::Representative(armour);
-    tank.set_position_and_facing(RwV3d{40.0f, 0.0f, kMeadowZ}, kWest);
-    for (soldier* s : BattleProbes::Members(armour)) BattleProbes::Disarm(*s);
+    soldier& tank = StillArmour(armour, 40.0f, kWest);
     const std::vector<soldier*> launchers = LauncherMen(team);
     const int32_t carried = LauncherRounds(launchers);
     const vehicle& record = *tank.get_vehicle();
@@ -789,21 +797,11 @@ ProbeOutcome RocketsAreJudgedAsAimedShots(BattleProbes& p) {
     full_group& team = p.AddGroup(kUsRocketTeam, 0, 20.0f, kMeadowZ);
     full_group& panzer = p.AddGroup(kGePanzerSection, 1, 40.0f, kMeadowZ);
     p.Start();
-    soldier& tank = *BattleProbes::Representative(panzer);
     // Heading north: its flank toward the team.
-    tank.set_position_and_facing(RwV3d{40.0f, 0.0f, kMeadowZ}, 0.0f);
-    for (soldier* s : BattleProbes::Members(panzer)) BattleProbes::Disarm(*s);
-    std::vector<soldier*> men = BattleProbes::Infantry(team);
-    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
-    soldier* gunner = nullptr;
-    for (soldier* s : men) {
-      if (IsWeaponInstanceIndex(s->weapon_slot[kProbeLauncherSlot])) {
-        gunner = s;
-      } else {
-        BattleProbes::Disarm(*s);
-      }
-    }
-    if (!gunner) return {"the rocket team has no rocket gunner", false};
+    soldier& tank = StillArmour(panzer, 40.0f, 0.0f);
+    const std::vector<soldier*> tubes = AntitankMen(team, 20.0f);
+    if (tubes.empty()) return {"the rocket team has no rocket gunner", false};
+    soldier* gunner = tubes.front();
     BattleProbes::Disarm(*gunner);
     gunner->magazines[kProbeLauncherSlot][kArmourPiercing] = 2;
     weapon_instance& tube = *weapon_instance_table[gunner->weapon_slot[kProbeLauncherSlot]];
@@ -1038,21 +1036,10 @@ ProbeOutcome TheRocketTeamFiresAllItsRocketsWhenOrdered(BattleProbes& p) {
       full_group& team = p.AddGroup(kUsRocketTeam, 0, 12.0f, kMeadowZ);
       full_group& panzer = p.AddGroup(kGePanzerSection, 1, 12.0f + distance, kMeadowZ);
       p.Start();
-      soldier& tank = *BattleProbes::Representative(panzer);
-      tank.set_position_and_facing(RwV3d{12.0f + distance, 0.0f, kMeadowZ}, kWest);
-      for (soldier* s : BattleProbes::Members(panzer)) BattleProbes::Disarm(*s);
-      std::vector<soldier*> men = BattleProbes::Infantry(team);
-      LineUp(men, 12.0f, kMeadowZ, kEast, kCrouching);
-      soldier* gunner = nullptr;
-      for (soldier* s : men) {
-        if (IsWeaponInstanceIndex(s->weapon_slot[kProbeLauncherSlot])) {
-          gunner = s;
-          for (int32_t& grenades : s->magazines[3]) grenades = 0;
-        } else {
-          BattleProbes::Disarm(*s);
-        }
-      }
-      if (!gunner) return {"the rocket team has no rocket gunner", false};
+      soldier& tank = StillArmour(panzer, 12.0f + distance, kWest);
+      const std::vector<soldier*> tubes = AntitankMen(team, 12.0f);
+      if (tubes.empty()) return {"the rocket team has no rocket gunner", false};
+      soldier* gunner = tubes.front();
       const int32_t carried = gunner->count_rounds(kProbeLauncherSlot, kArmourPiercing);
       p.Play(1);
       const bool ordered = OrderFireAt(team, panzer);
@@ -1082,9 +1069,7 @@ ProbeOutcome LaunchersOrderedBeyondReachFireWhenTheTankComes(BattleProbes& p) {
     full_group& team = p.AddGroup(kGeLauncherTeam, 1, 20.0f, kMeadowZ);
     full_group& armour = p.AddGroup(kUsTankSection, 0, 80.0f, kMeadowZ);
     p.Start();
-    soldier& tank = *BattleProbes::Representative(armour);
-    tank.set_position_and_facing(RwV3d{80.0f, 0.0f, kMeadowZ}, kWest);
-    for (soldier* s : BattleProbes::Members(armour)) BattleProbes::Disarm(*s);
+    soldier& tank = StillArmour(armour, 80.0f, kWest);
     const std::vector<soldier*> launchers = LauncherMen(team);
     const int32_t carried = LauncherRounds(launchers);
     p.Play(1);
