@@ -8,6 +8,7 @@
 // process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -378,16 +379,22 @@ TEST_F(BattleRunTest, TheSummaryCountsTheLauncherRoundsAtVehicles) {
     ASSERT_TRUE(run.Start(&why)) << why;
     ASSERT_EQ(run.Groups(0).size(), 1u);
     ASSERT_EQ(run.Groups(1).size(), 1u);
-    soldier* gunner = nullptr;
-    int32_t rounds = 0;
-    for (soldier* m = group_table[run.Groups(0).front()]->first_member; m; m = m->next_in_group) {
+    // The rounds of his rocket tube, loaded and spare; -1 for a man without one.
+    const auto tubeRounds = [](const soldier& m) {
+      int32_t rounds = -1;
       for (int32_t slot = 0; slot < 3; ++slot) {
-        if (!IsWeaponGroup4(m->weapon_index(slot))) continue;
-        gunner = m;
-        for (int32_t type = 0; type < 5; ++type) rounds += m->count_rounds(slot, type);
+        if (!IsWeaponGroup4(m.weapon_index(slot))) continue;
+        rounds = std::max(rounds, 0);
+        for (int32_t type = 0; type < 5; ++type) rounds += m.count_rounds(slot, type);
       }
+      return rounds;
+    };
+    soldier* gunner = nullptr;
+    for (soldier* m = group_table[run.Groups(0).front()]->first_member; m; m = m->next_in_group) {
+      if (tubeRounds(*m) >= 0) gunner = m;
     }
     ASSERT_NE(gunner, nullptr);
+    const int32_t rounds = tubeRounds(*gunner);
     ASSERT_GT(rounds, 0);
     soldier* panzer = nullptr;
     for (soldier* m = group_table[run.Groups(1).front()]->first_member; m; m = m->next_in_group) {
@@ -399,11 +406,7 @@ TEST_F(BattleRunTest, TheSummaryCountsTheLauncherRoundsAtVehicles) {
     const vehicle& record = *panzer->get_vehicle();
     while (run.Step()) {
     }
-    int32_t left = 0;
-    for (int32_t slot = 0; slot < 3; ++slot) {
-      if (!IsWeaponGroup4(gunner->weapon_index(slot))) continue;
-      for (int32_t type = 0; type < 5; ++type) left += gunner->count_rounds(slot, type);
-    }
+    const int32_t left = tubeRounds(*gunner);
     const battle_run::LauncherTally& ours = run.LauncherRounds(0);
     const battle_run::LauncherTally& theirs = run.LauncherRounds(1);
     std::printf("seed %u: %d fired, %d judged, %d hit, %d knocked out; panzer %s\n", seed, ours.fired, ours.judged,

@@ -394,6 +394,12 @@ ProbeOutcome HouseHidesMenFromEachOther(BattleProbes& p) {
   return {seen ? "they see each other" : "neither sees the other", !seen};
 }
 
+// The crewman manning the vehicle's post, null for an empty post.
+soldier* CrewAt(const vehicle& record, int32_t post) {
+  const int32_t index = record.crew_post[post];
+  return IsUnitIndex(index) ? soldier_table[index] : nullptr;
+}
+
 // The shooter engages the vehicle and lands `hits` hits on it, one by one,
 // until it is knocked out; the hits it took.
 int32_t HitVehicle(soldier& shooter, soldier& target, int32_t hits) {
@@ -446,7 +452,7 @@ ProbeOutcome ArmourStopsRiflesNotGuns(BattleProbes& p) {
     HitVehicle(rifleman, halftrack, 100);
     carrierHurt += carrierRecord.crew_alive < crew || carrierRecord.damaged ? 1 : 0;
     vehicle& gunRecord = *gun.get_vehicle();
-    soldier* layer = IsUnitIndex(gunRecord.crew_post[0]) ? soldier_table[gunRecord.crew_post[0]] : nullptr;
+    soldier* layer = CrewAt(gunRecord, 0);
     gunHits.push_back(layer ? HitVehicle(*layer, tank2, 20) : -1);
   }
   std::ostringstream figures;
@@ -523,8 +529,7 @@ ProbeOutcome TanksFireHighExplosiveAtMen(BattleProbes& p) {
   p.Lay(kOpen, 245.0f, kMeadowZ, 80.0f);
   rifleman.spotted = enemyTank.spotted = true;
   vehicle& record = *rep.get_vehicle();
-  const int32_t post = record.crew_post[record.main_mount * kMountPositions];
-  soldier* gunner = IsUnitIndex(post) ? soldier_table[post] : nullptr;
+  soldier* gunner = CrewAt(record, record.main_mount * kMountPositions);
   if (!gunner) return {"the panzer has no gunner", false};
   const char* names[5] = {"ball", "armour-piercing", "high explosive", "smoke", "special"};
   int32_t ammo[2] = {-1, -1};
@@ -1114,11 +1119,8 @@ ProbeOutcome TanksGoOnWithHighExplosive(BattleProbes& p) {
     for (soldier* s : men) BattleProbes::Disarm(*s);
     vehicle& record = *rep.get_vehicle();
     const int32_t main = record.main_mount;
-    soldier* gunner = IsUnitIndex(record.crew_post[main * kMountPositions])
-                          ? soldier_table[record.crew_post[main * kMountPositions]]
-                          : nullptr;
-    const int32_t other = (1 - main) * kMountPositions;
-    soldier* machineGunner = IsUnitIndex(record.crew_post[other]) ? soldier_table[record.crew_post[other]] : nullptr;
+    soldier* gunner = CrewAt(record, main * kMountPositions);
+    soldier* machineGunner = CrewAt(record, (1 - main) * kMountPositions);
     if (!gunner || !machineGunner) return {"the panzer lacks a crewman", false};
     for (int32_t& rounds : record.ammo[1 - main][0]) rounds = 0;
     BattleProbes::Disarm(*machineGunner);
