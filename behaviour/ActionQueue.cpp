@@ -219,6 +219,13 @@ void soldier::step_action_queue() {
         }
         // The move stays queued, so that it goes on after a turn or a shot.
         queue_action(kActionMove, -1, 0, 0);
+      } else if (movement::WithinNoPathDistance(position, personal_destination)) {
+        // The request found the soldier where he was going: the move is
+        // over. A path ends at its last cell's centre, short of a
+        // destination on the cell's corner, and the move it left queued
+        // ends here; a pause and a retry would find him there again, every
+        // few seconds for the rest of the battle, with his fire held.
+        current_action = kActionRest;
       } else {
         pause_then_move();
       }

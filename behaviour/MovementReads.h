@@ -3,6 +3,7 @@
 // grid and the animation table, in one place: the cell word's bits, a
 // cell's element record, the occupancy grid's vehicle blocks and marks, the
 // record of the animation a soldier plays and the heading its model shows.
+#include <cmath>
 #include <cstdint>
 
 #include "battle/AnimationDatabase.h"
@@ -23,6 +24,15 @@ inline constexpr uint32_t kBurningBit = kCellBurningBit;
 inline constexpr uint32_t kPassableBit = kCellPassableBit;
 inline constexpr uint32_t kMarkedBit = kCellMarkedBit;
 inline constexpr uint32_t kStampedBit = kCellStampedBit;
+
+// A destination closer than a cell needs no path: the soldier is there.
+inline constexpr float kNoPathDistance = 2.5f;
+inline bool WithinNoPathDistance(const RwV3d& from, const RwV3d& to) {
+  const float dx = to.x - from.x;
+  const float dy = to.y - from.y;
+  const float dz = to.z - from.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz) < kNoPathDistance;
+}
 
 // A kind-1 vehicle turns on the spot at this rate, radians a second.
 inline constexpr float kCarrierTurnRate = 0.22439769f;

@@ -36,8 +36,6 @@ constexpr int32_t kSmallestSquare = 2;
 // Weights of cover and exposure by stance.
 constexpr int32_t kCoverWeight[3] = {2, 4, 10};
 constexpr int32_t kExposureWeight[3] = {20, 10, 5};
-// A destination closer than a cell needs no path.
-constexpr float kNoPathDistance = 2.5f;
 // Paths of fewer steps are subdivided into thirds.
 constexpr int32_t kSubdividedSteps = 4;
 constexpr float kThird = 0.333f;
@@ -204,7 +202,7 @@ void soldier::request_path(const RwV3d& start, const RwV3d& destination) {
   smoothed = false;
   drop_path();
   set_position(destination, facing);
-  if (Distance(start, destination) < kNoPathDistance) return;
+  if (movement::WithinNoPathDistance(start, destination)) return;
   OccupancyGrid* occupancy = TheOccupancyGrid;
   // The search must not stumble over the soldier itself.
   if (occupancy) {

@@ -196,6 +196,20 @@ TEST_F(ActionQueueTest, AMoveWithoutAPathPausesAndTriesAgainLater) {
   EXPECT_EQ(s_->action_queue[0].delay, 3000);
 }
 
+// A move whose path request finds the soldier within 2.5 units of his
+// destination - where the last cell's centre of his path leaves him, 1.77
+// units from a destination on the cell's corner - is over: nothing waits
+// to try it again, and he stays at rest.
+TEST_F(ActionQueueTest, AMoveThatFindsTheSoldierThereEnds) {
+  s_->personal_destination = RwV3d{101.25f, 0.0f, 101.25f};
+  s_->current_action = kActionMove;
+  s_->queue_action(kActionMove, -1, 0, 0);
+  for (int32_t step = 0; step < 40; ++step) s_->step_action_queue();
+  EXPECT_EQ(s_->current_action, kActionRest);
+  EXPECT_TRUE(Kinds().empty());
+  EXPECT_EQ(s_->path_buffer, nullptr);
+}
+
 TEST_F(ActionQueueTest, AnImmobilisedTankDoesNotMove) {
   MakeVehicle(2, 30.0f).immobilised = true;
   s_->queue_action(kActionMove, -1, 0, 0);
