@@ -49,13 +49,8 @@ int32_t Draw1000() { return static_cast<int32_t>(static_cast<uint32_t>(platform:
 // Can a mount position fire ammunition of type t (any type for t = -1)?
 bool PositionCanFire(const vehicle& record, int32_t m, int32_t p, int32_t t) {
   if (!record.has_mount_weapon(m, p) || record.is_mount_weapon_flagged(m, p)) return false;
-  const int32_t instanceIndex = record.get_mount_weapon(m, p);
-  const weapon_instance* instance =
-      IsWeaponInstanceIndex(instanceIndex) ? weapon_instance_table[instanceIndex] : nullptr;
   for (int32_t type = 0; type < 5; ++type) {
-    if (t >= 0 && type != t) continue;
-    if (record.has_mount_ammo(m, p, type)) return true;
-    if (instance && (instance->flags & kWeaponLoaded) && instance->loaded_type == type) return true;
+    if ((t < 0 || type == t) && record.holds_rounds(m, p, type)) return true;
   }
   return false;
 }
@@ -133,9 +128,7 @@ void full_group::update_capabilities() {
     can_attack = can_move = true;
     for (soldier* member = first_member; member && !can_fire_smoke; member = member->next_in_group) {
       if (!member->is_able()) continue;
-      for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
-        if (member->magazines[slot][kSmokeType] > 0) can_fire_smoke = true;
-      }
+      if (member->carries_smoke()) can_fire_smoke = true;
     }
     return;
   }

@@ -150,6 +150,28 @@ bool soldier::load_magazine(weapon_instance& instance, int32_t slot, int32_t typ
   return true;
 }
 
+bool soldier::unload_magazine(weapon_instance& instance, int32_t slot) {
+  if (!(instance.flags & kWeaponLoaded) || instance.magazine_rounds <= 0) {
+    instance.flags = static_cast<uint8_t>(instance.flags & ~kWeaponLoaded);
+    instance.magazine_rounds = 0;
+    return true;
+  }
+  const weapon_facts* row = WeaponRowAt(instance.weapon);
+  const int32_t type = instance.loaded_type;
+  if (!row || slot < 0 || slot >= kSoldierAmmoSlots || slot == kRosterGrenadeSlot || type < 0 ||
+      type >= kSoldierAmmoTypes || instance.magazine_rounds < row->words[kWeaponMagazineSize])
+    return false;
+  ++magazines[slot][type];
+  if (crew_role != 0 && slot == 0) {
+    struct vehicle* record = get_vehicle();
+    if (record && crew_position >= 0)
+      record->use_ammo(-1, type, crew_position / kMountPositions, crew_position % kMountPositions);
+  }
+  instance.magazine_rounds = 0;
+  instance.flags = static_cast<uint8_t>(instance.flags & ~kWeaponLoaded);
+  return true;
+}
+
 void soldier::queue_relative_move(bool relative, int32_t kind, int32_t turn, const RwV3d& offset) {
   orders.AddRelativeMove(relative, kind, turn, position, offset);
 }

@@ -196,6 +196,11 @@ class soldier : public TQ_Util::Object {
   // with `holdFollowUp`); a crewman or a man of weapon class code 9 does
   // not. False, and nothing changed, without a spare of that type.
   bool load_magazine(weapon_instance& instance, int32_t slot, int32_t type, bool holdFollowUp);
+  // Takes the loaded magazine out of the slot's weapon, whole: back among
+  // the spares (and, for a crewman's mount weapon, back in its vehicle's
+  // count). An empty weapon, or a magazine with no round left, is simply
+  // emptied. False, and nothing changed, for a magazine partly spent.
+  bool unload_magazine(weapon_instance& instance, int32_t slot);
   // Queues the action an emptying round held back, if one waits.
   void release_held_action();
   int32_t count_rounds(int32_t slot, int32_t type) const;
@@ -349,7 +354,9 @@ class soldier : public TQ_Util::Object {
   bool choose_mount_ammo();
   bool choose_smoke_weapon(bool allowGrenade);
   // Loads or requests the type for the slot's weapon; the type in use. A
-  // weapon with no magazine loaded takes one of that type in.
+  // weapon with no magazine loaded takes one of that type in. Smoke is a
+  // round of its own: a whole magazine of another type makes way for it,
+  // and a loaded smoke magazine for any other type.
   int32_t select_ammo(int32_t slot, int32_t type);
   // Direct or indirect fire for the weapon row; false for an invalid one.
   bool set_fire_mode(int32_t weapon);
@@ -362,6 +369,8 @@ class soldier : public TQ_Util::Object {
   int32_t max_smoke_range() const;
   // A slot 0-3 weapon with smoke rounds reaches the range.
   bool can_smoke_at(int32_t range) const;
+  // It holds a smoke round in slots 0-3, spare or loaded.
+  bool carries_smoke() const;
 
   // ---- Sight, spotting and fog of war (bodies in behaviour/) ----
   // The line between two eye points clears the ground and its obscuration

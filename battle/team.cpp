@@ -49,13 +49,6 @@ int32_t WholeDistance(const RwV3d& a, const RwV3d& b) {
   return static_cast<int32_t>(RwV3dLength(&d));
 }
 
-bool HasSmokeMagazine(const soldier& member) {
-  for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
-    if (member.magazines[slot][kTeamSmokeType] > 0) return true;
-  }
-  return false;
-}
-
 bool VehicleOutOfAction(const vehicle* record) { return !record || record->immobilised || record->destroyed; }
 
 // The crewman who mans the position (mount x 4 + position), null none.
@@ -72,7 +65,7 @@ template <typename Visit>
 bool ForEachSmokePosition(const vehicle& record, Visit visit) {
   for (int32_t m = kVehicleMounts - 1; m >= 0; --m) {
     for (int32_t p = kMountPositions - 1; p >= 0; --p) {
-      if (record.mount_weapon[m][p] == -1 || record.ammo[m][p][kTeamSmokeType] <= 0) continue;
+      if (record.mount_weapon[m][p] == -1 || !record.holds_rounds(m, p, kTeamSmokeType)) continue;
       soldier* crewman = CrewmanAt(record, m * kMountPositions + p);
       if (!crewman) continue;
       const weapon_facts* row = WeaponRowAt(crewman->weapon_index(0));
@@ -385,7 +378,7 @@ bool team::smoke_in_range(const RwV3d* point, int32_t& shortfall) {
   bool result = true;
   if (!is_vehicle_team()) {
     for (soldier* member = first_member; member; member = member->next_in_team) {
-      if (!member->is_able() || !HasSmokeMagazine(*member)) continue;
+      if (!member->is_able() || !member->carries_smoke()) continue;
       const int32_t distance = WholeDistance(member->position, *point);
       if (member->can_smoke_at(distance)) return true;
       result = false;
@@ -413,7 +406,7 @@ bool team::fire_smoke_at(const RwV3d* point) {
     int32_t n = std::max(member_count / 4, 1);
     bool result = false;
     for (soldier* member = first_member; member && n > 0; member = member->next_in_team) {
-      if (!member->is_able() || !HasSmokeMagazine(*member) || !member->can_smoke_at(distance)) continue;
+      if (!member->is_able() || !member->carries_smoke() || !member->can_smoke_at(distance)) continue;
       if (member->engage_point(*point, true, true)) {
         --n;
         result = true;

@@ -38,6 +38,13 @@ bool vehicle::has_mount_ammo(int32_t mountIndex, int32_t position, int32_t type)
   return ammo[mountIndex][position][type] > 0;
 }
 
+bool vehicle::holds_rounds(int32_t mountIndex, int32_t position, int32_t type) const {
+  if (has_mount_ammo(mountIndex, position, type)) return true;
+  const int32_t index = get_mount_weapon(mountIndex, position);
+  const weapon_instance* instance = IsWeaponInstanceIndex(index) ? weapon_instance_table[index] : nullptr;
+  return instance && (instance->flags & kWeaponLoaded) && instance->loaded_type == type;
+}
+
 bool vehicle::is_mount_weapon_flagged(int32_t mountIndex, int32_t position) const {
   const int32_t instance = get_mount_weapon(mountIndex, position);
   if (!IsWeaponInstanceIndex(instance) || !weapon_instance_table[instance]) return false;

@@ -69,6 +69,8 @@ struct vehicle {
   int32_t get_mount_weapon(int32_t mountIndex, int32_t position) const;
   // The position has rounds of that type.
   bool has_mount_ammo(int32_t mountIndex, int32_t position, int32_t type) const;
+  // The position has rounds of that type, spare or loaded in its weapon.
+  bool holds_rounds(int32_t mountIndex, int32_t position, int32_t type) const;
   // The weapon instance there is unusable (flag 0x4).
   bool is_mount_weapon_flagged(int32_t mountIndex, int32_t position) const;
 

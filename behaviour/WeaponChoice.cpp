@@ -50,6 +50,15 @@ weapon_instance* ChoiceSlotInstance(const soldier& s, int32_t slot) {
 
 bool IsSmokeLauncherId(int32_t id) { return id >= 12027 && id <= 12029; }
 
+// A magazine of another type than `type` is loaded and partly spent: it
+// stays in the weapon until it is spent, so the weapon cannot change to
+// `type` now.
+bool HoldsPartlySpentMagazine(const weapon_instance* instance, int32_t type) {
+  if (!instance || !(instance->flags & kWeaponLoaded) || instance->loaded_type == type) return false;
+  const int32_t* w = ChoiceWeaponWords(instance->weapon);
+  return w && instance->magazine_rounds > 0 && instance->magazine_rounds < w[kWeaponMagazineSize];
+}
+
 }  // namespace
 
 int32_t soldier::weapon_index(int32_t slot) const {
@@ -178,8 +187,11 @@ bool soldier::choose_smoke_weapon(bool allowGrenade) {
     const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
     if (!w || count_rounds(slot, kChoiceSmokeType) <= 0 || !InRange(w, kChoiceSmokeType, fire.range)) continue;
     if (!IndirectCapable(w) && !can_see_point(fire.target_point)) continue;
+    if (HoldsPartlySpentMagazine(ChoiceSlotInstance(*this, slot), kChoiceSmokeType)) continue;
     fire.slot = active_weapon_slot = slot;
-    fire.ammo = active_ammo_type = kChoiceSmokeType;
+    // The smoke round is taken in, so that the shot spends it and nothing
+    // else (a grenade is counted as it is thrown).
+    fire.ammo = active_ammo_type = select_ammo(slot, kChoiceSmokeType);
     return true;
   }
   return false;
@@ -190,12 +202,20 @@ int32_t soldier::select_ammo(int32_t slot, int32_t type) {
   if (!instance) return type;
   const int32_t loaded = instance->loaded_type;
   if (type == kChoiceSmokeType) {
-    instance->previous_type = loaded;
-    instance->loaded_type = kChoiceSmokeType;
+    // The round of another type in the weapon goes back among the spares,
+    // whole, and smoke is taken in below (weapon choice takes no smoke
+    // into a weapon whose magazine is partly spent).
+    if (loaded != kChoiceSmokeType && unload_magazine(*instance, slot)) {
+      instance->previous_type = loaded;
+      instance->loaded_type = kChoiceSmokeType;
+    }
   } else if (type != loaded) {
     const int32_t* w = ChoiceWeaponWords(instance->weapon);
-    const bool loadedReaches = w && loaded >= 0 && loaded < kTypes && fire.range <= w[kWeaponRange0 + loaded];
+    // Smoke never stands in for the type asked for.
+    const bool loadedReaches =
+        w && loaded >= 0 && loaded < kTypes && loaded != kChoiceSmokeType && fire.range <= w[kWeaponRange0 + loaded];
     if (!loadedReaches) {
+      if (loaded == kChoiceSmokeType) unload_magazine(*instance, slot);
       instance->previous_type = loaded;
       instance->loaded_type = type;
     }
@@ -269,6 +289,13 @@ int32_t soldier::max_smoke_range() const {
     if (w[kWeaponRange0 + kChoiceSmokeType] > best) best = w[kWeaponRange0 + kChoiceSmokeType];
   }
   return best;
+}
+
+bool soldier::carries_smoke() const {
+  for (int32_t slot = 0; slot <= kChoiceGrenadeSlot; ++slot) {
+    if (count_rounds(slot, kChoiceSmokeType) > 0) return true;
+  }
+  return false;
 }
 
 bool soldier::can_smoke_at(int32_t range) const {

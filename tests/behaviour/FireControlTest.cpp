@@ -592,4 +592,123 @@ TEST_F(FireControlTest, AGunWithARoundInItsBreechIsStillManned) {
   EXPECT_EQ(record.crew_post[main * kMountPositions], -1);
 }
 
+constexpr int32_t kChoiceSmoke = 3;
+
+// Smoke is a round of its own. A mortar with a high-explosive bomb in it
+// puts the bomb back among its spares, whole, takes a smoke bomb in and
+// fires it; the shot spends that smoke bomb and nothing else. Asked for
+// high explosive again, it puts the smoke bomb it took in next back, whole.
+// With no high explosive left and nothing loaded it fires its smoke bombs,
+// one each, and then no more.
+TEST_F(FireControlTest, AMortarSpendsOneSmokeBombAShotAndNothingElse) {
+  const int32_t mortar = FindWeaponIndex(1020);
+  ASSERT_GE(mortar, 0);
+  Arm(mortar, 1);
+  weapon_instance& tube = *weapon_instance_table[shooter_->weapon_slot[0]];
+  const RwV3d point{shooter_->position.x, 0.0f, shooter_->position.z + 200.0f};
+  const auto engage = [&](bool smoke) {
+    shooter_->reset_actions();
+    shooter_->fire.reset();
+    shooter_->next_shot_ms = -1;
+    return shooter_->engage_point(point, smoke, false);
+  };
+  tube.loaded_type = tube.requested_type = kChoiceShell;
+  shooter_->magazines[0][kChoiceShell] = 2;
+  shooter_->magazines[0][kChoiceSmoke] = 3;
+  ASSERT_TRUE(engage(true));
+  EXPECT_EQ(shooter_->fire.ammo, kChoiceSmoke);
+  EXPECT_EQ(tube.loaded_type, kChoiceSmoke);
+  EXPECT_EQ(shooter_->magazines[0][kChoiceShell], 3);
+  EXPECT_EQ(shooter_->magazines[0][kChoiceSmoke], 2);
+  shooter_->expend_round(&tube);
+  EXPECT_EQ(shooter_->count_rounds(0, kChoiceShell), 3);
+  EXPECT_EQ(shooter_->count_rounds(0, kChoiceSmoke), 2);
+  ASSERT_TRUE(engage(false));
+  EXPECT_EQ(shooter_->fire.ammo, kChoiceShell);
+  EXPECT_EQ(tube.loaded_type, kChoiceShell);
+  EXPECT_EQ(shooter_->count_rounds(0, kChoiceShell), 3);
+  EXPECT_EQ(shooter_->count_rounds(0, kChoiceSmoke), 2);
+
+  shooter_->magazines[0][kChoiceShell] = 0;
+  tube.magazine_rounds = 0;
+  tube.loaded_type = tube.requested_type = -1;
+  tube.flags = static_cast<uint8_t>(tube.flags & ~kWeaponLoaded);
+  for (int32_t left = 2; left > 0; --left) {
+    SCOPED_TRACE(left);
+    ASSERT_TRUE(engage(true));
+    EXPECT_EQ(shooter_->count_rounds(0, kChoiceSmoke), left);
+    shooter_->expend_round(&tube);
+    EXPECT_EQ(shooter_->count_rounds(0, kChoiceSmoke), left - 1);
+  }
+  EXPECT_FALSE(engage(true));
+  EXPECT_FALSE(shooter_->carries_smoke());
+}
+
+// A magazine of another type that is partly spent stays in the weapon until
+// it is spent: the weapon takes no smoke in meanwhile.
+TEST_F(FireControlTest, APartlySpentMagazineKeepsSmokeOut) {
+  const int32_t mortar = FindWeaponIndex(1020);
+  ASSERT_GE(mortar, 0);
+  int32_t& size = Weapon_data_base->rows[mortar].words[kWeaponMagazineSize];
+  const int32_t savedSize = size;
+  size = 2;
+  Arm(mortar, 1);
+  weapon_instance& tube = *weapon_instance_table[shooter_->weapon_slot[0]];
+  tube.loaded_type = kChoiceShell;
+  shooter_->magazines[0][kChoiceSmoke] = 2;
+  shooter_->fire.reset();
+  EXPECT_FALSE(shooter_->engage_point(RwV3d{shooter_->position.x, 0.0f, shooter_->position.z + 200.0f}, true, false));
+  size = savedSize;
+  EXPECT_EQ(tube.loaded_type, kChoiceShell);
+  EXPECT_EQ(tube.magazine_rounds, 1);
+  EXPECT_EQ(shooter_->magazines[0][kChoiceSmoke], 2);
+}
+
+// A tank gun with nothing left but smoke fires it when told to: the round
+// is taken in from the crewman's and the vehicle's counts alike and fired
+// through the crew's fire cycle. A shell in the breech makes way for smoke.
+TEST_F(FireControlTest, AGunWithOnlySmokeLeftFiresIt) {
+  full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+  Start();
+  soldier& rep = *Representative(tank);
+  vehicle& record = *rep.get_vehicle();
+  rep.set_position_and_facing(RwV3d{100.0f, 0.0f, 110.0f}, 0.0f);
+  const int32_t main = record.main_mount;
+  ASSERT_GE(record.crew_post[main * kMountPositions], 0);
+  soldier& gunner = *soldier_table[record.crew_post[main * kMountPositions]];
+  weapon_instance& gun = *weapon_instance_table[gunner.weapon_slot[0]];
+  int32_t* counters = record.ammo[main][0];
+  for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) counters[t] = gunner.magazines[0][t] = 0;
+  counters[kChoiceSmoke] = gunner.magazines[0][kChoiceSmoke] = 2;
+  gun.magazine_rounds = 0;
+  gun.loaded_type = gun.requested_type = -1;
+  gun.flags = static_cast<uint8_t>(gun.flags & ~kWeaponLoaded);
+  rep.reset_actions();
+  gunner.fire.reset();
+  gunner.next_shot_ms = -1;
+  ASSERT_TRUE(gunner.engage_point(RwV3d{100.0f, 0.0f, 400.0f}, true, false));
+  EXPECT_EQ(gun.loaded_type, kChoiceSmoke);
+  EXPECT_TRUE(gun.flags & kWeaponLoaded);
+  EXPECT_EQ(gunner.magazines[0][kChoiceSmoke], 1);
+  EXPECT_EQ(counters[kChoiceSmoke], 1);
+  EXPECT_EQ(gunner.count_rounds(0, kChoiceSmoke), 2);
+  gunner.crew_fire();
+  EXPECT_TRUE(gunner.fire.firing);
+  EXPECT_GE(rep.find_action(kActionFire), 0);
+
+  // A shell in the breech goes back among the vehicle's rounds, whole,
+  // when smoke is asked for.
+  gun.loaded_type = gun.requested_type = kChoiceShell;
+  gun.magazine_rounds = 1;
+  gun.flags |= kWeaponLoaded;
+  rep.reset_actions();
+  gunner.fire.reset();
+  gunner.next_shot_ms = -1;
+  ASSERT_TRUE(gunner.engage_point(RwV3d{100.0f, 0.0f, 400.0f}, true, false));
+  EXPECT_EQ(gun.loaded_type, kChoiceSmoke);
+  EXPECT_EQ(counters[kChoiceShell], 1);
+  EXPECT_EQ(gunner.magazines[0][kChoiceShell], 1);
+  EXPECT_EQ(counters[kChoiceSmoke], 0);
+}
+
 }  // namespace
