@@ -102,14 +102,25 @@ bool full_group::step_orders() {
 
 bool full_group::is_order_done() {
   if (orders.at_objective) return true;
-  // An attack holds while its target group fights, and fire at a point until
-  // the group's indirect fire has done its work (which sets at-objective):
-  // the men pause between bursts, and all of them pausing at once must not
-  // end the order.
   AIGroupOrder attack;
-  if (executing_order(attack) && (attack.kind == kOrderFireAtPoint ||
-                                  (attack.kind == kOrderAttackGroup && GroupInAction(attack.target_group))))
-    return false;
+  if (executing_order(attack)) {
+    // An attack holds while its target group fights: the men pause between
+    // bursts, and all of them pausing at once must not end the order.
+    if (attack.kind == kOrderAttackGroup && GroupInAction(attack.target_group)) return false;
+    // Fire or smoke at a point holds while one of the men still carries it
+    // out: each lets it go once nothing he carries reaches the point (or his
+    // smoke is fired), and the group's indirect fire ends it by setting
+    // at-objective. A mounted crewman is spoken for by his vehicle.
+    if (attack.kind == kOrderFireAtPoint || attack.kind == kOrderFireSmoke) {
+      for (const soldier* member = first_member; member; member = member->next_in_group) {
+        if (!member->is_able() || member->crew_role == 1) continue;
+        const int32_t kind = member->current_order().kind;
+        if (kind >= kOrderFireSmoke && kind <= kOrderFireAtPoint) return false;
+      }
+      orders.at_objective = true;
+      return true;
+    }
+  }
   bool allArrived = true;
   for (soldier* member = first_member; member; member = member->next_in_group) {
     if (member->is_able() && !member->orders.at_objective) allArrived = false;

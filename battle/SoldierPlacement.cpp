@@ -268,8 +268,10 @@ bool soldier::crush() {
 
 void soldier::face_target() {
   if (current_action == 21 || current_action == 4) return;
-  if (IsUnitIndex(fire.target) && soldier_table[fire.target]) {
-    face_point(soldier_table[fire.target]->position, 0);
+  // A fallen man is no target to turn to.
+  const soldier* target = IsUnitIndex(fire.target) ? soldier_table[fire.target] : nullptr;
+  if (target && target->is_able()) {
+    face_point(target->position, 0);
   } else if (fire.distance == -1.0f && under_fire_count != 0 && suppressor) {
     face_point(suppressor->position, 100);
   }

@@ -5,6 +5,8 @@
 // search for targets its order allows, and its posture. Lock-step: the draws
 // are those of the target scores, the suppressive-fire roll and the morale
 // check, in the order the steps make them.
+#include <cmath>
+
 #include "battle/ChebyshevDistance.h"
 #include "battle/GameClock.h"
 #include "battle/PlayerHomePoint.h"
@@ -16,6 +18,7 @@
 #include "battle/team.h"
 #include "behaviour/ActionKinds.h"
 #include "behaviour/SoldierOrders.h"
+#include "core/Geometry.h"
 
 using namespace soldier_orders;
 
@@ -32,6 +35,9 @@ constexpr int32_t kHideRange = 25;
 constexpr int32_t kAmbushRange = 50;
 constexpr uint32_t kVehicleSearchPeriodMs = 5000;
 constexpr int32_t kThinkGrenadeSlot = 3;
+// The arc a watching man faces: a group within it needs no turn (as a man
+// turns at once through less than this).
+constexpr float kWatchedHalfArc = 0.31415927f;
 
 bool Busy(const soldier& s, std::initializer_list<int32_t> actions, std::initializer_list<int32_t> queued) {
   for (int32_t a : actions) {
@@ -55,7 +61,8 @@ bool GrenadeTarget(const soldier& t) { return t.is_vehicle_unit() || t.crew_role
 // special rounds.
 bool Engage(soldier& s, int32_t target, bool allowGrenade) {
   if (!s.engage_unit(target, allowGrenade)) return false;
-  if (s.fire.slot == kThinkGrenadeSlot && IsUnitIndex(s.team) && team_table[s.team]) team_table[s.team]->count_smoke_round();
+  if (s.fire.slot == kThinkGrenadeSlot && IsUnitIndex(s.team) && team_table[s.team])
+    team_table[s.team]->count_smoke_round();
   return true;
 }
 
@@ -98,6 +105,22 @@ void Watch(soldier& s, const RwV3d& point) {
   s.face_point(point, 0);
   s.engage_range = r;
   s.queue_action(kActionRestAim, -1, 0, 0);
+}
+
+// A man under an attack with nothing to engage watches the ordered group
+// and keeps still until he can engage: he lets go of his last target, so
+// that nothing turns him back to it, and turns (and rests again) only when
+// the group lies outside the arc he already faces. Facing it anew at every
+// think, against a last target pulling the other way, had him turn or
+// flick back and forth about once a second.
+void WatchOrderedGroup(soldier& s, const RwV3d& centre) {
+  if (s.fire.target >= 0) s.fire.reset();
+  if (s.current_action == kActionTurn || s.find_action(kActionTurn) != -1) return;
+  const RwV3d toward{centre.x - s.position.x, centre.y - s.position.y, centre.z - s.position.z};
+  float off = std::fmod(std::fabs(VectorHeading(toward) - s.facing), kTwoPi);
+  if (off > kPi) off = kTwoPi - off;
+  if (off < kWatchedHalfArc) return;
+  Watch(s, centre);
 }
 
 }  // namespace
@@ -144,7 +167,8 @@ bool soldier::execute_group_order() {
       orders.at_objective = true;
     } else if (!path_buffer && !IsTurnOrMoveAction(current_action) && find_action(kActionMove) == -1 &&
                CurrentTurn() > static_cast<int64_t>(order.turn) + kStallTurns &&
-               (!g || GameClockMs() >= static_cast<int64_t>(g->contact_time) + kThinkContactSettleMs) && !(g && g->hold)) {
+               (!g || GameClockMs() >= static_cast<int64_t>(g->contact_time) + kThinkContactSettleMs) &&
+               !(g && g->hold)) {
       move_to(order.arrival_point, MoveStance(order.kind), 1, 0);
     }
   }
@@ -200,16 +224,27 @@ bool soldier::execute_group_order() {
         ClearOwnList(*this);
         break;
       }
-      Watch(*this, targetGroup->centre);
+      WatchOrderedGroup(*this, targetGroup->centre);
     } else if (order.kind == kOrderFireAtPoint) {
       if (IndirectAreaWeapon(*this)) {
         EveryMemberDone(g);
         break;
       }
-      if (engage_point(order.arrival_point, false, false)) orders.at_objective = false;
+      // A vehicle hands the point to its crew: it goes on while one of
+      // them fires.
+      if (engage_point(order.arrival_point, false, false) || (is_vehicle_unit() && StillEngaged(*this))) {
+        orders.at_objective = false;
+      } else {
+        // Nothing he carries reaches the point or can be aimed at it: he
+        // is done with the order and goes back to his standing order and
+        // his own search, so that he answers whoever fires at him.
+        ClearOwnList(*this);
+      }
     } else {
+      // The smoke went when the order began (the team fired it): once his
+      // part is over, or he had none, the man is done with the order.
       if (IndirectAreaWeapon(*this)) EveryMemberDone(g);
-      Watch(*this, order.arrival_point);
+      ClearOwnList(*this);
     }
     break;
   }

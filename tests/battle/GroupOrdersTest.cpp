@@ -184,8 +184,10 @@ TEST_F(GroupOrdersTest, AnAttackOnAGroupThatIsGoneFailsToStart) {
 
 // Men under an attack are done with it between their bursts; all of them
 // pausing at once does not end it. An attack on a group holds until that
-// group is out of action, fire at a point until the group's indirect fire
-// has done its work.
+// group is out of action. Fire or smoke at a point holds while one of the
+// men still carries it out (has it as his own order), and ends once none
+// does, or once the group's indirect fire has done its work; a mounted
+// crewman's copy of the order does not hold it.
 TEST_F(GroupOrdersTest, AnAttackHoldsThroughItsMensPausesUntilItsWorkIsDone) {
   const auto allPausing = [this] {
     for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->orders.at_objective = true;
@@ -197,18 +199,34 @@ TEST_F(GroupOrdersTest, AnAttackHoldsThroughItsMensPausesUntilItsWorkIsDone) {
   enemy_->state = kGroupSurrendered;
   EXPECT_TRUE(squad_->is_order_done());
 
-  squad_->orders.Clear();
-  squad_->orders.AddPointOrder(false, kOrderFireAtPoint, 1, RwV3d{100.0f, 0.0f, 200.0f});
-  allPausing();
-  EXPECT_FALSE(squad_->is_order_done());
-  squad_->orders.at_objective = true;
-  EXPECT_TRUE(squad_->is_order_done());
-
-  // Smoke is one salvo: once every man has put his down, it is done.
-  squad_->orders.Clear();
-  squad_->orders.AddPointOrder(false, kOrderFireSmoke, 1, RwV3d{100.0f, 0.0f, 200.0f});
-  allPausing();
-  EXPECT_TRUE(squad_->is_order_done());
+  const RwV3d point{100.0f, 0.0f, 200.0f};
+  for (const int32_t kind : {kOrderFireAtPoint, kOrderFireSmoke}) {
+    SCOPED_TRACE(kind);
+    squad_->orders.Clear();
+    squad_->orders.AddPointOrder(false, kind, 1, point);
+    soldier* last = nullptr;
+    for (soldier* m = squad_->first_member; m; m = m->next_in_group) {
+      m->orders.Clear();
+      m->orders.AddPointOrder(false, kind, 1, point);
+      m->orders.executing = true;
+      last = m;
+    }
+    allPausing();
+    EXPECT_FALSE(squad_->is_order_done());
+    // One by one the men let it go; the last one holds it alone.
+    for (soldier* m = squad_->first_member; m != last; m = m->next_in_group) m->orders.ClearUsed();
+    EXPECT_FALSE(squad_->is_order_done());
+    last->crew_role = 1;
+    EXPECT_TRUE(squad_->is_order_done());
+    last->crew_role = 0;
+    squad_->orders.at_objective = false;
+    last->orders.ClearUsed();
+    EXPECT_TRUE(squad_->is_order_done());
+    // The group's indirect fire ends it whoever holds it.
+    for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->orders.AddPointOrder(false, kind, 1, point);
+    squad_->orders.at_objective = true;
+    EXPECT_TRUE(squad_->is_order_done());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "battle/AnimationDatabase.h"
 #include "battle/BattleOptionsHooks.h"
 #include "battle/vehicle.h"
+#include "core/Geometry.h"
 #include "platform/kit/Random.h"
 #include "platform/kit/Spline.h"
 
@@ -121,6 +122,23 @@ TEST_F(SoldierFrameUpdateTest, ADeadOrTakenTargetIsLetGo) {
   s.fire.firing = false;
   s.fire.target = enemy.index;
   EXPECT_FALSE(s.release_dead_target());
+}
+
+// A soldier faces his target while it stands; a fallen man is no target
+// to turn to.
+TEST_F(SoldierFrameUpdateTest, ASoldierFacesHisTargetButNotAFallenOne) {
+  soldier& s = Member(*us_, 1);
+  soldier& enemy = Member(*ge_, 1);
+  Put(s, 100.0f, 100.0f, 0.0f);
+  Put(enemy, 110.0f, 100.0f);
+  s.fire.target = enemy.index;
+  for (const int32_t condition : {kConditionIncapacitated, kConditionDead, kConditionWounded}) {
+    SCOPED_TRACE(condition);
+    enemy.condition = condition;
+    s.wanted_heading = 0.0f;
+    s.face_target();
+    EXPECT_NEAR(s.wanted_heading, condition == kConditionWounded ? 0.5f * kPi : 0.0f, 1e-3f);
+  }
 }
 
 TEST_F(SoldierFrameUpdateTest, AMovingSoldierUnderFireLosesItsFearWhenItsSuppressorFalls) {

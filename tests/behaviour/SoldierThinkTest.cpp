@@ -288,11 +288,32 @@ TEST_F(SoldierThinkTest, AnAttackOnAGroupItCannotSeeFacesTheGroup) {
   a_->orders.at_objective = true;
   a_->next_shot_ms = -1;
   ge_->centre = RwV3d{a_->position.x + 40.0f, 0.0f, a_->position.z};
+  // His last target has fallen.
+  b_->condition = kConditionDead;
+  a_->fire.target = b_->index;
   a_->execute_group_order();
   EXPECT_EQ(a_->engage_range, 150);
   EXPECT_NEAR(a_->wanted_heading, 90.0f * kOneDegree, 1e-3f);
   EXPECT_NE(a_->find_action(kActionRest), -1);
   EXPECT_EQ(a_->orders.count, 1);
+  EXPECT_EQ(a_->fire.target, -1);
+  // His turn done, facing the group, he keeps still: no turn and no new rest while it
+  // stays within the arc he faces.
+  a_->set_position_and_facing(a_->position, a_->wanted_heading);
+  for (const float across : {0.0f, 10.0f}) {
+    a_->reset_actions();
+    a_->engage_range = 0;
+    ge_->centre = RwV3d{a_->position.x + 40.0f, 0.0f, a_->position.z + across};
+    a_->execute_group_order();
+    EXPECT_EQ(a_->find_action(kActionRest), -1) << across;
+    EXPECT_EQ(a_->engage_range, 0) << across;
+  }
+  // The group moves round to his side: he turns to it again.
+  ge_->centre = RwV3d{a_->position.x, 0.0f, a_->position.z + 40.0f};
+  a_->execute_group_order();
+  EXPECT_EQ(a_->engage_range, 150);
+  EXPECT_NEAR(a_->wanted_heading, 180.0f * kOneDegree, 1e-3f);
+  b_->condition = kConditionFit;
   // In a fire pause the order waits.
   a_->reset_actions();
   a_->engage_range = 0;
@@ -368,6 +389,14 @@ TEST_F(SoldierThinkTest, ATanksAttackTriesComeEveryFiveSeconds) {
   tank.vehicle_search_watch.period = 5000;
   const uint32_t started = tank.vehicle_search_watch.Start();
   clock.now += 1000;
+  // While one of its crew fires, the tank is at its engagement.
+  soldier* crewman = tank.next_in_group;
+  ASSERT_NE(crewman, nullptr);
+  ASSERT_EQ(crewman->crew_role, 1);
+  crewman->fire.firing = true;
+  tank.execute_group_order();
+  EXPECT_FALSE(tank.orders.at_objective);
+  crewman->fire.firing = false;
   tank.execute_group_order();
   EXPECT_TRUE(tank.orders.at_objective);
   EXPECT_EQ(tank.vehicle_search_watch.start, started);
@@ -402,15 +431,51 @@ TEST_F(SoldierThinkTest, IndirectFireAtAPointEndsTheGroupsOrder) {
   EXPECT_TRUE(us_->is_order_done());
 }
 
-TEST_F(SoldierThinkTest, AFireOrderAtAPointWatchesThePointFromAtLeast150) {
+// The team fires a smoke order's smoke when the order begins. A man is at
+// it while his smoke goes; once his burst is over (or he had no part in it)
+// he is done with the order for the moment, like any man under an attack,
+// and once his pause is over he lets it go: his standing order and his own
+// search again.
+TEST_F(SoldierThinkTest, ASmokeOrderIsOverForAManOnceHisPartInItIs) {
   const RwV3d point{a_->position.x, 0.0f, a_->position.z + 200.0f};
   a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
   a_->orders.AddPointOrder(false, kOrderFireSmoke, 0, point);
-  a_->orders.at_objective = true;
-  a_->next_shot_ms = -5;
+  a_->orders.executing = true;
+  a_->fire.firing = true;
+  a_->next_shot_ms = 400;
   a_->execute_group_order();
-  EXPECT_EQ(a_->engage_range, 200);
-  EXPECT_NEAR(a_->wanted_heading, 180.0f * kOneDegree, 1e-3f);
+  EXPECT_FALSE(a_->orders.at_objective);
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), kOrderFireSmoke);
+  a_->fire.firing = false;
+  a_->execute_group_order();
+  EXPECT_TRUE(a_->orders.at_objective);
+  EXPECT_EQ(a_->orders.count, 1);
+  a_->next_shot_ms = -1;
+  a_->execute_group_order();
+  EXPECT_EQ(a_->orders.count, 0);
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), kOrderDefend);
+}
+
+// Under fire at a point a man fires again after each pause while his
+// weapons reach the point; once nothing he carries reaches it, he lets the
+// order go and goes back to his standing order and his own search.
+TEST_F(SoldierThinkTest, AFireOrderAtAPointIsLetGoOnceNothingReachesIt) {
+  for (const float distance : {60.0f, 400.0f}) {
+    SCOPED_TRACE(distance);
+    a_->orders.Clear();
+    a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+    a_->orders.AddPointOrder(false, kOrderFireAtPoint, 0, RwV3d{a_->position.x - distance, 0.0f, a_->position.z});
+    a_->orders.executing = true;
+    a_->orders.at_objective = true;
+    a_->reset_actions();
+    a_->fire.reset();
+    a_->next_shot_ms = -1;
+    a_->execute_group_order();
+    const bool reaches = distance < 100.0f;
+    EXPECT_EQ(a_->fire.firing, reaches);
+    EXPECT_EQ(a_->orders.at_objective, !reaches);
+    EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), reaches ? kOrderFireAtPoint : kOrderDefend);
+  }
 }
 
 TEST_F(SoldierThinkTest, TheDefaultDefenceFacesTheThreatOrTheEnemysSide) {
