@@ -6,6 +6,8 @@
 // a handful of seeds and prints the figures it measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -47,6 +49,7 @@ constexpr int32_t kGeMachineGunSquad = 12002;
 constexpr int32_t kGePanzerSection = 12003;
 constexpr int32_t kGeLauncherTeam = 12005;
 constexpr int32_t kUsRocketTeam = 1005;
+constexpr int32_t kGeMortarSection = 12006;
 
 // Ground of the demo element table, and the shell hole a blast leaves.
 constexpr int32_t kOpen = demodata::kOpenGround;
@@ -59,6 +62,7 @@ constexpr int32_t kGeMortar = 12050;
 constexpr int32_t kHighExplosive = 2;
 constexpr int32_t kArmourPiercing = 1;
 constexpr int32_t kProbeBall = 0;
+constexpr int32_t kSmoke = 3;
 // The launchers' slot, and the shaped charge they fire.
 constexpr int32_t kProbeLauncherSlot = 1;
 constexpr int32_t kLauncherCharge = 2;
@@ -980,15 +984,44 @@ class FireTally {
   std::vector<int32_t> bursts_;
 };
 
-// The player's FIRE order: the group attacks the target group.
-bool OrderFireAt(const full_group& group, const full_group& target) {
+// A player's order of the class and kind for the group alone, as it comes
+// due.
+DispatchedOrder PlayerOrder(const full_group& group, DispatchedOrder::Class orderClass, int32_t kind) {
   DispatchedOrder order;
-  order.order_class = DispatchedOrder::Class::AttackGroup;
+  order.order_class = orderClass;
   order.turn = 1;
   order.selection.Add(group.own_index);
   order.selection.SetCurrentGroup(group.own_index);
-  order.kind = 0;
+  order.kind = kind;
+  return order;
+}
+
+// The player's FIRE order: the group attacks the target group.
+bool OrderFireAt(const full_group& group, const full_group& target) {
+  DispatchedOrder order = PlayerOrder(group, DispatchedOrder::Class::AttackGroup, 0);
   order.target_group = target.own_index;
+  return apply_net_order(order);
+}
+
+// The player's move order of the kind (0-2): the group's centre goes to the
+// point, each man to his place in the group's shape about it.
+bool OrderMoveTo(const full_group& group, float x, float z, int32_t kind) {
+  DispatchedOrder order = PlayerOrder(group, DispatchedOrder::Class::Move, kind);
+  order.point = RwV3d{x, 0.0f, z};
+  return apply_net_order(order);
+}
+
+// The player's order to fire at a point on the ground.
+bool OrderFireAtPoint(const full_group& group, float x, float z) {
+  DispatchedOrder order = PlayerOrder(group, DispatchedOrder::Class::AttackLocation, 0);
+  order.point = RwV3d{x, 0.0f, z};
+  return apply_net_order(order);
+}
+
+// The player's order to put smoke on a point.
+bool OrderSmokeAt(const full_group& group, float x, float z) {
+  DispatchedOrder order = PlayerOrder(group, DispatchedOrder::Class::AttackLocation, 1);
+  order.point = RwV3d{x, 0.0f, z};
   return apply_net_order(order);
 }
 
@@ -1255,6 +1288,453 @@ ProbeOutcome MachineGunnersLieDownAlike(BattleProbes& p) {
   return {figures.str(), stance[0] == kProne && stance[1] == kProne && stance[2] != kProne};
 }
 
+// An American rifle squad on the meadow is marched 40 units east by the
+// player's move order, each man to his own place in the squad's shape. Once
+// the squad has got there, German riflemen (unable to answer) step out onto
+// open ground 100 units east of it, within reach of its rifles. Its men
+// should have ended their move - none still trying to walk on with no path
+// to walk - and most of them should fire on the Germans within half a
+// minute.
+ProbeOutcome AMarchedSquadFightsFromItsPlace(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      BattleProbes::Disarm(*theirs[i]);
+      BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+    }
+    p.Play(1);
+    const bool ordered = OrderMoveTo(us, 60.0f, kMeadowZ, 1);
+    int32_t arrived = -1;
+    for (int32_t t = 0; t < 900 && arrived < 0; ++t) {
+      p.Step();
+      AIGroupOrder order;
+      if (!us.peek_current_order(order) || !IsMoveOrderKind(order.kind)) arrived = t;
+    }
+    p.Play(5);
+    p.Lay(kOpen, 160.0f, kMeadowZ, 12.5f);
+    LineUp(theirs, 160.0f, kMeadowZ, kWest, kStanding);
+    FireTally tally(men);
+    for (int32_t t = 0; t < 300; ++t) tally.Step(p);
+    int32_t fired = 0;
+    int32_t stuck = 0;
+    for (size_t i = 0; i < men.size(); ++i) {
+      const soldier& s = *men[i];
+      fired += tally.Rounds(i) > 0 ? 1 : 0;
+      stuck += !s.path_buffer && (s.current_action == kActionMove || s.find_action(kActionMove) >= 0) ? 1 : 0;
+    }
+    figures << "seed " << seed << ": there after " << Seconds(arrived) << "; " << stuck << " of " << men.size()
+            << " men still moving with no path, " << fired << " fired; ";
+    expected = expected && ordered && arrived >= 0 && stuck == 0 && 2 * fired > static_cast<int32_t>(men.size());
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifle squad crouching on the meadow is ordered to fire at a
+// point 380 units east, beyond the reach of every weapon it has. Then a
+// German squad lying on open ground 100 units east of it opens fire on it.
+// The men should answer: several of them fire back within a minute.
+ProbeOutcome ASquadFiringAtAPointOutOfReachAnswersFire(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    for (size_t i = 0; i < theirs.size(); ++i)
+      BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+    p.Play(1);
+    const bool ordered = OrderFireAtPoint(us, 400.0f, kMeadowZ);
+    // The order stands a while before the Germans come.
+    p.Play(2);
+    p.Lay(kOpen, 120.0f, kMeadowZ, 12.5f);
+    LineUp(theirs, 120.0f, kMeadowZ, kWest, kProne);
+    std::vector<soldier*> everyone = men;
+    everyone.insert(everyone.end(), theirs.begin(), theirs.end());
+    FireTally tally(everyone);
+    for (int32_t t = 0; t < 600; ++t) tally.Step(p);
+    int32_t fired = 0;
+    int32_t incoming = 0;
+    for (size_t i = 0; i < everyone.size(); ++i) {
+      if (i < men.size()) {
+        fired += tally.Rounds(i) > 0 ? 1 : 0;
+      } else {
+        incoming += tally.Rounds(i);
+      }
+    }
+    int32_t down = 0;
+    for (const soldier* s : men) down += s->is_able() ? 0 : 1;
+    figures << "seed " << seed << ": " << incoming << " German rounds; " << fired << " of " << men.size()
+            << " men fired back, " << down << " of them down; ";
+    expected = expected && ordered && incoming > 0 && fired >= 3;
+  }
+  return {figures.str(), expected};
+}
+
+// The rounds a man holds in his weapons (not his grenades) that reach
+// `range` units.
+int32_t RoundsReaching(const soldier& s, int32_t range) {
+  int32_t rounds = 0;
+  for (int32_t slot = 0; slot <= 2; ++slot) {
+    const int32_t weapon = s.weapon_index(slot);
+    if (weapon < 0) continue;
+    const int32_t* words = Weapon_data_base->rows[weapon].words;
+    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
+      if (words[kWeaponMinRange] <= range && range <= words[kWeaponRange0 + type]) rounds += RoundsHeld(s, slot, type);
+    }
+  }
+  return rounds;
+}
+
+// An American rifle squad crouches on the meadow; the men whose weapons
+// reach 150 units have only the rounds in them. It is ordered to fire at a
+// point 150 units east. Once the rounds that reach so far are spent,
+// German riflemen (unable to answer) come up to 20 units from it, where the
+// leader's submachine gun and pistol and the men's grenades reach them. The
+// squad should fire on them within half a minute, as a squad under no order
+// does.
+ProbeOutcome ASquadThatHasFiredOutAtAPointFightsOff(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  const int32_t range = 150;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    for (soldier* s : men) {
+      for (int32_t slot = 0; slot <= 2; ++slot) {
+        if (RoundsHeld(*s, slot, -1) == 0) continue;
+        const int32_t* words = Weapon_data_base->rows[s->weapon_index(slot)].words;
+        for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
+          if (words[kWeaponRange0 + type] >= range) s->magazines[slot][type] = 0;
+        }
+      }
+    }
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      BattleProbes::Disarm(*theirs[i]);
+      BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+    }
+    int32_t reaching = 0;
+    for (const soldier* s : men) reaching += RoundsReaching(*s, range);
+    p.Play(1);
+    const bool ordered = OrderFireAtPoint(us, 20.0f + static_cast<float>(range), kMeadowZ);
+    int32_t firedOut = -1;
+    for (int32_t t = 0; t < 900 && firedOut < 0; ++t) {
+      p.Step();
+      int32_t left = 0;
+      for (const soldier* s : men) left += RoundsReaching(*s, range);
+      if (left == 0) firedOut = t;
+    }
+    p.Play(2);
+    p.Lay(kOpen, 40.0f, kMeadowZ, 12.5f);
+    LineUp(theirs, 40.0f, kMeadowZ, kWest, kStanding);
+    FireTally tally(men);
+    for (int32_t t = 0; t < 300; ++t) tally.Step(p);
+    figures << "seed " << seed << ": " << reaching << " rounds reaching the point, spent after " << Seconds(firedOut)
+            << "; then " << tally.TotalRounds() << " rounds at the Germans 20 units off; ";
+    expected = expected && ordered && reaching > 0 && firedOut >= 0 && tally.TotalRounds() >= 3;
+  }
+  return {figures.str(), expected};
+}
+
+// The rounds that go into the air - shells, bombs, smoke, grenades - seen
+// as they are launched: each step's new rounds in flight are those that
+// were not in flight before it.
+class LaunchWatch {
+ public:
+  // One step of the battle, its launches noted.
+  void Step(BattleProbes& p) {
+    std::vector<round_in_flight> before;
+    for (const round_in_flight* r = FirstRoundInFlight(); r; r = r->next) before.push_back(*r);
+    p.Step();
+    for (const round_in_flight* r = FirstRoundInFlight(); r; r = r->next) {
+      bool old = false;
+      for (const round_in_flight& b : before) old = old || Same(b, *r);
+      if (!old) launched_.push_back(*r);
+    }
+  }
+  // The rounds of the type launched so far by the men.
+  int32_t Count(const std::vector<soldier*>& men, int32_t ammo) const {
+    int32_t n = 0;
+    for (const round_in_flight& r : launched_) {
+      for (const soldier* s : men) n += r.shooter == s->index && r.ammo == ammo ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  // A round in flight is known by where it flies from and to, what it is
+  // and who fired it: a round launched where another landed in the same
+  // step differs from it at least in its aim.
+  static bool Same(const round_in_flight& a, const round_in_flight& b) {
+    return a.shooter == b.shooter && a.weapon == b.weapon && a.ammo == b.ammo && a.from.x == b.from.x &&
+           a.from.z == b.from.z && a.to.x == b.to.x && a.to.z == b.to.z;
+  }
+  std::vector<round_in_flight> launched_;
+};
+
+// The tank of an American tank section stands on the meadow facing east.
+// It is ordered to lay smoke 180 units east, within its gun's reach for
+// smoke. When the smoke has flown, German riflemen (unable to answer) step
+// out onto open ground 60 units in front of it, well short of the smoke.
+// The tank should fire its smoke, and then fight on: within a minute a
+// crewman should fire at the men, a round other than smoke.
+ProbeOutcome ATankFightsOnAfterItsSmoke(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(armour);
+    tank.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+    const std::vector<soldier*> crew = BattleProbes::Members(armour);
+    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      BattleProbes::Disarm(*theirs[i]);
+      BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+    }
+    p.Play(1);
+    const bool ordered = OrderSmokeAt(armour, 200.0f, kMeadowZ);
+    LaunchWatch launches;
+    int32_t smoked = -1;
+    for (int32_t t = 0; t < 300 && smoked < 0; ++t) {
+      launches.Step(p);
+      if (launches.Count(crew, kSmoke) > 0) smoked = t;
+    }
+    p.Lay(kOpen, 80.0f, kMeadowZ, 12.5f);
+    LineUp(theirs, 80.0f, kMeadowZ, kWest, kStanding);
+    // A round other than smoke spent by a crewman engaging one of the men.
+    int32_t engaged = -1;
+    for (int32_t t = 0; t < 600 && engaged < 0; ++t) {
+      std::vector<int32_t> before;
+      for (const soldier* s : crew) before.push_back(RoundsHeld(*s, 0, -1) - RoundsHeld(*s, 0, kSmoke));
+      p.Step();
+      for (size_t i = 0; i < crew.size(); ++i) {
+        const soldier& s = *crew[i];
+        const soldier* target = IsUnitIndex(s.fire.target) ? soldier_table[s.fire.target] : nullptr;
+        if (target && target->group == ge.own_index && RoundsHeld(s, 0, -1) - RoundsHeld(s, 0, kSmoke) < before[i])
+          engaged = t;
+      }
+    }
+    figures << "seed " << seed << ": smoke fired " << Seconds(smoked) << ", then at the men " << Seconds(engaged)
+            << "; ";
+    expected = expected && ordered && smoked >= 0 && engaged >= 0;
+  }
+  return {figures.str(), expected};
+}
+
+// The smoke a man's slot-0 weapon fired, counted as it flew, and the smoke
+// he held before each round and at the end.
+struct SmokeFired {
+  int32_t rounds = 0;
+  std::vector<int32_t> heldBefore;
+  int32_t heldAtEnd = 0;
+
+  // Each round spent one of those held, and no more went.
+  bool OneEach(int32_t carried) const {
+    bool each = heldAtEnd == carried - rounds;
+    for (size_t i = 0; i < heldBefore.size(); ++i) each = each && heldBefore[i] == carried - static_cast<int32_t>(i);
+    return each;
+  }
+  void Print(std::ostream& out) const {
+    out << "holding";
+    for (int32_t held : heldBefore) out << " " << held;
+    out << " before them, " << heldAtEnd << " at the end";
+  }
+};
+
+// Orders the group to lay smoke on the point `orders` times, each once the
+// one before is done (or after half a minute) and the crew has had five
+// seconds to make ready, and watches the smoke `shooter`'s slot-0 weapon
+// fires.
+SmokeFired LaySmoke(BattleProbes& p, const full_group& group, soldier& shooter, float x, float z, int32_t orders,
+                    bool* ordered) {
+  SmokeFired fired;
+  LaunchWatch launches;
+  const auto step = [&] {
+    const int32_t held = RoundsHeld(shooter, 0, kSmoke);
+    const int32_t before = launches.Count({&shooter}, kSmoke);
+    launches.Step(p);
+    for (int32_t k = before; k < launches.Count({&shooter}, kSmoke); ++k) fired.heldBefore.push_back(held);
+  };
+  for (int32_t n = 0; n < orders; ++n) {
+    const bool taken = OrderSmokeAt(group, x, z);
+    if (n == 0) *ordered = taken;
+    AIGroupOrder order;
+    for (int32_t t = 0; t < 300 && (t < 10 || (group.peek_current_order(order) && order.kind == kOrderFireSmoke)); ++t)
+      step();
+    for (int32_t t = 0; t < 50; ++t) step();
+  }
+  fired.rounds = launches.Count({&shooter}, kSmoke);
+  fired.heldAtEnd = RoundsHeld(shooter, 0, kSmoke);
+  return fired;
+}
+
+// A German mortar section lies on the meadow; only its first mortar may
+// fire. Its high explosive is gone; it has three smoke bombs, in the first
+// seed all spare with the tube empty, in the second one of them in the tube.
+// Ordered five times over to lay smoke 200 units east, it should fire the
+// three and no more, each bomb spending one. The gun of an American tank
+// has two smoke rounds left and nothing else, none in the breech: ordered
+// twice to lay smoke 140 units in front of it, it should fire, each round
+// spending one.
+ProbeOutcome SmokeRoundsAreSpentOneEach(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& section = p.AddGroup(kGeMortarSection, 1, 20.0f, kMeadowZ);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(section);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kProne);
+    soldier* mortar = nullptr;
+    for (soldier* s : men) {
+      if (!mortar && s->weapon_index(0) >= 0 &&
+          Weapon_data_base->rows[s->weapon_index(0)].words[kWeaponId] == kGeMortar) {
+        mortar = s;
+      } else {
+        BattleProbes::Disarm(*s);
+      }
+    }
+    if (!mortar) return {"the mortar section has no mortar", false};
+    BattleProbes::Disarm(*mortar);
+    mortar->magazines[0][kSmoke] = seed == 1 ? 3 : 2;
+    if (seed == 2) {
+      weapon_instance& tube = *weapon_instance_table[mortar->weapon_slot[0]];
+      tube.loaded_type = tube.requested_type = kSmoke;
+      tube.magazine_rounds = 1;
+      tube.flags |= kWeaponLoaded;
+    }
+    const int32_t carried = RoundsHeld(*mortar, 0, kSmoke);
+    p.Play(1);
+    bool ordered = false;
+    const SmokeFired fired = LaySmoke(p, section, *mortar, 220.0f, kMeadowZ, carried + 2, &ordered);
+    figures << "seed " << seed << ": the mortar fired " << fired.rounds << " of " << carried << " smoke bombs, ";
+    fired.Print(figures);
+    figures << "; ";
+    expected = expected && ordered && carried == 3 && fired.rounds == carried && fired.OneEach(carried);
+  }
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(armour);
+    tank.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+    vehicle& record = *tank.get_vehicle();
+    const int32_t main = record.main_mount;
+    soldier* gunner = CrewAt(record, main * kMountPositions);
+    if (!gunner) return {"the tank has no gunner", false};
+    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
+      record.ammo[main][0][type] = gunner->magazines[0][type] = type == kSmoke ? 2 : 0;
+    }
+    weapon_instance& gun = *weapon_instance_table[gunner->weapon_slot[0]];
+    gun.loaded_type = gun.requested_type = -1;
+    gun.magazine_rounds = 0;
+    gun.flags &= static_cast<uint8_t>(~kWeaponLoaded);
+    const int32_t carried = RoundsHeld(*gunner, 0, kSmoke);
+    p.Play(1);
+    bool ordered = false;
+    const SmokeFired fired = LaySmoke(p, armour, *gunner, 160.0f, kMeadowZ, carried, &ordered);
+    figures << "the tank, seed " << seed << ": fired " << fired.rounds << " of " << carried << " smoke rounds, ";
+    fired.Print(figures);
+    figures << "; ";
+    expected = expected && ordered && carried == 2 && fired.rounds >= 1 && fired.OneEach(carried);
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifle squad crouching on the meadow is ordered to fire at a
+// German squad (unable to answer). Two of its men stand in the open 120
+// units east; the others lie in a thicket further off, out of sight. The
+// squad's fire brings the two down. The German squad is still in action,
+// but nothing of it is in sight: the men have nothing to engage. They
+// should keep still, not turn this way and that: no man more than three
+// turns (a turn begun, or his facing changed at once) in a minute, two a
+// man on the whole.
+ProbeOutcome MenWithNothingToEngageKeepStill(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 140.0f, kMeadowZ);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    p.Lay(kOpen, 140.0f, kMeadowZ, 7.5f);
+    p.Lay(kDenseWoods, 165.0f, kMeadowZ - 40.0f, 7.5f);
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      BattleProbes::Disarm(*theirs[i]);
+      if (i < 2) {
+        BattleProbes::Stand(*theirs[i], 140.0f, kMeadowZ - 5.0f + 10.0f * static_cast<float>(i), kWest, kStanding);
+      } else {
+        BattleProbes::Stand(*theirs[i], 160.0f + 2.5f * static_cast<float>(i - 2), kMeadowZ - 40.0f, kWest, kProne);
+      }
+    }
+    const bool ordered = OrderFireAt(us, ge);
+    // The squad's fire brings the two down; any still up after a minute
+    // falls then.
+    int32_t felled = -1;
+    for (int32_t t = 0; t < 600 && felled < 0; ++t) {
+      p.Step();
+      if (!theirs[0]->is_able() && !theirs[1]->is_able()) felled = t;
+    }
+    for (size_t i = 0; i < 2; ++i) {
+      if (theirs[i]->is_able()) theirs[i]->apply_hit(1, 3, nullptr);
+    }
+    p.Play(2);
+    std::vector<int32_t> turns(men.size(), 0);
+    std::vector<int32_t> action(men.size());
+    std::vector<float> facing(men.size());
+    for (size_t i = 0; i < men.size(); ++i) {
+      action[i] = men[i]->current_action;
+      facing[i] = men[i]->facing;
+    }
+    int32_t seen = 0;
+    for (int32_t t = 0; t < 600; ++t) {
+      p.Step();
+      for (size_t i = 0; i < men.size(); ++i) {
+        const soldier& s = *men[i];
+        const bool turning = s.current_action == kActionTurn;
+        if (turning && action[i] != kActionTurn) ++turns[i];
+        if (!turning && action[i] != kActionTurn && std::fabs(s.facing - facing[i]) > 0.001f) ++turns[i];
+        action[i] = s.current_action;
+        facing[i] = s.facing;
+      }
+      for (size_t i = 2; i < theirs.size(); ++i) seen += theirs[i]->spotted ? 1 : 0;
+    }
+    int32_t most = 0;
+    int32_t all = 0;
+    figures << "seed " << seed << ": turns a man in a minute";
+    for (int32_t n : turns) {
+      figures << " " << n;
+      most = std::max(most, n);
+      all += n;
+    }
+    figures << " (the two down after " << Seconds(felled) << ", the others seen " << seen << " times); ";
+    expected = expected && ordered && ge.state == kGroupInAction && seen == 0 && most <= 3 &&
+               all <= 2 * static_cast<int32_t>(men.size());
+  }
+  return {figures.str(), expected};
+}
+
 TEST_P(BattleProbes, ShowsWhatAPlayerExpects) {
   const ProbeOutcome outcome = GetParam().run(*this);
   std::printf("[probe] %s: %s\n", GetParam().name, outcome.figures.c_str());
@@ -1285,7 +1765,15 @@ INSTANTIATE_TEST_SUITE_P(Demo, BattleProbes,
                                          Probe{"ShellHolesShieldMenLyingInThem", ShellHolesShieldMenLyingInThem},
                                          Probe{"MachineGunnersLieDownAlike", MachineGunnersLieDownAlike},
                                          Probe{"TanksGoOnWithHighExplosive", TanksGoOnWithHighExplosive},
-                                         Probe{"RiflemenGoOnWithOtherAmmunition", RiflemenGoOnWithOtherAmmunition}),
+                                         Probe{"RiflemenGoOnWithOtherAmmunition", RiflemenGoOnWithOtherAmmunition},
+                                         Probe{"AMarchedSquadFightsFromItsPlace", AMarchedSquadFightsFromItsPlace},
+                                         Probe{"ASquadFiringAtAPointOutOfReachAnswersFire",
+                                               ASquadFiringAtAPointOutOfReachAnswersFire},
+                                         Probe{"ASquadThatHasFiredOutAtAPointFightsOff",
+                                               ASquadThatHasFiredOutAtAPointFightsOff},
+                                         Probe{"ATankFightsOnAfterItsSmoke", ATankFightsOnAfterItsSmoke},
+                                         Probe{"SmokeRoundsAreSpentOneEach", SmokeRoundsAreSpentOneEach},
+                                         Probe{"MenWithNothingToEngageKeepStill", MenWithNothingToEngageKeepStill}),
                          [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace
