@@ -48,6 +48,32 @@ class FireControlTest : public CombatBattle {
     shooter_->weapon_slot[1] = shooter_->weapon_slot[2] = -1;
     shooter_->magazines[3][2] = shooter_->magazines[3][3] = 0;
   }
+  // An American tank 10 units from the shooter: its representative, its
+  // vehicle, the crewman of its main gun, the gun and the vehicle's round
+  // counters of that gun. Null fields when the tank has no gunner.
+  struct TankGun {
+    soldier* rep = nullptr;
+    vehicle* record = nullptr;
+    soldier* gunner = nullptr;
+    weapon_instance* gun = nullptr;
+    int32_t* counters = nullptr;
+  };
+  TankGun AddTank() {
+    full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
+    Start();
+    TankGun t;
+    t.rep = Representative(tank);
+    t.record = t.rep->get_vehicle();
+    t.rep->set_position_and_facing(RwV3d{100.0f, 0.0f, 110.0f}, 0.0f);
+    const int32_t main = t.record->main_mount;
+    const int32_t post = t.record->crew_post[main * kMountPositions];
+    EXPECT_GE(post, 0);
+    if (post < 0) return t;
+    t.gunner = soldier_table[post];
+    t.gun = weapon_instance_table[t.gunner->weapon_slot[0]];
+    t.counters = t.record->ammo[main][0];
+    return t;
+  }
   full_group* ours_ = nullptr;
   full_group* theirs_ = nullptr;
   soldier* shooter_ = nullptr;
@@ -530,18 +556,14 @@ TEST_F(FireControlTest, ALoadedRifleTakesNothingIn) {
 // alike, and the round is fired through the crew's fire cycle. A gun with
 // no round of any type left is refused.
 TEST_F(FireControlTest, AGunWhoseShotRanOutGoesOnWithHighExplosive) {
-  full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
-  Start();
-  soldier& rep = *Representative(tank);
-  vehicle& record = *rep.get_vehicle();
-  rep.set_position_and_facing(RwV3d{100.0f, 0.0f, 110.0f}, 0.0f);
-  const int32_t main = record.main_mount;
-  ASSERT_GE(record.crew_post[main * kMountPositions], 0);
-  soldier& gunner = *soldier_table[record.crew_post[main * kMountPositions]];
-  weapon_instance& gun = *weapon_instance_table[gunner.weapon_slot[0]];
+  const TankGun tank = AddTank();
+  ASSERT_NE(tank.gunner, nullptr);
+  soldier& rep = *tank.rep;
+  soldier& gunner = *tank.gunner;
+  weapon_instance& gun = *tank.gun;
+  int32_t* counters = tank.counters;
   for (const int32_t shells : {6, 0}) {
     SCOPED_TRACE(testing::Message() << shells << " shells left");
-    int32_t* counters = record.ammo[main][0];
     for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) counters[t] = gunner.magazines[0][t] = 0;
     counters[kChoiceShell] = gunner.magazines[0][kChoiceShell] = shells;
     gun.loaded_type = gun.requested_type = kChoiceShot;
@@ -668,16 +690,12 @@ TEST_F(FireControlTest, APartlySpentMagazineKeepsSmokeOut) {
 // is taken in from the crewman's and the vehicle's counts alike and fired
 // through the crew's fire cycle. A shell in the breech makes way for smoke.
 TEST_F(FireControlTest, AGunWithOnlySmokeLeftFiresIt) {
-  full_group& tank = AddGroup(battle_testing::kUsTankSection, 0, 150.0f, 100.0f);
-  Start();
-  soldier& rep = *Representative(tank);
-  vehicle& record = *rep.get_vehicle();
-  rep.set_position_and_facing(RwV3d{100.0f, 0.0f, 110.0f}, 0.0f);
-  const int32_t main = record.main_mount;
-  ASSERT_GE(record.crew_post[main * kMountPositions], 0);
-  soldier& gunner = *soldier_table[record.crew_post[main * kMountPositions]];
-  weapon_instance& gun = *weapon_instance_table[gunner.weapon_slot[0]];
-  int32_t* counters = record.ammo[main][0];
+  const TankGun tank = AddTank();
+  ASSERT_NE(tank.gunner, nullptr);
+  soldier& rep = *tank.rep;
+  soldier& gunner = *tank.gunner;
+  weapon_instance& gun = *tank.gun;
+  int32_t* counters = tank.counters;
   for (int32_t t = 0; t < kVehicleAmmoTypes; ++t) counters[t] = gunner.magazines[0][t] = 0;
   counters[kChoiceSmoke] = gunner.magazines[0][kChoiceSmoke] = 2;
   gun.magazine_rounds = 0;
