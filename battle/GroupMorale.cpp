@@ -12,7 +12,6 @@
 #include "battle/soldier.h"
 #include "battle/team.h"
 #include "battle/vehicle.h"
-#include "battle/weapon_instance.h"
 #include "platform/crt/Random.h"
 
 namespace {
