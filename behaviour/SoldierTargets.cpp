@@ -11,7 +11,6 @@
 #include "battle/full_group.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
-#include "battle/weapon_instance.h"
 #include "behaviour/ActionKinds.h"
 #include "behaviour/SoldierOrders.h"
 #include "behaviour/TerrainCellGrid.h"
@@ -63,10 +62,7 @@ bool MountHasSmoke(const vehicle& v) {
       if (!v.has_mount_weapon(mount, position) || v.is_mount_weapon_flagged(mount, position) ||
           v.weapon_out[mount * kMountPositions + position])
         continue;
-      if (v.has_mount_ammo(mount, position, kTargetSmokeType)) return true;
-      const int32_t index = v.get_mount_weapon(mount, position);
-      const weapon_instance* instance = IsWeaponInstanceIndex(index) ? weapon_instance_table[index] : nullptr;
-      if (instance && (instance->flags & kWeaponLoaded) && instance->loaded_type == kTargetSmokeType) return true;
+      if (v.holds_rounds(mount, position, kTargetSmokeType)) return true;
     }
   }
   return false;
@@ -74,13 +70,7 @@ bool MountHasSmoke(const vehicle& v) {
 
 // The chance per mille that the soldier lays area fire; 0 when it cannot.
 int32_t AreaFireChance(const soldier& s) {
-  if (s.unit_kind == kUnitKindInfantry) {
-    if (s.crew_role == 1) return 0;
-    for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) {
-      if (s.magazines[slot][kTargetSmokeType] >= 1) return kInfantryAreaChance;
-    }
-    return 0;
-  }
+  if (s.unit_kind == kUnitKindInfantry) return s.crew_role != 1 && s.carries_smoke() ? kInfantryAreaChance : 0;
   const vehicle* v = s.get_vehicle();
   if ((s.unit_kind != 1 && s.unit_kind != 2) || !v || !MountHasSmoke(*v)) return 0;
   return s.unit_kind == 1 ? kCarrierAreaChance : kTankAreaChance;

@@ -596,6 +596,17 @@ TEST_F(SoldierThinkTest, SuppressiveFireRollsOnceEvery90Seconds) {
     EXPECT_EQ(battle_testing::DrawsSinceSeed(seed), 0);
     EXPECT_EQ(a_->second_timer.start, clock.now);
   }
+  // A smoke round in his weapon is smoke he carries, spare or not.
+  clock.now += 90000;
+  for (int32_t slot = 0; slot < kSoldierAmmoSlots; ++slot) a_->magazines[slot][3] = 0;
+  weapon_instance& rifle = *weapon_instance_table[a_->weapon_slot[0]];
+  rifle.loaded_type = 3;
+  rifle.magazine_rounds = 1;
+  rifle.flags |= kWeaponLoaded;
+  ge_->centre = RwV3d{a_->position.x, 0.0f, a_->position.z + 100.0f};
+  platform::Srand(seed);
+  EXPECT_FALSE(a_->suppressive_fire());
+  EXPECT_EQ(battle_testing::DrawsSinceSeed(seed), 1);
 }
 
 // A tank lays area fire only with smoke to fire: smoke rounds at a mount
