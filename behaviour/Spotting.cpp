@@ -49,6 +49,14 @@ bool soldier::view_test_mounted(const soldier& target, float heading, float eyeH
   const RwV3d toward{target.position.x - position.x, target.position.y - position.y, target.position.z - position.z};
   const float d = std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z);
   if (within_auto_spot_range(&target, d)) return true;
+  // The range's concealment first: it needs no heading, and most enemies
+  // out of sight fail it.
+  for (const ConcealmentBand& band : kConcealmentBands) {
+    if (d > band.beyond) {
+      if (target.stance_concealment >= band.below) return false;
+      break;
+    }
+  }
   const float bearing = VectorHeading(toward);
   float a = std::fabs(heading - bearing);
   if (a > kPi) a = kTwoPi - a;
@@ -67,12 +75,6 @@ bool soldier::view_test_mounted(const soldier& target, float heading, float eyeH
         break;
       default:
         break;
-    }
-  }
-  for (const ConcealmentBand& band : kConcealmentBands) {
-    if (d > band.beyond) {
-      if (target.stance_concealment >= band.below) return false;
-      break;
     }
   }
   const RwV3d eye{position.x, position.y + eyeHeight, position.z};
