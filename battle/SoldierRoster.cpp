@@ -7,6 +7,7 @@
 #include "battle/SoldierNames.h"
 #include "battle/UnitTable.h"
 #include "battle/UnitTables.h"
+#include "battle/WeaponPerformance.h"
 #include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
@@ -15,6 +16,7 @@
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
 #include "behaviour/ActionKinds.h"
+#include "behaviour/RoundWatch.h"
 #include "platform/crt/Random.h"
 
 namespace {
@@ -32,6 +34,18 @@ constexpr int32_t kFactsMedalGain = 47;
 constexpr int32_t kFactsClassOfRank = 25;
 // Group quality bonus by group_facts word 16 (0-5).
 constexpr int32_t kQualityBonus[kGroupMaxQuality + 1] = {-100, -50, 0, 25, 50, 75};
+
+// The rounds that left a soldier's weapon, told to the watch when one is set.
+void TellRoundsSpent(int32_t shooter, int32_t type, int32_t rounds) {
+  const RoundWatch& watch = GetRoundWatch();
+  if (watch.roundsSpent && rounds > 0) watch.roundsSpent(shooter, type, rounds);
+}
+
+// The type of grenade thrown: the forced type, else the engagement's, else 0.
+int32_t ThrownType(const soldier& s) {
+  if (s.active_ammo_type >= 0) return s.active_ammo_type;
+  return s.fire.ammo >= 0 ? s.fire.ammo : 0;
+}
 
 int32_t FindWeaponRowOfId(int32_t id) {
   if (!Weapon_data_base) return -1;
@@ -91,16 +105,32 @@ int32_t soldier::count_rounds(int32_t slot, int32_t type) const {
   return rounds;
 }
 
+bool soldier::holds_round() const {
+  const int32_t s = get_active_weapon_slot();
+  if (s == kRosterCloseCombatSlot) return true;
+  if (s == kRosterGrenadeSlot) {
+    const int32_t t = ThrownType(*this);
+    return t < kSoldierAmmoTypes && magazines[kRosterGrenadeSlot][t] > 0;
+  }
+  if (s < 0 || s > 2 || !IsWeaponInstanceIndex(weapon_slot[s])) return false;
+  const weapon_instance* instance = weapon_instance_table[weapon_slot[s]];
+  return instance && (instance->flags & kWeaponLoaded) && instance->magazine_rounds > 0;
+}
+
 int32_t soldier::expend_round(weapon_instance* instance, bool holdFollowUp) {
   const int32_t s = get_active_weapon_slot();
   if (s == kRosterCloseCombatSlot) return 1;
   if (s == kRosterGrenadeSlot) {
-    const int32_t t = active_ammo_type >= 0 ? active_ammo_type : (fire.ammo >= 0 ? fire.ammo : 0);
-    if (t >= kSoldierAmmoTypes) return 0;
+    const int32_t t = ThrownType(*this);
+    // No grenade of the type left: nothing is thrown, and the count stays.
+    if (t >= kSoldierAmmoTypes || magazines[kRosterGrenadeSlot][t] <= 0) return 0;
+    TellRoundsSpent(index, t, 1);
     return --magazines[kRosterGrenadeSlot][t];
   }
   const weapon_facts* row = instance ? WeaponRowAt(instance->weapon) : nullptr;
   if (!row || s < 0 || s >= kSoldierAmmoSlots) return 1;
+  const int32_t before = instance->flags & kWeaponLoaded ? instance->magazine_rounds : 0;
+  TellRoundsSpent(index, instance->loaded_type, std::clamp(row->words[kWeaponRoundsPerShot], 0, std::max(before, 0)));
   instance->magazine_rounds -= row->words[kWeaponRoundsPerShot];
   if (instance->magazine_rounds <= 0) {
     const int32_t next = instance->requested_type;
@@ -108,6 +138,13 @@ int32_t soldier::expend_round(weapon_instance* instance, bool holdFollowUp) {
     const int32_t t = instance->loaded_type;
     if (t >= 0 && t < kSoldierAmmoTypes && magazines[s][t] > 0) {
       load_magazine(*instance, s, t, holdFollowUp);
+      // The burst goes on with the type now loaded: its next round flies as
+      // what it is, and is counted so.
+      if (fire.ammo != t) {
+        fire.ammo = t;
+        if (active_ammo_type >= 0) active_ammo_type = t;
+        fire.effect_at_range = WeaponEffectAtRange(instance->weapon, t, fire.range);
+      }
     } else {
       instance->magazine_rounds = 0;
       instance->loaded_type = -1;

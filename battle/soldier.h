@@ -186,8 +186,8 @@ class soldier : public TQ_Util::Object {
   // Ammunition bookkeeping of one shot; the rounds left. A round that
   // empties the magazine queues the reload, or a rest when no spare is left;
   // with `holdFollowUp` (a round spent at a fire frame) that action is held
-  // in `held_after_round` instead, so that the fire animation plays on to
-  // the end that resolves the round's shot.
+  // in `held_after_round` instead, so that the fire animation whose round
+  // it was plays on to its end.
   int32_t expend_round(weapon_instance* instance, bool holdFollowUp = false);
   // Takes a spare magazine of `type` into the slot's weapon: a full
   // magazine, marked loaded, one spare fewer, and for a crewman's mount
@@ -204,6 +204,10 @@ class soldier : public TQ_Util::Object {
   // Queues the action an emptying round held back, if one waits.
   void release_held_action();
   int32_t count_rounds(int32_t slot, int32_t type) const;
+  // The weapon of the slot in use holds a round to fire now: a loaded
+  // magazine with a round left, a grenade of the type thrown; close combat
+  // needs none.
+  bool holds_round() const;
   // The slot in use.
   int32_t get_active_weapon_slot() const;
   // The picture id of the slot's weapon; -1 none.
@@ -319,6 +323,12 @@ class soldier : public TQ_Util::Object {
   // The fire frame of the kinds that play their fire action as one
   // animation: effects, sound and the rounds ready.
   void fire_frame();
+  // The round of a fire animation, at its fire frame (the kinds that play
+  // their fire as one animation: at its end), for a man still engaged
+  // whose weapon holds a round: the burst counts it, its shot is judged,
+  // and a shot made is shown and its round spent (the one-animation kinds
+  // show it through fire_frame). True when the round went.
+  bool fire_round(bool oneAnimation);
   // One blow of close combat. False when the soldier cannot strike.
   bool close_combat_blow();
   // One step of a crewman's fire cycle on its representative's fire frame.
@@ -342,6 +352,10 @@ class soldier : public TQ_Util::Object {
   void apply_hit(int32_t zone, int32_t severity, soldier* shooter);
   // Ammunition, burst count, launched rounds and danger after a shot.
   void after_shot();
+  // A tank crewman's direct shot is shown, and its round spent, as it is
+  // judged (by after_shot), but for the main gun that its vehicle shows
+  // at the fire frame of its own fire animation (the crew fire cycle).
+  bool shot_shown_when_judged() const;
 
   // ---- Weapon choice and target cover (bodies in behaviour/WeaponChoice.cpp) ----
   // Slot, ammunition type, fire mode and weapon class of the engagement;
@@ -454,8 +468,10 @@ class soldier : public TQ_Util::Object {
   void reset_actions();
   void reset_pending_queue();
   // Once per step: the head entry, once its delays have run out, becomes the
-  // current action (or plays its animation insert).
+  // current action (or plays its animation insert); a fire action whose
+  // engagement is over gives way to a rest.
   void step_action_queue();
+  void take_due_action();
   // Turns toward a point: at once for small angles and heavy-weapon crews,
   // else by a queued turn. The milliseconds the turn takes, 0 when instant or
   // refused. Reason 21: moving; 100: a vehicle aims its turret instead.

@@ -139,14 +139,40 @@ void SetCurrent(soldier& s, int32_t action) {
   s.current_action = action;
 }
 
+// The soldier rests: aiming still, when he was aiming before.
+void TakeRest(soldier& s) { SetCurrent(s, s.previous_action == kActionRestAim ? kActionRestAim : kActionRest); }
+
 }  // namespace
 
 void soldier::step_action_queue() {
   if (crew_role == 1) return;
+  take_due_action();
+  // A fire action lasts as long as its engagement. Once the engagement is
+  // over (its burst fired, its target gone, its shot refused, or dropped
+  // for a move or another order) the man rests, though the rest its end
+  // queued may have given way to a move still waiting out its start: the
+  // fire animation would otherwise play again and again, each time showing
+  // a shot and spending a round that nobody judges. A vehicle's
+  // representative plays its crew's fire, and has no engagement of its own.
+  if (current_action == kActionFire && !fire.firing && !is_vehicle_unit()) TakeRest(*this);
+}
+
+void soldier::take_due_action() {
   ActionEntry& head = action_queue[0];
   if (head.delay > 0 || head.delay2 > 0) {
     head.delay -= App_StepMs;
     head.delay2 -= App_StepMs;
+    return;
+  }
+  // A move that would take over from a shot (or the turn it starts with)
+  // ends its engagement first, as a cease fire does (a march halts for it,
+  // an assault goes on): the shot is dropped before its fire frame, and the
+  // man searches again as he walks, as his order lets him, instead of
+  // holding his fire for the whole walk. The move, if still wanted, is
+  // taken at the next step.
+  const bool moveNext = head.kind == kActionMove || (head.kind == kActionTurn && find_action(kActionMove) >= 0);
+  if (moveNext && current_action == kActionFire && fire.firing && !is_vehicle_unit()) {
+    cease_fire();
     return;
   }
   if (head.kind == -1) {
@@ -171,7 +197,7 @@ void soldier::step_action_queue() {
   TakeHead(*this);
   switch (taken.kind) {
     case kActionRest:
-      SetCurrent(*this, previous_action == kActionRestAim ? kActionRestAim : kActionRest);
+      TakeRest(*this);
       break;
     case kActionRestAim:
     case kActionCower:

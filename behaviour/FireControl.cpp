@@ -355,14 +355,10 @@ bool soldier::schedule_next_shot() {
     queue_action(kActionFire, -1, delay, 0);
     return true;
   }
-  struct vehicle* record = get_vehicle();
-  if (!record || !record->unit_soldier || record->unit_soldier->unit_kind != kUnitKindTowed) return true;
-  const int32_t slot = get_active_weapon_slot();
-  if (slot < 0 || slot > 2) return true;
-  const int32_t mainMount = record->main_mount == 1 ? 1 : 0;
-  if (weapon_slot[slot] != record->mount_weapon[mainMount][0]) return true;
-  record->unit_soldier->queue_action(kActionFire, -1, delay, 0);
-  crew_cycle_active = true;
+  // A crewman queues nothing: his mount fire makes every shot, judged, and
+  // has it shown at the fire frame of his vehicle's fire action. An
+  // engagement's own fire action on a gun's representative would show and
+  // spend a round that no shot was judged for.
   return true;
 }
 
@@ -494,7 +490,8 @@ void soldier::unbind_crew_weapon() {
 // ---------------------------------------------------------------- the shot seen and heard
 
 int32_t soldier::spawn_shot_effects() {
-  if (is_vehicle_unit()) return 0;
+  // No weapon shows or launches a round it does not hold.
+  if (is_vehicle_unit() || !holds_round()) return 0;
   if (fire.ammo < 0 || fire.ammo > 4) fire.ammo = 1;
   const int32_t slot = get_active_weapon_slot();
   const int32_t weapon = weapon_index(slot);
@@ -539,6 +536,29 @@ void soldier::fire_frame() {
   rounds_ready = count_rounds(get_active_weapon_slot(), fire.ammo);
 }
 
+bool soldier::fire_round(bool oneAnimation) {
+  // Only a man still engaged fires, and only a round his weapon holds.
+  if (!fire.firing || !holds_round()) return false;
+  // The shot is judged as the round goes: a shot refused (its target down
+  // or out of sight) fires no round, and every round that goes is a shot.
+  ++fire.shots;
+  if (!(fire.target >= 0 ? fire_at_unit() : fire_at_point())) return false;
+  if (oneAnimation) {
+    fire_frame();
+    return true;
+  }
+  spawn_shot_effects();
+  play_fire_sound(false);
+  const int32_t slot = get_active_weapon_slot();
+  weapon_instance* instance = nullptr;
+  if (slot >= 0 && slot <= 2 && IsWeaponInstanceIndex(weapon_slot[slot]))
+    instance = weapon_instance_table[weapon_slot[slot]];
+  // Should the round empty the magazine, the reload (or rest) it asks for
+  // waits until the fire animation has ended.
+  rounds_ready = expend_round(instance, true);
+  return true;
+}
+
 // ---------------------------------------------------------------- crew fire cycle
 
 void soldier::crew_fire_cycle() {
@@ -560,14 +580,18 @@ void soldier::crew_fire_cycle() {
       fireFrame = anim_data_base[recordIndex].words[kAnimFireFrame];
   }
   if (n < fireFrame) return;
-  spawn_shot_effects();
-  play_fire_sound(false);
   crew_cycle_active = false;
-  const int32_t slot = get_active_weapon_slot();
-  weapon_instance* instance = nullptr;
-  if (slot >= 0 && slot <= 2 && IsWeaponInstanceIndex(weapon_slot[slot]))
-    instance = weapon_instance_table[weapon_slot[slot]];
-  rounds_ready = expend_round(instance);
+  // The shot was judged when the crew fired it: it is shown and its round
+  // spent here, once, and only while the gun holds the round.
+  if (holds_round()) {
+    spawn_shot_effects();
+    play_fire_sound(false);
+    const int32_t slot = get_active_weapon_slot();
+    weapon_instance* instance = nullptr;
+    if (slot >= 0 && slot <= 2 && IsWeaponInstanceIndex(weapon_slot[slot]))
+      instance = weapon_instance_table[weapon_slot[slot]];
+    rounds_ready = expend_round(instance);
+  }
   ++fire.shots;
   if (fire.shots > burst) {
     fire.shots = 0;

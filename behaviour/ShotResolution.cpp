@@ -18,6 +18,7 @@
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
 #include "behaviour/DangerMap.h"
+#include "behaviour/RoundWatch.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/TerrainCellGrid.h"
 #include "behaviour/VehicleShotWatch.h"
@@ -53,6 +54,12 @@ constexpr int32_t kSeverityTable[3][3][4] = {
 };
 
 float DrawOdds() { return static_cast<float>(platform::Rand() % 1000) * 0.001f; }
+
+// A shot's hit roll, told to the watch when one is set.
+float DrawHitRoll(const soldier& shooter) {
+  if (const RoundWatch& watch = GetRoundWatch(); watch.hitRolled) watch.hitRolled(shooter.index);
+  return DrawOdds();
+}
 
 const int32_t* ShotWeaponWords(int32_t row) {
   const weapon_facts* facts = WeaponRowAt(row);
@@ -281,7 +288,7 @@ bool soldier::fire_at_unit() {
   }
   face_point(fire.target_point, 0);
   const float p = ShotHitChance(*this, true);
-  if (DrawOdds() <= p) {
+  if (DrawHitRoll(*this) <= p) {
     const struct vehicle* record = crew_role != 0 ? get_vehicle() : nullptr;
     const int32_t slot = get_active_weapon_slot();
     if (record && slot >= 0 && slot <= 2 && IsMainWeapon(*record, weapon_slot[slot])) {
@@ -328,7 +335,7 @@ bool soldier::fire_at_point() {
     return false;
   }
   const float p = ShotHitChance(*this, false);
-  const bool hit = DrawOdds() <= p;
+  const bool hit = DrawHitRoll(*this) <= p;
   const float a = accuracy();
   ScatterAimPoint(*this, (1.5f - a) * (hit ? 0.1f : 0.25f) * fire.distance);
   after_shot();
@@ -445,6 +452,19 @@ void soldier::apply_hit(int32_t, int32_t severity, soldier* shooter) {
 
 // ---------------------------------------------------------------- after the shot
 
+bool soldier::shot_shown_when_judged() const {
+  const struct vehicle* record = crew_role != 0 ? get_vehicle() : nullptr;
+  if (!record || !record->unit_soldier || record->unit_soldier->unit_kind != kUnitKindTank || fire.indirect)
+    return false;
+  const weapon_instance* instance = SlotInstance(*this, get_active_weapon_slot());
+  if (!instance) return false;
+  if (!IsMainWeapon(*record, instance->index)) return true;
+  const int32_t position = instance->mount * kMountPositions + instance->mount_position;
+  const bool framed = position >= 0 && position < kVehiclePositions && record->mount_positions[position].frame;
+  const int32_t* w = ShotWeaponWords(instance->weapon);
+  return framed && !(w && w[kWeaponMuzzleFlash] > kBigMuzzleFlash);
+}
+
 void soldier::after_shot() {
   const int32_t slot = get_active_weapon_slot();
   const int32_t weapon = weapon_index(slot);
@@ -453,16 +473,13 @@ void soldier::after_shot() {
   if (record && record->unit_soldier && record->unit_soldier->unit_kind == kUnitKindTank) {
     weapon_instance* instance = SlotInstance(*this, slot);
     if (!fire.indirect && instance) {
-      bool shown = true;
-      if (IsMainWeapon(*record, instance->index)) {
-        const int32_t position = instance->mount * kMountPositions + instance->mount_position;
-        const bool framed = position >= 0 && position < kVehiclePositions && record->mount_positions[position].frame;
-        if (!framed || (w && w[kWeaponMuzzleFlash] > kBigMuzzleFlash)) shown = false;
-      }
-      if (shown) {
-        spawn_shot_effects();
-        play_fire_sound(false);
-        rounds_ready = expend_round(instance);
+      if (shot_shown_when_judged()) {
+        // Shown and spent once, and only from a gun that holds the round.
+        if (holds_round()) {
+          spawn_shot_effects();
+          play_fire_sound(false);
+          rounds_ready = expend_round(instance);
+        }
         ++fire.shots;
         if (fire.shots == burst) {
           fire.shots = 0;
@@ -481,8 +498,10 @@ void soldier::after_shot() {
   const int32_t t = ShotAmmo(*this);
   const bool explosive = w && t >= 0 && t <= 4 && w[kWeaponExplosive + t] > 0;
   if (slot == kShotGrenadeSlot || slot == kShotCloseCombatSlot) {
+    // Only a grenade held is thrown.
+    const bool held = holds_round();
     rounds_ready = expend_round(nullptr);
-    if (explosive) LaunchRound(weapon, position, fire.aim_point, t, !fire.indirect, index);
+    if (explosive && held) LaunchRound(weapon, position, fire.aim_point, t, !fire.indirect, index);
   } else if (crew_role == 0 && !is_vehicle_unit() && ShotShowsWeaponModel(*this)) {
     // A shoulder launcher fired nothing at its fire frame: the shot spends
     // its round, or the launcher would never run out. The reload it may ask

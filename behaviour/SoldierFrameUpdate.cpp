@@ -194,10 +194,14 @@ void soldier::crew_fire() {
     if (representative &&
         (representative->current_action == kActionFire || representative->find_action(kActionFire) != -1))
       return;
+    // A shot shown as it is judged is spent there: the fire cycle that
+    // shows a shot at the representative's fire frame is for the others,
+    // so that each judged shot spends one round and shows once.
+    const bool shownWhenJudged = shot_shown_when_judged();
     const bool shot = fire.target >= 0 ? fire_at_unit() : fire_at_point();
     if (shot && representative) {
       representative->queue_action(kActionFire, -1, shot_delay(), 0);
-      crew_cycle_active = true;
+      crew_cycle_active = !shownWhenJudged;
     }
     return;
   }

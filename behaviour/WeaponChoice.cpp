@@ -59,6 +59,26 @@ bool HoldsPartlySpentMagazine(const weapon_instance* instance, int32_t type) {
   return w && instance->magazine_rounds > 0 && instance->magazine_rounds < w[kWeaponMagazineSize];
 }
 
+// The loaded magazine does for a shot of `type` at `range`: the weapon is
+// set to that type, or holds a magazine of another that reaches (and is
+// fired out first); a loaded smoke round never stands in for another type.
+bool LoadedMagazineServes(const weapon_instance& instance, int32_t type, int32_t range) {
+  const int32_t loaded = instance.loaded_type;
+  if (loaded == type) return true;
+  const int32_t* w = ChoiceWeaponWords(instance.weapon);
+  return w && (instance.flags & kWeaponLoaded) && loaded >= 0 && loaded < kTypes && loaded != kChoiceSmokeType &&
+         range <= w[kWeaponRange0 + loaded];
+}
+
+// The weapon of the slot cannot fire `type` at `range` now: it holds a
+// partly spent magazine of another type that will not do for the shot, and
+// a partly spent magazine is never put back among the whole ones.
+bool TypeBlocked(const soldier& s, int32_t slot, int32_t type, int32_t range) {
+  const weapon_instance* instance = ChoiceSlotInstance(s, slot);
+  if (!HoldsPartlySpentMagazine(instance, type)) return false;
+  return type == kChoiceSmokeType || !LoadedMagazineServes(*instance, type, range);
+}
+
 }  // namespace
 
 int32_t soldier::weapon_index(int32_t slot) const {
@@ -116,7 +136,9 @@ void soldier::choose_close_weapon() {
     const int32_t* w = ChoiceWeaponWords(weapon);
     if (!w || (w[kChoiceWeaponKind] != 2 && w[kChoiceWeaponKind] != 3)) continue;
     for (int32_t t = 0; t < kTypes; ++t) {
-      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
+      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range) ||
+          TypeBlocked(*this, slot, t, fire.range))
+        continue;
       const int32_t score = WeaponTargetScore(weapon, fire.range, kTargetInfantry, t);
       if (score > best) {
         best = score;
@@ -142,7 +164,9 @@ bool soldier::choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade
     const int32_t* w = ChoiceWeaponWords(weapon);
     if (!w) continue;
     for (int32_t t = 0; t < kTypes; ++t) {
-      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range)) continue;
+      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range) ||
+          TypeBlocked(*this, slot, t, fire.range))
+        continue;
       int32_t score =
           kind == kTargetInfantry && NeverAgainstInfantry(weapon) ? -1 : WeaponTargetScore(weapon, fire.range, kind, t);
       if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
@@ -167,7 +191,9 @@ bool soldier::choose_mount_ammo() {
   int32_t best = -1;
   int32_t bestType = -1;
   for (int32_t t = 0; t < kTypes; ++t) {
-    if (t == kChoiceSmokeType || count_rounds(0, t) <= 0 || !InRange(w, t, fire.range)) continue;
+    if (t == kChoiceSmokeType || count_rounds(0, t) <= 0 || !InRange(w, t, fire.range) ||
+        TypeBlocked(*this, 0, t, fire.range))
+      continue;
     int32_t score = WeaponTargetScore(weapon, fire.range, kind, t);
     if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
     if (score > best) {
@@ -187,7 +213,7 @@ bool soldier::choose_smoke_weapon(bool allowGrenade) {
     const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
     if (!w || count_rounds(slot, kChoiceSmokeType) <= 0 || !InRange(w, kChoiceSmokeType, fire.range)) continue;
     if (!IndirectCapable(w) && !can_see_point(fire.target_point)) continue;
-    if (HoldsPartlySpentMagazine(ChoiceSlotInstance(*this, slot), kChoiceSmokeType)) continue;
+    if (TypeBlocked(*this, slot, kChoiceSmokeType, fire.range)) continue;
     fire.slot = active_weapon_slot = slot;
     // The smoke round is taken in, so that the shot spends it and nothing
     // else (a grenade is counted as it is thrown).
@@ -209,16 +235,12 @@ int32_t soldier::select_ammo(int32_t slot, int32_t type) {
       instance->previous_type = loaded;
       instance->loaded_type = kChoiceSmokeType;
     }
-  } else if (type != loaded) {
-    const int32_t* w = ChoiceWeaponWords(instance->weapon);
-    // Smoke never stands in for the type asked for.
-    const bool loadedReaches =
-        w && loaded >= 0 && loaded < kTypes && loaded != kChoiceSmokeType && fire.range <= w[kWeaponRange0 + loaded];
-    if (!loadedReaches) {
-      if (loaded == kChoiceSmokeType) unload_magazine(*instance, slot);
-      instance->previous_type = loaded;
-      instance->loaded_type = type;
-    }
+  } else if (!LoadedMagazineServes(*instance, type, fire.range) && unload_magazine(*instance, slot)) {
+    // The loaded magazine will not do: it goes back among the spares whole
+    // and the type asked for is taken in below. A partly spent one stays
+    // in (weapon choice passes the weapon over for this shot).
+    instance->previous_type = loaded;
+    instance->loaded_type = type;
   }
   instance->requested_type = type;
   // A weapon whose loaded type ran out holds no magazine: the type it goes

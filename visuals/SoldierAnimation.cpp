@@ -385,20 +385,8 @@ void SoldierAnimState::ApplyPose(RpHAnimHierarchy* hierarchy, soldier& s) {
   float scale = 0.0f;
   if (n != last_fire_frame) {
     last_fire_frame = n;
-    if (n >= fireFrame && !fired && !CrouchOnlySet(u)) {
-      s.spawn_shot_effects();
-      s.play_fire_sound(false);
-      const int32_t slot = s.get_active_weapon_slot();
-      weapon_instance* instance = nullptr;
-      if (slot >= 0 && slot <= 2 && IsWeaponInstanceIndex(s.weapon_slot[slot])) {
-        instance = weapon_instance_table[s.weapon_slot[slot]];
-      }
-      // Should the round empty the magazine, the reload (or rest) it asks
-      // for waits until this animation has resolved the shot at its end.
-      s.rounds_ready = s.expend_round(instance, true);
-      fired = true;
-    }
-    if (n >= fireFrame && n < fireFrame + span) scale = 0.75f + 0.01f * static_cast<float>(RpRandom() % 50u);
+    if (n >= fireFrame && !fired && !CrouchOnlySet(u)) fired = s.fire_round(false);
+    if (fired && n >= fireFrame && n < fireFrame + span) scale = 0.75f + 0.01f * static_cast<float>(RpRandom() % 50u);
   }
   ScaleBone(hierarchy, flashBone, scale);
 }
@@ -439,17 +427,13 @@ void soldier::on_animation_step() {
     } else if (k == 1) {
       queue_action(kActionRest, -1, 0, 0);
     } else {
-      fire_frame();
-      // The burst counter moves before a single-round weapon's shot: that
-      // shot ends the burst and must not queue another fire action, which
-      // would fire a second round once the engagement is over.
-      ++fire.shots;
-      if (Among(fire.weapon_class, {4, 5, 6, 10, 12})) NextShot(*this);
-      if (fire.shots < burst) {
-        NextShot(*this);
-      } else {
-        EndBurst(*this);
-      }
+      // One fire animation, one round, one shot: the round went at the fire
+      // frame (for the kinds that fire as one animation, it goes now), its
+      // shot judged as it went. The burst ends with its last round; an
+      // animation whose round did not go ends it too while the man is
+      // still engaged (his weapon is empty).
+      const bool roundWent = CrouchOnlySet(anim_set) ? fire_round(true) : anim.fired;
+      if (roundWent ? fire.shots >= burst : fire.firing) EndBurst(*this);
     }
   } else if (Among(number, {3, 20, 26})) {
     queue_action(kActionRest, -1, 0, 0);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -26,8 +27,10 @@
 #include "battle/weapon_instance.h"
 #include "behaviour/ActionKinds.h"
 #include "behaviour/DangerMap.h"
+#include "behaviour/RoundWatch.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/TerrainCellGrid.h"
+#include "behaviour/VehicleShotWatch.h"
 #include "core/Geometry.h"
 #include "platform/crt/Random.h"
 #include "support/DemoBattlefield.h"
@@ -790,12 +793,21 @@ ProbeOutcome LaunchersRunOutOfRounds(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+int32_t RoundsHeld(const soldier& s, int32_t slot, int32_t t);
+
+// The gunner's aimed shots at vehicles judged so far, from the battle's
+// watch.
+int32_t& RocketsJudged() {
+  static int32_t judged = 0;
+  return judged;
+}
+
 // An American rocket team crouches 20 units from the side of a German
 // medium panzer (its crew unable to answer); only the rocket tube fires.
-// Its tube holds one round, so every rocket empties it: each must still be
-// played to the end of its fire animation, where its aimed shot is judged
-// against the panzer's armour, and in most seeds the panzer should be
-// knocked out within the three rockets the gunner carries.
+// Its tube holds one round, so every rocket empties it: each rocket that
+// goes must be an aimed shot judged against the panzer's armour, and in
+// most seeds the panzer should be knocked out within the three rockets the
+// gunner carries.
 ProbeOutcome RocketsAreJudgedAsAimedShots(BattleProbes& p) {
   std::ostringstream figures;
   int32_t knockedOut = 0;
@@ -818,31 +830,23 @@ ProbeOutcome RocketsAreJudgedAsAimedShots(BattleProbes& p) {
     tube.magazine_rounds = 1;
     tube.flags |= kWeaponLoaded;
     const vehicle& record = *tank.get_vehicle();
-    int32_t fired = 0;
-    int32_t played = 0;
-    bool rocketInTheAir = false;
+    RocketsJudged() = 0;
+    static int32_t gunnerIndex = -1;
+    gunnerIndex = gunner->index;
+    SetVehicleShotWatch([](const VehicleShotSeen& shot) { RocketsJudged() += shot.shooter == gunnerIndex ? 1 : 0; });
+    const int32_t carried = RoundsHeld(*gunner, kProbeLauncherSlot, -1);
     int32_t out = -1;
-    for (int32_t t = 0; t < 600 && (out < 0 || rocketInTheAir); ++t) {
-      const int32_t before = gunner->anim.current_anim_number;
-      const bool firedBefore = gunner->anim.fired;
+    for (int32_t t = 0; t < 600 && out < 0; ++t) {
       p.Step();
-      const int32_t now = gunner->anim.current_anim_number;
-      if (!firedBefore && gunner->anim.fired && IsFireAnimation(now)) {
-        ++fired;
-        rocketInTheAir = true;
-      }
-      // A rocket's fire animation ends in its follow-up, the fire rest;
-      // cut short, it goes straight to another animation.
-      if (rocketInTheAir && now != before) {
-        played += now == before + 1 ? 1 : 0;
-        rocketInTheAir = false;
-      }
-      if (out < 0 && (record.knocked_out || record.destroyed)) out = t;
+      if (record.knocked_out || record.destroyed) out = t;
     }
-    figures << "seed " << seed << ": " << fired << " rockets, " << played << " played to their end, knocked out "
+    p.LandRounds();
+    SetVehicleShotWatch(nullptr);
+    const int32_t fired = carried - RoundsHeld(*gunner, kProbeLauncherSlot, -1);
+    figures << "seed " << seed << ": " << fired << " rockets, " << RocketsJudged() << " judged, knocked out "
             << Seconds(out) << "; ";
     knockedOut += out >= 0 && fired <= 3 ? 1 : 0;
-    judged = judged && fired >= 1 && played == fired;
+    judged = judged && fired >= 1 && RocketsJudged() == fired;
   }
   return {figures.str(), judged && 2 * knockedOut > static_cast<int32_t>(seeds)};
 }
@@ -948,8 +952,12 @@ int32_t RoundsCarried(const soldier& s) {
 class FireTally {
  public:
   explicit FireTally(std::vector<soldier*> men)
-      : men_(std::move(men)), held_(men_.size()), firing_(men_.size()), counted_(men_.size()),
-        rounds_(men_.size()), bursts_(men_.size()) {
+      : men_(std::move(men)),
+        held_(men_.size()),
+        firing_(men_.size()),
+        counted_(men_.size()),
+        rounds_(men_.size()),
+        bursts_(men_.size()) {
     for (size_t i = 0; i < men_.size(); ++i) held_[i] = RoundsCarried(*men_[i]);
   }
   void Step(BattleProbes& p) {
@@ -1053,7 +1061,8 @@ ProbeOutcome AFireOrderKeepsItsMenFiring(BattleProbes& p) {
       once += tally.Bursts(i) == 1 ? 1 : 0;
       again += tally.Bursts(i) >= 2 ? 1 : 0;
     }
-    figures << " (" << tally.TotalRounds() << " rounds), " << BattleProbes::Hurt(BattleProbes::Infantry(ge)) << " Germans hurt; ";
+    figures << " (" << tally.TotalRounds() << " rounds), " << BattleProbes::Hurt(BattleProbes::Infantry(ge))
+            << " Germans hurt; ";
     expected = expected && ordered && once == 0 && 2 * again > static_cast<int32_t>(men.size());
   }
   return {figures.str(), expected};
@@ -1735,45 +1744,431 @@ ProbeOutcome MenWithNothingToEngageKeepStill(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+// ---------------------------------------------------------------- every shot a round
+
+// Every man's shots as the battle's watches tell them: the shots his
+// rounds went in (with the rounds and their types, in order), the hit
+// rolls his shots made, and the rounds he launched (shells, bombs,
+// rockets), read off the rounds in flight after every step.
+class ShotLedger {
+ public:
+  struct Man {
+    int32_t shots = 0;
+    int32_t rounds = 0;
+    int32_t rolls = 0;
+    int32_t launches = 0;
+    std::vector<int32_t> typesSpent;
+    std::vector<int32_t> typesLaunched;
+  };
+  ShotLedger() {
+    Men().clear();
+    SetRoundWatch(RoundWatch{[](int32_t shooter, int32_t type, int32_t rounds) {
+                               Man& m = Men()[shooter];
+                               ++m.shots;
+                               m.rounds += rounds;
+                               m.typesSpent.push_back(type);
+                             },
+                             [](int32_t shooter) { ++Men()[shooter].rolls; }});
+  }
+  ~ShotLedger() { SetRoundWatch(RoundWatch{}); }
+  ShotLedger(const ShotLedger&) = delete;
+  ShotLedger& operator=(const ShotLedger&) = delete;
+
+  void Step(BattleProbes& p) {
+    p.Step();
+    std::vector<const round_in_flight*> now;
+    for (const round_in_flight* r = FirstRoundInFlight(); r; r = r->next) {
+      now.push_back(r);
+      // A round not in the list after the last step was launched in this one.
+      const bool seen = std::any_of(flying_.begin(), flying_.end(), [r](const Flying& f) {
+        return f.round == r && f.to.x == r->to.x && f.to.z == r->to.z && f.delay >= r->delay_ms;
+      });
+      if (!seen && r->shooter >= 0) {
+        ++Men()[r->shooter].launches;
+        Men()[r->shooter].typesLaunched.push_back(r->ammo);
+      }
+    }
+    flying_.clear();
+    for (const round_in_flight* r : now) flying_.push_back(Flying{r, r->to, r->delay_ms});
+  }
+  void Play(BattleProbes& p, int32_t tenths) {
+    for (int32_t t = 0; t < tenths; ++t) Step(p);
+  }
+  static Man& Of(const soldier& s) { return Men()[s.index]; }
+  // The men among these whose shots and hit rolls differ.
+  static int32_t Unjudged(const std::vector<soldier*>& men) {
+    int32_t n = 0;
+    for (const soldier* s : men) n += Of(*s).shots != Of(*s).rolls ? 1 : 0;
+    return n;
+  }
+
+ private:
+  struct Flying {
+    const round_in_flight* round;
+    RwV3d to;
+    int32_t delay;
+  };
+  static std::map<int32_t, Man>& Men() {
+    static std::map<int32_t, Man> men;
+    return men;
+  }
+  std::vector<Flying> flying_;
+};
+
+// The American rocket team crouches 20 units from a German medium panzer
+// whose front faces it (its crew unable to answer). The gunner's tube holds
+// one rocket, with none spare or one spare. The step his first rocket is
+// judged, the team is given a move. The rocket that went was a shot; with
+// none left he launches nothing more, and with one left it goes only as a
+// judged shot.
+ProbeOutcome ARocketGunnerMovedAfterHisShotFiresNoMore(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (const int32_t spare : {0, 1}) {
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+      p.Again(seed);
+      full_group& team = p.AddGroup(kUsRocketTeam, 0, 20.0f, kMeadowZ);
+      full_group& panzer = p.AddGroup(kGePanzerSection, 1, 40.0f, kMeadowZ);
+      p.Start();
+      StillArmour(panzer, 40.0f, kWest);
+      const std::vector<soldier*> tubes = AntitankMen(team, 20.0f);
+      if (tubes.empty()) return {"the rocket team has no rocket gunner", false};
+      soldier& gunner = *tubes.front();
+      BattleProbes::Disarm(gunner);
+      gunner.magazines[kProbeLauncherSlot][kArmourPiercing] = spare;
+      weapon_instance& tube = *weapon_instance_table[gunner.weapon_slot[kProbeLauncherSlot]];
+      tube.loaded_type = kArmourPiercing;
+      tube.magazine_rounds = 1;
+      tube.flags |= kWeaponLoaded;
+      ShotLedger ledger;
+      const ShotLedger::Man& his = ShotLedger::Of(gunner);
+      int32_t judged = -1;
+      for (int32_t t = 0; t < 300 && judged < 0; ++t) {
+        ledger.Step(p);
+        if (his.rolls > 0) judged = t;
+      }
+      const bool moved = OrderMoveTo(team, 20.0f, kMeadowZ - 30.0f, 1);
+      ledger.Play(p, 100);
+      p.LandRounds();
+      figures << (spare ? "one left" : "the last") << ", seed " << seed << ": first judged " << Seconds(judged) << ", "
+              << his.launches << " launched, " << his.shots << " spent, " << his.rolls << " judged; ";
+      expected = expected && moved && judged >= 0 && his.launches == his.shots && his.shots == his.rolls &&
+                 his.shots <= 1 + spare;
+    }
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifle squad and a German squad crouch 110 units apart on the
+// open meadow and fight for a minute; every fifteen seconds the Americans
+// are given a march of ten units, as a player would. Every round a man
+// spends goes in a shot whose hit roll is made: shots and hit rolls agree
+// for every man of both sides.
+ProbeOutcome ARifleSquadSpendsOnlyJudgedRounds(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 130.0f, kMeadowZ);
+    p.Start();
+    p.Lay(kOpen, 75.0f, kMeadowZ, 60.0f);
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    LineUp(theirs, 130.0f, kMeadowZ, kWest, kCrouching);
+    ShotLedger ledger;
+    int32_t moves = 0;
+    for (int32_t leg = 0; leg < 4; ++leg) {
+      ledger.Play(p, 150);
+      moves +=
+          OrderMoveTo(us, 25.0f + 5.0f * static_cast<float>(leg % 2), kMeadowZ + 10.0f * (leg % 2 ? 1.0f : -1.0f), 1)
+              ? 1
+              : 0;
+    }
+    int32_t shots = 0;
+    int32_t rolls = 0;
+    std::vector<soldier*> everyone = men;
+    everyone.insert(everyone.end(), theirs.begin(), theirs.end());
+    for (const soldier* s : everyone) {
+      shots += ShotLedger::Of(*s).shots;
+      rolls += ShotLedger::Of(*s).rolls;
+    }
+    const int32_t off = ShotLedger::Unjudged(everyone);
+    figures << "seed " << seed << ": " << shots << " shots, " << rolls << " hit rolls, " << off << " of "
+            << everyone.size() << " men apart, " << moves << " marches; ";
+    expected = expected && moves == 4 && shots >= 40 && off == 0;
+  }
+  return {figures.str(), expected};
+}
+
+// An American medium tank stands on the meadow with two rounds of each of
+// its gun's types and fires for a minute at German infantry standing in
+// the open 130 units away, then at a German panzer (its crew unable to
+// answer). Each judged shot of its crew spends one round, and the gun
+// launches no round it does not hold: every round launched is one spent.
+ProbeOutcome ATankSpendsOneRoundAShot(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (const bool atTank : {false, true}) {
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+      p.Again(seed);
+      full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+      full_group& enemy = atTank ? p.AddGroup(kGePanzerSection, 1, 150.0f, kMeadowZ)
+                                 : p.AddGroup(kGeGrenadierSquad, 1, 150.0f, kMeadowZ);
+      p.Start();
+      soldier& rep = *BattleProbes::Representative(armour);
+      rep.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+      p.Lay(kOpen, 150.0f, kMeadowZ, 15.0f);
+      if (atTank) {
+        StillArmour(enemy, 150.0f, kWest);
+      } else {
+        const std::vector<soldier*> theirs = BattleProbes::Infantry(enemy);
+        LineUp(theirs, 150.0f, kMeadowZ, kWest, kStanding);
+        for (soldier* s : theirs) BattleProbes::Disarm(*s);
+      }
+      vehicle& record = *rep.get_vehicle();
+      const int32_t main = record.main_mount;
+      soldier* gunner = CrewAt(record, main * kMountPositions);
+      if (!gunner) return {"the tank has no gunner", false};
+      for (int32_t t = 0; t < kSoldierAmmoTypes; ++t) {
+        if (record.ammo[main][0][t] > 2) record.ammo[main][0][t] = 2;
+        gunner->magazines[0][t] = record.ammo[main][0][t];
+      }
+      ShotLedger ledger;
+      ledger.Play(p, 600);
+      p.LandRounds();
+      const std::vector<soldier*> crew = BattleProbes::Members(armour);
+      int32_t shots = 0;
+      int32_t rolls = 0;
+      int32_t launches = 0;
+      int32_t gunShots = 0;
+      for (const soldier* s : crew) {
+        shots += ShotLedger::Of(*s).shots;
+        rolls += ShotLedger::Of(*s).rolls;
+        launches += ShotLedger::Of(*s).launches;
+      }
+      gunShots = ShotLedger::Of(*gunner).shots;
+      const int32_t off = ShotLedger::Unjudged(crew);
+      int32_t left = 0;
+      for (int32_t t = 0; t < kSoldierAmmoTypes; ++t) left += record.ammo[main][0][t] < 0 ? 1 : 0;
+      figures << (atTank ? "at the panzer" : "at the men") << ", seed " << seed << ": " << shots << " shots ("
+              << gunShots << " of the gun), " << rolls << " hit rolls, " << launches << " rounds launched; ";
+      expected = expected && gunShots >= 2 && off == 0 && launches <= gunShots && left == 0;
+    }
+  }
+  return {figures.str(), expected};
+}
+
+// A round flies as the type spent. The German panzer's gun has one
+// armour-piercing round in its breech and high explosive spare; at
+// infantry it fires the armour-piercing round out first, and the rounds
+// after it are high explosive, launched and counted so. An American
+// rifleman whose ball does not reach a German 130 units away (the ball's
+// reach shortened to 100 units for the probe; the armour-piercing's is 250)
+// fires only what he has loaded: a whole magazine of ball goes back among
+// the spares for the armour-piercing, a partly spent one keeps the rifle
+// out of the fight; no type's count ever grows, and the ball, which cannot
+// reach, is never spent.
+ProbeOutcome ARoundFliesAsTheTypeSpent(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  {
+    p.Again(1);
+    full_group& panzer = p.AddGroup(kGePanzerSection, 1, 20.0f, kMeadowZ);
+    full_group& squad = p.AddGroup(kUsRifleSquad, 0, 140.0f, kMeadowZ);
+    p.Start();
+    soldier& rep = *BattleProbes::Representative(panzer);
+    rep.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+    p.Lay(kOpen, 140.0f, kMeadowZ, 15.0f);
+    const std::vector<soldier*> men = BattleProbes::Infantry(squad);
+    LineUp(men, 140.0f, kMeadowZ, kWest, kStanding);
+    for (soldier* s : men) BattleProbes::Disarm(*s);
+    vehicle& record = *rep.get_vehicle();
+    const int32_t main = record.main_mount;
+    soldier* gunner = CrewAt(record, main * kMountPositions);
+    soldier* machineGunner = CrewAt(record, (1 - main) * kMountPositions);
+    if (!gunner || !machineGunner) return {"the panzer lacks a crewman", false};
+    BattleProbes::Disarm(*machineGunner);
+    weapon_instance& gun = *weapon_instance_table[gunner->weapon_slot[0]];
+    record.ammo[main][0][kArmourPiercing] = gunner->magazines[0][kArmourPiercing] = 0;
+    gun.loaded_type = gun.requested_type = kArmourPiercing;
+    gun.magazine_rounds = 1;
+    gun.flags |= kWeaponLoaded;
+    const int32_t shellsBefore = record.ammo[main][0][kHighExplosive];
+    ShotLedger ledger;
+    ledger.Play(p, 600);
+    p.LandRounds();
+    const ShotLedger::Man& his = ShotLedger::Of(*gunner);
+    const int32_t shellsSpent = shellsBefore - record.ammo[main][0][kHighExplosive] -
+                                (gun.loaded_type == kHighExplosive && (gun.flags & kWeaponLoaded) ? 1 : 0);
+    int32_t shellsLaunched = 0;
+    for (int32_t t : his.typesLaunched) shellsLaunched += t == kHighExplosive ? 1 : 0;
+    const bool apFirst = !his.typesSpent.empty() && his.typesSpent.front() == kArmourPiercing;
+    bool restHe = his.typesSpent.size() >= 2;
+    for (size_t i = 1; i < his.typesSpent.size(); ++i) restHe = restHe && his.typesSpent[i] == kHighExplosive;
+    figures << "the panzer's gun: spent";
+    for (int32_t t : his.typesSpent) figures << " " << (t == kHighExplosive ? "HE" : t == kArmourPiercing ? "AP" : "?");
+    figures << ", launched";
+    for (int32_t t : his.typesLaunched)
+      figures << " " << (t == kHighExplosive ? "HE" : t == kArmourPiercing ? "AP" : "?");
+    figures << ", " << shellsSpent << " shells gone from the count; ";
+    expected = expected && apFirst && restHe && shellsLaunched == shellsSpent &&
+               shellsSpent == static_cast<int32_t>(his.typesSpent.size()) - 1;
+  }
+  for (const bool whole : {true, false}) {
+    p.Again(1);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 150.0f, kMeadowZ);
+    p.Start();
+    std::vector<soldier*> ours = BattleProbes::Infantry(us);
+    std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    soldier& rifleman = *ours[1];
+    for (size_t i = 0; i < ours.size(); ++i) {
+      if (ours[i] == &rifleman) continue;
+      BattleProbes::Disarm(*ours[i]);
+      BattleProbes::Stand(*ours[i], 15.0f, 100.0f + 10.0f * static_cast<float>(i), kEast, kProne);
+    }
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      BattleProbes::Disarm(*theirs[i]);
+      BattleProbes::Stand(*theirs[i], i == 1 ? 150.0f : 300.0f, i == 1 ? kMeadowZ : 100.0f + 10.0f * i, kWest,
+                          kStanding);
+    }
+    p.Lay(kOpen, 150.0f, kMeadowZ, 5.0f);
+    BattleProbes::Stand(rifleman, 20.0f, kMeadowZ, kEast, kCrouching);
+    theirs[1]->spotted = true;
+    for (int32_t& grenades : rifleman.magazines[3]) grenades = 0;
+    weapon_instance& rifle = *weapon_instance_table[rifleman.weapon_slot[0]];
+    int32_t* rifleWords = Weapon_data_base->rows[rifle.weapon].words;
+    const int32_t ballReach = rifleWords[kWeaponRange0 + kProbeBall];
+    rifleWords[kWeaponRange0 + kProbeBall] = 100;
+    const int32_t size = rifleWords[kWeaponMagazineSize];
+    rifle.loaded_type = kProbeBall;
+    rifle.flags |= kWeaponLoaded;
+    rifle.magazine_rounds = whole ? size : size - 3;
+    rifleman.magazines[0][kProbeBall] = 1;
+    rifleman.magazines[0][kArmourPiercing] = 1;
+    const int32_t ballBefore = RoundsHeld(rifleman, 0, kProbeBall);
+    const int32_t apBefore = RoundsHeld(rifleman, 0, kArmourPiercing);
+    ShotLedger ledger;
+    bool grew = false;
+    int32_t ball = ballBefore;
+    int32_t ap = apBefore;
+    for (int32_t t = 0; t < 400; ++t) {
+      ledger.Step(p);
+      const int32_t ballNow = RoundsHeld(rifleman, 0, kProbeBall);
+      const int32_t apNow = RoundsHeld(rifleman, 0, kArmourPiercing);
+      grew = grew || ballNow > ball || apNow > ap;
+      ball = ballNow;
+      ap = apNow;
+    }
+    rifleWords[kWeaponRange0 + kProbeBall] = ballReach;
+    const ShotLedger::Man& his = ShotLedger::Of(rifleman);
+    int32_t apShots = 0;
+    for (int32_t t : his.typesSpent) apShots += t == kArmourPiercing ? 1 : 0;
+    figures << "the rifleman, " << (whole ? "a whole" : "a partly spent") << " magazine of ball: " << his.shots
+            << " shots, " << apShots << " of them armour-piercing; ball " << ballBefore << " -> " << ball
+            << ", armour-piercing " << apBefore << " -> " << ap << (grew ? ", a count grew" : "") << "; ";
+    expected = expected && !grew && ball == ballBefore && apShots == his.shots && apBefore - ap == apShots &&
+               (whole ? apShots >= 3 : apShots == 0);
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifle squad crouching on the meadow is firing at a German
+// squad standing in the open 45 units east (unable to answer) when it is
+// given an assault 60 units north, along the Germans' front; one more
+// German stands by the way, 8 units east of it. No man walks on with an
+// engagement whose shot is long overdue (but to close in on his target for
+// close combat), and the men search as they go: the assault lets them
+// engage the German by the way as they pass him.
+ProbeOutcome AManEngagedWhenAMoveComesSearchesAsHeWalks(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 65.0f, kMeadowZ - 30.0f);
+    p.Start();
+    p.Lay(kOpen, 45.0f, kMeadowZ - 30.0f, 30.0f);
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    soldier& byTheWay = *theirs.back();
+    theirs.pop_back();
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    LineUp(theirs, 65.0f, kMeadowZ - 30.0f, kWest, kStanding);
+    BattleProbes::Stand(byTheWay, 28.0f, kMeadowZ - 40.0f, kWest, kStanding);
+    for (soldier* s : theirs) BattleProbes::Disarm(*s);
+    BattleProbes::Disarm(byTheWay);
+    int32_t engaged = 0;
+    for (int32_t t = 0; t < 100 && engaged < 3; ++t) {
+      p.Step();
+      engaged = 0;
+      for (const soldier* s : men) engaged += s->fire.firing ? 1 : 0;
+    }
+    const bool ordered = OrderMoveTo(us, 20.0f, kMeadowZ - 60.0f, 0);
+    std::vector<int32_t> overdue(men.size(), 0);
+    int32_t longest = 0;
+    int32_t atHim = 0;
+    for (int32_t t = 0; t < 400; ++t) {
+      p.Step();
+      for (size_t i = 0; i < men.size(); ++i) {
+        const soldier& s = *men[i];
+        const bool walking = s.current_action == kActionMove;
+        // A man closing in on his target for close combat walks engaged.
+        overdue[i] = walking && s.fire.firing && !s.closing && s.next_shot_ms < -3000 ? overdue[i] + 1 : 0;
+        longest = std::max(longest, overdue[i]);
+        const bool moving = walking || s.find_action(kActionMove) >= 0;
+        atHim += moving && s.fire.firing && s.fire.target == byTheWay.index ? 1 : 0;
+      }
+    }
+    figures << "seed " << seed << ": " << engaged << " men engaged at the order; walking, the longest spell with a shot"
+            << " 3 s overdue " << Seconds(longest) << ", engaged at the German by the way " << Seconds(atHim)
+            << " man-time" << (byTheWay.is_able() ? "" : ", he is down") << "; ";
+    expected = expected && ordered && engaged >= 3 && longest <= 20 && (atHim > 0 || !byTheWay.is_able());
+  }
+  return {figures.str(), expected};
+}
+
 TEST_P(BattleProbes, ShowsWhatAPlayerExpects) {
   const ProbeOutcome outcome = GetParam().run(*this);
   std::printf("[probe] %s: %s\n", GetParam().name, outcome.figures.c_str());
   EXPECT_TRUE(outcome.expected) << outcome.figures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, BattleProbes,
-                         testing::Values(Probe{"LyingInWoodsIsUnseen", LyingInWoodsIsUnseen},
-                                         Probe{"LyingInTheOpenIsHitLess", LyingInTheOpenIsHitLess},
-                                         Probe{"HouseShieldsItsMen", HouseShieldsItsMen},
-                                         Probe{"HouseHidesMenFromEachOther", HouseHidesMenFromEachOther},
-                                         Probe{"ArmourStopsRiflesNotGuns", ArmourStopsRiflesNotGuns},
-                                         Probe{"LaunchersKnockOutATankClose", LaunchersKnockOutATankClose},
-                                         Probe{"LaunchersRunOutOfRounds", LaunchersRunOutOfRounds},
-                                         Probe{"RocketsAreJudgedAsAimedShots", RocketsAreJudgedAsAimedShots},
-                                         Probe{"ARiflemansLastRoundIsAShotLikeAnyOther",
-                                               ARiflemansLastRoundIsAShotLikeAnyOther},
-                                         Probe{"AFireOrderKeepsItsMenFiring", AFireOrderKeepsItsMenFiring},
-                                         Probe{"TheRocketTeamFiresAllItsRocketsWhenOrdered",
-                                               TheRocketTeamFiresAllItsRocketsWhenOrdered},
-                                         Probe{"LaunchersOrderedBeyondReachFireWhenTheTankComes",
-                                               LaunchersOrderedBeyondReachFireWhenTheTankComes},
-                                         Probe{"MachineGunsPinBeforeTheyKill", MachineGunsPinBeforeTheyKill},
-                                         Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen},
-                                         Probe{"LowerIsSlower", LowerIsSlower},
-                                         Probe{"SquadStrengthFallsWithEachLoss", SquadStrengthFallsWithEachLoss},
-                                         Probe{"AutomaticWeaponsFireBursts", AutomaticWeaponsFireBursts},
-                                         Probe{"ShellHolesShieldMenLyingInThem", ShellHolesShieldMenLyingInThem},
-                                         Probe{"MachineGunnersLieDownAlike", MachineGunnersLieDownAlike},
-                                         Probe{"TanksGoOnWithHighExplosive", TanksGoOnWithHighExplosive},
-                                         Probe{"RiflemenGoOnWithOtherAmmunition", RiflemenGoOnWithOtherAmmunition},
-                                         Probe{"AMarchedSquadFightsFromItsPlace", AMarchedSquadFightsFromItsPlace},
-                                         Probe{"ASquadFiringAtAPointOutOfReachAnswersFire",
-                                               ASquadFiringAtAPointOutOfReachAnswersFire},
-                                         Probe{"ASquadThatHasFiredOutAtAPointFightsOff",
-                                               ASquadThatHasFiredOutAtAPointFightsOff},
-                                         Probe{"ATankFightsOnAfterItsSmoke", ATankFightsOnAfterItsSmoke},
-                                         Probe{"SmokeRoundsAreSpentOneEach", SmokeRoundsAreSpentOneEach},
-                                         Probe{"MenWithNothingToEngageKeepStill", MenWithNothingToEngageKeepStill}),
-                         [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Demo, BattleProbes,
+    testing::Values(
+        Probe{"LyingInWoodsIsUnseen", LyingInWoodsIsUnseen}, Probe{"LyingInTheOpenIsHitLess", LyingInTheOpenIsHitLess},
+        Probe{"HouseShieldsItsMen", HouseShieldsItsMen},
+        Probe{"HouseHidesMenFromEachOther", HouseHidesMenFromEachOther},
+        Probe{"ArmourStopsRiflesNotGuns", ArmourStopsRiflesNotGuns},
+        Probe{"LaunchersKnockOutATankClose", LaunchersKnockOutATankClose},
+        Probe{"LaunchersRunOutOfRounds", LaunchersRunOutOfRounds},
+        Probe{"RocketsAreJudgedAsAimedShots", RocketsAreJudgedAsAimedShots},
+        Probe{"ARiflemansLastRoundIsAShotLikeAnyOther", ARiflemansLastRoundIsAShotLikeAnyOther},
+        Probe{"AFireOrderKeepsItsMenFiring", AFireOrderKeepsItsMenFiring},
+        Probe{"TheRocketTeamFiresAllItsRocketsWhenOrdered", TheRocketTeamFiresAllItsRocketsWhenOrdered},
+        Probe{"LaunchersOrderedBeyondReachFireWhenTheTankComes", LaunchersOrderedBeyondReachFireWhenTheTankComes},
+        Probe{"MachineGunsPinBeforeTheyKill", MachineGunsPinBeforeTheyKill},
+        Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen}, Probe{"LowerIsSlower", LowerIsSlower},
+        Probe{"SquadStrengthFallsWithEachLoss", SquadStrengthFallsWithEachLoss},
+        Probe{"AutomaticWeaponsFireBursts", AutomaticWeaponsFireBursts},
+        Probe{"ShellHolesShieldMenLyingInThem", ShellHolesShieldMenLyingInThem},
+        Probe{"MachineGunnersLieDownAlike", MachineGunnersLieDownAlike},
+        Probe{"TanksGoOnWithHighExplosive", TanksGoOnWithHighExplosive},
+        Probe{"RiflemenGoOnWithOtherAmmunition", RiflemenGoOnWithOtherAmmunition},
+        Probe{"AMarchedSquadFightsFromItsPlace", AMarchedSquadFightsFromItsPlace},
+        Probe{"ASquadFiringAtAPointOutOfReachAnswersFire", ASquadFiringAtAPointOutOfReachAnswersFire},
+        Probe{"ASquadThatHasFiredOutAtAPointFightsOff", ASquadThatHasFiredOutAtAPointFightsOff},
+        Probe{"ATankFightsOnAfterItsSmoke", ATankFightsOnAfterItsSmoke},
+        Probe{"SmokeRoundsAreSpentOneEach", SmokeRoundsAreSpentOneEach},
+        Probe{"MenWithNothingToEngageKeepStill", MenWithNothingToEngageKeepStill},
+        Probe{"ARocketGunnerMovedAfterHisShotFiresNoMore", ARocketGunnerMovedAfterHisShotFiresNoMore},
+        Probe{"ARifleSquadSpendsOnlyJudgedRounds", ARifleSquadSpendsOnlyJudgedRounds},
+        Probe{"ATankSpendsOneRoundAShot", ATankSpendsOneRoundAShot},
+        Probe{"ARoundFliesAsTheTypeSpent", ARoundFliesAsTheTypeSpent},
+        Probe{"AManEngagedWhenAMoveComesSearchesAsHeWalks", AManEngagedWhenAMoveComesSearchesAsHeWalks}),
+    [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace

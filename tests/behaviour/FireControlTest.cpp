@@ -686,6 +686,43 @@ TEST_F(FireControlTest, APartlySpentMagazineKeepsSmokeOut) {
   EXPECT_EQ(shooter_->magazines[0][kChoiceSmoke], 2);
 }
 
+// Only a whole magazine goes back among the spares: a partly spent one is
+// refused and stays in the weapon as it was, an empty weapon is simply
+// emptied, and a whole magazine goes back as one spare more.
+TEST_F(FireControlTest, OnlyAWholeMagazineGoesBackAmongTheSpares) {
+  const int32_t mortar = FindWeaponIndex(1020);
+  ASSERT_GE(mortar, 0);
+  int32_t& size = Weapon_data_base->rows[mortar].words[kWeaponMagazineSize];
+  const int32_t savedSize = size;
+  size = 2;
+  Arm(mortar, 1);
+  weapon_instance& tube = *weapon_instance_table[shooter_->weapon_slot[0]];
+  struct Case {
+    const char* what;
+    int32_t rounds;  // in the loaded magazine; 0 with none loaded
+    bool unloaded;
+    int32_t sparesAfter;
+    int32_t roundsAfter;
+  };
+  const Case cases[] = {
+      {"whole", 2, true, 2, 0},
+      {"partly spent", 1, false, 1, 1},
+      {"empty", 0, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tube.loaded_type = kChoiceShell;
+    tube.magazine_rounds = c.rounds;
+    tube.flags = static_cast<uint8_t>(c.rounds > 0 ? tube.flags | kWeaponLoaded : tube.flags & ~kWeaponLoaded);
+    shooter_->magazines[0][kChoiceShell] = 1;
+    EXPECT_EQ(shooter_->unload_magazine(tube, 0), c.unloaded);
+    EXPECT_EQ(shooter_->magazines[0][kChoiceShell], c.sparesAfter);
+    EXPECT_EQ(tube.magazine_rounds, c.roundsAfter);
+    EXPECT_EQ((tube.flags & kWeaponLoaded) != 0, c.roundsAfter > 0);
+  }
+  size = savedSize;
+}
+
 // A tank gun with nothing left but smoke fires it when told to: the round
 // is taken in from the crewman's and the vehicle's counts alike and fired
 // through the crew's fire cycle. A shell in the breech makes way for smoke.

@@ -14,17 +14,9 @@
 
 namespace {
 
+using effecttest::DrawsMade;
 using effecttest::RandSequence;
 using unittest::UnitTest;
-
-// The draws made since RandSequence(seed, n): the place of the next draw in
-// the sequence, n when it is not among the first n.
-int32_t DrawsMade(const std::vector<int32_t>& sequence) {
-  const int32_t next = platform::Rand();
-  int32_t n = 0;
-  while (n < static_cast<int32_t>(sequence.size()) && sequence[static_cast<size_t>(n)] != next) ++n;
-  return n;
-}
 
 class AnimationEnd : public UnitTest {
  protected:
@@ -110,33 +102,38 @@ TEST_F(AnimationEnd, EachFamilyQueuesItsActionAndPlaysItsNext) {
   }
 }
 
-// The end of a fire or a throw at a point, by weapon class and burst: each
-// shot taken while the burst goes on queues the next fire action.
+// The end of a fire or a throw at a point, by weapon class and burst. A
+// fire animation's round went at its fire frame, where the burst counted it
+// and its shot was judged: its end only closes the burst after its last
+// round, or when no round went while the man is still engaged (his weapon
+// empty). A throw counts and judges its shot at its end.
 TEST_F(AnimationEnd, FireAndThrowCountTheirBursts) {
   struct Case {
     int32_t number;
     int32_t weaponClass;
     int32_t burst;
+    int32_t shotsBefore;  // rounds of the burst gone, this animation's among them
+    bool roundWent;       // this animation's round went at its fire frame
     int32_t fireEntries;  // fire actions queued
     int32_t shotsAfter;
     bool firingAfter;
-    bool draws;  // a shot was resolved
+    bool draws;  // a shot was judged here
   };
   const Case cases[] = {
-      // Fire: counter + 1; below the burst another shot, at it the end.
-      {10, 0, 1, 0, 0, false, false},
-      {10, 0, 3, 1, 1, true, true},
-      // Classes 4, 5, 6, 10 and 12 take one more shot, counted first: the
-      // shot that ends a burst of one queues no second fire action.
-      {10, 4, 3, 2, 1, true, true},
-      {10, 12, 1, 0, 0, false, true},
-      {10, 7, 1, 0, 0, false, false},
+      // Fire: the burst's last round closes it; below it the burst goes on.
+      {10, 0, 1, 1, true, 0, 0, false, false},
+      {10, 0, 3, 1, true, 0, 1, true, false},
+      {10, 4, 1, 1, true, 0, 0, false, false},
+      {10, 7, 3, 3, true, 0, 0, false, false},
+      // No round went, the man still engaged: his burst ends.
+      {10, 0, 3, 1, false, 0, 0, false, false},
       // A throw: counter + 1 and always one shot; at the burst the end.
-      {8, 0, 1, 0, 0, false, true},
-      {8, 0, 3, 1, 1, true, true},
+      {8, 0, 1, 0, false, 0, 0, false, true},
+      {8, 0, 3, 0, false, 1, 1, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "number " << c.number << " class " << c.weaponClass << " burst " << c.burst);
+    SCOPED_TRACE(testing::Message() << "number " << c.number << " class " << c.weaponClass << " burst " << c.burst
+                                    << (c.roundWent ? ", round gone" : ""));
     soldier& s = AddInfantry(0, 1001);
     s.anim.stance = 1;
     Bind(s, c.number);
@@ -145,7 +142,8 @@ TEST_F(AnimationEnd, FireAndThrowCountTheirBursts) {
     s.fire.target = -1;
     s.fire.weapon_class = c.weaponClass;
     s.burst = c.burst;
-    s.fire.shots = 0;
+    s.fire.shots = c.shotsBefore;
+    s.anim.fired = c.roundWent;
     const std::vector<int32_t> sequence = RandSequence(3, 40);
     s.on_animation_step();
     EXPECT_EQ(DrawsMade(sequence) > 0, c.draws);

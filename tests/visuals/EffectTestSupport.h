@@ -53,4 +53,13 @@ inline std::vector<int32_t> RandSequence(uint32_t seed, int32_t count) {
   return values;
 }
 
+// The draws made since RandSequence(seed, n): the place of the next draw in
+// the sequence, n when it is not among the first n.
+inline int32_t DrawsMade(const std::vector<int32_t>& sequence) {
+  const int32_t next = platform::Rand();
+  int32_t n = 0;
+  while (n < static_cast<int32_t>(sequence.size()) && sequence[static_cast<size_t>(n)] != next) ++n;
+  return n;
+}
+
 }  // namespace effecttest

@@ -448,6 +448,31 @@ class Clock : public UnitTest {
     s_->anim.current_anim_number = n;
     return anim_data_base[s_->current_anim_record];
   }
+  // The soldier is engaged at a point with the weapon in slot 0, loaded
+  // with `rounds` rounds: a fire animation fires a round of it at its fire
+  // frame, its shot judged as it goes.
+  void EngageWith(weapon_instance& weapon, int32_t rounds) {
+    weapon.weapon = 2;
+    Weapon_data_base->rows[2].words[kWeaponRoundsPerShot] = 1;
+    weapon.loaded_type = 0;
+    weapon.flags |= kWeaponLoaded;
+    weapon.magazine_rounds = rounds;
+    weapon_instance_table[7] = &weapon;
+    s_->weapon_slot[0] = 7;
+    s_->active_weapon_slot = 0;
+    s_->fire.firing = true;
+    s_->fire.target = -1;
+    s_->fire.ammo = 0;
+    s_->fire.distance = 50.0f;
+    s_->fire.target_point = s_->fire.aim_point = RwV3d{s_->position.x + 50.0f, 0.0f, s_->position.z};
+    s_->burst = 7;
+    s_->fire.shots = 0;
+  }
+  void Disengage() {
+    weapon_instance_table[7] = nullptr;
+    s_->weapon_slot[0] = -1;
+    s_->fire.firing = false;
+  }
   float FlashScale() {
     const SoldierModelSlot& m = s_->model_slots[s_->current_model];
     const RwMatrix& bone = m.hierarchy->pMatrixArray[MuzzleBone(0)];
@@ -483,24 +508,45 @@ TEST_F(Clock, FiresOnceAtTheFirstFrameAtOrAfterTheFireFrame) {
   const int32_t fireFrame = fire.words[kAnimFireFrame];
   ASSERT_GT(fireFrame, 0);
   weapon_instance weapon;
-  weapon.weapon = 2;
-  Weapon_data_base->rows[2].words[kWeaponRoundsPerShot] = 1;
-  weapon.magazine_rounds = 30;
-  weapon_instance_table[7] = &weapon;
-  s_->weapon_slot[0] = 7;
-  s_->active_weapon_slot = 0;
+  EngageWith(weapon, 30);
   s_->anim.speed_factor = 0.0f;
-  // Jump past the fire frame at once: the shot still comes, once.
+  // Jump past the fire frame at once: the shot still comes, once, judged.
   s_->advance_animation(0.0f);
   s_->anim.speed_factor = 1.0f;
   s_->anim.anim_time = (static_cast<float>(fireFrame) + 1.5f) / 14.925373f;
+  const std::vector<int32_t> sequence = effecttest::RandSequence(4, 10);
   s_->advance_animation(0.0f);
   EXPECT_TRUE(s_->anim.fired);
   EXPECT_EQ(weapon.magazine_rounds, 29);
   EXPECT_EQ(s_->rounds_ready, 29);
+  EXPECT_EQ(s_->fire.shots, 1) << "the burst counts it";
+  EXPECT_GT(effecttest::DrawsMade(sequence), 0) << "its shot judged as it goes";
   for (int32_t i = 0; i < 5; ++i) s_->advance_animation(0.0f);
   EXPECT_EQ(weapon.magazine_rounds, 29);
-  weapon_instance_table[7] = nullptr;
+  EXPECT_EQ(s_->fire.shots, 1);
+  Disengage();
+}
+
+// A fire animation fires only for a man still engaged, and only a round
+// his weapon holds: otherwise its fire frame shows, spends and judges
+// nothing, and no flash shows.
+TEST_F(Clock, AFireFrameFiresNothingWithoutAnEngagementOrARound) {
+  for (const bool engaged : {false, true}) {
+    SCOPED_TRACE(engaged ? "engaged, weapon empty" : "not engaged");
+    const anim_record& fire = Bind(44);
+    weapon_instance weapon;
+    EngageWith(weapon, engaged ? 0 : 30);
+    s_->fire.firing = engaged;
+    s_->anim.anim_time = (static_cast<float>(fire.words[kAnimFireFrame]) + 0.2f) / 14.925373f - 0.035f;
+    const std::vector<int32_t> sequence = effecttest::RandSequence(4, 10);
+    s_->advance_animation(0.0f);
+    EXPECT_FALSE(s_->anim.fired);
+    EXPECT_EQ(weapon.magazine_rounds, engaged ? 0 : 30);
+    EXPECT_EQ(s_->fire.shots, 0);
+    EXPECT_EQ(effecttest::DrawsMade(sequence), 0) << "no shot judged";
+    EXPECT_NEAR(FlashScale(), 0.0f, 1e-6f);
+    Disengage();
+  }
 }
 
 // The round that empties the magazine asks for the reload, which waits
@@ -513,15 +559,8 @@ TEST_F(Clock, TheReloadAnEmptyingRoundAsksForWaitsForTheFireAnimation) {
     SCOPED_TRACE(static_cast<int>(then));
     const anim_record& fire = Bind(44);
     weapon_instance weapon;
-    weapon.weapon = 2;
-    Weapon_data_base->rows[2].words[kWeaponRoundsPerShot] = 1;
-    weapon.loaded_type = 0;
-    weapon.flags |= kWeaponLoaded;
-    weapon.magazine_rounds = 1;
-    weapon_instance_table[7] = &weapon;
-    s_->weapon_slot[0] = 7;
+    EngageWith(weapon, 1);
     s_->magazines[0][0] = 1;
-    s_->active_weapon_slot = 0;
     s_->reset_actions();
     s_->anim.anim_time = (static_cast<float>(fire.words[kAnimFireFrame]) + 0.5f) / 14.925373f;
     s_->advance_animation(0.0f);
@@ -540,9 +579,9 @@ TEST_F(Clock, TheReloadAnEmptyingRoundAsksForWaitsForTheFireAnimation) {
         s_->on_animation_step();
         break;
     }
-    EXPECT_EQ(s_->find_action(kActionReload), then == Then::kQueueEmptied ? -1 : 0);
-    weapon_instance_table[7] = nullptr;
-    s_->weapon_slot[0] = -1;
+    EXPECT_NE(s_->find_action(kActionReload), then == Then::kQueueEmptied ? 0 : -1);
+    EXPECT_EQ(s_->find_action(kActionReload) >= 0, then != Then::kQueueEmptied);
+    Disengage();
   }
 }
 
@@ -550,6 +589,8 @@ TEST_F(Clock, TheFlashShowsOnlyInTheFireSpanOnNewFrames) {
   const anim_record& fire = Bind(44);
   const int32_t fireFrame = fire.words[kAnimFireFrame];
   const int32_t span = fire.words[kAnimFireSpan];
+  weapon_instance weapon;
+  EngageWith(weapon, 30);
   s_->anim.anim_time = (static_cast<float>(fireFrame) - 2.0f) / 14.925373f;
   s_->advance_animation(0.0f);
   EXPECT_NEAR(FlashScale(), 0.0f, 1e-6f) << "before the span";
@@ -569,6 +610,7 @@ TEST_F(Clock, TheFlashShowsOnlyInTheFireSpanOnNewFrames) {
   s_->anim.anim_time = (static_cast<float>(fireFrame + span) + 0.5f) / 14.925373f;
   s_->advance_animation(0.0f);
   EXPECT_NEAR(FlashScale(), 0.0f, 1e-6f) << "after the span";
+  Disengage();
 }
 
 TEST_F(Clock, ASurrenderedSoldierShowsNoWeapon) {
@@ -593,20 +635,30 @@ TEST_F(Clock, ReloadAndAimEndInTheirNextActions) {
   (void)reload;
 }
 
+// Each fire animation fires one round of the burst at its fire frame; the
+// burst goes on until its last round's animation ends, and stops there.
 TEST_F(Clock, ABurstEndsWithCeaseFire) {
-  Bind(44);
-  s_->fire.firing = true;
-  s_->fire.target = -1;
-  s_->burst = 2;
-  s_->fire.shots = 0;
-  s_->on_animation_step();
-  EXPECT_EQ(s_->fire.shots, 1);
-  EXPECT_TRUE(s_->fire.firing);
-  EXPECT_EQ(s_->anim.current_anim_number, 45) << "the fire animation's follow-up";
-  Bind(44);
-  s_->on_animation_step();
+  weapon_instance weapon;
+  for (int32_t round = 1; round <= 2; ++round) {
+    const anim_record& fire = Bind(44);
+    if (round == 1) {
+      EngageWith(weapon, 30);
+      s_->burst = 2;
+    }
+    s_->anim.anim_time = (static_cast<float>(fire.words[kAnimFireFrame]) + 0.5f) / 14.925373f;
+    s_->advance_animation(0.0f);
+    ASSERT_TRUE(s_->anim.fired);
+    s_->on_animation_step();
+    if (round == 1) {
+      EXPECT_EQ(s_->fire.shots, 1);
+      EXPECT_TRUE(s_->fire.firing);
+      EXPECT_EQ(s_->anim.current_anim_number, 45) << "the fire animation's follow-up";
+    }
+  }
+  EXPECT_EQ(weapon.magazine_rounds, 28);
   EXPECT_EQ(s_->fire.shots, 0);
   EXPECT_FALSE(s_->fire.firing) << "stopped at the burst length";
+  Disengage();
 }
 
 TEST_F(Clock, ADeathFreezesTheBody) {
@@ -655,8 +707,22 @@ TEST_F(UnitTest, ASkeletonWithoutTheWeaponBoneShowsNoWeapon) {
   s.status = 6;
   s.current_anim_record = 44;
   s.anim.frame_number = 9.0f;
+  weapon_instance weapon;
+  weapon.weapon = 2;
+  weapon.loaded_type = 0;
+  weapon.flags |= kWeaponLoaded;
+  weapon.magazine_rounds = 5;
+  weapon_instance_table[7] = &weapon;
+  s.weapon_slot[0] = 7;
+  s.active_weapon_slot = 0;
+  s.fire.firing = true;
+  s.fire.target = -1;
+  s.fire.ammo = 0;
+  s.burst = 3;
   s.anim.ApplyPose(small, s);
   EXPECT_TRUE(s.anim.fired) << "the shot is still fired at its frame";
+  weapon_instance_table[7] = nullptr;
+  s.weapon_slot[0] = -1;
   RpHAnimHierarchyDestroy(small);
   // With all 28 it has one.
   RpHAnimHierarchy* full = RpHAnimHierarchyCreate(40, nullptr, nullptr, 0, 36);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/BattleStateHash.h"
 #include "app/ClassRegistration.h"
 #include "app/CurrentBattle.h"
 #include "app/FrameUpdate.h"
@@ -20,6 +21,7 @@
 #include "battle/soldier.h"
 #include "battle/team.h"
 #include "behaviour/FogOfWarHooks.h"
+#include "behaviour/RoundWatch.h"
 #include "behaviour/RoundsInFlight.h"
 #include "behaviour/VehicleShotWatch.h"
 #include "core/AppBattleState.h"
@@ -42,7 +44,6 @@
 #include "platform/win32/Window.h"
 #include "support/DemoScenery.h"
 #include "support/TestBattleClock.h"
-#include "app/BattleStateHash.h"
 #include "world/CameraControllerClass.h"
 
 namespace battle_run {
@@ -168,10 +169,26 @@ void BattleRun::WatchVehicleShot(const VehicleShotSeen& shot) {
   tally.knockedOut += shot.putOutOfAction;
 }
 
+FireTally* BattleRun::FireOf(int32_t shooter) {
+  if (!watching_ || !IsUnitIndex(shooter) || !soldier_table[shooter]) return nullptr;
+  const int32_t side = soldier_table[shooter]->side;
+  return side == 0 || side == 1 ? &watching_->fire_[side] : nullptr;
+}
+
+void BattleRun::WatchRoundsSpent(int32_t shooter, int32_t, int32_t rounds) {
+  if (FireTally* tally = FireOf(shooter)) {
+    tally->rounds += rounds;
+    ++tally->shots;
+  }
+}
+
+void BattleRun::WatchHitRoll(int32_t shooter) {
+  if (FireTally* tally = FireOf(shooter)) ++tally->hitRolls;
+}
+
 // The rounds each launcher spent this turn count as fired at a vehicle when
 // his engagement is on one. A rocket's round goes at the fire frame of its
-// animation and its aimed shot is judged at the animation's end, a few
-// turns later (or never, when the animation is cut short).
+// animation, its aimed shot judged as it goes.
 void BattleRun::CountLauncherRounds() {
   const scenario* battle = GetCurrentScenario();
   const size_t n = battle ? static_cast<size_t>(battle->num_soldiers) : 0;
@@ -249,6 +266,7 @@ bool BattleRun::Start(std::string* whyNot) {
   App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
   watching_ = this;
   SetVehicleShotWatch(&BattleRun::WatchVehicleShot);
+  SetRoundWatch(RoundWatch{&BattleRun::WatchRoundsSpent, &BattleRun::WatchHitRoll});
   CountLauncherRounds();
   started_ = true;
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
@@ -476,6 +494,7 @@ void BattleRun::Finish() {
   if (watching_ == this) {
     watching_ = nullptr;
     SetVehicleShotWatch(nullptr);
+    SetRoundWatch(RoundWatch{});
   }
   if (ThroughSession()) EndLink();
   EndBattle();
@@ -566,6 +585,10 @@ std::string BattleRun::Summary() const {
                   tally.knockedOut);
     summary += line;
   }
+  std::snprintf(line, sizeof line,
+                "; rounds spent: side 0 %d in %d shots (%d hit rolls), side 1 %d in %d shots (%d hit rolls)",
+                fire_[0].rounds, fire_[0].shots, fire_[0].hitRolls, fire_[1].rounds, fire_[1].shots, fire_[1].hitRolls);
+  summary += line;
   return summary;
 }
 

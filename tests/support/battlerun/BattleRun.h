@@ -57,7 +57,7 @@ inline constexpr int32_t kTurnMs = 100;
 
 // The antitank rounds of one side, its shoulder launchers' and rocket
 // tubes': the rounds they spent while aimed at a vehicle; of those, the
-// aimed shots judged (the hit roll made at the end of the fire animation)
+// aimed shots judged (the hit roll made as the round goes)
 // and the hits that reached the vehicle and were judged against its armour;
 // and the vehicles those hits put out of action (knocked out or destroyed).
 struct LauncherTally {
@@ -65,6 +65,15 @@ struct LauncherTally {
   int32_t judged = 0;
   int32_t hits = 0;
   int32_t knockedOut = 0;
+};
+
+// The fire of one side: the rounds its men spent, the shots they went in
+// (a weapon may fire several rounds a shot) and the hit rolls their shots
+// made; a round spent but never judged would show as the last two apart.
+struct FireTally {
+  int32_t rounds = 0;
+  int32_t shots = 0;  // the shots the rounds went in
+  int32_t hitRolls = 0;
 };
 
 // What one machine of a game sets for itself.
@@ -193,9 +202,11 @@ class BattleRun {
   int32_t Result(int32_t side) const { return results_[side]; }
   // The side's launcher and rocket rounds at vehicles so far.
   const LauncherTally& LauncherRounds(int32_t side) const { return launchers_[side]; }
+  // The side's rounds spent and hit rolls made so far.
+  const FireTally& Fire(int32_t side) const { return fire_[side]; }
   // The one-line summary: turns run, casualties per side, who holds the
   // field, why the battle ended, each side's result and each side's
-  // launcher rounds at vehicles.
+  // launcher rounds at vehicles and its rounds spent and hit rolls.
   std::string Summary() const;
   // Group indices of the side, in the order of its force entries.
   const std::vector<int32_t>& Groups(int32_t side) const { return groups_[side]; }
@@ -242,6 +253,11 @@ class BattleRun {
   // shots at vehicles (set while the run lives), the rounds spent from the
   // launchers' own rounds after every turn.
   static void WatchVehicleShot(const VehicleShotSeen& shot);
+  // Each side's fire, from the battle's watch on rounds and hit rolls.
+  static void WatchRoundsSpent(int32_t shooter, int32_t type, int32_t rounds);
+  static void WatchHitRoll(int32_t shooter);
+  static FireTally* FireOf(int32_t shooter);
+  FireTally fire_[2];
   void CountLauncherRounds();
   static BattleRun* watching_;
   LauncherTally launchers_[2];
