@@ -189,6 +189,14 @@ void soldier::crew_fire() {
     return;
   }
   soldier* representative = v->unit_soldier;
+  // A judged shot not yet shown waits for the fire frame that shows it and
+  // spends its round before another is made; should the representative's
+  // fire action have given way to another, it is asked for again.
+  if (crew_cycle_active && representative) {
+    if (representative->current_action != kActionFire && representative->find_action(kActionFire) == -1)
+      representative->queue_action(kActionFire, -1, 0, 0);
+    return;
+  }
   const bool loaded = instance->reload_counter == 0 && instance->loaded_type == fire.ammo;
   if (loaded) {
     if (representative &&

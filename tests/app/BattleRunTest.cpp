@@ -160,6 +160,22 @@ TEST_F(BattleRunTest, TheDemoBattleEndsInAResult) {
     EXPECT_EQ(run.HoldingSide(), 1 - run.BrokenSide());
   }
   EXPECT_GT(run.Casualties(0) + run.Casualties(1), 0);
+  // Every round a man spends goes in a shot whose hit roll is made, and the
+  // summary says so; only a crew's last judged shot may still wait for its
+  // vehicle's fire frame, which shows it and spends its round, when the
+  // battle ends.
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const battle_run::FireTally& fire = run.Fire(side);
+    EXPECT_GT(fire.shots, 0);
+    EXPECT_GE(fire.rounds, fire.shots);
+    EXPECT_GE(fire.hitRolls, fire.shots);
+    EXPECT_LE(fire.hitRolls, fire.shots + 1);
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "side %d %d in %d shots (%d hit rolls)", side, fire.rounds, fire.shots,
+                  fire.hitRolls);
+    EXPECT_NE(run.Summary().find(figures), std::string::npos) << run.Summary();
+  }
   run.Finish();
   // The battle end leaves nothing of the battle.
   EXPECT_FALSE(App_BattleActive);
