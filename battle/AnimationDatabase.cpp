@@ -3,6 +3,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "core/TextTable.h"
 #include "platform/win32/FileApi.h"
@@ -26,6 +27,11 @@ constexpr int32_t kVehicleAnimLast = 16000;
 constexpr int32_t kVehicleAnimCount = 30;
 constexpr int32_t kAnimationColumns = 10;
 
+// The ground speed of every record as the files gave it, and the table
+// they were read into.
+std::vector<int32_t> g_loadedGroundSpeeds;
+const anim_record* g_loadedTable = nullptr;
+
 bool StartsWithLetter(const char* field) { return std::isalpha(static_cast<unsigned char>(field[0])) != 0; }
 
 int32_t FollowUp(int32_t id, int32_t v) {
@@ -42,6 +48,20 @@ float AnimGroundSpeed(const anim_record& record) { return std::bit_cast<float>(r
 const anim_record* AnimRecordAt(int32_t record) {
   if (!anim_data_base || record < 0 || record >= kAnimRecordCount) return nullptr;
   return &anim_data_base[record];
+}
+
+void CreateAnimationTable() {
+  FreeAnimationTable();
+  anim_data_base = new anim_record[kAnimRecordCount]();
+  g_loadedGroundSpeeds.assign(kAnimRecordCount, 0);
+  g_loadedTable = anim_data_base;
+}
+
+void FreeAnimationTable() {
+  delete[] anim_data_base;
+  anim_data_base = nullptr;
+  g_loadedGroundSpeeds.clear();
+  g_loadedTable = nullptr;
 }
 
 void InitAnimationIdIndex() {
@@ -84,6 +104,7 @@ bool LoadAnimationRecords(const char* fileName) {
     w[kAnimFireFrame] = f.Int(1);
     w[kAnimFireSpan] = f.Int(2);
     w[kAnimGroundSpeed] = std::bit_cast<int32_t>(f.Float(3));
+    if (anim_data_base == g_loadedTable) g_loadedGroundSpeeds[static_cast<size_t>(n)] = w[kAnimGroundSpeed];
     w[kAnimLoop] = f.Int(4);
     w[kAnimFollowUp] = FollowUp(n, f.Int(5));
     w[kAnimFrameCount] = f.Int(6);
@@ -92,4 +113,11 @@ bool LoadAnimationRecords(const char* fileName) {
     w[kAnimChained] = f.Int(9);
   }
   return true;
+}
+
+void RestoreLoadedGroundSpeeds() {
+  if (!anim_data_base || anim_data_base != g_loadedTable) return;
+  for (int32_t i = 0; i < kAnimRecordCount; ++i) {
+    anim_data_base[i].words[kAnimGroundSpeed] = g_loadedGroundSpeeds[static_cast<size_t>(i)];
+  }
 }

@@ -5,7 +5,12 @@
 // animation id to the record that serves it. Ids without a record of their
 // own are preset to fall back on another animation set's records.
 //
-// anim_data_base owns the records; both are read-only after start-up.
+// anim_data_base owns the records; both are read-only after start-up, but
+// for the ground speed a driving tank writes into the record of the
+// animation it plays (shared by every unit playing it) for the rest of the
+// battle. Each battle starts again from the ground speeds the files gave:
+// the battle's load puts them back (RestoreLoadedGroundSpeeds), so that no
+// battle plays differently for one played before it in the same process.
 #include <cstdint>
 
 inline constexpr int32_t kAnimRecordCount = 25000;
@@ -44,6 +49,9 @@ float AnimGroundSpeed(const anim_record& record);
 // the table.
 const anim_record* AnimRecordAt(int32_t record);
 
+// anim_data_base made anew, every record 0, and freed (null again).
+void CreateAnimationTable();
+void FreeAnimationTable();
 // Clears AnimIdIndex and presets the fall-back record of every id.
 void InitAnimationIdIndex();
 // LoadAnimationRecords for every file matching "Data\base\*.azz", in the
@@ -51,3 +59,7 @@ void InitAnimationIdIndex();
 void LoadAnimationFiles();
 // Reads "data\base\" + fileName; false only when it cannot be opened.
 bool LoadAnimationRecords(const char* fileName);
+// Every record of the table CreateAnimationTable made takes back the
+// ground speed the files gave it (0 for a record no file gave); a table put
+// in its place is left alone.
+void RestoreLoadedGroundSpeeds();

@@ -8,8 +8,7 @@
 namespace {
 
 void FreeTables() {
-  delete[] anim_data_base;
-  anim_data_base = nullptr;
+  FreeAnimationTable();
   delete[] elements_data_base;
   elements_data_base = nullptr;
   ElementRowCount = 0;
@@ -42,7 +41,7 @@ int32_t LinkWeapon(const char* owner, int32_t ownerId, int32_t weaponId) {
 
 void CreateEmptyGameTables() {
   FreeTables();
-  anim_data_base = new anim_record[kAnimRecordCount]();
+  CreateAnimationTable();
   Unit_data_base = new UnitTable();
   Weapon_data_base = new WeaponTable();
   Vehicle_data_base = new VehicleTable();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/AnimationDatabase.h"
 #include "battle/ScenarioScheduler.h"
 #include "battle/SoldierNames.h"
 #include "battle/scenario.h"
@@ -35,6 +36,10 @@ void reset_scenario_settings() {
   // are named, and the battle would differ from the same battle on a
   // machine that played none before it.
   ResetNameUse();
+  // A tank that drove in an earlier battle left its stride in the shared
+  // animation records: a tank standing in one of them would count as
+  // moving, arrive where it stands and end its orders.
+  RestoreLoadedGroundSpeeds();
   scenario* battle = GetCurrentScenario();
   if (!battle) return;
   battle->debug_soldier = -2;

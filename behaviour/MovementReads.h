@@ -2,12 +2,14 @@
 // What the movement code reads of the terrain cell grid, the occupancy
 // grid and the animation table, in one place: the cell word's bits, a
 // cell's element record, the occupancy grid's vehicle blocks and marks, the
-// record of the animation a soldier plays and the heading its model shows.
+// record of the animation a soldier plays and the heading its model shows;
+// and whether the battle runs.
 #include <cmath>
 #include <cstdint>
 
 #include "battle/AnimationDatabase.h"
 #include "battle/VehicleTable.h"
+#include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/vehicle.h"
 #include "behaviour/OccupancyGrid.h"
@@ -32,6 +34,13 @@ inline bool WithinNoPathDistance(const RwV3d& from, const RwV3d& to) {
   const float dy = to.y - from.y;
   const float dz = to.z - from.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz) < kNoPathDistance;
+}
+
+// Whether the current battle runs: begun, and neither paused nor over.
+// During the deployment nobody takes an automatic action or arrives.
+inline bool BattleRunning() {
+  const scenario* battle = GetCurrentScenario();
+  return battle && battle->running;
 }
 
 // A kind-1 vehicle turns on the spot at this rate, radians a second.

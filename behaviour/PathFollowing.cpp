@@ -91,7 +91,10 @@ void soldier::follow_path() {
             cell.z < static_cast<float>(grid->height))
           set_position_and_facing(next, facing);
       }
-    } else if (movement::CurrentStride(*this) != 0.0f) {
+    } else if (movement::CurrentStride(*this) != 0.0f && movement::BattleRunning()) {
+      // Standing at its destination in an animation with a stride, it has
+      // arrived; before the battle begins nobody arrives: an order given
+      // during the deployment waits for the battle.
       on_path_end();
     }
     return;

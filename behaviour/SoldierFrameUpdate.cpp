@@ -43,11 +43,6 @@ constexpr int32_t kWeaponModelNumber = kWeaponClassCode;
 constexpr int32_t kVehicleDestroyedModel = 28;
 constexpr int32_t kVehicleImmobileModel = 27;
 
-bool BattleRunning() {
-  const scenario* battle = GetCurrentScenario();
-  return battle && battle->running;
-}
-
 void TakeWeaponLook(soldier& s, const weapon_facts& row) {
   s.anim_set = row.words[kWeaponAnimSet];
   s.model_number = row.words[kWeaponModelNumber];
@@ -82,7 +77,7 @@ void soldier::update_fire_state() {
   // The AI switch is one machine's developer switch: with a peer linked it
   // must leave the lock-step simulation alone.
   const bool aiSwitchedOff = !AI_Enabled && LocalSwitchesReachSimulation();
-  if (aiSwitchedOff || !BattleRunning() || App_StepMs <= 0) return;
+  if (aiSwitchedOff || !movement::BattleRunning() || App_StepMs <= 0) return;
   for (AnimTicks& ticks : anim_ticks) {
     ticks.elapsed_ms += App_StepMs;
     if (ticks.period_ms != 0 && ticks.elapsed_ms > ticks.period_ms) {
@@ -154,7 +149,7 @@ void soldier::init_weapon_model() {
 }
 
 void soldier::auto_actions() {
-  if (shown_condition >= kConditionIncapacitated || crew_role == 1 || !BattleRunning() || App_StepMs <= 0) return;
+  if (shown_condition >= kConditionIncapacitated || crew_role == 1 || !movement::BattleRunning() || App_StepMs <= 0) return;
   if (current_action == kActionFire || find_action(kActionFire) != -1) return;
   const int32_t rel = anim.current_anim_id - base_anim_index();
   if (IsMovingAnimation(rel) && (!path_buffer || anim.move_factor == 0.0f)) {
@@ -221,7 +216,7 @@ void soldier::crew_fire() {
 }
 
 void soldier::engine_sound() {
-  if (unit_kind != 2 || !BattleRunning() || !GetBattleOptionsHooks().soundEffectsOn() || !TheSoundPlayer) return;
+  if (unit_kind != 2 || !movement::BattleRunning() || !GetBattleOptionsHooks().soundEffectsOn() || !TheSoundPlayer) return;
   const struct vehicle* v = get_vehicle();
   const int32_t distance = ChebyshevDistance(*TheCamera.GetPosition(), position);
   if (distance <= kEngineHearingRange && v && !v->destroyed && !v->is_abandoned() && !v->immobilised) {

@@ -78,6 +78,9 @@ float soldier::move_speed() {
     d = 0.0f;
     struct vehicle* v = get_vehicle();
     if (path_buffer && v) {
+      // The record is the animation's, shared by every unit playing it for
+      // the rest of the battle; the next battle's load puts the files'
+      // ground speed back.
       if (unit_kind == 2 && record) record->words[kAnimGroundSpeed] = std::bit_cast<int32_t>(kTankStride);
       float target = VehicleFloat(v->facts, kVehicleTopSpeed);
       const float g = v->gear_factor(target);

@@ -21,6 +21,8 @@
 #include "app/ClassRegistration.h"
 #include "app/CurrentBattle.h"
 #include "app/GameStartup.h"
+#include "battle/AnimationDatabase.h"
+#include "battle/BattleMessageHooks.h"
 #include "battle/BattleStart.h"
 #include "battle/EndOfBattle.h"
 #include "battle/UnitTables.h"
@@ -55,6 +57,43 @@ using battle_run::BattleSettings;
 
 // Turns of the determinism runs: long enough for the forces to meet.
 constexpr int32_t kCompareTurns = 1200;
+// A battle after another: the first one's turns (its panzer drives off
+// within them), the second one's deployment and battle turns.
+constexpr int32_t kWarmUpTurns = 300;
+constexpr int32_t kDeploymentTurns = 20;
+constexpr int32_t kAfterWarmUpTurns = 150;
+
+// The ground speed of every animation record, as the battles read it.
+std::vector<float> GroundSpeeds() {
+  std::vector<float> speeds;
+  for (int32_t i = 0; i < kAnimRecordCount; ++i) {
+    const anim_record* record = AnimRecordAt(i);
+    speeds.push_back(record ? AnimGroundSpeed(*record) : 0.0f);
+  }
+  return speeds;
+}
+
+// The groups the demo plan moves during the deployment: each side's first
+// with a vehicle.
+std::vector<full_group*> DeploymentMovers(const BattleRun& run) {
+  std::vector<full_group*> movers;
+  for (int32_t side = 0; side < 2; ++side) {
+    for (int32_t g : run.Groups(side)) {
+      full_group* group = group_table[g];
+      bool vehicle = false;
+      for (const soldier* m = group->first_member; m; m = m->next_in_group) vehicle = vehicle || m->is_vehicle_unit();
+      if (!vehicle) continue;
+      movers.push_back(group);
+      break;
+    }
+  }
+  return movers;
+}
+
+// The groups' arrivals the battle posts before it begins, counted on the way
+// to the message log.
+int32_t g_arrivalsBeforeStart = 0;
+BattleMessageHooks g_wiredMessages;
 
 class BattleRunTest : public AppTest {
  protected:
@@ -88,12 +127,13 @@ class BattleRunTest : public AppTest {
   }
 
   // The battle played by the battle-run program in a process of its own.
-  static std::vector<uint64_t> PlayInOwnProcess(uint32_t seed, int32_t turns, int32_t side = 0) {
+  static std::vector<uint64_t> PlayInOwnProcess(uint32_t seed, int32_t turns, int32_t side = 0,
+                                                const std::string& more = std::string()) {
     testing_support::TempDir dir;
     const std::string file = dir.path() + "/hashes.txt";
     const std::string command = std::string(TAVO_BATTLE_RUN) + " --seed " + std::to_string(seed) + " --steps " +
-                                std::to_string(turns) + " --side " + std::to_string(side) + " --hashes " + file +
-                                " > " + dir.path() + "/summary.txt";
+                                std::to_string(turns) + " --side " + std::to_string(side) + more + " --hashes " +
+                                file + " > " + dir.path() + "/summary.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<uint64_t> hashes;
     std::ifstream in(file);
@@ -595,6 +635,61 @@ TEST_F(BattleRunTest, BattlesInARowAgreeWithEachOnAFreshProcess) {
   const std::vector<uint64_t> second = Play(Settings(42, kCompareTurns));
   EXPECT_EQ(FirstDifference(first, PlayInOwnProcess(41, kCompareTurns)), -1);
   EXPECT_EQ(FirstDifference(second, PlayInOwnProcess(42, kCompareTurns)), -1);
+}
+
+// A battle played after another in the same process, one in which a tank
+// drove, is the battle a fresh process plays, deployment and all: what the
+// first battle's tank wrote into the animation records it played (shared by
+// every unit playing them) is gone when the next battle loads.
+TEST_F(BattleRunTest, ABattleAfterOneWithATankDrivingPlaysAsInAFreshProcess) {
+  const std::vector<float> loaded = GroundSpeeds();
+  std::string why;
+  ASSERT_TRUE(battle_run::PlayWarmUp(kWarmUpTurns, backend_, &why)) << why;
+  ASSERT_NE(GroundSpeeds(), loaded) << "no tank drove in the first battle";
+  BattleSettings settings = Settings(51, kAfterWarmUpTurns);
+  settings.deploymentTurns = kDeploymentTurns;
+  const std::vector<uint64_t> after = Play(settings);
+  ASSERT_EQ(after.size(), static_cast<size_t>(kDeploymentTurns + kAfterWarmUpTurns + 1));
+  EXPECT_EQ(FirstDifference(after, PlayInOwnProcess(51, kAfterWarmUpTurns, 0,
+                                                    " --deployment " + std::to_string(kDeploymentTurns))),
+            -1);
+}
+
+// After a battle in which a tank drove, the tanks the next battle moves
+// during its deployment post no arrival before the battle begins, and take
+// their move into the battle: their groups still hold it, not at their
+// objective, when the battle begins and after its first group passes.
+TEST_F(BattleRunTest, ATankMovedDuringTheNextDeploymentTakesItsMoveIntoTheBattle) {
+  std::string why;
+  ASSERT_TRUE(battle_run::PlayWarmUp(kWarmUpTurns, backend_, &why)) << why;
+  g_arrivalsBeforeStart = 0;
+  g_wiredMessages = GetBattleMessageHooks();
+  BattleMessageHooks counting = g_wiredMessages;
+  counting.postGroupEvent = [](int32_t code, int32_t group) {
+    const scenario* battle = GetCurrentScenario();
+    if (code == kMessageAtObjective && battle && !battle->started) ++g_arrivalsBeforeStart;
+    g_wiredMessages.postGroupEvent(code, group);
+  };
+  SetBattleMessageHooks(counting);
+  // Three group passes, one a second.
+  BattleSettings settings = Settings(52, 30);
+  settings.deploymentTurns = kDeploymentTurns;
+  settings.renderEvery = 0;
+  BattleRun run(settings);
+  const bool started = run.Start(&why);
+  SetBattleMessageHooks(g_wiredMessages);
+  ASSERT_TRUE(started) << why;
+  EXPECT_EQ(g_arrivalsBeforeStart, 0);
+  const std::vector<full_group*> movers = DeploymentMovers(run);
+  ASSERT_EQ(movers.size(), 2u);
+  auto holdsItsMove = [](const full_group& group) {
+    const AIGroupOrder order = group.orders.GetCurrentOrder();
+    return order.valid && order.kind == kOrderMove && group.orders.executing && !group.orders.at_objective;
+  };
+  for (const full_group* group : movers) EXPECT_TRUE(holdsItsMove(*group)) << "group " << group->own_index;
+  EXPECT_EQ(run.RunToEnd(), 30);
+  for (const full_group* group : movers) EXPECT_TRUE(holdsItsMove(*group)) << "group " << group->own_index;
+  run.Finish();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The demo battle played by two battle-run processes over a real link on
 // 127.0.0.1, each giving the orders of its own side through the lock-step
 // session: both processes' state hashes agree at every step, also when
-// every message is held back by a random 0-200 ms; a client killed in the
-// middle of the battle is seen as lost by the host, which leaves the battle
-// cleanly. A replay saved from a battle run through the session runs again
-// in a fresh process to the same hashes.
+// every message is held back by a random 0-200 ms and when one of them has
+// played a battle before; a client killed in the middle of the battle is
+// seen as lost by the host, which leaves the battle cleanly. A replay saved
+// from a battle run through the session runs again in a fresh process to
+// the same hashes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -96,12 +97,16 @@ struct LinkedRun {
   std::vector<uint64_t> hostHashes;
   std::vector<uint64_t> clientHashes;
 
-  void Play(int32_t port, int32_t delayMs) {
-    std::vector<std::string> common = {"--seed", "7", "--steps", std::to_string(kLinkedTurns)};
+  // `both` go to both programs, `clientOnly` to the client's.
+  void Play(int32_t port, int32_t delayMs, int32_t turns = kLinkedTurns, const std::vector<std::string>& both = {},
+            const std::vector<std::string>& clientOnly = {}) {
+    std::vector<std::string> common = {"--seed", "7", "--steps", std::to_string(turns)};
     if (delayMs > 0) common.insert(common.end(), {"--delay", std::to_string(delayMs)});
+    common.insert(common.end(), both.begin(), both.end());
     std::vector<std::string> host = common;
     host.insert(host.end(), {"--host", std::to_string(port), "--hashes", hostDir.path() + "/hashes.txt"});
     std::vector<std::string> client = common;
+    client.insert(client.end(), clientOnly.begin(), clientOnly.end());
     client.insert(client.end(),
                   {"--join", "127.0.0.1:" + std::to_string(port), "--hashes", clientDir.path() + "/hashes.txt"});
     const pid_t hostPid = Spawn(hostDir, host);
@@ -128,6 +133,22 @@ TEST(LinkedBattleRunTest, SlowMessagesChangeNothing) {
   ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
   ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
   ASSERT_GT(run.hostHashes.size(), 100u);  // the battle may end early: a side broken
+  EXPECT_EQ(run.hostHashes, run.clientHashes);
+}
+
+// A client that has played a battle in its process before, one in which a
+// tank drove, and a host fresh from its start stay in lock-step through a
+// battle whose deployment moves the tanks: each machine's battle starts from
+// the same animation records. (The host waits for the client while it plays
+// the first battle.)
+TEST(LinkedBattleRunTest, AClientThatPlayedABattleBeforeStaysInStepWithAFreshHost) {
+  constexpr int32_t kDeploymentTurns = 20;
+  constexpr int32_t kTurns = 60;
+  LinkedRun run;
+  run.Play(FreePort(), 0, kTurns, {"--deployment", std::to_string(kDeploymentTurns)}, {"--warm-up", "300"});
+  ASSERT_EQ(run.hostExit, 0) << ReadText(run.hostDir.path() + "/err.txt");
+  ASSERT_EQ(run.clientExit, 0) << ReadText(run.clientDir.path() + "/err.txt");
+  ASSERT_EQ(run.hostHashes.size(), static_cast<size_t>(kDeploymentTurns + kTurns + 1));
   EXPECT_EQ(run.hostHashes, run.clientHashes);
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "DatabaseTestSupport.h"
 #include "battle/AnimationDatabase.h"
+#include "battle/scenario_file.h"
 
 namespace {
 
@@ -115,6 +118,29 @@ TEST_F(AnimationDatabaseTest, ReloadingForgetsOverridesOutsideThePresetBlocks) {
   EXPECT_EQ(AnimIdIndex[9001], 9001);
   InitAnimationIdIndex();
   EXPECT_EQ(AnimIdIndex[9001], 0);
+}
+
+// A driving tank writes its stride into the record of the animation it
+// plays; the next battle's load puts back what the files gave, in the
+// table the game data made (a table a test puts in its place is its own).
+TEST_F(AnimationDatabaseTest, ABattlesLoadPutsBackTheGroundSpeedsTheFilesGave) {
+  InitAnimationIdIndex();
+  WriteBase("a.azz", AzzLine(9001, -1, "0.0") + AzzLine(9002, -1, "4.0"));
+  LoadAnimationFiles();
+  const float tankStride = 2.021f;
+  for (int32_t id : {9001, 9002, 9003}) std::memcpy(&anim_data_base[id].words[kAnimGroundSpeed], &tankStride, 4);
+  scenario_file::reset_scenario_settings();
+  EXPECT_FLOAT_EQ(AnimGroundSpeed(anim_data_base[9001]), 0.0f);
+  EXPECT_FLOAT_EQ(AnimGroundSpeed(anim_data_base[9002]), 4.0f);
+  EXPECT_FLOAT_EQ(AnimGroundSpeed(anim_data_base[9003]), 0.0f);  // no file gave it
+  EXPECT_EQ(anim_data_base[9002].words[kAnimId], 9002);
+  anim_record* gameTable = anim_data_base;
+  std::vector<anim_record> own(kAnimRecordCount);
+  std::memcpy(&own[9002].words[kAnimGroundSpeed], &tankStride, 4);
+  anim_data_base = own.data();
+  scenario_file::reset_scenario_settings();
+  anim_data_base = gameTable;
+  EXPECT_FLOAT_EQ(AnimGroundSpeed(own[9002]), tankStride);
 }
 
 }  // namespace

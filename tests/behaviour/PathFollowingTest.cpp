@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MovementTestSupport.h"
+#include "behaviour/MovementReads.h"
 #include "core/Geometry.h"
 #include "world/Collideable.h"
 
@@ -151,6 +152,7 @@ TEST_F(PathFollowingTest, ATankBacksUpFacingAwayFromItsPath) {
 }
 
 TEST_F(PathFollowingTest, WithoutAPathAnArrivedSoldierEndsItsMove) {
+  GetCurrentScenario()->running = true;
   soldier& s = AddSoldier(4, 4);
   s.personal_destination = s.position;
   s.personal_destination.x += 0.5f;
@@ -164,6 +166,25 @@ TEST_F(PathFollowingTest, WithoutAPathAnArrivedSoldierEndsItsMove) {
   crewman.anim.tick_factor = 0.5f;
   crewman.follow_path();
   EXPECT_EQ(crewman.anim.tick_factor, 0.5f);
+}
+
+// Before the battle begins (during the deployment) nobody arrives: a
+// soldier standing at his destination, without a path, in an animation with
+// a stride keeps what he was ordered until the battle runs.
+TEST_F(PathFollowingTest, BeforeTheBattleBeginsNobodyArrives) {
+  scenario& battle = *GetCurrentScenario();
+  battle.running = false;
+  soldier& s = AddSoldier(4, 4);
+  s.personal_destination = s.position;
+  s.personal_destination.x += 0.5f;
+  s.waypoint_index = s.waypoint_count = 0;
+  s.orders.at_objective = false;
+  ASSERT_NE(movement::CurrentStride(s), 0.0f);
+  for (int32_t tick = 0; tick < 10; ++tick) s.follow_path();
+  EXPECT_FALSE(s.orders.at_objective);
+  battle.running = battle.started = true;
+  s.follow_path();
+  EXPECT_TRUE(s.orders.at_objective);
 }
 
 }  // namespace

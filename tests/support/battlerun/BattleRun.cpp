@@ -1,5 +1,6 @@
 #include "support/battlerun/BattleRun.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -257,8 +258,11 @@ bool BattleRun::Start(std::string* whyNot) {
   TheMapManager->Activate();
   SetUpPlayers();
   if (ThroughSession()) {
+    if (settings_.deploymentTurns > 0 && settings_.mode == RunMode::Session)
+      return refuse("the session alone has no deployment turns");
     if (!BeginThroughSession(whyNot)) return false;
   } else {
+    DeployDirectly();
     GetCurrentScenario()->begin_battle();
   }
   StartPlayers();
@@ -373,18 +377,52 @@ void BattleRun::StartPlayers() {
   }
 }
 
+void BattleRun::DeployDirectly() {
+  if (settings_.deploymentTurns <= 0) return;
+  App_StepMs = kTurnMs;
+  App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
+  deploying_ = true;
+  while (deploymentTurn_ < settings_.deploymentTurns) {
+    GiveOrdersDue();
+    SimulateTurn();
+  }
+  deploying_ = false;
+}
+
 // The demo plan. The infantry of both sides marches on the village from
 // their distant zones, and they open fire from their standing orders once
 // they spot each other. Side 0's tank attacks toward the farm and side 1's
 // panzer counter-attacks it; side 1's machine-gun teams take side 0's first
 // squad under fire; side 0 calls artillery on the farm and, once the
-// firefight has gone on, its infantry assaults the village.
+// firefight has gone on, its infantry assaults the village. With a
+// deployment, each side's first tank or gun section (the tank and the
+// panzer) is moved 25 units toward the enemy during it and takes that move
+// into the battle instead.
 void BattleRun::GiveOrdersDue() {
   if (!settings_.orders || ComputerPlays()) return;
   std::vector<int32_t> foot[2];
   std::vector<int32_t> armour[2];
   for (int32_t side = 0; side < 2; ++side) {
     for (int32_t g : groups_[side]) (HasVehicle(g) ? armour : foot)[side].push_back(g);
+  }
+  if (deploying_) {
+    if (deploymentTurn_ != 0) return;
+    for (int32_t side = 0; side < 2; ++side) {
+      if (armour[side].empty()) continue;
+      const int32_t group = armour[side].front();
+      const RwV3d from = group_table[group]->centre;
+      const RwV3d enemy = ZoneCentre(1 - side);
+      const float dx = enemy.x - from.x;
+      const float dz = enemy.z - from.z;
+      const float length = std::sqrt(dx * dx + dz * dz);
+      if (length <= 0.0f) continue;
+      constexpr float kDeploymentMove = 25.0f;
+      const RwV3d point{from.x + dx / length * kDeploymentMove, 0.0f, from.z + dz / length * kDeploymentMove};
+      auto* order = new TQ_Net::OrderMove(side, Selection({group}), kOrderMove, false, point);
+      order->phase_tag = TQ_Net::kPhaseDeployment;
+      Give(order);
+    }
+    return;
   }
   const RwV3d village{265.0f, 0.0f, 365.0f};
   const RwV3d farm{245.0f, 0.0f, 440.0f};
@@ -405,12 +443,12 @@ void BattleRun::GiveOrdersDue() {
       for (int32_t side = 0; side < 2; ++side) {
         if (!foot[side].empty()) Give(new TQ_Net::OrderMove(side, Selection(foot[side]), kOrderMove, false, village));
       }
-      if (!armour[0].empty()) {
+      if (!armour[0].empty() && settings_.deploymentTurns <= 0) {
         Give(new TQ_Net::OrderAttackLocation(0, Selection({armour[0].front()}), 0, false, farm));
       }
       break;
     case 40:
-      if (!armour[1].empty() && !armour[0].empty()) {
+      if (!armour[1].empty() && !armour[0].empty() && settings_.deploymentTurns <= 0) {
         Give(new TQ_Net::OrderAttackGroup(1, Selection({armour[1].front()}), 0, false, armour[0].front()));
       }
       break;
@@ -460,6 +498,12 @@ void BattleRun::SimulateTurn() {
     } else {
       Render();
     }
+  }
+  if (deploying_) {
+    // The battle clock stands until the battle begins.
+    ++deploymentTurn_;
+    if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
+    return;
   }
   if (clock_) clock_->now += kTurnMs;
   ++turn_;
@@ -590,6 +634,20 @@ std::string BattleRun::Summary() const {
                 fire_[0].rounds, fire_[0].shots, fire_[0].hitRolls, fire_[1].rounds, fire_[1].shots, fire_[1].hitRolls);
   summary += line;
   return summary;
+}
+
+bool PlayWarmUp(int32_t turns, kit::NullBackend* nullBackend, std::string* whyNot) {
+  BattleSettings settings;
+  settings.nullBackend = nullBackend;
+  settings.stepLimit = turns;
+  settings.computer[0] = true;
+  settings.computer[1] = true;
+  settings.hashes = false;
+  BattleRun run(settings);
+  if (!run.Start(whyNot)) return false;
+  run.RunToEnd();
+  run.Finish();
+  return true;
 }
 
 ProgramForBattle::ProgramForBattle() {

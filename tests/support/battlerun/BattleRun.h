@@ -131,6 +131,16 @@ struct BattleSettings {
   // Orders on chosen turns (the demo plan below); off, the groups keep
   // their standing orders.
   bool orders = true;
+  // Turns the players deploy before the battle begins (0: it begins at
+  // once): the program's frame runs with the battle not yet begun and its
+  // clock standing (over the link, in the session's deployment phase). On
+  // the first of them the demo plan moves each side's first tank or gun
+  // section 25 units toward the enemy, as a player's move during the
+  // deployment acts at once (the order entry's copy for the deployment),
+  // and leaves out its later orders for those sections: they take the move
+  // into the battle. These turns are hashed, not counted in Turns(); through
+  // this process's session alone there are none.
+  int32_t deploymentTurns = 0;
   // Besides the plan, every this many turns (0: never) each side moves one
   // of its squads with caution to a point of the field between the zones,
   // the squads taking turns: a player who gives orders every few seconds.
@@ -182,7 +192,8 @@ class BattleRun {
 
   bool Over() const { return over_; }
   int32_t Turns() const { return turn_; }
-  // The state hash after each turn run, and the one before the first.
+  // The state hash after each deployment turn, then the one as the battle
+  // begins and the one after each of its turns.
   const std::vector<uint64_t>& Hashes() const { return hashes_; }
   // Soldiers of the side in the battle, and those killed, incapacitated or
   // captured.
@@ -220,6 +231,10 @@ class BattleRun {
   bool ComputerPlays() const { return settings_.computer[0] || settings_.computer[1]; }
   void Evaluate();
   void GiveOrdersDue();
+  // The deployment turns: directly, or over the link in the session's
+  // deployment phase.
+  void DeployDirectly();
+  bool DeployThroughSession(std::string* whyNot);
   void ApplyLocalSettings() const;
   bool ThroughSession() const { return settings_.mode != RunMode::Direct; }
   // The order handed over as the mode wants; the run's reference is let go.
@@ -265,9 +280,18 @@ class BattleRun {
   // no launcher).
   std::vector<int32_t> launcherRoundsHeld_;
   int32_t turn_ = 0;
+  // Set while the deployment's turns run, and how many have run.
+  bool deploying_ = false;
+  int32_t deploymentTurn_ = 0;
   bool started_ = false;
   bool over_ = false;
 };
+
+// A battle played first in this process: `turns` turns of the small demo
+// battle with the computer on both sides, whose tanks drive off before long,
+// taken down again. What a later battle of the process plays must not
+// depend on it. False (and why) when it does not start.
+bool PlayWarmUp(int32_t turns, kit::NullBackend* nullBackend, std::string* whyNot);
 
 // What this process sent over the link in its last linked run.
 struct LinkTraffic {

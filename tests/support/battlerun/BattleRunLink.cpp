@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "battle/scenario.h"
+#include "core/AppStep.h"
 #include "core/BattleClock.h"
 #include "net/NetHooks.h"
 #include "net/NetSystem.h"
@@ -162,6 +163,7 @@ bool BattleRun::BeginThroughSession(std::string* whyNot) {
     }
     return true;
   }
+  if (settings_.deploymentTurns > 0 && !DeployThroughSession(whyNot)) return false;
   // Both machines' start runs in one frame: the battle begins on both on
   // the same turn.
   session.SendStartGame();
@@ -169,6 +171,31 @@ bool BattleRun::BeginThroughSession(std::string* whyNot) {
     if (whyNot) *whyNot = "the battle did not start on both machines";
     return false;
   }
+  return true;
+}
+
+// Both machines enter the deployment phase in one frame and run its turns
+// in lock-step, each giving its own side's orders of the deployment.
+bool BattleRun::DeployThroughSession(std::string* whyNot) {
+  TQ_Net::Session& session = *Net_Session;
+  session.RequestPhase(TQ_Net::kPhaseDeployment);
+  if (!TickUntil([&] { return session.phase == TQ_Net::kPhaseDeployment || !session.connected; },
+                 kPatienceSeconds) ||
+      !session.connected) {
+    if (whyNot) *whyNot = "the deployment did not begin on both machines";
+    return false;
+  }
+  App_StepMs = kTurnMs;
+  App_StepSeconds = static_cast<float>(kTurnMs) * 0.001f;
+  deploying_ = true;
+  while (deploymentTurn_ < settings_.deploymentTurns) {
+    if (!SessionStep()) {
+      deploying_ = false;
+      if (whyNot) *whyNot = "the link was lost during the deployment";
+      return false;
+    }
+  }
+  deploying_ = false;
   return true;
 }
 

@@ -5,7 +5,7 @@
 //              [--hashes FILE] [--session] [--host PORT | --join HOST:PORT]
 //              [--delay MS] [--save-replay FILE] [--replay FILE] [--orders-every N]
 //              [--operation FILE | --campaign FILE | --resume SAVE]
-//              [--battles N] [--save-name NAME]
+//              [--battles N] [--save-name NAME] [--deployment N] [--warm-up N]
 // --battle plays another battle file (a game path of the install).
 // --session runs the orders through this process's lock-step session;
 // --host and --join play the battle over a link with another battle_run,
@@ -18,6 +18,10 @@
 // summary line per battle, the hashes of every battle in a row); --battles N
 // stops after N battles with the game saved under --save-name, and --resume
 // SAVE goes on from such a save.
+// --deployment N has the players deploy for N turns before the battle begins
+// (each side's first tank or gun section moved forward on the first).
+// --warm-up N first plays N turns of another battle in the same process (the
+// small one, the computer on both sides), then the battle asked for.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +50,8 @@ int Usage() {
                "usage: battle_run [--seed N] [--steps N] [--side 0|1] [--full] [--battle FILE] [--computer 1|both]\n"
                "                  [--hashes FILE] [--session] [--host PORT | --join HOST:PORT] [--delay MS] [--save-replay FILE]\n"
                "                  [--replay FILE] [--orders-every N]\n"
-               "                  [--operation FILE | --campaign FILE | --resume SAVE] [--battles N] [--save-name NAME]\n");
+               "                  [--operation FILE | --campaign FILE | --resume SAVE] [--battles N] [--save-name NAME]\n"
+               "                  [--deployment N] [--warm-up N]\n");
   return 2;
 }
 
@@ -59,6 +64,7 @@ int main(int argc, char** argv) {
   const char* hashFile = nullptr;
   const char* saveReplay = nullptr;
   bool sideGiven = false;
+  int32_t warmUpTurns = 0;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
@@ -110,6 +116,10 @@ int main(int argc, char** argv) {
       operation.battleLimit = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--save-name") == 0 && hasValue) {
       operation.saveName = argv[++i];
+    } else if (std::strcmp(argv[i], "--deployment") == 0 && hasValue) {
+      settings.deploymentTurns = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--warm-up") == 0 && hasValue) {
+      warmUpTurns = std::atoi(argv[++i]);
     } else {
       return Usage();
     }
@@ -122,6 +132,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   settings.nullBackend = program.Backend();
+  if (warmUpTurns > 0) {
+    std::string why;
+    if (!battle_run::PlayWarmUp(warmUpTurns, program.Backend(), &why)) {
+      std::fprintf(stderr, "battle_run: the warm-up battle: %s\n", why.c_str());
+      return 1;
+    }
+  }
   std::vector<uint64_t> hashes;
   int result = 0;
   if (operationMode) {
