@@ -49,7 +49,12 @@ RwV3d DefendedPoint(const RwV3d& centre, int32_t facing, int32_t radius) {
 bool full_group::run_ai() {
   for (team* member = first_team; member; member = member->next_in_group) member->refresh();
   update_centre();
-  if (GameClockMs() >= static_cast<int64_t>(last_attacked_time) + kUnderFireMs) under_fire = false;
+  // Out of fire, the group is free to move again: a march that fire halted
+  // goes on through its men's own restart of a stalled move.
+  if (under_fire && GameClockMs() >= static_cast<int64_t>(last_attacked_time) + kUnderFireMs) {
+    under_fire = false;
+    hold = false;
+  }
 
   // The strongest enemy group among the attackers and targets of the able
   // members; the first found keeps a tie.
@@ -136,7 +141,12 @@ bool full_group::is_order_done() {
     orders.at_objective = true;
     return true;
   }
-  if (orders.contact && !under_fire) {
+  // A fight over ends the order, but not an ordered march or move with
+  // caution: fire halts those, and they go on to their point once it has
+  // stopped.
+  const bool haltingMove =
+      orders.executing && current.valid && (current.kind == kOrderMove || current.kind == kOrderSneak);
+  if (orders.contact && !under_fire && !haltingMove) {
     for (soldier* member = first_member; member; member = member->next_in_group) {
       if (member->is_able() && BusyInContact(*member)) return false;
     }
@@ -170,6 +180,8 @@ bool full_group::start_current_order(bool keepArrivalPoints) {
   const AIGroupOrder order = orders.GetCurrentOrder();
   halt_members();
   if (!order.valid) return false;
+  // Whatever held the group in place held it for the order before.
+  hold = false;
   bool result = true;
   if (IsMoveOrderKind(order.kind)) {
     path[0] = Waypoint();
@@ -213,8 +225,30 @@ bool full_group::start_current_order(bool keepArrivalPoints) {
     for (team* member = first_team; member; member = member->next_in_group)
       member->engage_target(order.arrival_point, nullptr);
   }
+  if (order.kind >= kOrderFireSmoke && order.kind <= kOrderFireAtPoint) hand_down_attack_order(order);
   set_at_objective(false);
   return result;
+}
+
+void full_group::hand_down_attack_order(const AIGroupOrder& order) {
+  for (soldier* member = first_member; member; member = member->next_in_group) {
+    if (!member->is_able() || member->crew_role == 1) continue;
+    AIGroupOrderList& own = member->orders;
+    if (own.IsValidIndex(own.current)) {
+      const AIGroupOrder& mine = own.slots[own.current];
+      const bool same = mine.kind == order.kind && mine.turn == order.turn &&
+                        (order.kind == kOrderAttackGroup
+                             ? mine.target_group == order.target_group
+                             : mine.arrival_point.x == order.arrival_point.x &&
+                                   mine.arrival_point.z == order.arrival_point.z);
+      if (same) continue;
+    }
+    if (order.kind == kOrderAttackGroup) {
+      own.AddGroupOrder(false, order.kind, order.turn, order.target_group);
+    } else {
+      own.AddPointOrder(false, order.kind, order.turn, order.arrival_point);
+    }
+  }
 }
 
 int32_t full_group::get_order_kind(bool makeStanding) {

@@ -165,7 +165,9 @@ struct full_group_fields {
   int32_t contact_time = -60000;
   // The point the group works toward, null none; owned by the behaviour.
   const RwV3d* objective = nullptr;
-  // A member opened fire: the group stops re-issuing moves.
+  // A member opened fire: the group stops re-issuing moves. It holds while
+  // the group is under fire: cleared when that lapses, and when an order
+  // starts.
   bool hold = false;
   bool vehicles_done = false;
   // Written by the soldier marks.
@@ -260,6 +262,10 @@ class full_group : public TQ_Util::Object, public full_group_fields {
   // Starts the current order by kind; false for an empty order or an
   // attack on a group that is gone.
   bool start_current_order(bool keepArrivalPoints);
+  // Every able member (not a mounted crewman) takes the attack, smoke or
+  // fire order as his own current order, unless it is his already: the
+  // copy of an order chained after a move went with his move's end.
+  void hand_down_attack_order(const AIGroupOrder& order);
   bool step_orders();
   bool is_order_done();
   bool finish_order();

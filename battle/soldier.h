@@ -288,6 +288,9 @@ class soldier : public TQ_Util::Object {
   // obscuration in the fire record).
   bool can_see_unit(const soldier& target);
   bool can_see_point(const RwV3d& point);
+  // The same point seen past whatever smoke lies between: the ground, what
+  // stands on it and the weather alone. The fire record is left alone.
+  bool ground_shows_point(const RwV3d& point) const;
 
   // ---- Fire control (bodies in behaviour/FireControl.cpp) ----
   // Starts firing at a soldier (a vehicle through its representative); the
@@ -491,9 +494,13 @@ class soldier : public TQ_Util::Object {
   // The best-scoring visible, spotted, able enemy (of group g when g is a
   // group index); target_ptr becomes it. -1 none. One draw per candidate.
   int32_t pick_target_in_group(int32_t g);
+  // The same among the men of group g within his reach (soldier_orders::
+  // Reach): the men of the group he can engage.
+  int32_t pick_target_in_reach(int32_t g);
   // The same over every group, for targets the order kind allows.
   int32_t pick_target_for_order(int32_t kind);
-  // Within 10 units always; else within the order's range and half arc.
+  // Within 10 units always; else within the range and half arc of the
+  // order his search goes by (soldier_orders::SearchOrder).
   bool target_allowed(int32_t target, int32_t kind) const;
   // Target value, distance, range, qualities, memory and threat, plus one
   // draw; -1 for a target that cannot be engaged.

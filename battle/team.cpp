@@ -76,6 +76,18 @@ bool ForEachSmokePosition(const vehicle& record, Visit visit) {
   return false;
 }
 
+// The crewman who fires the vehicle's smoke at that distance: the first
+// smoke position whose weapon reaches it; null for none.
+soldier* SmokeGunner(const vehicle& record, int32_t distance) {
+  soldier* gunner = nullptr;
+  ForEachSmokePosition(record, [&](soldier& crewman, const weapon_facts& row) {
+    if (row.words[kWeaponMinRange] > distance || distance > row.words[kWeaponSmokeRange]) return false;
+    gunner = &crewman;
+    return true;
+  });
+  return gunner;
+}
+
 // Role groups of order_members, by facts word 24.
 bool RoleIn(int32_t role, std::initializer_list<int32_t> roles) {
   return std::find(roles.begin(), roles.end(), role) != roles.end();
@@ -100,6 +112,7 @@ void team::reset(int32_t slot) {
   for (int32_t i = 4; i < 9; ++i) centre_words[i] = 0;
   fire_words[0] = fire_words[1] = fire_words[4] = 0;
   fire_words[7] = fire_words[8] = -1;
+  smoke_owed = 0;
 }
 
 void team::attach_vehicle(int32_t vehicleId) {
@@ -398,6 +411,7 @@ bool team::smoke_in_range(const RwV3d* point, int32_t& shortfall) {
 }
 
 bool team::fire_smoke_at(const RwV3d* point) {
+  smoke_owed = 0;
   if (!point) return false;
   const int32_t distance = WholeDistance(centre, *point);
   const int32_t v = 2 * distance;
@@ -412,18 +426,37 @@ bool team::fire_smoke_at(const RwV3d* point) {
         result = true;
       }
     }
+    smoke_owed = n;
     return result;
   }
   if (VehicleOutOfAction(vehicle_record)) return false;
-  soldier* gunner = nullptr;
-  ForEachSmokePosition(*vehicle_record, [&](soldier& crewman, const weapon_facts& row) {
-    if (row.words[kWeaponMinRange] > distance || distance > row.words[kWeaponSmokeRange]) return false;
-    gunner = &crewman;
-    return true;
-  });
-  if (gunner) return gunner->engage_point(*point, true, false);
+  if (soldier* gunner = SmokeGunner(*vehicle_record, distance)) {
+    if (gunner->engage_point(*point, true, false)) return true;
+    smoke_owed = 1;
+    return false;
+  }
   face_point(*point, v);
   return false;
+}
+
+bool team::can_fire_owed_smoke(const soldier& member, const RwV3d& point) const {
+  if (smoke_owed <= 0 || !member.is_able()) return false;
+  const int32_t distance = WholeDistance(centre, point);
+  if (!is_vehicle_team()) return member.carries_smoke() && member.can_smoke_at(distance);
+  return !VehicleOutOfAction(vehicle_record) && SmokeGunner(*vehicle_record, distance);
+}
+
+bool team::fire_owed_smoke(soldier& member, const RwV3d& point) {
+  if (!can_fire_owed_smoke(member, point)) return false;
+  if (!is_vehicle_team()) {
+    if (!member.engage_point(point, true, true)) return false;
+    --smoke_owed;
+    return true;
+  }
+  soldier* gunner = SmokeGunner(*vehicle_record, WholeDistance(centre, point));
+  if (!gunner || !gunner->engage_point(point, true, false)) return false;
+  smoke_owed = 0;
+  return true;
 }
 
 void team::pass_waypoints() {

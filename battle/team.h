@@ -82,8 +82,17 @@ struct team {
   // otherwise `shortfall` is the smallest range its candidates lack
   // (10,000 when it has none).
   bool smoke_in_range(const RwV3d* point, int32_t& shortfall);
-  // Puts smoke on the point; true when some member or mount fires.
+  // Puts smoke on the point; true when some member or mount fires. The
+  // shots it meant to fire and could not (the man or the gunner in his
+  // pause between rounds) are owed (`smoke_owed`).
   bool fire_smoke_at(const RwV3d* point);
+  // Whether the member (of a vehicle team, its representative) can fire a
+  // shot of the smoke the team owes on the point: one is owed, and he
+  // carries smoke that reaches it (a vehicle: a gunner of its crew does).
+  bool can_fire_owed_smoke(const soldier& member, const RwV3d& point) const;
+  // He (a vehicle: that gunner) fires one shot of the smoke owed; true when
+  // he engages, and then it is owed no longer.
+  bool fire_owed_smoke(soldier& member, const RwV3d& point);
   // Every able member takes the team's waypoints.
   void pass_waypoints();
   // Appends or replaces an order of its own list; a relative move is
@@ -191,6 +200,8 @@ struct team {
   int32_t slot_words[12] = {};
   // Smoke rounds the team may still fire.
   int32_t smoke_rounds = 0;
+  // Shots of its last smoke order's smoke still to fire.
+  int32_t smoke_owed = 0;
   int32_t smoke_words[6] = {};
   int32_t member_count = 0;
   int32_t count_words[2] = {};

@@ -96,13 +96,32 @@ bool soldier::can_see_unit(const soldier& target) {
   return line_clear(EyePoint(*this), EyePoint(target));
 }
 
-bool soldier::can_see_point(const RwV3d& point) {
+namespace {
+
+// Where a ground point is looked at: its cell kept on the grid, raised
+// above the ground.
+RwV3d RaisedPoint(const RwV3d& point) {
   RwV3d cell = GridFrame.WorldToGrid(point);
   if (TheTerrainCellGrid) TheTerrainCellGrid->ClampCell(&cell);
   RwV3d raised = GridFrame.GridToWorld(cell);
   raised.y = 0.0f;
   PlaceOnGround(&raised);
   raised.y += kPointRaise;
+  return raised;
+}
+
+}  // namespace
+
+bool soldier::can_see_point(const RwV3d& point) {
+  const RwV3d raised = RaisedPoint(point);
   if (Distance3(position, raised) <= kPointNear) return true;
   return line_clear(EyePoint(*this), raised);
+}
+
+bool soldier::ground_shows_point(const RwV3d& point) const {
+  const RwV3d raised = RaisedPoint(point);
+  if (Distance3(position, raised) <= kPointNear) return true;
+  const TerrainCellGrid* grid = TheTerrainCellGrid;
+  if (!grid || grid->width <= 0) return true;
+  return WalkLine(*grid, EyePoint(*this), raised, false, kLineBlockingTotal, nullptr).clear;
 }

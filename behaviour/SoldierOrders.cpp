@@ -1,16 +1,22 @@
 #include "behaviour/SoldierOrders.h"
 
+#include <algorithm>
+
 #include "battle/GroupTable.h"
 #include "battle/SessionTurnHooks.h"
 #include "battle/UnitTables.h"
+#include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/soldier.h"
+#include "battle/team.h"
 #include "core/Geometry.h"
 
 namespace soldier_orders {
 
 namespace {
 constexpr float kDegreesPerRadian = 57.295776f;
+constexpr int32_t kGrenadeSlot = 3;
+constexpr int32_t kSmokeType = 3;
 // The quality of a group type: its class of 0-3.
 constexpr int32_t kGroupTypeQuality = kGroupTeamValue;
 }  // namespace
@@ -28,6 +34,41 @@ int32_t CurrentOrderKind(const soldier& s) {
 }
 
 int32_t MoveStance(int32_t kind) { return kind >= 0 && kind <= 2 ? kind : 1; }
+
+const AIGroupOrder* SearchOrder(const soldier& s) {
+  const AIGroupOrder* order = CurrentOrder(s);
+  if (order && order->kind >= kOrderFireSmoke && order->kind <= kOrderFireAtPoint)
+    return s.orders.standing_order.valid ? &s.orders.standing_order : nullptr;
+  return order;
+}
+
+int32_t SearchOrderKind(const soldier& s) {
+  const AIGroupOrder* order = SearchOrder(s);
+  return order ? order->kind : kOrderDefend;
+}
+
+int32_t Reach(const soldier& s) {
+  int32_t reach = 0;
+  if (s.is_vehicle_unit()) {
+    const team* crew = IsUnitIndex(s.team) ? team_table[s.team] : nullptr;
+    for (const soldier* m = crew ? crew->first_member : nullptr; m; m = m->next_in_team) {
+      if (m != &s && m->is_able() && m->crew_role != 0) reach = std::max(reach, Reach(*m));
+    }
+    return reach;
+  }
+  // A crewman fires his post's weapon; a man on foot his weapons and his
+  // grenades.
+  const int32_t lastSlot = s.crew_role != 0 ? 0 : kGrenadeSlot;
+  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
+    const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
+    if (!row) continue;
+    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
+      if (type != kSmokeType && s.count_rounds(slot, type) > 0)
+        reach = std::max(reach, row->words[kWeaponRange0 + type]);
+    }
+  }
+  return reach;
+}
 
 full_group* GroupAt(int32_t index) { return IsUnitIndex(index) ? group_table[index] : nullptr; }
 

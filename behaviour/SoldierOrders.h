@@ -21,6 +21,15 @@ const AIGroupOrder* CurrentOrder(const soldier& s);
 int32_t CurrentOrderKind(const soldier& s);
 // The stance a move of that kind is made in: 0, 1, 2, else 1.
 int32_t MoveStance(int32_t kind);
+// The order his own search for targets goes by: his current order, save
+// that under an attack order (kinds 6-8) it is his standing order (null
+// for none), for a man who searches at all under an attack searches only
+// while he can carry out none of it. Its kind, 3 (defend) for none.
+const AIGroupOrder* SearchOrder(const soldier& s);
+int32_t SearchOrderKind(const soldier& s);
+// How far his weapons reach with the rounds he has left, smoke left out; a
+// vehicle reaches as far as its crew's weapons do. 0 when nothing does.
+int32_t Reach(const soldier& s);
 
 // The group of that index, null for none.
 full_group* GroupAt(int32_t index);

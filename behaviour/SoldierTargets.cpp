@@ -106,6 +106,14 @@ int32_t soldier::pick_target_in_group(int32_t g) {
   return target_ptr ? target_ptr->index : -1;
 }
 
+int32_t soldier::pick_target_in_reach(int32_t g) {
+  const int32_t reach = Reach(*this);
+  target_ptr = BestTarget(*this, [this, g, reach](const soldier& t) {
+    return t.group == g && WholeLength(position, t.position) <= reach;
+  });
+  return target_ptr ? target_ptr->index : -1;
+}
+
 int32_t soldier::pick_target_for_order(int32_t kind) {
   target_ptr = BestTarget(*this, [this, kind](const soldier& t) { return target_allowed(t.index, kind); });
   return target_ptr ? target_ptr->index : -1;
@@ -114,14 +122,14 @@ int32_t soldier::pick_target_for_order(int32_t kind) {
 bool soldier::target_allowed(int32_t target, int32_t kind) const {
   const soldier* t = SoldierAt(target);
   if (!t || !t->is_able() || t->crew_role == 1) return false;
-  const int32_t ownKind = CurrentOrderKind(*this);
+  const int32_t ownKind = SearchOrderKind(*this);
   if (unit_kind == 2 && ownKind == kOrderMoveAssault && !t->is_vehicle_unit()) return false;
   const int32_t d = WholeLength(position, t->position);
   if (d <= kAlwaysAllowed) return true;
   int32_t range = kOtherOrderRange;
   int32_t halfArc = kOpenHalfArc;
   if (ownKind >= kOrderDefend && ownKind <= kOrderHide) {
-    const AIGroupOrder* order = CurrentOrder(*this);
+    const AIGroupOrder* order = SearchOrder(*this);
     range = order ? order->radius : 0;
     halfArc = order ? order->arc : 0;
   } else if (kind >= 0 && kind <= 2) {

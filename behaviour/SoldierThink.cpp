@@ -12,13 +12,16 @@
 #include "battle/PlayerHomePoint.h"
 #include "battle/UnitTables.h"
 #include "battle/WeaponPerformance.h"
+#include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
+#include "battle/vehicle.h"
 #include "behaviour/ActionKinds.h"
 #include "behaviour/SoldierOrders.h"
 #include "core/Geometry.h"
+#include "world/PlaceOnGround.h"
 
 using namespace soldier_orders;
 
@@ -35,6 +38,7 @@ constexpr int32_t kHideRange = 25;
 constexpr int32_t kAmbushRange = 50;
 constexpr uint32_t kVehicleSearchPeriodMs = 5000;
 constexpr int32_t kThinkGrenadeSlot = 3;
+constexpr int32_t kThinkSmokeType = 3;
 // The arc a watching man faces: a group within it needs no turn (as a man
 // turns at once through less than this).
 constexpr float kWatchedHalfArc = 0.31415927f;
@@ -97,6 +101,50 @@ bool StillEngaged(const soldier& s) {
   return false;
 }
 
+bool IndirectCapable(const weapon_facts& row) {
+  return row.words[kWeaponFireMode] == 1 || row.words[kWeaponFireMode] == 3;
+}
+
+// Fire at a point is something he can still carry out: a weapon he carries,
+// with rounds left, reaches the point, and the ground (smoke left out) lets
+// him see it unless the weapon fires indirectly. A vehicle can while one of
+// its crew can, at his post, in a vehicle still fighting. What passes - his
+// pause between rounds, a reload, a turn, smoke drifting across - does not
+// count against it.
+bool CanFireAtPoint(soldier& s, const RwV3d& point) {
+  if (s.is_vehicle_unit()) {
+    const vehicle* record = s.get_vehicle();
+    const team* crew = IsUnitIndex(s.team) ? team_table[s.team] : nullptr;
+    if (!record || record->knocked_out || record->destroyed || !crew) return false;
+    for (soldier* m = crew->first_member; m; m = m->next_in_team) {
+      if (m != &s && m->is_able() && m->crew_role != 0 && CanFireAtPoint(*m, point)) return true;
+    }
+    return false;
+  }
+  RwV3d from = s.position;
+  if (s.crew_role != 0) {
+    if (const vehicle* record = s.get_vehicle()) from = record->position;
+  }
+  RwV3d mark = point;
+  PlaceOnGround(&mark);
+  const RwV3d to{mark.x - from.x, mark.y - from.y, mark.z - from.z};
+  const int32_t range = static_cast<int32_t>(std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z));
+  int32_t shown = -1;
+  const int32_t lastSlot = s.crew_role != 0 ? 0 : 2;
+  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
+    const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
+    if (!row || row->words[kWeaponMinRange] > range) continue;
+    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
+      if (type == kThinkSmokeType || s.count_rounds(slot, type) <= 0 || range > row->words[kWeaponRange0 + type])
+        continue;
+      if (IndirectCapable(*row)) return true;
+      if (shown < 0) shown = s.ground_shows_point(point) ? 1 : 0;
+      if (shown == 1) return true;
+    }
+  }
+  return false;
+}
+
 // Turns to watch a point: the engagement range becomes its distance (at
 // least 150) and the soldier aims.
 void Watch(soldier& s, const RwV3d& point) {
@@ -121,6 +169,70 @@ void WatchOrderedGroup(soldier& s, const RwV3d& centre) {
   if (off > kPi) off = kTwoPi - off;
   if (off < kWatchedHalfArc) return;
   Watch(s, centre);
+}
+
+// His own search for a target the order he searches by allows, and the
+// contact it makes for his group: true when he engages. A vehicle searches
+// every five seconds; `unpaced` when its attack's try, paced so, has just
+// found none of the group to engage.
+bool SearchForTarget(soldier& s, full_group* g, bool unpaced) {
+  const int32_t k = SearchOrderKind(s);
+  if (k >= kOrderHide) return false;
+  const bool moving = IsMoveOrderKind(k);
+  const bool vehicle = s.is_vehicle_unit();
+  if (vehicle && !unpaced && !RunOut(s.vehicle_search_watch)) return false;
+  if (s.fire.firing || s.next_shot_ms >= 0 || HoldFire()) return false;
+  if (moving && g && GroupMorale(*g) != 0) return false;
+
+  const bool contact = g && g->orders.contact;
+  int32_t t = -1;
+  bool engaged = false;
+  if (contact && (!moving || k != kOrderMoveAssault)) {
+    if (s.suppressive_fire()) {
+      engaged = true;
+    } else {
+      full_group* attacker = g->threat_group;
+      if (attacker && attacker->state != kGroupInAction) attacker = nullptr;
+      t = s.pick_target_in_group(attacker ? attacker->own_index : -1);
+      soldier* target = SoldierAt(t);
+      if (target && Engage(s, t, GrenadeTarget(*target))) {
+        engaged = true;
+      } else {
+        t = -1;
+      }
+    }
+  }
+  if (!engaged) {
+    t = s.pick_target_for_order(k);
+    soldier* target = SoldierAt(t);
+    if (target && Engage(s, t, GrenadeTarget(*target))) {
+      engaged = true;
+    } else {
+      t = -1;
+    }
+  }
+  if (engaged || (contact && k != kOrderMoveAssault)) {
+    if (g) {
+      // A man on the move holds his group where it is when he opens fire.
+      // Being in contact no longer does: it would set the flag again at
+      // every think, and a march that fire halted would never go on.
+      if (moving) {
+        if (engaged) g->hold = true;
+      } else {
+        const int32_t groupKind = g->get_order_kind(true);
+        if (groupKind == kOrderDefend || groupKind == kOrderAmbush) g->hold = true;
+      }
+      if (!g->orders.contact) {
+        g->orders.contact = true;
+        g->contact_time = static_cast<int32_t>(GameClockMs());
+      }
+    }
+  }
+  if (vehicle && t >= 0) {
+    s.vehicle_search_watch.period = kVehicleSearchPeriodMs;
+    s.vehicle_search_watch.Start();
+  }
+  return engaged;
 }
 
 }  // namespace
@@ -181,6 +293,11 @@ bool soldier::execute_group_order() {
     orders.at_objective = true;
 
   // Finished orders, and the attack orders.
+  // Set when an attack gives him none of its group to engage: he searches
+  // as his standing order lets him, and watches the group if that finds
+  // nobody either.
+  bool attackIdle = false;
+  RwV3d watchedCentre{0.0f, 0.0f, 0.0f};
   while (orders.at_objective) {
     if (!orders.executing) {
       orders.standing_order.Reset();
@@ -202,16 +319,20 @@ bool soldier::execute_group_order() {
     }
     const AIGroupOrder order = orders.slots[current];
     if (order.kind == kOrderAttackGroup) {
-      // A man who has given himself up is no longer a target.
+      // Only the men of the group he sees and reaches are his to engage,
+      // his last target first. A man who has given himself up is no
+      // longer a target.
+      const int32_t reach = Reach(*this);
       soldier* target = SoldierAt(fire.target);
-      if (target && target->is_able() && !target->surrendered && !target->captured && can_see(*target) &&
+      if (target && target->group == order.target_group && target->is_able() && !target->surrendered &&
+          !target->captured && WholeLength(position, target->position) <= reach && can_see(*target) &&
           Engage(*this, target->index, GrenadeTarget(*target))) {
         orders.at_objective = false;
         break;
       }
       full_group* targetGroup = GroupAt(order.target_group);
       if (targetGroup && targetGroup->state == kGroupInAction) {
-        const int32_t t = pick_target_in_group(order.target_group);
+        const int32_t t = pick_target_in_reach(order.target_group);
         const int32_t category = GroupCategory(*targetGroup);
         if (t >= 0 && Engage(*this, t, category >= 8 && category != 17)) {
           orders.at_objective = false;
@@ -224,7 +345,8 @@ bool soldier::execute_group_order() {
         ClearOwnList(*this);
         break;
       }
-      WatchOrderedGroup(*this, targetGroup->centre);
+      attackIdle = true;
+      watchedCentre = targetGroup->centre;
     } else if (order.kind == kOrderFireAtPoint) {
       if (IndirectAreaWeapon(*this)) {
         EveryMemberDone(g);
@@ -234,15 +356,23 @@ bool soldier::execute_group_order() {
       // them fires.
       if (engage_point(order.arrival_point, false, false) || (is_vehicle_unit() && StillEngaged(*this))) {
         orders.at_objective = false;
-      } else {
-        // Nothing he carries reaches the point or can be aimed at it: he
+      } else if (!CanFireAtPoint(*this, order.arrival_point)) {
+        // Nothing he carries reaches the point, or the ground hides it: he
         // is done with the order and goes back to his standing order and
-        // his own search, so that he answers whoever fires at him.
+        // his own search, so that he answers whoever fires at him. A try
+        // refused for what passes is tried again at his next think.
         ClearOwnList(*this);
       }
     } else {
-      // The smoke went when the order began (the team fired it): once his
-      // part is over, or he had none, the man is done with the order.
+      // The team fired the smoke when the order began. A shot it could not
+      // fire then (its man or gunner was in his pause) goes once he can;
+      // once his part is over, or he had none, the man is done with the
+      // order.
+      struct team* own = IsUnitIndex(team) ? team_table[team] : nullptr;
+      if (own && own->can_fire_owed_smoke(*this, order.arrival_point)) {
+        if (own->fire_owed_smoke(*this, order.arrival_point)) orders.at_objective = false;
+        break;
+      }
       if (IndirectAreaWeapon(*this)) EveryMemberDone(g);
       ClearOwnList(*this);
     }
@@ -258,60 +388,20 @@ bool soldier::execute_group_order() {
       !Busy(*this, {}, {kActionAim, kActionFire, kActionCloseCombat, kActionMove, kActionTurn}))
     fire.firing = false;
 
-  // The search for targets the order allows.
-  const int32_t k = CurrentOrderKind(*this);
-  if (k > kOrderFireAtPoint) return false;
-  if (k >= kOrderHide) return true;
-  const bool moving = IsMoveOrderKind(k);
-  const bool vehicle = is_vehicle_unit();
-  if (vehicle && !RunOut(vehicle_search_watch)) return true;
-  if (fire.firing || next_shot_ms >= 0 || HoldFire()) return true;
-  if (moving && g && GroupMorale(*g) != 0) return true;
-
-  const bool contact = g && g->orders.contact;
-  int32_t t = -1;
-  bool engaged = false;
-  if (contact && (!moving || k != kOrderMoveAssault)) {
-    if (suppressive_fire()) {
-      engaged = true;
-    } else {
-      full_group* attacker = g->threat_group;
-      if (attacker && attacker->state != kGroupInAction) attacker = nullptr;
-      t = pick_target_in_group(attacker ? attacker->own_index : -1);
-      soldier* target = SoldierAt(t);
-      if (target && Engage(*this, t, GrenadeTarget(*target))) {
-        engaged = true;
-      } else {
-        t = -1;
-      }
+  // The search for targets the order allows; under an attack, only while
+  // he can engage none of its group, as his standing order allows.
+  const int32_t own = CurrentOrderKind(*this);
+  if (own > kOrderFireAtPoint) return false;
+  if (IsAttackOrderKind(own) && !attackIdle) return true;
+  const bool engaged = SearchForTarget(*this, g, attackIdle);
+  if (attackIdle) {
+    // At an engagement of his own he is at work again: the order is tried
+    // once more when it is over. With nothing found he watches the group.
+    if (engaged) {
+      orders.at_objective = false;
+    } else if (!StillEngaged(*this)) {
+      WatchOrderedGroup(*this, watchedCentre);
     }
-  }
-  if (!engaged) {
-    t = pick_target_for_order(k);
-    soldier* target = SoldierAt(t);
-    if (target && Engage(*this, t, GrenadeTarget(*target))) {
-      engaged = true;
-    } else {
-      t = -1;
-    }
-  }
-  if (engaged || (contact && k != kOrderMoveAssault)) {
-    if (g) {
-      if (moving) {
-        g->hold = true;
-      } else {
-        const int32_t groupKind = g->get_order_kind(true);
-        if (groupKind == kOrderDefend || groupKind == kOrderAmbush) g->hold = true;
-      }
-      if (!g->orders.contact) {
-        g->orders.contact = true;
-        g->contact_time = static_cast<int32_t>(GameClockMs());
-      }
-    }
-  }
-  if (vehicle && t >= 0) {
-    vehicle_search_watch.period = kVehicleSearchPeriodMs;
-    vehicle_search_watch.Start();
   }
   return true;
 }

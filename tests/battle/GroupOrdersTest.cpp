@@ -67,17 +67,25 @@ TEST_F(GroupOrdersTest, AMoveEndsWhenTheCentreIsWithinThreeUnits) {
   EXPECT_FALSE(squad_->is_order_done());
 }
 
+// Out of fire, the group is free to move again: its hold goes with the
+// under-fire state, and a new order starts without it.
 TEST_F(GroupOrdersTest, UnderFireClearsThirtySecondsAfterTheLastAttack) {
   clock.now = 5000;
   squad_->first_member->request_team_action(4);
+  squad_->hold = true;
   EXPECT_TRUE(squad_->under_fire);
   EXPECT_EQ(squad_->last_attacked_time, 5000);
   clock.now = 34999;
   squad_->run_ai();
   EXPECT_TRUE(squad_->under_fire);
+  EXPECT_TRUE(squad_->hold);
   clock.now = 35000;
   squad_->run_ai();
   EXPECT_FALSE(squad_->under_fire);
+  EXPECT_FALSE(squad_->hold);
+  squad_->hold = true;
+  Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+  EXPECT_FALSE(squad_->hold);
 }
 
 TEST_F(GroupOrdersTest, UnderFireAnswersByTheCurrentOrderKind) {
@@ -105,15 +113,16 @@ TEST_F(GroupOrdersTest, UnderFireAnswersByTheCurrentOrderKind) {
   EXPECT_EQ(squad_->on_team_event(squad_->first_team, squad_->first_member, 7), -1);
 }
 
-// In contact and no longer under fire, the order is done only once no able
-// member is aiming, firing or in close combat, whether that action runs or
-// waits in its queue.
+// In contact and no longer under fire, the order (here an assault) is done
+// only once no able member is aiming, firing or in close combat, whether
+// that action runs or waits in its queue. A march or a move with caution is
+// not done so: fire halts it, and it goes on to its point.
 TEST_F(GroupOrdersTest, ContactEndsOnlyWhenNoMemberAimsFiresOrClosesRunningOrQueued) {
   struct Case {
     int32_t action;
     bool running;
   } cases[] = {{12, true}, {12, false}, {13, true}, {13, false}, {23, true}, {23, false}};
-  Move(1, RwV3d{300.0f, 0.0f, 300.0f});
+  Move(0, RwV3d{300.0f, 0.0f, 300.0f});
   soldier* busy = squad_->first_member->next_in_group;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "action " << c.action << (c.running ? " running" : " queued"));
@@ -135,6 +144,15 @@ TEST_F(GroupOrdersTest, ContactEndsOnlyWhenNoMemberAimsFiresOrClosesRunningOrQue
     busy->current_action = 1;
     busy->action_queue[0].kind = -1;
     EXPECT_TRUE(squad_->is_order_done());
+  }
+  for (const int32_t kind : {kOrderMove, kOrderSneak}) {
+    SCOPED_TRACE(kind);
+    Move(kind, RwV3d{300.0f, 0.0f, 300.0f});
+    for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->orders.at_objective = false;
+    squad_->orders.at_objective = false;
+    squad_->orders.contact = true;
+    squad_->under_fire = false;
+    EXPECT_FALSE(squad_->is_order_done());
   }
 }
 
@@ -213,9 +231,14 @@ TEST_F(GroupOrdersTest, AnAttackHoldsThroughItsMensPausesUntilItsWorkIsDone) {
     }
     allPausing();
     EXPECT_FALSE(squad_->is_order_done());
-    // One by one the men let it go; the last one holds it alone.
+    // One by one the men let it go; the last one holds it alone, until he
+    // falls.
     for (soldier* m = squad_->first_member; m != last; m = m->next_in_group) m->orders.ClearUsed();
     EXPECT_FALSE(squad_->is_order_done());
+    last->condition = kConditionDead;
+    EXPECT_TRUE(squad_->is_order_done());
+    last->condition = kConditionFit;
+    squad_->orders.at_objective = false;
     last->crew_role = 1;
     EXPECT_TRUE(squad_->is_order_done());
     last->crew_role = 0;
@@ -226,6 +249,53 @@ TEST_F(GroupOrdersTest, AnAttackHoldsThroughItsMensPausesUntilItsWorkIsDone) {
     for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->orders.AddPointOrder(false, kind, 1, point);
     squad_->orders.at_objective = true;
     EXPECT_TRUE(squad_->is_order_done());
+  }
+}
+
+// An order the player chains after a move - fire at a point, smoke, an
+// attack - reaches the men when the move is over: each man's copy of it went
+// with his own move's end, and the group's next order gives it back to him
+// as his current order.
+TEST_F(GroupOrdersTest, AnOrderChainedAfterAMoveReachesTheMenWhenTheMoveIsOver) {
+  struct Case {
+    const char* what;
+    DispatchedOrder::Class orderClass;
+    int32_t kind;
+    int32_t ownKind;
+  } cases[] = {
+      {"fire at a point", DispatchedOrder::Class::AttackLocation, 0, kOrderFireAtPoint},
+      {"smoke", DispatchedOrder::Class::AttackLocation, 1, kOrderFireSmoke},
+      {"an attack", DispatchedOrder::Class::AttackGroup, 0, kOrderAttackGroup},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+    DispatchedOrder chained;
+    chained.order_class = c.orderClass;
+    chained.selection.Add(0);
+    chained.kind = c.kind;
+    chained.point = RwV3d{150.0f, 0.0f, 250.0f};
+    chained.target_group = enemy_->own_index;
+    chained.append = true;
+    ASSERT_TRUE(apply_net_order(chained));
+    ASSERT_EQ(squad_->orders.count, 2);
+    // The men get there, and their lists go with their move.
+    for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->orders.ClearUsed();
+    AllArrive();
+    squad_->step_orders();
+    ASSERT_EQ(squad_->orders.current, 1);
+    for (const soldier* m = squad_->first_member; m; m = m->next_in_group) {
+      if (!m->is_able()) continue;
+      const AIGroupOrder own = m->current_order();
+      EXPECT_EQ(own.kind, c.ownKind);
+      if (c.ownKind == kOrderAttackGroup) {
+        EXPECT_EQ(own.target_group, enemy_->own_index);
+      } else {
+        EXPECT_FLOAT_EQ(own.arrival_point.z, 250.0f);
+      }
+    }
+    // The group holds the order while its men do.
+    EXPECT_FALSE(squad_->is_order_done());
   }
 }
 

@@ -18,9 +18,11 @@
 
 #include "SoldierBehaviourSupport.h"
 #include "battle/BattleOptionsHooks.h"
+#include "battle/GameClock.h"
 #include "battle/OrderDispatcher.h"
 #include "battle/PlayerHooks.h"
 #include "battle/ScenarioScheduler.h"
+#include "battle/SessionTurnHooks.h"
 #include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/vehicle.h"
@@ -116,6 +118,7 @@ class BattleProbes : public SoldierBattle, public testing::WithParamInterface<Pr
     spotClock_ = 0;
   }
   void TearDown() override {
+    SetSessionTurnHooks(SessionTurnHooks{});
     FreeRoundsInFlight();
     SetBattleOptionsHooks(BattleOptionsHooks{});
     SoldierBattle::TearDown();
@@ -1484,6 +1487,15 @@ class LaunchWatch {
     }
     return n;
   }
+  // Those of them aimed within `radius` units of the point.
+  int32_t CountNear(const std::vector<soldier*>& men, int32_t ammo, float x, float z, float radius) const {
+    int32_t n = 0;
+    for (const round_in_flight& r : launched_) {
+      if (r.ammo != ammo || std::hypot(r.to.x - x, r.to.z - z) > radius) continue;
+      for (const soldier* s : men) n += r.shooter == s->index ? 1 : 0;
+    }
+    return n;
+  }
 
  private:
   // A round in flight is known by where it flies from and to, what it is
@@ -1740,6 +1752,374 @@ ProbeOutcome MenWithNothingToEngageKeepStill(BattleProbes& p) {
     figures << " (the two down after " << Seconds(felled) << ", the others seen " << seen << " times); ";
     expected = expected && ordered && ge.state == kGroupInAction && seen == 0 && most <= 3 &&
                all <= 2 * static_cast<int32_t>(men.size());
+  }
+  return {figures.str(), expected};
+}
+
+// The rounds each man spends, told by the group of the man he is engaging
+// as they go (-1: a point, or nobody).
+class TargetTally {
+ public:
+  explicit TargetTally(std::vector<soldier*> men) : men_(std::move(men)), held_(men_.size()) {
+    for (size_t i = 0; i < men_.size(); ++i) held_[i] = RoundsCarried(*men_[i]);
+  }
+  void Step(BattleProbes& p) {
+    std::vector<int32_t> aimedAt;
+    for (const soldier* s : men_) aimedAt.push_back(s->fire.target_group);
+    p.Step();
+    for (size_t i = 0; i < men_.size(); ++i) {
+      const int32_t held = RoundsCarried(*men_[i]);
+      const int32_t group = aimedAt[i] >= 0 ? aimedAt[i] : men_[i]->fire.target_group;
+      if (held < held_[i]) spent_.emplace_back(group, held_[i] - held);
+      held_[i] = held;
+    }
+  }
+  int32_t At(const full_group& g) const {
+    int32_t n = 0;
+    for (const auto& [group, rounds] : spent_) n += group == g.own_index ? rounds : 0;
+    return n;
+  }
+
+ private:
+  std::vector<soldier*> men_;
+  std::vector<int32_t> held_;
+  std::vector<std::pair<int32_t, int32_t>> spent_;
+};
+
+// The group's current order is of the kind.
+bool OnOrder(const full_group& group, int32_t kind) {
+  AIGroupOrder order;
+  return group.peek_current_order(order) && order.kind == kind;
+}
+
+// An American tank stands on the meadow facing east and is ordered to fire
+// at a point 150 units east, well within its gun's reach, with rounds to
+// spare; its machine gun has none left. The order should stand for the
+// whole minute, the gun's pauses between rounds notwithstanding, and the
+// gun keep firing: rounds in each of its three 20-second spells.
+ProbeOutcome ATankHoldsAFireOrderAtAPoint(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+    p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(armour);
+    tank.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+    vehicle& record = *tank.get_vehicle();
+    const int32_t other = 1 - record.main_mount;
+    soldier* machineGunner = CrewAt(record, other * kMountPositions);
+    if (!machineGunner) return {"the tank has no machine gunner", false};
+    BattleProbes::Disarm(*machineGunner);
+    for (int32_t& rounds : record.ammo[other][0]) rounds = 0;
+    p.Play(1);
+    const bool ordered = OrderFireAtPoint(armour, 170.0f, kMeadowZ);
+    FireTally tally(BattleProbes::Members(armour));
+    int32_t ended = -1;
+    int32_t spells[3] = {0, 0, 0};
+    for (int32_t t = 0; t < 600; ++t) {
+      const int32_t before = tally.TotalRounds();
+      tally.Step(p);
+      spells[t / 200] += tally.TotalRounds() - before;
+      if (ended < 0 && !OnOrder(armour, kOrderFireAtPoint)) ended = t;
+    }
+    figures << "seed " << seed << ": the order ended " << (ended < 0 ? std::string("never") : Seconds(ended))
+            << ", rounds by 20 s " << spells[0] << "/" << spells[1] << "/" << spells[2] << "; ";
+    expected = expected && ordered && ended < 0 && spells[0] > 0 && spells[1] > 0 && spells[2] > 0;
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifle squad crouching on the meadow is ordered to fire at a
+// point 150 units east. Five seconds on, thick smoke drifts across the line
+// between them for 20 seconds, then clears. The men should fire at the
+// point again once it has cleared, as they did before: the order stands.
+ProbeOutcome ASquadFiresAtAPointAgainOnceTheSmokeClears(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    p.Play(1);
+    const bool ordered = OrderFireAtPoint(us, 170.0f, kMeadowZ);
+    FireTally tally(men);
+    for (int32_t t = 0; t < 50; ++t) tally.Step(p);
+    const int32_t first = tally.TotalRounds();
+    const RwV3d across{95.0f, 0.0f, kMeadowZ};
+    for (int32_t level = 0; level < 3; ++level) TheTerrainCellGrid->AddSmoke(across, 30);
+    for (int32_t t = 0; t < 200; ++t) tally.Step(p);
+    const int32_t smoked = tally.TotalRounds() - first;
+    TheTerrainCellGrid->ClearSmoke(across, 30);
+    for (int32_t t = 0; t < 300; ++t) tally.Step(p);
+    const int32_t after = tally.TotalRounds() - first - smoked;
+    figures << "seed " << seed << ": rounds " << first << " before the smoke, " << smoked << " in it, " << after
+            << " in the 30 s after it; the order " << (OnOrder(us, kOrderFireAtPoint) ? "stands" : "ended") << "; ";
+    expected = expected && ordered && first > 0 && after > 0;
+  }
+  return {figures.str(), expected};
+}
+
+// The soldiers of the men who carry the weapon (by id) in slot 0.
+std::vector<soldier*> CarryingSlot0(const std::vector<soldier*>& men, int32_t weaponId) {
+  std::vector<soldier*> carriers;
+  for (soldier* s : men) {
+    if (s->weapon_index(0) >= 0 && Weapon_data_base->rows[s->weapon_index(0)].words[kWeaponId] == weaponId)
+      carriers.push_back(s);
+  }
+  return carriers;
+}
+
+// Gives the order to lay smoke on (x, z) at the first step at which every
+// one of `firers` is in his pause between rounds (or at his shot), then
+// watches their smoke for 30 seconds. The smoke rounds they launched at the
+// point; -1 when they were never all in their pause within `wait` steps.
+int32_t SmokeInThePause(BattleProbes& p, const full_group& group, const std::vector<soldier*>& firers, float x, float z,
+                        int32_t wait, bool* ordered) {
+  int32_t t = 0;
+  const auto pausing = [&] {
+    for (const soldier* s : firers) {
+      if (s->next_shot_ms < 0) return false;
+    }
+    return true;
+  };
+  for (; t < wait && !pausing(); ++t) p.Step();
+  if (!pausing()) return -1;
+  *ordered = OrderSmokeAt(group, x, z);
+  LaunchWatch launches;
+  for (int32_t k = 0; k < 300; ++k) launches.Step(p);
+  return launches.CountNear(firers, kSmoke, x, z, 60.0f);
+}
+
+// An American tank on the meadow fires at German riflemen in the open 80
+// units east (unable to answer); a German mortar section fires at a point
+// 200 units east of it. Each is ordered to lay smoke elsewhere while its
+// gunner, or both its mortar men, are in their pause between rounds: the
+// smoke should go once the pause is over.
+ProbeOutcome SmokeOrderedInThePauseIsFired(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 100.0f, kMeadowZ);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(armour);
+    tank.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+    p.Lay(kOpen, 100.0f, kMeadowZ, 12.5f);
+    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+    LineUp(theirs, 100.0f, kMeadowZ, kWest, kStanding);
+    for (soldier* s : theirs) BattleProbes::Disarm(*s);
+    vehicle& record = *tank.get_vehicle();
+    soldier* gunner = CrewAt(record, record.main_mount * kMountPositions);
+    if (!gunner) return {"the tank has no gunner", false};
+    bool ordered = false;
+    const int32_t tankSmoke = SmokeInThePause(p, armour, {gunner}, 200.0f, kMeadowZ, 300, &ordered);
+    figures << "tank, seed " << seed << ": " << tankSmoke << " smoke rounds; ";
+    expected = expected && ordered && tankSmoke >= 1;
+
+    p.Again(seed);
+    full_group& section = p.AddGroup(kGeMortarSection, 1, 20.0f, kMeadowZ);
+    p.AddGroup(kUsRifleSquad, 0, 300.0f, 100.0f);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(section);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kProne);
+    const std::vector<soldier*> mortars = CarryingSlot0(men, kGeMortar);
+    p.Play(1);
+    ordered = OrderFireAtPoint(section, 220.0f, kMeadowZ);
+    const int32_t mortarSmoke = SmokeInThePause(p, section, mortars, 200.0f, kMeadowZ - 120.0f, 600, &ordered);
+    figures << "mortar section, seed " << seed << ": " << mortarSmoke << " smoke bombs; ";
+    expected = expected && ordered && mortars.size() == 2 && mortarSmoke >= 1;
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifle squad on the meadow is given, in one go as the player
+// chains them, a march 40 units east and then fire at a point 140 units
+// beyond. Once it has got there it should fire at the point: most of its
+// men within a minute.
+ProbeOutcome AFireOrderChainedAfterAMoveIsCarriedOut(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+    p.Play(1);
+    bool ordered = OrderMoveTo(us, 60.0f, kMeadowZ, 1);
+    DispatchedOrder fire = PlayerOrder(us, DispatchedOrder::Class::AttackLocation, 0);
+    fire.point = RwV3d{200.0f, 0.0f, kMeadowZ};
+    fire.append = true;
+    ordered = ordered && apply_net_order(fire);
+    int32_t arrived = -1;
+    for (int32_t t = 0; t < 900 && arrived < 0; ++t) {
+      p.Step();
+      if (!OnOrder(us, kOrderMove)) arrived = t;
+    }
+    FireTally tally(men);
+    int32_t stood = 0;
+    for (int32_t t = 0; t < 600; ++t) {
+      tally.Step(p);
+      stood += OnOrder(us, kOrderFireAtPoint) ? 1 : 0;
+    }
+    int32_t fired = 0;
+    for (size_t i = 0; i < men.size(); ++i) fired += tally.Rounds(i) > 0 ? 1 : 0;
+    figures << "seed " << seed << ": there after " << Seconds(arrived) << "; the order to fire stood " << Seconds(stood)
+            << ", " << fired << " of " << men.size() << " men fired " << tally.TotalRounds() << " rounds; ";
+    expected = expected && ordered && arrived >= 0 && 2 * fired > static_cast<int32_t>(men.size());
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifle squad crouching on the meadow is ordered to fire at a
+// German squad (unable to answer) standing in the open 330 units east,
+// beyond its rifles' reach but in view - or lying in woods 150 units east,
+// out of its sight. German riflemen then come out onto open ground 90 units
+// off and open fire. The squad should answer them as it would under
+// no order; once they are gone and the ordered squad stands in view within
+// reach, it should fire at that squad again.
+ProbeOutcome AnAttackOrderOutOfReachDoesNotBlind(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (const bool inView : {true, false}) {
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+      p.Again(seed);
+      full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+      full_group& ordered = p.AddGroup(kGeGrenadierSquad, 1, 350.0f, kMeadowZ);
+      full_group& near = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+      p.Start();
+      const std::vector<soldier*> men = BattleProbes::Infantry(us);
+      const std::vector<soldier*> far = BattleProbes::Infantry(ordered);
+      const std::vector<soldier*> theirs = BattleProbes::Infantry(near);
+      LineUp(men, 20.0f, kMeadowZ, kEast, kCrouching);
+      for (soldier* s : far) BattleProbes::Disarm(*s);
+      if (inView) {
+        p.Lay(kOpen, 350.0f, kMeadowZ, 12.5f);
+        LineUp(far, 350.0f, kMeadowZ, kWest, kStanding);
+      } else {
+        p.Lay(kDenseWoods, 170.0f, kMeadowZ, 12.5f);
+        LineUp(far, 170.0f, kMeadowZ, kWest, kProne);
+      }
+      for (size_t i = 0; i < theirs.size(); ++i)
+        BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+      p.Play(1);
+      const bool given = OrderFireAt(us, ordered);
+      p.Play(5);
+      p.Lay(kOpen, 105.0f, kMeadowZ - 30.0f, 12.5f);
+      LineUp(theirs, 105.0f, kMeadowZ - 30.0f, kWest, kProne);
+      TargetTally tally(men);
+      for (int32_t t = 0; t < 600; ++t) tally.Step(p);
+      const int32_t atNear = tally.At(near);
+      const int32_t hurt = BattleProbes::Hurt(theirs);
+      // The near Germans gone, the ordered squad comes out 150 units east.
+      for (soldier* s : theirs) {
+        if (s->is_able()) s->apply_hit(1, 3, nullptr);
+      }
+      p.Lay(kOpen, 170.0f, kMeadowZ + 30.0f, 12.5f);
+      LineUp(far, 170.0f, kMeadowZ + 30.0f, kWest, kStanding);
+      for (int32_t t = 0; t < 300; ++t) tally.Step(p);
+      const int32_t atOrdered = tally.At(ordered);
+      figures << (inView ? "in view" : "out of sight") << ", seed " << seed << ": " << atNear
+              << " rounds at the near Germans (" << hurt << " of " << theirs.size() << " hurt), then " << atOrdered
+              << " at the ordered squad; ";
+      expected = expected && given && atNear > 0 && atOrdered > 0;
+    }
+  }
+  return {figures.str(), expected};
+}
+
+// Two German riflemen come out onto open ground at (x, z), lying, and open
+// fire for `seconds`; then they are down.
+void UnderFireFor(BattleProbes& p, full_group& group, float x, float z, int32_t seconds) {
+  const std::vector<soldier*> men = BattleProbes::Infantry(group);
+  const std::vector<soldier*> two(men.begin() + 1, men.begin() + 3);
+  p.Lay(kOpen, x, z, 5.0f);
+  LineUp(two, x, z, kWest, kProne);
+  p.Play(seconds);
+  for (soldier* s : two) {
+    if (s->is_able()) s->apply_hit(1, 3, nullptr);
+  }
+}
+
+// How far the group's centre is from the point.
+float CentreOff(const full_group& group, float x, float z) {
+  return std::hypot(group.centre.x - x, group.centre.z - z);
+}
+
+// The player's march to the point, stamped with the battle's turn.
+bool OrderMarchNow(const full_group& group, float x, float z) {
+  DispatchedOrder order = PlayerOrder(group, DispatchedOrder::Class::Move, kOrderMove);
+  order.turn = GetSessionTurnHooks().currentTurn();
+  order.point = RwV3d{x, 0.0f, z};
+  return apply_net_order(order);
+}
+
+// Steps until the group's centre is within 10 units of the point, at most
+// three minutes: the tenths of seconds it took, -1 never.
+int32_t StepsToGetThere(BattleProbes& p, const full_group& group, float x, float z) {
+  for (int32_t t = 0; t < 1800; ++t) {
+    p.Step();
+    if (CentreOff(group, x, z) < 10.0f) return t;
+  }
+  return -1;
+}
+
+// An American rifle squad on the meadow fires at a German (unable to
+// answer) standing in the open 90 units east until he falls. It is then
+// marched 150 units east; on the way German riflemen open fire on it from
+// open ground to its flank, and it halts and fires back. Once they are down
+// and the fire on it has stopped, it should go on to its point. There,
+// fired on and halted again, it is given a new march 60 units on, which it
+// should follow: there within a minute and a half.
+ProbeOutcome AMarchHaltedUnderFireGoesOn(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    SetSessionTurnHooks({.currentTurn = [] { return static_cast<int64_t>(GameClockMs() / 100); }});
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& lone = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 20.0f);
+    full_group& first = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 50.0f);
+    full_group& second = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 80.0f);
+    p.Start();
+    LineUp(BattleProbes::Infantry(us), 20.0f, kMeadowZ, kEast, kCrouching);
+    for (full_group* g : {&lone, &first, &second}) {
+      const std::vector<soldier*> men = BattleProbes::Infantry(*g);
+      for (size_t i = 0; i < men.size(); ++i) {
+        if (g == &lone || i < 1 || i > 2) BattleProbes::Disarm(*men[i]);
+        BattleProbes::Stand(*men[i], 300.0f, g->centre.z + 5.0f * static_cast<float>(i), kWest, kProne);
+      }
+    }
+    // The squad fires once.
+    soldier& decoy = *BattleProbes::Infantry(lone)[0];
+    p.Lay(kOpen, 110.0f, kMeadowZ, 5.0f);
+    BattleProbes::Stand(decoy, 110.0f, kMeadowZ, kWest, kStanding);
+    for (int32_t t = 0; t < 300 && decoy.is_able(); ++t) p.Step();
+    if (decoy.is_able()) decoy.apply_hit(1, 3, nullptr);
+    p.Play(5);
+    // The march, fired on from its flank once it is under way.
+    bool ordered = OrderMarchNow(us, 170.0f, kMeadowZ);
+    p.Play(10);
+    UnderFireFor(p, first, us.centre.x + 40.0f, kMeadowZ - 110.0f, 20);
+    const float halted = us.centre.x;
+    const int32_t there = StepsToGetThere(p, us, 170.0f, kMeadowZ);
+    const float off = CentreOff(us, 170.0f, kMeadowZ);
+    // Halted under fire again, it is given a new march.
+    UnderFireFor(p, second, us.centre.x + 40.0f, kMeadowZ - 110.0f, 15);
+    ordered = ordered && OrderMarchNow(us, 230.0f, kMeadowZ);
+    const int32_t followed = StepsToGetThere(p, us, 230.0f, kMeadowZ);
+    figures << "seed " << seed << ": halted at x " << static_cast<int32_t>(halted) << ", at its point "
+            << Seconds(there) << " after the fire stopped (" << static_cast<int32_t>(off)
+            << " units off), the new march's point " << Seconds(followed) << " after it ("
+            << static_cast<int32_t>(CentreOff(us, 230.0f, kMeadowZ)) << " units off); ";
+    expected = expected && ordered && there >= 0 && followed >= 0 && followed <= 900;
   }
   return {figures.str(), expected};
 }
@@ -2168,7 +2548,13 @@ INSTANTIATE_TEST_SUITE_P(
         Probe{"ARifleSquadSpendsOnlyJudgedRounds", ARifleSquadSpendsOnlyJudgedRounds},
         Probe{"ATankSpendsOneRoundAShot", ATankSpendsOneRoundAShot},
         Probe{"ARoundFliesAsTheTypeSpent", ARoundFliesAsTheTypeSpent},
-        Probe{"AManEngagedWhenAMoveComesSearchesAsHeWalks", AManEngagedWhenAMoveComesSearchesAsHeWalks}),
+        Probe{"AManEngagedWhenAMoveComesSearchesAsHeWalks", AManEngagedWhenAMoveComesSearchesAsHeWalks},
+        Probe{"ATankHoldsAFireOrderAtAPoint", ATankHoldsAFireOrderAtAPoint},
+        Probe{"ASquadFiresAtAPointAgainOnceTheSmokeClears", ASquadFiresAtAPointAgainOnceTheSmokeClears},
+        Probe{"SmokeOrderedInThePauseIsFired", SmokeOrderedInThePauseIsFired},
+        Probe{"AFireOrderChainedAfterAMoveIsCarriedOut", AFireOrderChainedAfterAMoveIsCarriedOut},
+        Probe{"AnAttackOrderOutOfReachDoesNotBlind", AnAttackOrderOutOfReachDoesNotBlind},
+        Probe{"AMarchHaltedUnderFireGoesOn", AMarchHaltedUnderFireGoesOn}),
     [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,9 @@
 // phases of order execution, the default defence and suppressive fire.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "SoldierBehaviourSupport.h"
 #include "battle/ChebyshevDistance.h"
@@ -10,9 +12,12 @@
 #include "battle/SessionTurnHooks.h"
 #include "battle/WeaponTable.h"
 #include "battle/full_group.h"
+#include "battle/team.h"
 #include "battle/vehicle.h"
 #include "battle/weapon_instance.h"
 #include "behaviour/SoldierOrders.h"
+#include "behaviour/TerrainCellGrid.h"
+#include "world/GridFrame.h"
 
 namespace {
 
@@ -457,25 +462,162 @@ TEST_F(SoldierThinkTest, ASmokeOrderIsOverForAManOnceHisPartInItIs) {
 }
 
 // Under fire at a point a man fires again after each pause while his
-// weapons reach the point; once nothing he carries reaches it, he lets the
-// order go and goes back to his standing order and his own search.
+// weapons reach the point; once nothing he carries reaches it, or the ground
+// hides it from him, he lets the order go and goes back to his standing
+// order and his own search. Smoke across the line refuses his try only for
+// the moment: he keeps the order and tries again at his next think.
 TEST_F(SoldierThinkTest, AFireOrderAtAPointIsLetGoOnceNothingReachesIt) {
-  for (const float distance : {60.0f, 400.0f}) {
-    SCOPED_TRACE(distance);
+  enum class Between { Nothing, Smoke, Ridge };
+  struct Case {
+    const char* what;
+    float distance;
+    Between between;
+    bool fires, keeps;
+  } cases[] = {
+      {"within reach", 60.0f, Between::Nothing, true, true},
+      {"beyond every weapon's reach", 400.0f, Between::Nothing, false, false},
+      {"smoke across the line", 60.0f, Between::Smoke, false, true},
+      {"a ridge between", 60.0f, Between::Ridge, false, false},
+  };
+  TerrainCellGrid& grid = *TheTerrainCellGrid;
+  const std::vector<uint32_t> ground(grid.Words(), grid.Words() + grid.CellCount());
+  const RwV3d middle{a_->position.x - 30.0f, 0.0f, a_->position.z};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::copy(ground.begin(), ground.end(), grid.Words());
+    if (c.between == Between::Smoke) {
+      for (int32_t level = 0; level < 3; ++level) grid.AddSmoke(middle, 10);
+    } else if (c.between == Between::Ridge) {
+      for (float z = middle.z - 10.0f; z <= middle.z + 10.0f; z += 2.5f) {
+        RwV3d cell = GridFrame.WorldToGrid(RwV3d{middle.x, 0.0f, z});
+        grid.ClampCell(&cell);
+        const int32_t index = grid.CellIndex(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.z));
+        grid.SetCellWordAt(index, (grid.CellWordAt(index) & kCellLowBitsMask) | PackCellHeight(20.0f));
+      }
+    }
     a_->orders.Clear();
     a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
-    a_->orders.AddPointOrder(false, kOrderFireAtPoint, 0, RwV3d{a_->position.x - distance, 0.0f, a_->position.z});
+    a_->orders.AddPointOrder(false, kOrderFireAtPoint, 0, RwV3d{a_->position.x - c.distance, 0.0f, a_->position.z});
     a_->orders.executing = true;
     a_->orders.at_objective = true;
     a_->reset_actions();
     a_->fire.reset();
     a_->next_shot_ms = -1;
     a_->execute_group_order();
-    const bool reaches = distance < 100.0f;
-    EXPECT_EQ(a_->fire.firing, reaches);
-    EXPECT_EQ(a_->orders.at_objective, !reaches);
-    EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), reaches ? kOrderFireAtPoint : kOrderDefend);
+    EXPECT_EQ(a_->fire.firing, c.fires);
+    EXPECT_EQ(a_->orders.at_objective, !c.fires);
+    EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), c.keeps ? kOrderFireAtPoint : kOrderDefend);
   }
+  std::copy(ground.begin(), ground.end(), grid.Words());
+}
+
+// A tank under fire at a point tries every five seconds, its crew at the
+// point. A try that finds the gun in its pause between rounds leaves the
+// order standing while the crew can still fire at the point; a try while
+// one of the crew fires finds the tank at its work. With no round left that
+// reaches, it lets the order go.
+TEST_F(SoldierThinkTest, ATankHoldsFireAtAPointWhileItsCrewCanFire) {
+  soldier& tank = *tank_->first_member;
+  ASSERT_TRUE(tank.is_vehicle_unit());
+  std::vector<soldier*> crew;
+  for (soldier* m = tank.next_in_group; m; m = m->next_in_group) crew.push_back(m);
+  ASSERT_FALSE(crew.empty());
+  const auto tryAgain = [&] {
+    tank.orders.at_objective = true;
+    tank.next_shot_ms = -1;
+    tank.vehicle_search_watch.period = 0;
+    for (soldier* m : crew) {
+      m->reset_actions();
+      m->fire.firing = false;
+      m->next_shot_ms = 500;
+    }
+  };
+  tank.orders.Clear();
+  tank.orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+  tank.orders.AddPointOrder(false, kOrderFireAtPoint, 0, RwV3d{tank.position.x, 0.0f, tank.position.z + 150.0f});
+  tank.orders.executing = true;
+  tryAgain();
+  tank.execute_group_order();
+  EXPECT_EQ(tank.vehicle_search_watch.period, 5000u);
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(tank), kOrderFireAtPoint);
+  EXPECT_TRUE(tank.orders.at_objective);
+  tryAgain();
+  crew[0]->fire.firing = true;
+  crew[0]->current_action = kActionFire;
+  tank.execute_group_order();
+  EXPECT_FALSE(tank.orders.at_objective);
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(tank), kOrderFireAtPoint);
+  tryAgain();
+  for (soldier* m : crew) {
+    for (int32_t& magazines : m->magazines[0]) magazines = 0;
+    if (IsWeaponInstanceIndex(m->weapon_slot[0])) Instance(*m, 0).magazine_rounds = 0;
+  }
+  tank.execute_group_order();
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(tank), kOrderDefend);
+}
+
+// The team fires a smoke order's smoke when the order begins. A shot it
+// could not fire then, its man in his pause, is owed: he fires it once his
+// pause is over, and lets the order go once it is fired. A man without
+// smoke that reaches lets it go at once, owed or not.
+TEST_F(SoldierThinkTest, SmokeOwedFromTheOrdersStartGoesOnceThePauseIsOver) {
+  team& own = *team_table[a_->team];
+  for (soldier* m = own.first_member; m; m = m->next_in_team) {
+    m->reset_actions();
+    m->next_shot_ms = 400;
+  }
+  own.centre = a_->position;
+  const RwV3d point{a_->position.x, 0.0f, a_->position.z + 20.0f};
+  ASSERT_TRUE(a_->can_smoke_at(20));
+  EXPECT_FALSE(own.fire_smoke_at(&point));
+  EXPECT_EQ(own.smoke_owed, 1);
+  a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+  a_->orders.AddPointOrder(false, kOrderFireSmoke, 0, point);
+  a_->orders.executing = true;
+  a_->orders.at_objective = true;
+  a_->execute_group_order();
+  EXPECT_EQ(a_->orders.count, 1);
+  EXPECT_FALSE(a_->fire.firing);
+  // The pause over: the smoke goes.
+  a_->next_shot_ms = -1;
+  a_->execute_group_order();
+  EXPECT_TRUE(a_->fire.firing);
+  EXPECT_EQ(a_->fire.ammo, 3);
+  EXPECT_EQ(own.smoke_owed, 0);
+  EXPECT_FALSE(a_->orders.at_objective);
+  // Fired, his part is over.
+  a_->reset_actions();
+  a_->fire.firing = false;
+  a_->next_shot_ms = -1;
+  a_->execute_group_order();
+  EXPECT_EQ(a_->orders.count, 0);
+  // Owed, but he has no smoke left that reaches.
+  own.smoke_owed = 1;
+  for (auto& slot : a_->magazines) slot[3] = 0;
+  a_->orders.AddPointOrder(false, kOrderFireSmoke, 0, point);
+  a_->orders.at_objective = true;
+  a_->execute_group_order();
+  EXPECT_EQ(a_->orders.count, 0);
+  EXPECT_EQ(own.smoke_owed, 1);
+}
+
+// A man on the move holds his group where it is when he opens fire; the
+// group being in contact does not hold it.
+TEST_F(SoldierThinkTest, AManOnTheMoveHoldsHisGroupWhenHeOpensFire) {
+  for (soldier* m = ge_->first_member; m; m = m->next_in_group) m->spotted = false;
+  Put(*a_, 100.0f, 100.0f, 0.0f);
+  a_->orders.AddMoveOrder(false, kOrderMove, 0, RwV3d{100.0f, 0.0f, 20.0f});
+  a_->next_shot_ms = -1;
+  us_->orders.contact = true;
+  us_->hold = false;
+  a_->execute_group_order();
+  EXPECT_FALSE(us_->hold);
+  EXPECT_FALSE(a_->fire.firing);
+  PutAt(*b_, 30.0f, 0.0f);
+  b_->spotted = true;
+  a_->execute_group_order();
+  EXPECT_TRUE(a_->fire.firing);
+  EXPECT_TRUE(us_->hold);
 }
 
 TEST_F(SoldierThinkTest, TheDefaultDefenceFacesTheThreatOrTheEnemysSide) {
@@ -677,6 +819,92 @@ TEST_F(SoldierThinkTest, ThinkingRunsTheMoraleCheckOnItsWatchAndClearsTheOccupie
   a_->surrendered = true;
   a_->think();
   EXPECT_EQ(a_->orders.morale.timer.start, 10000u);
+}
+
+// An attack order's men and the groups they may meet: an American squad,
+// the German squad it is ordered to attack and another German squad.
+class AttackOrderTest : public SoldierBattle {
+ protected:
+  void SetUp() override {
+    SoldierBattle::SetUp();
+    us_ = &AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+    ordered_ = &AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 600.0f);
+    other_ = &AddGroup(battle_testing::kGeGrenadierSquad, 1, 400.0f, 600.0f);
+    Start();
+    for (full_group* g : {ordered_, other_}) {
+      for (soldier* m = g->first_member; m; m = m->next_in_group) m->spotted = false;
+    }
+    a_ = &Member(*us_, 1);
+    Put(*a_, 100.0f, 100.0f, 0.5f * 3.1415927f);
+    us_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 90, 50, 90);
+    a_->orders.Clear();
+    a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 90, 50, 90);
+    a_->orders.AddGroupOrder(false, kOrderAttackGroup, 0, ordered_->own_index);
+    a_->orders.executing = true;
+  }
+  // His pause over, he is done with the order for the moment; his group is
+  // not in contact.
+  void Ready() {
+    us_->orders.contact = false;
+    a_->reset_actions();
+    a_->fire.reset();
+    a_->next_shot_ms = -1;
+    a_->orders.at_objective = true;
+  }
+  // The group's second man stands `d` units east of him, seen.
+  soldier& East(full_group& g, float d) {
+    soldier& s = Member(g, 1);
+    Put(s, a_->position.x + d, a_->position.z);
+    s.spotted = true;
+    return s;
+  }
+
+  full_group* us_ = nullptr;
+  full_group* ordered_ = nullptr;
+  full_group* other_ = nullptr;
+  soldier* a_ = nullptr;
+};
+
+// A man under an attack order who can engage none of the ordered group
+// (none of its men in his view and reach) fights as his standing order lets
+// him, with his own search; whenever one of its men is in his view and
+// reach, the ordered group comes first. Under the attack the search goes by
+// the standing order's range.
+TEST_F(AttackOrderTest, AManWhoCanEngageNoneOfTheOrderedGroupFightsAsHisStandingOrderLets) {
+  soldier& far = East(*ordered_, 300.0f);
+  soldier& near = East(*other_, 40.0f);
+  Ready();
+  a_->execute_group_order();
+  EXPECT_EQ(a_->fire.target, near.index);
+  EXPECT_TRUE(a_->fire.firing);
+  EXPECT_FALSE(a_->orders.at_objective);
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), kOrderAttackGroup);
+  // The ordered group's man within reach: he comes first.
+  Put(far, a_->position.x + 150.0f, a_->position.z);
+  Ready();
+  a_->execute_group_order();
+  EXPECT_EQ(a_->fire.target, far.index);
+  // Of the ordered group, the man he reaches, though another, beyond his
+  // reach, is worth more and beyond the standing order's range.
+  soldier& second = Member(*ordered_, 2);
+  Put(second, a_->position.x + 100.0f, a_->position.z);
+  second.spotted = true;
+  Put(far, a_->position.x + 300.0f, a_->position.z);
+  far.facts.words[16] = 500;
+  Ready();
+  a_->execute_group_order();
+  EXPECT_EQ(a_->fire.target, second.index);
+  second.spotted = false;
+  // Out of reach again, and the other man beyond the standing order's 50
+  // units: nobody to engage, so he watches the ordered group.
+  Put(far, a_->position.x + 300.0f, a_->position.z);
+  Put(near, a_->position.x + 80.0f, a_->position.z);
+  Ready();
+  a_->engage_range = 0;
+  a_->execute_group_order();
+  EXPECT_FALSE(a_->fire.firing);
+  EXPECT_GE(a_->engage_range, 150);
+  EXPECT_EQ(soldier_orders::CurrentOrderKind(*a_), kOrderAttackGroup);
 }
 
 }  // namespace
