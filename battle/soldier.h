@@ -312,6 +312,13 @@ class soldier : public TQ_Util::Object {
   // leaves the target's under-fire count alone.
   void cease_fire();
   void stop_firing();
+  // Ends the engagement for a move that takes over from its shot: the
+  // target's count of shooters released, the fire pause begun, the target
+  // let go (remembered as the previous one); the team is not asked for
+  // the next action, the move being it.
+  void drop_engagement();
+  // The target's count of shooters drops by this one (direct fire only).
+  void release_target_count();
   // Close-combat approach: the blow within 5 units, a move half-way within
   // 10 (or at any distance when forced). False when neither.
   bool close_on_target(int32_t forced);

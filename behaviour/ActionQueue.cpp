@@ -164,17 +164,13 @@ void soldier::take_due_action() {
     head.delay2 -= App_StepMs;
     return;
   }
-  // A move that would take over from a shot (or the turn it starts with)
-  // ends its engagement first, as a cease fire does (a march halts for it,
-  // an assault goes on): the shot is dropped before its fire frame, and the
-  // man searches again as he walks, as his order lets him, instead of
-  // holding his fire for the whole walk. The move, if still wanted, is
-  // taken at the next step.
+  // A move that takes over from a shot (or the turn it starts with) ends
+  // its engagement: the shot is dropped before its fire frame, and the man
+  // searches again as he walks, as his order lets him, instead of holding
+  // his fire for the whole walk. The move is his next action, so the team
+  // is not asked for one (nor told of fire on him that there was not).
   const bool moveNext = head.kind == kActionMove || (head.kind == kActionTurn && find_action(kActionMove) >= 0);
-  if (moveNext && current_action == kActionFire && fire.firing && !is_vehicle_unit()) {
-    cease_fire();
-    return;
-  }
+  if (moveNext && current_action == kActionFire && fire.firing && !is_vehicle_unit()) drop_engagement();
   if (head.kind == -1) {
     if (head.arg == -1) return;
     // An animation insert: it plays now and the next entry waits its length.

@@ -386,10 +386,20 @@ int32_t soldier::shot_delay() {
 // ---------------------------------------------------------------- cease fire
 
 void soldier::cease_fire() {
+  release_target_count();
+  stop_firing();
+}
+
+void soldier::drop_engagement() {
+  release_target_count();
+  next_shot_ms = kReadyAgainMs;
+  fire.reset();
+}
+
+void soldier::release_target_count() {
   if (soldier* t = FireSoldierAt(fire.target)) {
     if (t->under_fire_count > 0 && !fire.indirect) --t->under_fire_count;
   }
-  stop_firing();
 }
 
 void soldier::stop_firing() {
@@ -543,6 +553,10 @@ bool soldier::fire_round(bool oneAnimation) {
   // or out of sight) fires no round, and every round that goes is a shot.
   ++fire.shots;
   if (!(fire.target >= 0 ? fire_at_unit() : fire_at_point())) return false;
+  // A man on the move who opens fire holds his group where it is.
+  if (IsTurnOrMoveAction(current_action) || find_action(kActionMove) >= 0) {
+    if (full_group* g = IsUnitIndex(group) ? group_table[group] : nullptr) g->hold = true;
+  }
   if (oneAnimation) {
     fire_frame();
     return true;

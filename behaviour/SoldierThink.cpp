@@ -213,12 +213,12 @@ bool SearchForTarget(soldier& s, full_group* g, bool unpaced) {
   }
   if (engaged || (contact && k != kOrderMoveAssault)) {
     if (g) {
-      // A man on the move holds his group where it is when he opens fire.
-      // Being in contact no longer does: it would set the flag again at
-      // every think, and a march that fire halted would never go on.
-      if (moving) {
-        if (engaged) g->hold = true;
-      } else {
+      // A man on the move holds his group where it is when he opens fire:
+      // when his round goes (fire_round). Being in contact, or engaging
+      // on the move (his move drops that engagement before its shot),
+      // does not: either would set the flag again and again, and a march
+      // that fire halted would never go on.
+      if (!moving) {
         const int32_t groupKind = g->get_order_kind(true);
         if (groupKind == kOrderDefend || groupKind == kOrderAmbush) g->hold = true;
       }

@@ -2007,8 +2007,12 @@ ProbeOutcome AnAttackOrderOutOfReachDoesNotBlind(BattleProbes& p) {
         p.Lay(kDenseWoods, 170.0f, kMeadowZ, 12.5f);
         LineUp(far, 170.0f, kMeadowZ, kWest, kProne);
       }
-      for (size_t i = 0; i < theirs.size(); ++i)
+      // Three of the near Germans fire: enough to answer, not so many that
+      // the squad is gone before the ordered one shows itself.
+      for (size_t i = 0; i < theirs.size(); ++i) {
         BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+        if (i >= 3) BattleProbes::Disarm(*theirs[i]);
+      }
       p.Play(1);
       const bool given = OrderFireAt(us, ordered);
       p.Play(5);
@@ -2066,7 +2070,10 @@ bool OrderMarchNow(const full_group& group, float x, float z) {
 int32_t StepsToGetThere(BattleProbes& p, const full_group& group, float x, float z) {
   for (int32_t t = 0; t < 1800; ++t) {
     p.Step();
-    if (CentreOff(group, x, z) < 10.0f) return t;
+    // Each man takes the best cover within 10 units of his place in the
+    // group's shape, so the centre of a group that is there may lie that
+    // far and a little more from the point.
+    if (CentreOff(group, x, z) < 15.0f) return t;
   }
   return -1;
 }

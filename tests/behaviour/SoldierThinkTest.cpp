@@ -601,8 +601,9 @@ TEST_F(SoldierThinkTest, SmokeOwedFromTheOrdersStartGoesOnceThePauseIsOver) {
   EXPECT_EQ(own.smoke_owed, 1);
 }
 
-// A man on the move holds his group where it is when he opens fire; the
-// group being in contact does not hold it.
+// A man on the move holds his group where it is when he opens fire (his
+// round goes); the group being in contact does not hold it, nor does his
+// engaging on the move, which his move drops before its shot.
 TEST_F(SoldierThinkTest, AManOnTheMoveHoldsHisGroupWhenHeOpensFire) {
   for (soldier* m = ge_->first_member; m; m = m->next_in_group) m->spotted = false;
   Put(*a_, 100.0f, 100.0f, 0.0f);
@@ -617,6 +618,9 @@ TEST_F(SoldierThinkTest, AManOnTheMoveHoldsHisGroupWhenHeOpensFire) {
   b_->spotted = true;
   a_->execute_group_order();
   EXPECT_TRUE(a_->fire.firing);
+  EXPECT_FALSE(us_->hold);
+  a_->current_action = kActionMove;
+  ASSERT_TRUE(a_->fire_round(false));
   EXPECT_TRUE(us_->hold);
 }
 
