@@ -339,6 +339,9 @@ class soldier : public TQ_Util::Object {
   // and a shot made is shown and its round spent (the one-animation kinds
   // show it through fire_frame). True when the round went.
   bool fire_round(bool oneAnimation);
+  // The shot seen and heard, and its round spent from the weapon of the
+  // slot in use (`holdFollowUp` as `expend_round` takes it).
+  void show_and_spend_round(bool holdFollowUp);
   // One blow of close combat. False when the soldier cannot strike.
   bool close_combat_blow();
   // One step of a crewman's fire cycle on its representative's fire frame.

@@ -561,16 +561,20 @@ bool soldier::fire_round(bool oneAnimation) {
     fire_frame();
     return true;
   }
+  // Should the round empty the magazine, the reload (or rest) it asks for
+  // waits until the fire animation has ended.
+  show_and_spend_round(true);
+  return true;
+}
+
+void soldier::show_and_spend_round(bool holdFollowUp) {
   spawn_shot_effects();
   play_fire_sound(false);
   const int32_t slot = get_active_weapon_slot();
   weapon_instance* instance = nullptr;
   if (slot >= 0 && slot <= 2 && IsWeaponInstanceIndex(weapon_slot[slot]))
     instance = weapon_instance_table[weapon_slot[slot]];
-  // Should the round empty the magazine, the reload (or rest) it asks for
-  // waits until the fire animation has ended.
-  rounds_ready = expend_round(instance, true);
-  return true;
+  rounds_ready = expend_round(instance, holdFollowUp);
 }
 
 // ---------------------------------------------------------------- crew fire cycle
@@ -597,15 +601,7 @@ void soldier::crew_fire_cycle() {
   crew_cycle_active = false;
   // The shot was judged when the crew fired it: it is shown and its round
   // spent here, once, and only while the gun holds the round.
-  if (holds_round()) {
-    spawn_shot_effects();
-    play_fire_sound(false);
-    const int32_t slot = get_active_weapon_slot();
-    weapon_instance* instance = nullptr;
-    if (slot >= 0 && slot <= 2 && IsWeaponInstanceIndex(weapon_slot[slot]))
-      instance = weapon_instance_table[weapon_slot[slot]];
-    rounds_ready = expend_round(instance);
-  }
+  if (holds_round()) show_and_spend_round(false);
   ++fire.shots;
   if (fire.shots > burst) {
     fire.shots = 0;

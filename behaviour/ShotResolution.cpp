@@ -475,11 +475,7 @@ void soldier::after_shot() {
     if (!fire.indirect && instance) {
       if (shot_shown_when_judged()) {
         // Shown and spent once, and only from a gun that holds the round.
-        if (holds_round()) {
-          spawn_shot_effects();
-          play_fire_sound(false);
-          rounds_ready = expend_round(instance);
-        }
+        if (holds_round()) show_and_spend_round(false);
         ++fire.shots;
         if (fire.shots == burst) {
           fire.shots = 0;
