@@ -672,10 +672,6 @@ ProbeOutcome ShellHolesShieldMenLyingInThem(BattleProbes& p) {
   return {figures.str(), hits[1] >= 10 && 2 * hits[0] <= hits[1]};
 }
 
-// The fire animations of each stance; each ends in its follow-up, the next
-// number, unless something cuts it short.
-bool IsFireAnimation(int32_t number) { return number == 10 || number == 28 || number == 44; }
-
 // An antitank team crouched at `x`, facing east: its men with a launcher or
 // rocket tube, their grenades kept out of it, and the others unable to fire.
 std::vector<soldier*> AntitankMen(full_group& team, float x) {
