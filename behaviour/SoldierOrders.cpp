@@ -15,8 +15,8 @@ namespace soldier_orders {
 
 namespace {
 constexpr float kDegreesPerRadian = 57.295776f;
-constexpr int32_t kGrenadeSlot = 3;
-constexpr int32_t kSmokeType = 3;
+constexpr int32_t kReachGrenadeSlot = 3;
+constexpr int32_t kReachSmokeType = 3;
 // The quality of a group type: its class of 0-3.
 constexpr int32_t kGroupTypeQuality = kGroupTeamValue;
 }  // namespace
@@ -58,12 +58,12 @@ int32_t Reach(const soldier& s) {
   }
   // A crewman fires his post's weapon; a man on foot his weapons and his
   // grenades.
-  const int32_t lastSlot = s.crew_role != 0 ? 0 : kGrenadeSlot;
+  const int32_t lastSlot = s.crew_role != 0 ? 0 : kReachGrenadeSlot;
   for (int32_t slot = 0; slot <= lastSlot; ++slot) {
     const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
     if (!row) continue;
     for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
-      if (type != kSmokeType && s.count_rounds(slot, type) > 0)
+      if (type != kReachSmokeType && s.count_rounds(slot, type) > 0)
         reach = std::max(reach, row->words[kWeaponRange0 + type]);
     }
   }
