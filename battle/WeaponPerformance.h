@@ -31,6 +31,12 @@ inline constexpr int32_t kTargetInfantry = 0;
 inline constexpr int32_t kTargetVehicle = 1;
 inline constexpr int32_t kTargetPoint = 2;
 
+// The weapon of these words (null: none) can fire at a point it does not
+// see: its fire mode is indirect only or either.
+inline bool FiresIndirectly(const int32_t* words) {
+  return words && (words[kWeaponFireMode] == 1 || words[kWeaponFireMode] == 3);
+}
+
 // 0 outside min_range..range_by_ammo; for class 0 the flat effect; else the
 // type's effect in the range's 100-unit band (rounded, the last band for
 // every range beyond it); 0 for other types.

@@ -101,10 +101,6 @@ bool StillEngaged(const soldier& s) {
   return false;
 }
 
-bool IndirectCapable(const weapon_facts& row) {
-  return row.words[kWeaponFireMode] == 1 || row.words[kWeaponFireMode] == 3;
-}
-
 // Fire at a point is something he can still carry out: a weapon he carries,
 // with rounds left, reaches the point, and the ground (smoke left out) lets
 // him see it unless the weapon fires indirectly. A vehicle can while one of
@@ -137,7 +133,7 @@ bool CanFireAtPoint(soldier& s, const RwV3d& point) {
     for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
       if (type == kThinkSmokeType || s.count_rounds(slot, type) <= 0 || range > row->words[kWeaponRange0 + type])
         continue;
-      if (IndirectCapable(*row)) return true;
+      if (FiresIndirectly(row->words)) return true;
       if (shown < 0) shown = s.ground_shows_point(point) ? 1 : 0;
       if (shown == 1) return true;
     }

@@ -33,8 +33,6 @@ bool InRange(const int32_t* w, int32_t t, int32_t range) {
   return w && t >= 0 && t < kTypes && w[kWeaponMinRange] <= range && range <= w[kWeaponRange0 + t];
 }
 
-bool IndirectCapable(const int32_t* w) { return w && (w[kWeaponFireMode] == 1 || w[kWeaponFireMode] == 3); }
-
 // Weapons weapon choice never scores against infantry.
 bool NeverAgainstInfantry(int32_t weapon) { return IsWeaponGroup4(weapon) || IsWeaponGroup5(weapon); }
 
@@ -148,7 +146,7 @@ void soldier::choose_close_weapon() {
     }
   }
   if (bestSlot < 0) return;
-  if (!IndirectCapable(ChoiceWeaponWords(weapon_index(bestSlot))) && !can_see_point(fire.target_point)) return;
+  if (!FiresIndirectly(ChoiceWeaponWords(weapon_index(bestSlot))) && !can_see_point(fire.target_point)) return;
   fire.slot = active_weapon_slot = bestSlot;
   fire.ammo = active_ammo_type = select_ammo(bestSlot, bestType);
 }
@@ -169,7 +167,7 @@ bool soldier::choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade
         continue;
       int32_t score =
           kind == kTargetInfantry && NeverAgainstInfantry(weapon) ? -1 : WeaponTargetScore(weapon, fire.range, kind, t);
-      if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
+      if (score > best && !FiresIndirectly(w) && !can_see_point(fire.target_point)) score = -1;
       if (score > best) {
         best = score;
         bestSlot = slot;
@@ -195,7 +193,7 @@ bool soldier::choose_mount_ammo() {
         TypeBlocked(*this, 0, t, fire.range))
       continue;
     int32_t score = WeaponTargetScore(weapon, fire.range, kind, t);
-    if (score > best && !IndirectCapable(w) && !can_see_point(fire.target_point)) score = -1;
+    if (score > best && !FiresIndirectly(w) && !can_see_point(fire.target_point)) score = -1;
     if (score > best) {
       best = score;
       bestType = t;
@@ -212,7 +210,7 @@ bool soldier::choose_smoke_weapon(bool allowGrenade) {
   for (int32_t slot = 0; slot <= lastSlot; ++slot) {
     const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
     if (!w || count_rounds(slot, kChoiceSmokeType) <= 0 || !InRange(w, kChoiceSmokeType, fire.range)) continue;
-    if (!IndirectCapable(w) && !can_see_point(fire.target_point)) continue;
+    if (!FiresIndirectly(w) && !can_see_point(fire.target_point)) continue;
     if (TypeBlocked(*this, slot, kChoiceSmokeType, fire.range)) continue;
     fire.slot = active_weapon_slot = slot;
     // The smoke round is taken in, so that the shot spends it and nothing
