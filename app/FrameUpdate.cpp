@@ -49,6 +49,8 @@ namespace {
 // battle has started. They are never reset between battles.
 std::optional<Stopwatch> g_spotTimer;
 std::optional<Stopwatch> g_occupancyTimer;
+// The turns the battle has run since it began (FrameBattleTurns).
+int64_t g_battleTurns = 0;
 
 void* StateValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
@@ -106,6 +108,7 @@ void UpdateBattle() {
   if (TheExplosionDebris) TheExplosionDebris->Update();
   TimedEventTable::Update();
   battle->run_ai();
+  if (battle->started) ++g_battleTurns;
 }
 
 }  // namespace
@@ -119,7 +122,10 @@ int32_t LocalSide() {
 void ResetFrameUpdateState() {
   g_spotTimer.reset();
   g_occupancyTimer.reset();
+  g_battleTurns = 0;
 }
+
+int64_t FrameBattleTurns() { return g_battleTurns; }
 
 int UpdateFrame(int32_t stepMs) {
   app::LogStep("UpdateFrame");

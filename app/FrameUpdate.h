@@ -26,5 +26,12 @@ bool RenderToFile(const std::string& path);
 // soldiers stand in.
 int32_t LocalSide();
 
-// The spotting and occupancy stopwatches back as at program start (tests).
+// The spotting and occupancy stopwatches back as at program start, and the
+// battle's turns counted again from 0; at every battle world's load.
 void ResetFrameUpdateState();
+
+// The turns the battle has run on this machine's frame since it began: the
+// turn the battle's rules read (a stalled move's restart, the stamp of the
+// orders the men make themselves) when no lock-step session counts the
+// turns, as in a battle played headless without one.
+int64_t FrameBattleTurns();

@@ -587,7 +587,10 @@ void ConnectSessionHooks() {
   SetNetOptionsHooks(options);
 
   SessionTurnHooks turns;
-  turns.currentTurn = [] { return Net_Session ? Net_Session->turn : int64_t{0}; };
+  // The session counts the turns of a battle it runs; a battle played
+  // without one (headless, by the battle run) counts them on the frame, so
+  // that it obeys the same rules.
+  turns.currentTurn = [] { return Net_Session && Net_Session->started ? Net_Session->turn : FrameBattleTurns(); };
   SetSessionTurnHooks(turns);
 
   ConsoleNetworkHooks network;

@@ -25,6 +25,7 @@
 #include "battle/BattleMessageHooks.h"
 #include "battle/BattleStart.h"
 #include "battle/EndOfBattle.h"
+#include "battle/SessionTurnHooks.h"
 #include "battle/UnitTables.h"
 #include "battle/WeaponPerformance.h"
 #include "battle/WeaponTable.h"
@@ -132,8 +133,8 @@ class BattleRunTest : public AppTest {
     testing_support::TempDir dir;
     const std::string file = dir.path() + "/hashes.txt";
     const std::string command = std::string(TAVO_BATTLE_RUN) + " --seed " + std::to_string(seed) + " --steps " +
-                                std::to_string(turns) + " --side " + std::to_string(side) + more + " --hashes " +
-                                file + " > " + dir.path() + "/summary.txt";
+                                std::to_string(turns) + " --side " + std::to_string(side) + more + " --hashes " + file +
+                                " > " + dir.path() + "/summary.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<uint64_t> hashes;
     std::ifstream in(file);
@@ -608,6 +609,30 @@ TEST_F(BattleRunTest, ABattleWithoutItsWorldSaysWhy) {
   std::remove((InstallPath() + "/game/Damaged.wld").c_str());
 }
 
+// Played without the lock-step session, the battle reads the turn the
+// program's frame counts from the battle's start, as it reads the
+// session's when one runs it: a stalled march restarts by it, and the
+// orders the men make themselves are stamped with it. A session that ran a
+// battle before in this process changes nothing.
+TEST_F(BattleRunTest, WithoutTheSessionTheRulesReadTheTurnsTheFrameCounts) {
+  {
+    BattleSettings settings = Settings(3, 60);
+    settings.mode = battle_run::RunMode::Session;
+    BattleRun run(settings);
+    std::string why;
+    ASSERT_TRUE(run.Start(&why)) << why;
+    run.RunToEnd();
+  }
+  BattleRun run(Settings(3, 3000));
+  std::string why;
+  ASSERT_TRUE(run.Start(&why)) << why;
+  EXPECT_EQ(GetSessionTurnHooks().currentTurn(), 0);
+  for (int32_t turn = 1; turn <= 240; ++turn) {
+    ASSERT_TRUE(run.Step());
+    ASSERT_EQ(GetSessionTurnHooks().currentTurn(), turn);
+  }
+}
+
 TEST_F(BattleRunTest, TwoRunsInOneProcessAgreeStepForStep) {
   const std::vector<uint64_t> first = Play(Settings(11, kCompareTurns));
   const std::vector<uint64_t> second = Play(Settings(11, kCompareTurns));
@@ -650,8 +675,8 @@ TEST_F(BattleRunTest, ABattleAfterOneWithATankDrivingPlaysAsInAFreshProcess) {
   settings.deploymentTurns = kDeploymentTurns;
   const std::vector<uint64_t> after = Play(settings);
   ASSERT_EQ(after.size(), static_cast<size_t>(kDeploymentTurns + kAfterWarmUpTurns + 1));
-  EXPECT_EQ(FirstDifference(after, PlayInOwnProcess(51, kAfterWarmUpTurns, 0,
-                                                    " --deployment " + std::to_string(kDeploymentTurns))),
+  EXPECT_EQ(FirstDifference(
+                after, PlayInOwnProcess(51, kAfterWarmUpTurns, 0, " --deployment " + std::to_string(kDeploymentTurns))),
             -1);
 }
 

@@ -14,6 +14,7 @@
 #include "battle/BattleClasses.h"
 #include "battle/BattleMessageHooks.h"
 #include "battle/BattleOptionsHooks.h"
+#include "battle/GameClock.h"
 #include "battle/GameDatabase.h"
 #include "battle/PlayerHooks.h"
 #include "battle/SessionTurnHooks.h"
@@ -31,6 +32,9 @@
 #include "support/TestBattleClock.h"
 
 namespace battle_testing {
+
+// The battle time of one turn of the tests' steps.
+inline constexpr int64_t kFixtureTurnMs = 100;
 
 // The demo groups the tests use.
 inline constexpr int32_t kUsRifleSquad = 1001;
@@ -89,13 +93,17 @@ class DemoBattle : public ::testing::Test {
     };
     SetPlayerHooks(players);
     SetBattleOptionsHooks(BattleOptionsHooks{});
-    SetSessionTurnHooks(SessionTurnHooks{});
+    // The tests step the battle 100 ms a turn: the turn the rules read runs
+    // on with the battle clock, from 0 at the battle's start, as the
+    // session's does in the program.
+    SetSessionTurnHooks({.currentTurn = [] { return GameClockMs() / kFixtureTurnMs; }});
     NewLiveBattle();
     platform::Srand(1);
     MakeBattleGrids();
   }
 
   void TearDown() override {
+    SetSessionTurnHooks(SessionTurnHooks{});
     FreeLiveBattle();
     SetBattleMessageHooks(BattleMessageHooks{});
     SetPlayerHooks(PlayerHooks{});

@@ -1,5 +1,6 @@
 #include "support/battlerun/BattleRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "battle/scenario.h"
 #include "battle/soldier.h"
 #include "battle/team.h"
+#include "behaviour/ActionKinds.h"
 #include "behaviour/FogOfWarHooks.h"
 #include "behaviour/RoundWatch.h"
 #include "behaviour/RoundsInFlight.h"
@@ -206,6 +208,58 @@ void BattleRun::CountLauncherRounds() {
   }
 }
 
+// The marches of every group, turn by turn: a man of a march who had
+// stopped and walks again went through a halt and a go.
+void BattleRun::WatchMarches() {
+  const scenario* battle = GetCurrentScenario();
+  const size_t groups = battle ? static_cast<size_t>(battle->num_groups) : 0;
+  const size_t soldiers = battle ? static_cast<size_t>(battle->num_soldiers) : 0;
+  marches_.resize(groups);
+  for (size_t i = 0; i < groups; ++i) {
+    MarchSeen& seen = marches_[i];
+    const full_group* g = group_table[i];
+    int32_t slot = -1;
+    int32_t turn = 0;
+    if (g && g->state == kGroupInAction && g->orders.executing && g->orders.IsValidIndex(g->orders.current)) {
+      const AIGroupOrder& order = g->orders.slots[g->orders.current];
+      if (order.kind == kOrderMove || order.kind == kOrderSneak) {
+        slot = g->orders.current;
+        turn = order.turn;
+      }
+    }
+    if (slot != seen.slot || turn != seen.turn) {
+      if (seen.slot >= 0 && (seen.side == 0 || seen.side == 1)) CountMarch(seen, marchTally_[seen.side]);
+      seen = MarchSeen{g ? g->side : -1, slot, turn, {}, {}};
+    }
+    if (slot < 0) continue;
+    seen.walking.resize(soldiers, false);
+    seen.goes.resize(soldiers, 0);
+    for (const soldier* s = g->first_member; s; s = s->next_in_group) {
+      if (s->index < 0 || static_cast<size_t>(s->index) >= soldiers) continue;
+      const bool walking = s->is_able() && s->crew_role != 1 &&
+                           (s->path_buffer || IsMoveAction(s->current_action) || s->find_action(kActionMove) >= 0);
+      if (walking && !seen.walking[s->index]) ++seen.goes[s->index];
+      seen.walking[s->index] = walking;
+    }
+  }
+}
+
+void BattleRun::CountMarch(const MarchSeen& march, MarchTally& tally) {
+  int32_t cycles = 0;
+  for (int32_t goes : march.goes) cycles = std::max(cycles, goes - 1);
+  ++tally.orders;
+  if (cycles >= 3) ++tally.repeated;
+  tally.most = std::max(tally.most, cycles);
+}
+
+MarchTally BattleRun::Marches(int32_t side) const {
+  MarchTally tally = marchTally_[side];
+  for (const MarchSeen& seen : marches_) {
+    if (seen.slot >= 0 && seen.side == side) CountMarch(seen, tally);
+  }
+  return tally;
+}
+
 BattleRun::~BattleRun() { Finish(); }
 
 void BattleRun::ApplyLocalSettings() const {
@@ -246,8 +300,13 @@ bool BattleRun::Start(std::string* whyNot) {
   platform::Srand(settings_.seed);
   RpRandomSeed(settings_.seed);
   if (ThroughSession() && !Link(whyNot)) return false;
-  // Through the session the battle clock is the session's.
-  if (!ThroughSession()) clock_ = std::make_unique<testing_support::TestBattleClock>();
+  // Through the session the battle clock and the turn the rules read are
+  // the session's; without it the program's frame counts the turns, even
+  // where a session of this process ran an earlier battle.
+  if (!ThroughSession()) {
+    clock_ = std::make_unique<testing_support::TestBattleClock>();
+    if (Net_Session) Net_Session->started = false;
+  }
   if (!settings_.campaignBattle && !ChooseBattle(settings_)) return refuse("the battle file did not load");
   if (!StartBattle()) return refuse("the battle did not start");
   if (!App_WorldLoaded) return refuse("the battle's world did not load");
@@ -508,6 +567,7 @@ void BattleRun::SimulateTurn() {
   if (clock_) clock_->now += kTurnMs;
   ++turn_;
   CountLauncherRounds();
+  WatchMarches();
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   const scenario* battle = GetCurrentScenario();
   const bool result = battle && (battle->defeat_decided || battle->ended);
@@ -633,6 +693,12 @@ std::string BattleRun::Summary() const {
                 "; rounds spent: side 0 %d in %d shots (%d hit rolls), side 1 %d in %d shots (%d hit rolls)",
                 fire_[0].rounds, fire_[0].shots, fire_[0].hitRolls, fire_[1].rounds, fire_[1].shots, fire_[1].hitRolls);
   summary += line;
+  for (int32_t side = 0; side < 2; ++side) {
+    const MarchTally tally = Marches(side);
+    std::snprintf(line, sizeof line, "%s side %d %d (%d with 3 or more halt-and-go cycles, at most %d in one)",
+                  side == 0 ? "; marches:" : ",", side, tally.orders, tally.repeated, tally.most);
+    summary += line;
+  }
   return summary;
 }
 

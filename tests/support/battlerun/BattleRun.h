@@ -76,6 +76,16 @@ struct FireTally {
   int32_t hitRolls = 0;
 };
 
+// The marches and moves with caution of one side's groups: how many orders
+// there were and how often a man took up his walk under one of them again
+// after he had stopped (a halt and a go: his first start is none); an
+// order's cycles are those of its man with the most.
+struct MarchTally {
+  int32_t orders = 0;
+  int32_t repeated = 0;  // the orders with three halt-and-go cycles or more
+  int32_t most = 0;      // the most cycles of one order
+};
+
 // What one machine of a game sets for itself.
 struct LocalSettings {
   int32_t side = 0;  // the side this machine commands and sees
@@ -215,9 +225,12 @@ class BattleRun {
   const LauncherTally& LauncherRounds(int32_t side) const { return launchers_[side]; }
   // The side's rounds spent and hit rolls made so far.
   const FireTally& Fire(int32_t side) const { return fire_[side]; }
+  // The side's marches so far, the one under way counted as it stands.
+  MarchTally Marches(int32_t side) const;
   // The one-line summary: turns run, casualties per side, who holds the
   // field, why the battle ended, each side's result and each side's
-  // launcher rounds at vehicles and its rounds spent and hit rolls.
+  // launcher rounds at vehicles, its rounds spent and hit rolls, and its
+  // marches' halt-and-go cycles.
   std::string Summary() const;
   // Group indices of the side, in the order of its force entries.
   const std::vector<int32_t>& Groups(int32_t side) const { return groups_[side]; }
@@ -279,6 +292,19 @@ class BattleRun {
   // By soldier index: the launcher rounds he held after the last turn (-1:
   // no launcher).
   std::vector<int32_t> launcherRoundsHeld_;
+  // By group index: the march it follows and, by soldier index, whether
+  // each man walked after the last turn and how often he set off.
+  struct MarchSeen {
+    int32_t side = -1;
+    int32_t slot = -1;  // the order's slot in the group's list, -1: no march
+    int32_t turn = 0;   // the turn the order was given on
+    std::vector<bool> walking;
+    std::vector<int32_t> goes;
+  };
+  std::vector<MarchSeen> marches_;
+  MarchTally marchTally_[2];
+  void WatchMarches();
+  static void CountMarch(const MarchSeen& march, MarchTally& tally);
   int32_t turn_ = 0;
   // Set while the deployment's turns run, and how many have run.
   bool deploying_ = false;
