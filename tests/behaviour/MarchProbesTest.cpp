@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "BattleProbes.h"
-#include "battle/GameClock.h"
 #include "behaviour/ActionKinds.h"
 
 namespace battle_probes {
@@ -137,7 +136,6 @@ ProbeOutcome AMarchHaltedUnderFireGoesOn(BattleProbes& p) {
   bool expected = true;
   for (uint32_t seed = 1; seed <= 2; ++seed) {
     p.Again(seed);
-    SetSessionTurnHooks({.currentTurn = [] { return static_cast<int64_t>(GameClockMs() / 100); }});
     full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
     full_group& lone = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 20.0f);
     full_group& first = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 50.0f);
