@@ -109,7 +109,9 @@ void soldier::follow_path() {
   if (path_param > 1.0f) path_param = 1.0f;
   RwV3d point{0.0f, 0.0f, 0.0f};
   RwV3d direction{0.0f, 0.0f, 0.0f};
-  RpSplineFindPosition(path_buffer, rpSPLINEPATHSMOOTH, path_param, &point, &direction);
+  // A unit in the way may have cost him his path (no new one to be found):
+  // he stays where he stands. Nothing is placed where no path leads.
+  if (!RpSplineFindPosition(path_buffer, rpSPLINEPATHSMOOTH, path_param, &point, &direction)) return;
   if (anim.frame_index != anim.last_applied_frame || is_vehicle_unit()) anim.last_applied_frame = anim.frame_index;
   if (path_param < 1.0f) {
     float heading = facing;
@@ -153,6 +155,8 @@ int32_t soldier::look_ahead() {
   const PathCell* first = ahead[0];
   if (first && (first->x != cell_column || first->z != cell_row) && OtherUnitOn(*grid, first->x, first->z, index) >= 0)
     resolve_blocking(grid->CellIndex(first->x, first->z));
+  // A path given up there leaves nothing ahead to look at.
+  if (!path_buffer) return 0;
 
   float f = 1.0f;
   if (infantry) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "MovementTestSupport.h"
 #include "behaviour/MovementReads.h"
@@ -149,6 +150,75 @@ TEST_F(PathFollowingTest, ATankBacksUpFacingAwayFromItsPath) {
   EXPECT_GT(ticks, 0);
   EXPECT_NEAR(tank.facing, kPi, 0.01f);
   EXPECT_FLOAT_EQ(v.speed, 0.0f);
+}
+
+// Near the end of his path a man meets another coming the other way on the
+// next cell. The new path he asks for is none, for he is within a cell of
+// his destination: he stays where he stands (never at the corner of the
+// world, where a path that is no longer there would put him) and his move
+// ends there, as at the end of his path.
+TEST_F(PathFollowingTest, AManWhosePathIsLostNearItsEndStaysWhereHeIs) {
+  GetCurrentScenario()->running = true;
+  // How far along his path he is, each on a row of his own: still on the
+  // cell before the last, within a cell of his destination.
+  const std::pair<float, int32_t> cases[] = {{0.9f, 3}, {0.92f, 7}, {0.94f, 11}};
+  for (const auto& [along, row] : cases) {
+    SCOPED_TRACE(along);
+    soldier& s = AddSoldier(2, row);
+    s.personal_destination = CellCentre(12, row);
+    StartMoving(s);
+    s.waypoint_index = s.waypoint_count = 0;
+    s.orders.at_objective = false;
+    while (s.path_buffer && s.path_param < along) s.follow_path();
+    ASSERT_NE(s.path_buffer, nullptr);
+    const RwV3d before = s.position;
+    ASSERT_EQ(s.cell_column, 11);
+    ASSERT_TRUE(movement::WithinNoPathDistance(before, s.personal_destination));
+    // The man in the way faces him, on the cell his look ahead starts at.
+    soldier& other = AddSoldier(12, row);
+    other.set_position_and_facing(CellCentre(12, row), 1.5f * kPi);
+    s.path_step = static_cast<int32_t>(s.path_cells.size()) - 1;
+    s.follow_path();
+    EXPECT_EQ(s.path_buffer, nullptr);
+    EXPECT_NEAR(s.position.x, before.x, 0.01f);
+    EXPECT_NEAR(s.position.z, before.z, 0.01f);
+    EXPECT_TRUE(s.orders.at_objective);
+    // He stays there.
+    for (int32_t tick = 0; tick < 10; ++tick) s.follow_path();
+    EXPECT_NEAR(s.position.x, before.x, 0.01f);
+    EXPECT_NEAR(s.position.z, before.z, 0.01f);
+  }
+}
+
+// Farther from his destination a man whose new path is none (walled off)
+// keeps his place too, and pauses before he tries his move again.
+TEST_F(PathFollowingTest, AManWhosePathIsLostFartherOnPausesWhereHeIs) {
+  GetCurrentScenario()->running = true;
+  soldier& s = AddSoldier(2, 3);
+  s.personal_destination = CellCentre(12, 3);
+  StartMoving(s);
+  while (s.path_buffer && s.path_param < 0.5f) s.follow_path();
+  ASSERT_NE(s.path_buffer, nullptr);
+  const RwV3d before = s.position;
+  const int32_t x = static_cast<int32_t>(before.x / 2.5f);
+  // A wall all round him, and a man facing him on the next cell.
+  for (int32_t i = x - 1; i <= x + 1; ++i) {
+    for (int32_t j = 2; j <= 4; ++j) {
+      if (i != x || j != 3) SetType(i, j, kWall);
+    }
+  }
+  soldier& other = AddSoldier(x + 1, 3);
+  other.set_position_and_facing(CellCentre(x + 1, 3), 1.5f * kPi);
+  SetType(x + 1, 3, kOpen);
+  s.path_step = x + 1 - 2;
+  s.follow_path();
+  EXPECT_EQ(s.path_buffer, nullptr);
+  EXPECT_NEAR(s.position.x, before.x, 0.01f);
+  EXPECT_NEAR(s.position.z, before.z, 0.01f);
+  EXPECT_EQ(s.current_action, 1);
+  const ActionEntry* retry = Queued(s, 21);
+  ASSERT_NE(retry, nullptr);
+  EXPECT_EQ(retry->delay, 3000);
 }
 
 TEST_F(PathFollowingTest, WithoutAPathAnArrivedSoldierEndsItsMove) {

@@ -206,6 +206,20 @@ void BattleRun::CountLauncherRounds() {
   }
 }
 
+void BattleRun::WatchPlacements(bool count) {
+  constexpr float kThrownDistance = 10.0f;
+  const scenario* battle = GetCurrentScenario();
+  const size_t n = battle ? static_cast<size_t>(battle->num_soldiers) : 0;
+  placed_.resize(n, RwV3d{0.0f, 0.0f, 0.0f});
+  for (size_t i = 0; i < n; ++i) {
+    const soldier* s = soldier_table[i];
+    if (!s) continue;
+    const RwV3d& before = placed_[i];
+    if (count && std::hypot(s->position.x - before.x, s->position.z - before.z) > kThrownDistance) ++thrown_;
+    placed_[i] = s->position;
+  }
+}
+
 BattleRun::~BattleRun() { Finish(); }
 
 void BattleRun::ApplyLocalSettings() const {
@@ -272,6 +286,7 @@ bool BattleRun::Start(std::string* whyNot) {
   SetVehicleShotWatch(&BattleRun::WatchVehicleShot);
   SetRoundWatch(RoundWatch{&BattleRun::WatchRoundsSpent, &BattleRun::WatchHitRoll});
   CountLauncherRounds();
+  WatchPlacements(false);
   started_ = true;
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   return true;
@@ -502,12 +517,14 @@ void BattleRun::SimulateTurn() {
   if (deploying_) {
     // The battle clock stands until the battle begins.
     ++deploymentTurn_;
+    WatchPlacements(false);
     if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
     return;
   }
   if (clock_) clock_->now += kTurnMs;
   ++turn_;
   CountLauncherRounds();
+  WatchPlacements(true);
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   const scenario* battle = GetCurrentScenario();
   const bool result = battle && (battle->defeat_decided || battle->ended);
@@ -632,6 +649,8 @@ std::string BattleRun::Summary() const {
   std::snprintf(line, sizeof line,
                 "; rounds spent: side 0 %d in %d shots (%d hit rolls), side 1 %d in %d shots (%d hit rolls)",
                 fire_[0].rounds, fire_[0].shots, fire_[0].hitRolls, fire_[1].rounds, fire_[1].shots, fire_[1].hitRolls);
+  summary += line;
+  std::snprintf(line, sizeof line, "; men thrown in a turn: %d", thrown_);
   summary += line;
   return summary;
 }

@@ -215,9 +215,14 @@ class BattleRun {
   const LauncherTally& LauncherRounds(int32_t side) const { return launchers_[side]; }
   // The side's rounds spent and hit rolls made so far.
   const FireTally& Fire(int32_t side) const { return fire_[side]; }
+  // The men of the battle placed more than 10 units from where they stood
+  // in one turn of it (nobody walks or drives that far in a turn: a man put
+  // at the map's corner, say), counted once a man and turn.
+  int32_t Thrown() const { return thrown_; }
   // The one-line summary: turns run, casualties per side, who holds the
   // field, why the battle ended, each side's result and each side's
-  // launcher rounds at vehicles and its rounds spent and hit rolls.
+  // launcher rounds at vehicles and its rounds spent and hit rolls, and
+  // the men thrown.
   std::string Summary() const;
   // Group indices of the side, in the order of its force entries.
   const std::vector<int32_t>& Groups(int32_t side) const { return groups_[side]; }
@@ -274,6 +279,11 @@ class BattleRun {
   static FireTally* FireOf(int32_t shooter);
   FireTally fire_[2];
   void CountLauncherRounds();
+  // Every man's position now; with `count`, the men who moved more than 10
+  // units since the last look are counted as thrown.
+  void WatchPlacements(bool count);
+  std::vector<RwV3d> placed_;
+  int32_t thrown_ = 0;
   static BattleRun* watching_;
   LauncherTally launchers_[2];
   // By soldier index: the launcher rounds he held after the last turn (-1:
