@@ -91,10 +91,12 @@ void soldier::follow_path() {
             cell.z < static_cast<float>(grid->height))
           set_position_and_facing(next, facing);
       }
-    } else if (movement::CurrentStride(*this) != 0.0f && movement::BattleRunning()) {
+    } else if (move_end_due && movement::CurrentStride(*this) != 0.0f && movement::BattleRunning()) {
       // Standing at its destination in an animation with a stride, it has
       // arrived; before the battle begins nobody arrives: an order given
-      // during the deployment waits for the battle.
+      // during the deployment waits for the battle. It arrives once a move:
+      // a tank at rest keeps the stride its driving gave the animation it
+      // plays, and one halted where it stands has not arrived at all.
       on_path_end();
     }
     return;

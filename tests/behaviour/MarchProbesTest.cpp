@@ -1,8 +1,8 @@
 // Battle probes of marches and movement: men who go slower the lower they
 // keep, a marched squad that fights from its place, a man engaged when a
 // move comes who searches as he walks, a march halted under fire that
-// goes on, and a squad marched into a crowd whose men stop short where
-// they are.
+// goes on, a squad marched into a crowd whose men stop short where they
+// are, and a tank halted on its march that tells its arrival once, there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BattleProbes.h"
+#include "battle/BattleMessageHooks.h"
 #include "battle/GameClock.h"
 #include "behaviour/ActionKinds.h"
 
@@ -301,6 +302,55 @@ ProbeOutcome ASquadMarchedIntoACrowdStopsShort(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+// The at-objective messages told for the group.
+int32_t ArrivalsTold(const full_group& group) {
+  int32_t n = 0;
+  for (const auto& [code, g] : battle_testing::PostedMessages()) {
+    n += code == kMessageAtObjective && g == group.own_index ? 1 : 0;
+  }
+  return n;
+}
+
+// An American tank is marched 150 units east across the meadow. Soon after
+// it sets off a mortar bomb bursts 12 units from it: it halts under fire.
+// It has not arrived: it should tell no arrival where it halted and keep
+// its march, go on once the fire is over, and at its point tell its
+// arrival once at most.
+ProbeOutcome ATankHaltedOnItsMarchArrivesOnce(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  const int32_t mortar = FindWeaponIndex(kGeMortar);
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    SetSessionTurnHooks({.currentTurn = [] { return static_cast<int64_t>(GameClockMs() / 100); }});
+    full_group& tanks = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(tanks);
+    p.Play(1);
+    battle_testing::PostedMessages().clear();
+    const bool ordered = OrderMarchNow(tanks, 170.0f, kMeadowZ);
+    p.Play(10);
+    ApplyRoundImpact(RwV3d{tank.position.x, 0.0f, tank.position.z - 12.0f}, -1, mortar, kHighExplosive);
+    const bool halted = !tank.path_buffer;
+    const float haltedAt = tank.position.x;
+    p.Play(10);
+    const int32_t toldHalted = ArrivalsTold(tanks);
+    AIGroupOrder order;
+    const bool marching = tanks.peek_current_order(order) && order.kind == kOrderMove;
+    const int32_t there = StepsToGetThere(p, tanks, 170.0f, kMeadowZ);
+    p.Play(10);
+    const int32_t told = ArrivalsTold(tanks);
+    figures << "seed " << seed << ": halted at x " << static_cast<int32_t>(haltedAt) << ", arrival told there "
+            << toldHalted << " times, " << (marching ? "still marching" : "the march over") << "; at its point "
+            << Seconds(there) << " later (x " << static_cast<int32_t>(tank.position.x) << "), arrival told " << told
+            << " times in all; ";
+    // At its point the group may find its centre there before the tank
+    // tells its arrival, and end the march without the message.
+    expected = expected && ordered && mortar >= 0 && halted && toldHalted == 0 && marching && there >= 0 && told <= 1;
+  }
+  return {figures.str(), expected};
+}
+
 class MarchProbes : public BattleProbes {};
 
 TEST_P(MarchProbes, ShowsWhatAPlayerExpects) {
@@ -315,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, MarchProbes,
                                          Probe{"AManEngagedWhenAMoveComesSearchesAsHeWalks",
                                                AManEngagedWhenAMoveComesSearchesAsHeWalks},
                                          Probe{"AMarchHaltedUnderFireGoesOn", AMarchHaltedUnderFireGoesOn},
-                                         Probe{"ASquadMarchedIntoACrowdStopsShort", ASquadMarchedIntoACrowdStopsShort}),
+                                         Probe{"ASquadMarchedIntoACrowdStopsShort", ASquadMarchedIntoACrowdStopsShort},
+                                         Probe{"ATankHaltedOnItsMarchArrivesOnce", ATankHaltedOnItsMarchArrivesOnce}),
                          [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -226,6 +226,8 @@ TEST_F(PathFollowingTest, WithoutAPathAnArrivedSoldierEndsItsMove) {
   soldier& s = AddSoldier(4, 4);
   s.personal_destination = s.position;
   s.personal_destination.x += 0.5f;
+  // A move brought him there.
+  s.move_end_due = true;
   s.waypoint_index = s.waypoint_count = 0;
   s.orders.at_objective = false;
   s.follow_path();
@@ -247,6 +249,7 @@ TEST_F(PathFollowingTest, BeforeTheBattleBeginsNobodyArrives) {
   soldier& s = AddSoldier(4, 4);
   s.personal_destination = s.position;
   s.personal_destination.x += 0.5f;
+  s.move_end_due = true;
   s.waypoint_index = s.waypoint_count = 0;
   s.orders.at_objective = false;
   ASSERT_NE(movement::CurrentStride(s), 0.0f);
@@ -255,6 +258,35 @@ TEST_F(PathFollowingTest, BeforeTheBattleBeginsNobodyArrives) {
   battle.running = battle.started = true;
   s.follow_path();
   EXPECT_TRUE(s.orders.at_objective);
+}
+
+// A man or a tank standing on his point without a path, his animation
+// with a stride (a tank at rest keeps the stride its driving gave the
+// animation it plays), ends his move there once, not at every step; one
+// halted where he stands has not arrived at all.
+TEST_F(PathFollowingTest, StandingOnHisPointHeEndsHisMoveOnce) {
+  GetCurrentScenario()->running = true;
+  for (const int32_t kind : {kUnitKindInfantry, 2}) {
+    SCOPED_TRACE(kind);
+    soldier& s = AddSoldier(4, kind == kUnitKindInfantry ? 4 : 10, 2, kind);
+    ASSERT_NE(movement::CurrentStride(s), 0.0f);
+    s.personal_destination = s.position;
+    s.move_end_due = true;
+    s.waypoint_index = s.waypoint_count = 0;
+    int32_t ended = 0;
+    for (int32_t tick = 0; tick < 20; ++tick) {
+      s.orders.at_objective = false;
+      s.follow_path();
+      ended += s.orders.at_objective ? 1 : 0;
+    }
+    EXPECT_EQ(ended, 1);
+    // Given a move there again, and halted before its end.
+    s.move_end_due = true;
+    s.halt();
+    s.orders.at_objective = false;
+    for (int32_t tick = 0; tick < 20; ++tick) s.follow_path();
+    EXPECT_FALSE(s.orders.at_objective);
+  }
 }
 
 }  // namespace
