@@ -383,7 +383,10 @@ int32_t full_group::on_team_event(team*, soldier* member, int32_t code) {
       } else {
         arrived = member && member->is_vehicle_unit();
       }
-      if (arrived) {
+      // Told once an order: a report that finds the group at its objective
+      // already (another member's, or a man's whose own flag the think had
+      // set) changes nothing.
+      if (arrived && !orders.at_objective) {
         orders.at_objective = true;
         GetBattleMessageHooks().postGroupEvent(kMessageAtObjective, own_index);
       }

@@ -351,6 +351,7 @@ int32_t soldier::next_waypoint(int32_t event) {
 }
 
 int32_t soldier::on_path_end() {
+  move_end_due = false;
   const full_group* owner = IsUnitIndex(group) ? group_table[group] : nullptr;
   if (owner) {
     const int32_t ownKind = orders.executing ? orders.GetOrderKind(orders.current) : orders.GetStandingOrderKind();
@@ -374,6 +375,7 @@ int32_t soldier::on_path_end() {
 void soldier::deploy_at(const RwV3d& point, bool useTeamHeading) {
   if (TheOccupancyGrid) TheOccupancyGrid->ClearUnitId(registered_cell, index);
   drop_path();
+  move_end_due = false;
   waypoint_index = 0;
   waypoint_count = 0;
   reset_actions();
@@ -402,6 +404,8 @@ void soldier::set_move_target(const RwV3d& point, int32_t) { personal_destinatio
 int32_t soldier::halt() {
   waypoint_index = 0;
   waypoint_count = 0;
+  // Stopped short, not arrived: standing where he stopped ends no move.
+  move_end_due = false;
   if (!path_buffer) return 1;
   drop_path();
   warp_to(position, -1.0f);

@@ -78,6 +78,7 @@ void soldier::reset_for_battle() {
   linger_time = 0;
   if (path_buffer) RpSplineDestroy(path_buffer);
   path_buffer = nullptr;
+  move_end_due = false;
 
   next_in_side[0] = next_in_side[1] = nullptr;
   for (int32_t& word : list_words) word = 0;

@@ -803,6 +803,10 @@ class soldier : public TQ_Util::Object {
   float group_heading = 0.0f;
   float path_param = 0.0f;
   float path_param_step = 0.0f;
+  // Set by a move, cleared once the move's end has been handled (or the
+  // soldier was halted or deployed): a unit standing on its point without a
+  // path ends its move there once, not at every step.
+  bool move_end_due = false;
   float path_length = 0.0f;
   int32_t path_cell_count = 0;
   bool smoothed = false;

@@ -91,10 +91,12 @@ void soldier::follow_path() {
             cell.z < static_cast<float>(grid->height))
           set_position_and_facing(next, facing);
       }
-    } else if (movement::CurrentStride(*this) != 0.0f && movement::BattleRunning()) {
+    } else if (move_end_due && movement::CurrentStride(*this) != 0.0f && movement::BattleRunning()) {
       // Standing at its destination in an animation with a stride, it has
       // arrived; before the battle begins nobody arrives: an order given
-      // during the deployment waits for the battle.
+      // during the deployment waits for the battle. It arrives once a move:
+      // a tank at rest keeps the stride its driving gave the animation it
+      // plays, and one halted where it stands has not arrived at all.
       on_path_end();
     }
     return;
@@ -109,7 +111,9 @@ void soldier::follow_path() {
   if (path_param > 1.0f) path_param = 1.0f;
   RwV3d point{0.0f, 0.0f, 0.0f};
   RwV3d direction{0.0f, 0.0f, 0.0f};
-  RpSplineFindPosition(path_buffer, rpSPLINEPATHSMOOTH, path_param, &point, &direction);
+  // A unit in the way may have cost him his path (no new one to be found):
+  // he stays where he stands. Nothing is placed where no path leads.
+  if (!RpSplineFindPosition(path_buffer, rpSPLINEPATHSMOOTH, path_param, &point, &direction)) return;
   if (anim.frame_index != anim.last_applied_frame || is_vehicle_unit()) anim.last_applied_frame = anim.frame_index;
   if (path_param < 1.0f) {
     float heading = facing;
@@ -153,6 +157,8 @@ int32_t soldier::look_ahead() {
   const PathCell* first = ahead[0];
   if (first && (first->x != cell_column || first->z != cell_row) && OtherUnitOn(*grid, first->x, first->z, index) >= 0)
     resolve_blocking(grid->CellIndex(first->x, first->z));
+  // A path given up there leaves nothing ahead to look at.
+  if (!path_buffer) return 0;
 
   float f = 1.0f;
   if (infantry) {

@@ -73,10 +73,18 @@ int32_t soldier::resolve_blocking(int32_t cell) {
   const int32_t relation = (is_vehicle_unit() ? kRelationOwnVehicle : 0) + (other->side != side ? kRelationEnemy : 0) +
                            (other->is_vehicle_unit() ? kRelationOtherVehicle : 0);
   const bool passable = TheTerrainCellGrid && (TheTerrainCellGrid->CellWordAt(cell) & kCellPassableBit) != 0;
-  // A new path to the destination; without one, a pause.
+  // A new path to the destination; without one, a pause. Within a cell of
+  // his destination the search finds none because he needs none: his move
+  // ends where he stands, as at the end of his path, and his arrival is
+  // told, where a pause would only find him there again.
   const auto replan = [this] {
     request_path(position, personal_destination);
-    if (!path_buffer) pause_then_move();
+    if (path_buffer) return;
+    if (movement::WithinNoPathDistance(position, personal_destination)) {
+      on_path_end();
+    } else {
+      pause_then_move();
+    }
   };
 
   float apart = std::fabs(movement::ModelHeading(*this) - movement::ModelHeading(*other));

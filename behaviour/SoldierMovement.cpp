@@ -97,6 +97,7 @@ void soldier::move_to(const RwV3d& point, int32_t mode, int32_t spread, int32_t 
   find_cover_cell(p, radius, group_heading, stance, 0);
   drop_path();
   set_position(p, facing);
+  move_end_due = true;
   fire.firing = false;
   const full_group* owner = IsUnitIndex(group) ? group_table[group] : nullptr;
   queue_action(owner && owner->orders.contact ? kActionRestAim : kActionRest, -1, 0, 0);
@@ -202,8 +203,14 @@ void soldier::request_path(const RwV3d& start, const RwV3d& destination) {
   smoothed = false;
   drop_path();
   set_position(destination, facing);
-  if (movement::WithinNoPathDistance(start, destination)) return;
   OccupancyGrid* occupancy = TheOccupancyGrid;
+  if (movement::WithinNoPathDistance(start, destination)) {
+    // He is there: no path, and no mark for one, as a path's goes when it
+    // is dropped. Left behind, the mark of a tank's destination closes the
+    // cells round the tank to its next search, and it cannot leave.
+    if (occupancy) occupancy->UnmarkUnit(occupancy_cell, index);
+    return;
+  }
   // The search must not stumble over the soldier itself.
   if (occupancy) {
     occupancy->UnmarkUnit(occupancy_cell, index);

@@ -63,12 +63,15 @@ class ComputerBattleTest : public AppTest {
   }
 
   // The hashes of the battle; the orders of its replay list (class, turn
-  // and sender of each) into `replay`.
-  std::vector<uint64_t> Play(const BattleSettings& settings, std::vector<std::string>* replay = nullptr) {
+  // and sender of each) into `replay`, and the men thrown in a turn into
+  // `thrown`.
+  std::vector<uint64_t> Play(const BattleSettings& settings, std::vector<std::string>* replay = nullptr,
+                             int32_t* thrown = nullptr) {
     BattleRun run(settings);
     std::string why;
     EXPECT_TRUE(run.Start(&why)) << why;
     run.RunToEnd();
+    if (thrown) *thrown = run.Thrown();
     const ObjectStream& list = Net_Session->ReplayList();
     for (int32_t i = 0; replay && i < list.GetCount(); ++i) {
       const auto* event = static_cast<const TQ_Net::Event*>(list.GetAt(static_cast<uint32_t>(i)));
@@ -254,12 +257,16 @@ TEST_F(ComputerBattleTest, TheComputerAgainstItselfEndsInAResult) {
 }
 
 // Two runs of the same seed are the same battle turn by turn, in this
-// process and in processes of their own.
+// process and in processes of their own. Nobody in them is thrown across
+// the field in a turn (a man who lost his path near its end was once put
+// at the map's corner).
 TEST_F(ComputerBattleTest, BattlesAgainstTheComputerRepeat) {
   for (const bool both : {false, true}) {
     SCOPED_TRACE(both);
     std::vector<std::string> replays[2];
-    const std::vector<uint64_t> first = Play(Settings(4, 1200, both), &replays[0]);
+    int32_t thrown = -1;
+    const std::vector<uint64_t> first = Play(Settings(4, 1200, both), &replays[0], &thrown);
+    EXPECT_EQ(thrown, 0);
     const std::vector<uint64_t> second = Play(Settings(4, 1200, both), &replays[1]);
     ASSERT_GT(first.size(), 100u);
     EXPECT_EQ(first, second);

@@ -58,6 +58,28 @@ TEST_F(GroupOrdersTest, ArrivalPostsAtObjectiveThenTheNextOrderOrADefend) {
   EXPECT_EQ(squad_->get_order_kind(false), kOrderDefend);
 }
 
+// The group tells its arrival once an order: a report that finds it at its
+// objective already (the same man's again, before the group's step has
+// ended the order) posts nothing more; the next order's arrival is told
+// again.
+TEST_F(GroupOrdersTest, ArrivalIsToldOnceAnOrder) {
+  const auto told = [] {
+    int32_t n = 0;
+    for (const auto& [code, group] : PostedMessages()) n += code == kMessageAtObjective ? 1 : 0;
+    return n;
+  };
+  Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+  Move(2, RwV3d{170.0f, 0.0f, 150.0f}, true);
+  AllArrive();
+  EXPECT_EQ(told(), 1);
+  EXPECT_EQ(squad_->first_member->request_team_action(0), 1);
+  EXPECT_EQ(told(), 1);
+  squad_->step_orders();
+  ASSERT_EQ(squad_->orders.current, 1);
+  AllArrive();
+  EXPECT_EQ(told(), 2);
+}
+
 TEST_F(GroupOrdersTest, AMoveEndsWhenTheCentreIsWithinThreeUnits) {
   Move(1, RwV3d{150.0f, 0.0f, 150.0f});
   squad_->orders.slots[0].arrival_point = RwV3d{squad_->centre.x + 2.9f, 0.0f, squad_->centre.z - 2.0f};

@@ -1,12 +1,17 @@
 // Battle probes of marches and movement: men who go slower the lower they
 // keep, a marched squad that fights from its place, a man engaged when a
-// move comes who searches as he walks, and a march halted under fire that
-// goes on.
+// move comes who searches as he walks, a march halted under fire that
+// goes on, a squad marched into a crowd whose men stop short where they
+// are, and a tank halted on its march that tells its arrival once, there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "BattleProbes.h"
+#include "battle/BattleMessageHooks.h"
 #include "behaviour/ActionKinds.h"
 
 namespace battle_probes {
@@ -231,6 +236,117 @@ ProbeOutcome AManEngagedWhenAMoveComesSearchesAsHeWalks(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+// The men thrown in one step: those of the battle who moved more than 10
+// units in it (nobody walks or drives that far in a tenth of a second),
+// read before and after each step.
+class ThrownWatch {
+ public:
+  void Step(BattleProbes& p) {
+    before_.clear();
+    for (const soldier* s = p.Battle().soldier_list; s; s = s->next_in_battle) before_.push_back(s->position);
+    p.Step();
+    size_t i = 0;
+    for (const soldier* s = p.Battle().soldier_list; s && i < before_.size(); s = s->next_in_battle, ++i) {
+      if (std::hypot(s->position.x - before_[i].x, s->position.z - before_[i].z) > 10.0f) ++thrown;
+    }
+  }
+  int32_t thrown = 0;
+
+ private:
+  std::vector<RwV3d> before_;
+};
+
+// An American rifle squad on the meadow is marched 60 units east into a
+// crowd: two more squads of its own side stand packed round the point,
+// facing it. Its men near their places find men in their way, and some
+// must stop short. Each should stop where he is, none thrown across the
+// map (to its corner, 290 units away), and the march should end with
+// every man near the point.
+ProbeOutcome ASquadMarchedIntoACrowdStopsShort(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& front = p.AddGroup(kUsRifleSquad, 0, 80.0f, kMeadowZ);
+    full_group& back = p.AddGroup(kUsRifleSquad, 0, 80.0f, kMeadowZ + 15.0f);
+    p.Start();
+    LineUp(BattleProbes::Infantry(us), 20.0f, kMeadowZ, kEast, kCrouching);
+    for (full_group* g : {&front, &back}) {
+      const std::vector<soldier*> men = BattleProbes::Infantry(*g);
+      const float x = g == &front ? 70.0f : 77.5f;
+      for (size_t i = 0; i < men.size(); ++i) {
+        BattleProbes::Stand(*men[i], x + 2.5f * static_cast<float>(i % 5),
+                            kMeadowZ - 5.0f + 2.5f * static_cast<float>(i / 5), kWest, kStanding);
+      }
+    }
+    p.Play(1);
+    const bool ordered = OrderMarchNow(us, 80.0f, kMeadowZ);
+    ThrownWatch watch;
+    int32_t ended = -1;
+    for (int32_t t = 0; t < 900; ++t) {
+      watch.Step(p);
+      AIGroupOrder order;
+      if (ended < 0 && (!us.peek_current_order(order) || !IsMoveOrderKind(order.kind))) ended = t;
+    }
+    float farthest = 0.0f;
+    for (const soldier* s : BattleProbes::Infantry(us))
+      farthest = std::max(farthest, std::hypot(s->position.x - 80.0f, s->position.z - kMeadowZ));
+    figures << "seed " << seed << ": " << watch.thrown << " thrown, the march over after " << Seconds(ended)
+            << ", its farthest man " << static_cast<int32_t>(farthest) << " units from the point; ";
+    expected = expected && ordered && watch.thrown == 0 && ended >= 0 && farthest < 40.0f;
+  }
+  return {figures.str(), expected};
+}
+
+// The at-objective messages told for the group.
+int32_t ArrivalsTold(const full_group& group) {
+  int32_t n = 0;
+  for (const auto& [code, g] : battle_testing::PostedMessages()) {
+    n += code == kMessageAtObjective && g == group.own_index ? 1 : 0;
+  }
+  return n;
+}
+
+// An American tank is marched 150 units east across the meadow. Soon after
+// it sets off a mortar bomb bursts 12 units from it: it halts under fire.
+// It has not arrived: it should tell no arrival where it halted and keep
+// its march, go on once the fire is over, and at its point tell its
+// arrival once at most.
+ProbeOutcome ATankHaltedOnItsMarchArrivesOnce(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  const int32_t mortar = FindWeaponIndex(kGeMortar);
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& tanks = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+    p.Start();
+    soldier& tank = *BattleProbes::Representative(tanks);
+    p.Play(1);
+    battle_testing::PostedMessages().clear();
+    const bool ordered = OrderMarchNow(tanks, 170.0f, kMeadowZ);
+    p.Play(10);
+    ApplyRoundImpact(RwV3d{tank.position.x, 0.0f, tank.position.z - 12.0f}, -1, mortar, kHighExplosive);
+    const bool halted = !tank.path_buffer;
+    const float haltedAt = tank.position.x;
+    p.Play(10);
+    const int32_t toldHalted = ArrivalsTold(tanks);
+    AIGroupOrder order;
+    const bool marching = tanks.peek_current_order(order) && order.kind == kOrderMove;
+    const int32_t there = StepsToGetThere(p, tanks, 170.0f, kMeadowZ);
+    p.Play(10);
+    const int32_t told = ArrivalsTold(tanks);
+    figures << "seed " << seed << ": halted at x " << static_cast<int32_t>(haltedAt) << ", arrival told there "
+            << toldHalted << " times, " << (marching ? "still marching" : "the march over") << "; at its point "
+            << Seconds(there) << " later (x " << static_cast<int32_t>(tank.position.x) << "), arrival told " << told
+            << " times in all; ";
+    // At its point the group may find its centre there before the tank
+    // tells its arrival, and end the march without the message.
+    expected = expected && ordered && mortar >= 0 && halted && toldHalted == 0 && marching && there >= 0 && told <= 1;
+  }
+  return {figures.str(), expected};
+}
+
 class MarchProbes : public BattleProbes {};
 
 TEST_P(MarchProbes, ShowsWhatAPlayerExpects) {
@@ -244,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, MarchProbes,
                                          Probe{"AMarchedSquadFightsFromItsPlace", AMarchedSquadFightsFromItsPlace},
                                          Probe{"AManEngagedWhenAMoveComesSearchesAsHeWalks",
                                                AManEngagedWhenAMoveComesSearchesAsHeWalks},
-                                         Probe{"AMarchHaltedUnderFireGoesOn", AMarchHaltedUnderFireGoesOn}),
+                                         Probe{"AMarchHaltedUnderFireGoesOn", AMarchHaltedUnderFireGoesOn},
+                                         Probe{"ASquadMarchedIntoACrowdStopsShort", ASquadMarchedIntoACrowdStopsShort},
+                                         Probe{"ATankHaltedOnItsMarchArrivesOnce", ATankHaltedOnItsMarchArrivesOnce}),
                          [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace

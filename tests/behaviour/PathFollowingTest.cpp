@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "MovementTestSupport.h"
 #include "behaviour/MovementReads.h"
@@ -151,11 +152,82 @@ TEST_F(PathFollowingTest, ATankBacksUpFacingAwayFromItsPath) {
   EXPECT_FLOAT_EQ(v.speed, 0.0f);
 }
 
+// Near the end of his path a man meets another coming the other way on the
+// next cell. The new path he asks for is none, for he is within a cell of
+// his destination: he stays where he stands (never at the corner of the
+// world, where a path that is no longer there would put him) and his move
+// ends there, as at the end of his path.
+TEST_F(PathFollowingTest, AManWhosePathIsLostNearItsEndStaysWhereHeIs) {
+  GetCurrentScenario()->running = true;
+  // How far along his path he is, each on a row of his own: still on the
+  // cell before the last, within a cell of his destination.
+  const std::pair<float, int32_t> cases[] = {{0.9f, 3}, {0.92f, 7}, {0.94f, 11}};
+  for (const auto& [along, row] : cases) {
+    SCOPED_TRACE(along);
+    soldier& s = AddSoldier(2, row);
+    s.personal_destination = CellCentre(12, row);
+    StartMoving(s);
+    s.waypoint_index = s.waypoint_count = 0;
+    s.orders.at_objective = false;
+    while (s.path_buffer && s.path_param < along) s.follow_path();
+    ASSERT_NE(s.path_buffer, nullptr);
+    const RwV3d before = s.position;
+    ASSERT_EQ(s.cell_column, 11);
+    ASSERT_TRUE(movement::WithinNoPathDistance(before, s.personal_destination));
+    // The man in the way faces him, on the cell his look ahead starts at.
+    soldier& other = AddSoldier(12, row);
+    other.set_position_and_facing(CellCentre(12, row), 1.5f * kPi);
+    s.path_step = static_cast<int32_t>(s.path_cells.size()) - 1;
+    s.follow_path();
+    EXPECT_EQ(s.path_buffer, nullptr);
+    EXPECT_NEAR(s.position.x, before.x, 0.01f);
+    EXPECT_NEAR(s.position.z, before.z, 0.01f);
+    EXPECT_TRUE(s.orders.at_objective);
+    // He stays there.
+    for (int32_t tick = 0; tick < 10; ++tick) s.follow_path();
+    EXPECT_NEAR(s.position.x, before.x, 0.01f);
+    EXPECT_NEAR(s.position.z, before.z, 0.01f);
+  }
+}
+
+// Farther from his destination a man whose new path is none (walled off)
+// keeps his place too, and pauses before he tries his move again.
+TEST_F(PathFollowingTest, AManWhosePathIsLostFartherOnPausesWhereHeIs) {
+  GetCurrentScenario()->running = true;
+  soldier& s = AddSoldier(2, 3);
+  s.personal_destination = CellCentre(12, 3);
+  StartMoving(s);
+  while (s.path_buffer && s.path_param < 0.5f) s.follow_path();
+  ASSERT_NE(s.path_buffer, nullptr);
+  const RwV3d before = s.position;
+  const int32_t x = static_cast<int32_t>(before.x / 2.5f);
+  // A wall all round him, and a man facing him on the next cell.
+  for (int32_t i = x - 1; i <= x + 1; ++i) {
+    for (int32_t j = 2; j <= 4; ++j) {
+      if (i != x || j != 3) SetType(i, j, kWall);
+    }
+  }
+  soldier& other = AddSoldier(x + 1, 3);
+  other.set_position_and_facing(CellCentre(x + 1, 3), 1.5f * kPi);
+  SetType(x + 1, 3, kOpen);
+  s.path_step = x + 1 - 2;
+  s.follow_path();
+  EXPECT_EQ(s.path_buffer, nullptr);
+  EXPECT_NEAR(s.position.x, before.x, 0.01f);
+  EXPECT_NEAR(s.position.z, before.z, 0.01f);
+  EXPECT_EQ(s.current_action, 1);
+  const ActionEntry* retry = Queued(s, 21);
+  ASSERT_NE(retry, nullptr);
+  EXPECT_EQ(retry->delay, 3000);
+}
+
 TEST_F(PathFollowingTest, WithoutAPathAnArrivedSoldierEndsItsMove) {
   GetCurrentScenario()->running = true;
   soldier& s = AddSoldier(4, 4);
   s.personal_destination = s.position;
   s.personal_destination.x += 0.5f;
+  // A move brought him there.
+  s.move_end_due = true;
   s.waypoint_index = s.waypoint_count = 0;
   s.orders.at_objective = false;
   s.follow_path();
@@ -177,6 +249,7 @@ TEST_F(PathFollowingTest, BeforeTheBattleBeginsNobodyArrives) {
   soldier& s = AddSoldier(4, 4);
   s.personal_destination = s.position;
   s.personal_destination.x += 0.5f;
+  s.move_end_due = true;
   s.waypoint_index = s.waypoint_count = 0;
   s.orders.at_objective = false;
   ASSERT_NE(movement::CurrentStride(s), 0.0f);
@@ -185,6 +258,35 @@ TEST_F(PathFollowingTest, BeforeTheBattleBeginsNobodyArrives) {
   battle.running = battle.started = true;
   s.follow_path();
   EXPECT_TRUE(s.orders.at_objective);
+}
+
+// A man or a tank standing on his point without a path, his animation
+// with a stride (a tank at rest keeps the stride its driving gave the
+// animation it plays), ends his move there once, not at every step; one
+// halted where he stands has not arrived at all.
+TEST_F(PathFollowingTest, StandingOnHisPointHeEndsHisMoveOnce) {
+  GetCurrentScenario()->running = true;
+  for (const int32_t kind : {kUnitKindInfantry, 2}) {
+    SCOPED_TRACE(kind);
+    soldier& s = AddSoldier(4, kind == kUnitKindInfantry ? 4 : 10, 2, kind);
+    ASSERT_NE(movement::CurrentStride(s), 0.0f);
+    s.personal_destination = s.position;
+    s.move_end_due = true;
+    s.waypoint_index = s.waypoint_count = 0;
+    int32_t ended = 0;
+    for (int32_t tick = 0; tick < 20; ++tick) {
+      s.orders.at_objective = false;
+      s.follow_path();
+      ended += s.orders.at_objective ? 1 : 0;
+    }
+    EXPECT_EQ(ended, 1);
+    // Given a move there again, and halted before its end.
+    s.move_end_due = true;
+    s.halt();
+    s.orders.at_objective = false;
+    for (int32_t tick = 0; tick < 20; ++tick) s.follow_path();
+    EXPECT_FALSE(s.orders.at_objective);
+  }
 }
 
 }  // namespace

@@ -255,6 +255,23 @@ TEST_F(SoldierMovementTest, ADestinationCloserThanACellNeedsNoPath) {
   EXPECT_FLOAT_EQ(s.personal_destination.x, near.x);
 }
 
+// A request that finds the tank at its destination leaves no mark there: a
+// mark left round the tank's own cells would close them to its next
+// search, and it could not set off again.
+TEST_F(SoldierMovementTest, ATankThatNeededNoPathCanSetOffAgain) {
+  soldier& tank = AddSoldier(5, 5, 1, 2);
+  RwV3d corner = tank.position;
+  corner.x -= 1.25f;
+  corner.z -= 1.25f;
+  tank.request_path(tank.position, corner);
+  EXPECT_EQ(tank.path_buffer, nullptr);
+  for (int32_t x = 4; x <= 6; ++x) {
+    for (int32_t z = 4; z <= 6; ++z) EXPECT_EQ(TheTerrainCellGrid->CellWord(x, z) & kCellMarkedBit, 0u) << x << z;
+  }
+  tank.request_path(tank.position, CellCentre(12, 5));
+  EXPECT_NE(tank.path_buffer, nullptr);
+}
+
 TEST_F(SoldierMovementTest, ShortPathsAreCutIntoThirdsAndLongOnesHaveTheirCornersCut) {
   soldier& s = AddSoldier(5, 5);
   s.request_path(s.position, CellCentre(8, 5));

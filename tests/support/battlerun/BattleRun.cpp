@@ -260,6 +260,20 @@ MarchTally BattleRun::Marches(int32_t side) const {
   return tally;
 }
 
+void BattleRun::WatchPlacements(bool count) {
+  constexpr float kThrownDistance = 10.0f;
+  const scenario* battle = GetCurrentScenario();
+  const size_t n = battle ? static_cast<size_t>(battle->num_soldiers) : 0;
+  placed_.resize(n, RwV3d{0.0f, 0.0f, 0.0f});
+  for (size_t i = 0; i < n; ++i) {
+    const soldier* s = soldier_table[i];
+    if (!s) continue;
+    const RwV3d& before = placed_[i];
+    if (count && std::hypot(s->position.x - before.x, s->position.z - before.z) > kThrownDistance) ++thrown_;
+    placed_[i] = s->position;
+  }
+}
+
 BattleRun::~BattleRun() { Finish(); }
 
 void BattleRun::ApplyLocalSettings() const {
@@ -331,6 +345,7 @@ bool BattleRun::Start(std::string* whyNot) {
   SetVehicleShotWatch(&BattleRun::WatchVehicleShot);
   SetRoundWatch(RoundWatch{&BattleRun::WatchRoundsSpent, &BattleRun::WatchHitRoll});
   CountLauncherRounds();
+  WatchPlacements(false);
   started_ = true;
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   return true;
@@ -561,6 +576,7 @@ void BattleRun::SimulateTurn() {
   if (deploying_) {
     // The battle clock stands until the battle begins.
     ++deploymentTurn_;
+    WatchPlacements(false);
     if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
     return;
   }
@@ -568,6 +584,7 @@ void BattleRun::SimulateTurn() {
   ++turn_;
   CountLauncherRounds();
   WatchMarches();
+  WatchPlacements(true);
   if (settings_.hashes) hashes_.push_back(app::BattleStateHash());
   const scenario* battle = GetCurrentScenario();
   const bool result = battle && (battle->defeat_decided || battle->ended);
@@ -699,6 +716,8 @@ std::string BattleRun::Summary() const {
                   side == 0 ? "; marches:" : ",", side, tally.orders, tally.repeated, tally.most);
     summary += line;
   }
+  std::snprintf(line, sizeof line, "; men thrown in a turn: %d", thrown_);
+  summary += line;
   return summary;
 }
 

@@ -227,10 +227,14 @@ class BattleRun {
   const FireTally& Fire(int32_t side) const { return fire_[side]; }
   // The side's marches so far, the one under way counted as it stands.
   MarchTally Marches(int32_t side) const;
+  // The men of the battle placed more than 10 units from where they stood
+  // in one turn of it (nobody walks or drives that far in a turn: a man put
+  // at the map's corner, say), counted once a man and turn.
+  int32_t Thrown() const { return thrown_; }
   // The one-line summary: turns run, casualties per side, who holds the
   // field, why the battle ended, each side's result and each side's
-  // launcher rounds at vehicles, its rounds spent and hit rolls, and its
-  // marches' halt-and-go cycles.
+  // launcher rounds at vehicles, its rounds spent and hit rolls, its
+  // marches' halt-and-go cycles, and the men thrown.
   std::string Summary() const;
   // Group indices of the side, in the order of its force entries.
   const std::vector<int32_t>& Groups(int32_t side) const { return groups_[side]; }
@@ -287,6 +291,11 @@ class BattleRun {
   static FireTally* FireOf(int32_t shooter);
   FireTally fire_[2];
   void CountLauncherRounds();
+  // Every man's position now; with `count`, the men who moved more than 10
+  // units since the last look are counted as thrown.
+  void WatchPlacements(bool count);
+  std::vector<RwV3d> placed_;
+  int32_t thrown_ = 0;
   static BattleRun* watching_;
   LauncherTally launchers_[2];
   // By soldier index: the launcher rounds he held after the last turn (-1:
