@@ -192,6 +192,21 @@ class BattleScreenProgram : public AppTest {
     return count;
   }
 
+  // A click on the overlay map's icon of a group of the player's that is not
+  // selected: it selects that group and opens the orders menu beside the
+  // icon. The icon's slot (-1 none) and its centre.
+  int32_t ClickUnselectedGroupsIcon(int32_t* x, int32_t* y) {
+    for (int32_t i = 0; i < OverlayMapScreen::kSlots; ++i) {
+      const auto* icon = static_cast<const TQ_UI::Gadget*>(TheOverlayMapScreen.own[i].icon.Get());
+      if (!icon || PlayerSelection.Contains(TheOverlayMapScreen.own[i].group)) continue;
+      *x = (icon->rect.left + icon->rect.right) / 2;
+      *y = (icon->rect.top + icon->rect.bottom) / 2;
+      Play(Click(1, *x, *y), 6);
+      return i;
+    }
+    return -1;
+  }
+
   void WriteFrame(const char* name) {
     pixel_testing::PixelHarness frame;
     ASSERT_TRUE(frame.ReadBack()) << "frame " << name << " not read back";
@@ -457,15 +472,10 @@ TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
 
   // A click on the icon of another of the player's groups selects it and
   // opens the menu beside it.
-  int32_t slot = -1;
-  for (int32_t i = 0; i < OverlayMapScreen::kSlots && slot < 0; ++i) {
-    if (TheOverlayMapScreen.own[i].icon && TheOverlayMapScreen.own[i].group != group->own_index) slot = i;
-  }
+  int32_t ix = 0;
+  int32_t iy = 0;
+  const int32_t slot = ClickUnselectedGroupsIcon(&ix, &iy);
   ASSERT_GE(slot, 0);
-  const auto* icon = static_cast<const TQ_UI::Gadget*>(TheOverlayMapScreen.own[slot].icon.Get());
-  const int32_t ix = (icon->rect.left + icon->rect.right) / 2;
-  const int32_t iy = (icon->rect.top + icon->rect.bottom) / 2;
-  Play(Click(1, ix, iy), 6);
   const full_group* chosen = PlayerSelection.GetCurrentGroup();
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->own_index, TheOverlayMapScreen.own[slot].group);
@@ -520,15 +530,9 @@ TEST_F(BattleScreenProgram, AnOrderClickedAsTheMouseReachesTheOverlayMapGoesToTh
 
   // A click on the icon of a group of the player's not selected selects it
   // and opens the orders menu beside it; march.
-  int32_t slot = -1;
-  for (int32_t i = 0; i < OverlayMapScreen::kSlots && slot < 0; ++i) {
-    if (TheOverlayMapScreen.own[i].icon && !PlayerSelection.Contains(TheOverlayMapScreen.own[i].group)) slot = i;
-  }
-  ASSERT_GE(slot, 0);
-  const auto* icon = static_cast<const TQ_UI::Gadget*>(TheOverlayMapScreen.own[slot].icon.Get());
-  const int32_t ix = (icon->rect.left + icon->rect.right) / 2;
-  const int32_t iy = (icon->rect.top + icon->rect.bottom) / 2;
-  Play(Click(1, ix, iy), 6);
+  int32_t ix = 0;
+  int32_t iy = 0;
+  ASSERT_GE(ClickUnselectedGroupsIcon(&ix, &iy), 0);
   const full_group* group = PlayerSelection.GetCurrentGroup();
   ASSERT_NE(group, nullptr);
   ASSERT_TRUE(TheOrdersMenu.onStack);
