@@ -21,8 +21,9 @@ extern uint32_t App_StartSeed;
 enum class InitialScreen : int32_t { kMainMenu, kHostLobby, kJoinScreen };
 extern InitialScreen App_InitialScreen;
 
-// The 8-bit command line: the program path, then the arguments, separated by
-// blanks (what the system's command line holds).
+// The 8-bit command line: the program path (in double quotes when it holds
+// a blank), then the arguments, separated by blanks (what the system's
+// command line holds; see WriteCommandLine).
 extern std::string App_CommandLine;
 
 // Test hook: when above 0, the loop posts WM_QUIT after that many steps

@@ -17,12 +17,52 @@ void CopyCut(char (&out)[N], std::string_view text) {
   out[n] = '\0';
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The arguments of a line written as the system writes it: the program's
+// path is skipped, up to its closing quote when it starts with one, else up
+// to the first blank or tab, and so are the blanks after it.
+std::string_view CommandLineArguments(std::string_view line) {
+  size_t at = 0;
+  if (!line.empty() && line[0] == '"') {
+    const size_t close = line.find('"', 1);
+    at = close == std::string_view::npos ? line.size() : close + 1;
+  } else {
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+  }
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  return line.substr(at);
+}
+
 }  // namespace
+
+std::string WriteCommandLine(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view argument = argv && argv[i] ? argv[i] : "";
+    if (i > 0) {
+      line += ' ';
+      line += argument;
+      continue;
+    }
+    std::string path;
+    for (const char c : argument) {
+      if (c != '"') path += c;
+    }
+    const bool quoted = path.find_first_of(" \t") != std::string::npos;
+    if (quoted) line += '"';
+    line += path;
+    if (quoted) line += '"';
+  }
+  return line;
+}
 
 CommandLineChoice ReadCommandLine(const char* line) {
   CommandLineChoice choice;
-  // The line is cut as the name and address are taken; the caller's text stays.
-  std::string text = line ? line : "";
+  // Only the arguments choose: a folder of the program's path may hold either
+  // word (a user called "ghost"). The text is cut as the name and address are
+  // taken; the caller's line stays.
+  std::string text(CommandLineArguments(line ? line : ""));
   if (text.find("host") != std::string::npos) {
     choice.screen = InitialScreen::kHostLobby;
   } else if (text.find("client") != std::string::npos) {

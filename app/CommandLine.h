@@ -1,11 +1,12 @@
 #pragma once
 // The command line's say in which screen follows the intro videos: "host"
-// anywhere in the line (program path included, case-sensitive) opens the host
-// lobby, else "client" the join screen, else the main menu. The player name is
-// the text after the last '-'; for "client" the host address is the text
-// after the '-' before it. The line is outside input: both texts are cut to
-// their buffers.
+// anywhere in the arguments (case-sensitive; never in the program's path)
+// opens the host lobby, else "client" the join screen, else the main menu.
+// The player name is the text after the arguments' last '-'; for "client" the
+// host address is the text after the '-' before it. The line is outside
+// input: both texts are cut to their buffers.
 #include <cstdint>
+#include <string>
 
 #include "app/AppGlobals.h"
 
@@ -25,7 +26,17 @@ struct CommandLineChoice {
   bool hasAddress = false;
 };
 
-// Reads the 8-bit command line (null: empty). Works on its own copy.
+// The command line as the system writes it from the program's path
+// (argument 0) and its arguments, joined by blanks: a path that holds a blank
+// or a tab is written in double quotes, so that the line's reading can tell
+// it from the arguments (a quote in the path, which the system's paths never
+// hold, is left out).
+std::string WriteCommandLine(int argc, const char* const* argv);
+
+// Reads the 8-bit command line (null: empty), written as WriteCommandLine
+// writes it: the program's path (skipped up to its closing quote, or else up
+// to its first blank or tab), then the arguments, which alone are read.
+// Works on its own copy.
 CommandLineChoice ReadCommandLine(const char* line);
 
 // Start-up's step: reads App_CommandLine, sets App_InitialScreen and hands

@@ -13,6 +13,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ClassRegistration.h"
+#include "app/CommandLine.h"
 #include "app/GameStartup.h"
 #include "app/RunRecords.h"
 #include "platform/kit/Backends.h"
@@ -114,11 +115,7 @@ int main(int argc, char** argv) {
   RegisterAllClasses();
 
   // The system's command line: the program path, then the arguments.
-  std::string commandLine;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0) commandLine += ' ';
-    commandLine += argv[i];
-  }
+  const std::string commandLine = WriteCommandLine(argc, argv);
   App_CommandLine = commandLine;
   App_QuitAfterSteps = QuitAfterStepsFromEnvironment();
   // Test hook: the last frame as a PNG (see App_LastFramePath).

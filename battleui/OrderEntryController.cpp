@@ -199,6 +199,19 @@ void OrderEntryController::SetPickedPoint(const RwV3d& point) {
   pickValid = true;
 }
 
+void OrderEntryController::PickUnderMouse(int32_t x, int32_t y) {
+  RwV3d point;
+  if (!PickGroundPoint(&point, x, y)) {
+    // The last point stays for nothing but the chain's end, which is hidden.
+    pickValid = false;
+    return;
+  }
+  SetPickedPoint(point);
+  // The newest marker ends where a click now sends its order, so that a
+  // marker a Shift click chains on starts there.
+  if (Marker* newest = MarkerAt(markerCount - 1)) newest->SetEnd(pickedPoint);
+}
+
 bool OrderEntryController::SetMode(int32_t newMode, soldier* anchor) {
   if (TheInputController && TheInputController->IsDragging()) TheInputController->FinishBoxSelect();
   if (anchor) anchorSoldier = anchor;
@@ -304,6 +317,11 @@ bool OrderEntryController::Update(float seconds) {
   }
   if (IsModeActive() && SelectionLevel() == kGroupSelectionLevel) {
     AnchorFirstMarker();
+    // The ground is picked before the click is handled: an order goes to the
+    // point under the mouse at its click, whatever frame the click comes in
+    // (the first one over the overlay map too), and with nothing under the
+    // mouse no order is given, never one to an earlier frame's point.
+    PickUnderMouse(x, y);
     if (battleui::MousePressed(kMouseRight)) {
       Cancel();
       consumed = true;
@@ -311,10 +329,8 @@ bool OrderEntryController::Update(float seconds) {
       IssueOrder();
       consumed = true;
     }
-    RwV3d point;
     if (IsModeActive()) {
-      if (PickGroundPoint(&point, x, y)) {
-        SetPickedPoint(point);
+      if (pickValid) {
         if (Marker* newest = MarkerAt(markerCount - 1)) {
           newest->SetEnd(pickedPoint);
           newest->Update(seconds);
@@ -369,7 +385,8 @@ bool OrderEntryController::IssueOrder() {
 }
 
 bool OrderEntryController::CanBuild() const {
-  // No ground point yet: the order would go to a point nobody chose.
+  // No ground point under the mouse: the order would go to a point nobody
+  // chose.
   return SelectionLevel() == kGroupSelectionLevel && pickValid && IsFinite(pickedPoint);
 }
 
@@ -438,7 +455,9 @@ bool OrderEntryController::MakeAttackLocationOrder() {
 }
 
 bool OrderEntryController::MakeAttackGroupOrder(int32_t targetGroup) {
-  if (!CanBuild() || (mode != kOrderModeFire && mode != kOrderModeSmoke)) return false;
+  // The order names the group, not a point: it needs no ground under the
+  // mouse.
+  if (SelectionLevel() != kGroupSelectionLevel || (mode != kOrderModeFire && mode != kOrderModeSmoke)) return false;
   const int32_t kind = mode == kOrderModeSmoke ? 1 : 0;
   QueueWithDeploymentCopy(
       new TQ_Net::OrderAttackGroup(battleui::LocalSlot(), PlayerSelection, kind, false, targetGroup), true);

@@ -79,9 +79,9 @@ class OrderEntryController {
   int32_t QueuedCount() const { return static_cast<int32_t>(queuedOrders.size()); }
   TQ_Net::Order* QueuedOrder(int32_t i) const;
   Marker* MarkerAt(int32_t i) const;
-  // A ground point was picked since the controller was made.
+  // A ground point lay under the mouse at the last pick.
   bool HasPickedPoint() const { return pickValid; }
-  // Sets the picked point as a pick would (tests and the overlay map).
+  // Sets the picked point as a pick would (tests).
   void SetPickedPoint(const RwV3d& point);
 
   uint32_t debugCell = 0;    // terrain cell word of the ground under the mouse
@@ -96,13 +96,17 @@ class OrderEntryController {
   bool markersHidden = false;
 
  private:
+  // Picks the ground under the mouse into pickedPoint; with nothing there
+  // pickValid is cleared.
+  void PickUnderMouse(int32_t x, int32_t y);
   // Shared steps of the builders.
   bool CanBuild() const;
   void QueueWithDeploymentCopy(TQ_Net::Order* order, bool copyForDeployment);
   void FinishBuiltOrder();
 
-  // False until the first ground point is picked: a click before it would
-  // send an order to an undefined point.
+  // A ground point lay under the mouse at the last pick: a click without
+  // one builds no order at a point, neither at an undefined point nor at an
+  // earlier frame's.
   bool pickValid = false;
 };
 

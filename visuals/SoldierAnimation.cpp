@@ -385,8 +385,16 @@ void SoldierAnimState::ApplyPose(RpHAnimHierarchy* hierarchy, soldier& s) {
   float scale = 0.0f;
   if (n != last_fire_frame) {
     last_fire_frame = n;
-    if (n >= fireFrame && !fired && !CrouchOnlySet(u)) fired = s.fire_round(false);
-    if (fired && n >= fireFrame && n < fireFrame + span) scale = 0.75f + 0.01f * static_cast<float>(RpRandom() % 50u);
+    const bool oneAnimation = CrouchOnlySet(u);
+    if (n >= fireFrame && !fired && !oneAnimation) fired = s.fire_round(false);
+    // The flash shows only for this animation's round: one that went at the
+    // fire frame, or, for a crew that fires as one animation, the one that
+    // goes at its end, there while the man is engaged and his weapon holds
+    // it. No weapon flashes for a round it does not hold.
+    const bool itsRound = oneAnimation ? s.fire.firing && s.holds_round() : fired;
+    if (n >= fireFrame && n < fireFrame + span && itsRound) {
+      scale = 0.75f + 0.01f * static_cast<float>(RpRandom() % 50u);
+    }
   }
   ScaleBone(hierarchy, flashBone, scale);
 }

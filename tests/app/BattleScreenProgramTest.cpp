@@ -192,6 +192,21 @@ class BattleScreenProgram : public AppTest {
     return count;
   }
 
+  // A click on the overlay map's icon of a group of the player's that is not
+  // selected: it selects that group and opens the orders menu beside the
+  // icon. The icon's slot (-1 none) and its centre.
+  int32_t ClickUnselectedGroupsIcon(int32_t* x, int32_t* y) {
+    for (int32_t i = 0; i < OverlayMapScreen::kSlots; ++i) {
+      const auto* icon = static_cast<const TQ_UI::Gadget*>(TheOverlayMapScreen.own[i].icon.Get());
+      if (!icon || PlayerSelection.Contains(TheOverlayMapScreen.own[i].group)) continue;
+      *x = (icon->rect.left + icon->rect.right) / 2;
+      *y = (icon->rect.top + icon->rect.bottom) / 2;
+      Play(Click(1, *x, *y), 6);
+      return i;
+    }
+    return -1;
+  }
+
   void WriteFrame(const char* name) {
     pixel_testing::PixelHarness frame;
     ASSERT_TRUE(frame.ReadBack()) << "frame " << name << " not read back";
@@ -457,15 +472,10 @@ TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
 
   // A click on the icon of another of the player's groups selects it and
   // opens the menu beside it.
-  int32_t slot = -1;
-  for (int32_t i = 0; i < OverlayMapScreen::kSlots && slot < 0; ++i) {
-    if (TheOverlayMapScreen.own[i].icon && TheOverlayMapScreen.own[i].group != group->own_index) slot = i;
-  }
+  int32_t ix = 0;
+  int32_t iy = 0;
+  const int32_t slot = ClickUnselectedGroupsIcon(&ix, &iy);
   ASSERT_GE(slot, 0);
-  const auto* icon = static_cast<const TQ_UI::Gadget*>(TheOverlayMapScreen.own[slot].icon.Get());
-  const int32_t ix = (icon->rect.left + icon->rect.right) / 2;
-  const int32_t iy = (icon->rect.top + icon->rect.bottom) / 2;
-  Play(Click(1, ix, iy), 6);
   const full_group* chosen = PlayerSelection.GetCurrentGroup();
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->own_index, TheOverlayMapScreen.own[slot].group);
@@ -505,6 +515,95 @@ TEST_F(BattleScreenProgram, OrdersFromTheOrdersMenuAndOnTheOverlayMap) {
   SurrenderAndLeave();
   EXPECT_FALSE(TheOverlayMapScreen.loaded);
   EXPECT_FALSE(TheOrdersMenu.loaded);
+}
+
+// An order clicked on the overlay map in the very frame the mouse reaches
+// the map goes to the point under the mouse, and the group marches there:
+// not to the point the chain ended at when the mouse was last over the map.
+TEST_F(BattleScreenProgram, AnOrderClickedAsTheMouseReachesTheOverlayMapGoesToThePointUnderIt) {
+  if (!StartBattle()) GTEST_SKIP() << "the game could not start on the GL back end here";
+  CloseBriefing();
+  OverlayMapScreen::ToggleOverlay();
+  LoopSteps(4);
+  ASSERT_TRUE(TheOverlayMapScreen.onStack);
+  ASSERT_NE(TheOrderEntryController, nullptr);
+
+  // A click on the icon of a group of the player's not selected selects it
+  // and opens the orders menu beside it; march.
+  int32_t ix = 0;
+  int32_t iy = 0;
+  ASSERT_GE(ClickUnselectedGroupsIcon(&ix, &iy), 0);
+  const full_group* group = PlayerSelection.GetCurrentGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(TheOrdersMenu.onStack);
+  Play(Click(1, TheOrdersMenu.menuX + 30, TheOrdersMenu.menuY + 2 + 15 + 7), 6);
+  ASSERT_EQ(TheOrderEntryController->mode, kOrderModeMarch);
+
+  // Two points of the map clear of every icon, far apart: the chain is
+  // stretched to the first; the mouse leaves the map and comes back over
+  // the second with the button going down in that same frame.
+  const auto onIcon = [](int32_t x, int32_t y) {
+    for (const OverlayMapScreen::Slot* slots : {TheOverlayMapScreen.own, TheOverlayMapScreen.enemy}) {
+      for (int32_t i = 0; i < OverlayMapScreen::kSlots; ++i) {
+        const auto* g = static_cast<const TQ_UI::Gadget*>(slots[i].icon.Get());
+        if (g && x >= g->rect.left - 10 && x <= g->rect.right + 10 && y >= g->rect.top - 10 &&
+            y <= g->rect.bottom + 10) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  const auto clearPixel = [&](int32_t fromX, int32_t fromY, int32_t stepX, int32_t stepY, int32_t* x, int32_t* y) {
+    for (int32_t i = 0; i < 40; ++i) {
+      const int32_t px = fromX + i * stepX;
+      const int32_t py = fromY + i * stepY;
+      if (OverlayMapScreen::IsOverMap(px, py) && !onIcon(px, py)) {
+        *x = px;
+        *y = py;
+        return true;
+      }
+    }
+    return false;
+  };
+  constexpr int32_t kMapLeft = OverlayMapScreen::kLeft;
+  constexpr int32_t kMapTop = OverlayMapScreen::kTop;
+  constexpr int32_t kMapSize = OverlayMapScreen::kSize;
+  int32_t ax = 0, ay = 0, bx = 0, by = 0;
+  ASSERT_TRUE(clearPixel(kMapLeft + 60, kMapTop + 60, 7, 5, &ax, &ay));
+  ASSERT_TRUE(clearPixel(kMapLeft + kMapSize - 60, kMapTop + kMapSize - 60, -7, -5, &bx, &by));
+  Play("1 cursor " + std::to_string(ax) + " " + std::to_string(ay) + "\n", 4);
+  ASSERT_EQ(TheOrderEntryController->mode, kOrderModeMarch);
+  EXPECT_FALSE(TheOrderEntryController->AreMarkersHidden());
+  Play("1 cursor 120 300\n", 4);
+  EXPECT_TRUE(TheOrderEntryController->AreMarkersHidden()) << "off the map";
+  const size_t ordersBefore = Net_Session->ReplayList().GetCount();
+  const RwV3d before = group->centre;
+  Play("1 cursor " + std::to_string(bx) + " " + std::to_string(by) + "\n1 button 0 down\n3 button 0 up\n", 4);
+  ASSERT_EQ(Net_Session->ReplayList().GetCount(), ordersBefore + 1);
+  const auto* march = dynamic_cast<const TQ_Net::OrderMove*>(LastIssuedOrder());
+  ASSERT_NE(march, nullptr);
+  EXPECT_EQ(march->kind, 1);
+  EXPECT_EQ(march->selection.GetCurrentGroupIndex(), group->own_index);
+  RwV3d under{static_cast<float>(bx), 0.0f, static_cast<float>(by)};
+  OverlayMapScreen::MapToWorld(&under);
+  RwV3d earlier{static_cast<float>(ax), 0.0f, static_cast<float>(ay)};
+  OverlayMapScreen::MapToWorld(&earlier);
+  ASSERT_GT(GroundDistance(under, earlier), 50.0f);
+  std::printf(
+      "[order] clicked at map (%d, %d) = world (%.1f, %.1f); the chain's earlier end (%.1f, %.1f); "
+      "the order's point (%.1f, %.1f)\n",
+      bx, by, under.x, under.z, earlier.x, earlier.z, march->point.x, march->point.z);
+  EXPECT_NEAR(march->point.x, under.x, 1.0f);
+  EXPECT_NEAR(march->point.z, under.z, 1.0f);
+  // The order runs on its turn: the group marches to that point.
+  LoopSteps(40);
+  EXPECT_LT(GroundDistance(group->destination, under), 5.0f);
+  EXPECT_GT(GroundDistance(before, under), 5.0f);
+
+  OverlayMapScreen::ToggleOverlay();
+  LoopSteps(3);
+  SurrenderAndLeave();
 }
 
 // The way out of a battle, as a player takes it: the surrender ends the

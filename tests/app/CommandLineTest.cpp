@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 
@@ -39,7 +40,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"neither word", "tavo -10.0.0.1 -Bob", InitialScreen::kMainMenu, "", "", false},
         Case{"empty line", "", InitialScreen::kMainMenu, "", "", false},
         Case{"case-sensitive", "tavo Client -10.0.0.1 -Bob", InitialScreen::kMainMenu, "", "", false},
-        Case{"host in the program path", "/home/host/tavo -Bob", InitialScreen::kHostLobby, "Bob", "127.0.0.1", true},
+        // The program's path chooses nothing, whatever its folders are called.
+        Case{"host in the program path", "/home/host/tavo -Bob", InitialScreen::kMainMenu, "", "", false},
+        Case{"ghost runs it", "/home/ghost/games/tavo", InitialScreen::kMainMenu, "", "", false},
+        Case{"ghost runs the client", "/home/ghost/games/tavo client -10.0.0.2 -Bob", InitialScreen::kJoinScreen, "Bob",
+             "10.0.0.2", true},
+        Case{"client in the program path", "/srv/client/tavo host -Ann", InitialScreen::kHostLobby, "Ann", "127.0.0.1",
+             true},
+        Case{"quoted path with a blank", "\"C:\\Users\\ghost\\My Games\\tavo.exe\" client -10.0.0.2 -Bob",
+             InitialScreen::kJoinScreen, "Bob", "10.0.0.2", true},
+        Case{"quoted path alone", "\"/home/ghost/my games/tavo\"", InitialScreen::kMainMenu, "", "", false},
+        Case{"a dash in the program path", "/opt/tavo-1.2/tavo client", InitialScreen::kJoinScreen, "", "", false},
         Case{"host wins over client", "tavo client host -Bob", InitialScreen::kHostLobby, "Bob", "127.0.0.1", true},
         Case{"last dash names the player", "tavo-1.2 host -Bob-Smith", InitialScreen::kHostLobby, "Smith", "127.0.0.1",
              true},
@@ -50,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"client without an address", "tavo client -Bob", InitialScreen::kJoinScreen, "Bob", "", false},
         Case{"client without a dash", "tavo client", InitialScreen::kJoinScreen, "", "", false},
         Case{"host without a dash", "tavo host", InitialScreen::kHostLobby, "", "127.0.0.1", true},
-        Case{"dash first in the line", "-hostname", InitialScreen::kHostLobby, "hostname", "127.0.0.1", true}),
+        Case{"dash first in the arguments", "tavo  -hostname", InitialScreen::kHostLobby, "hostname", "127.0.0.1",
+             true}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string name = info.param.label;
       for (char& ch : name) {
@@ -63,6 +75,32 @@ TEST(ReadCommandLine, NullLineIsTheMainMenu) {
   const CommandLineChoice choice = ReadCommandLine(nullptr);
   EXPECT_EQ(choice.screen, InitialScreen::kMainMenu);
   EXPECT_STREQ(choice.name, "");
+}
+
+// The line main hands on: the program's path (in quotes when it holds a
+// blank), then the arguments; read back, only the arguments choose.
+TEST(WriteCommandLine, WritesThePathSoThatItsReadingCanTellItFromTheArguments) {
+  struct LineCase {
+    std::vector<const char*> argv;
+    const char* line;
+    InitialScreen screen;
+  };
+  const LineCase cases[] = {
+      {{"/home/ghost/tavo", "client", "-10.0.0.2", "-Bob"},
+       "/home/ghost/tavo client -10.0.0.2 -Bob",
+       InitialScreen::kJoinScreen},
+      {{"/home/ghost/tavo"}, "/home/ghost/tavo", InitialScreen::kMainMenu},
+      {{"/home/my host/tavo"}, "\"/home/my host/tavo\"", InitialScreen::kMainMenu},
+      {{"/home/my host/tavo", "client"}, "\"/home/my host/tavo\" client", InitialScreen::kJoinScreen},
+      {{"/tmp/a\"b host\"/tavo", "-Bob"}, "\"/tmp/ab host/tavo\" -Bob", InitialScreen::kMainMenu},
+      {{"/tmp/client\ttabs/tavo"}, "\"/tmp/client\ttabs/tavo\"", InitialScreen::kMainMenu},
+      {{}, "", InitialScreen::kMainMenu},
+  };
+  for (const LineCase& c : cases) {
+    const std::string line = WriteCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(ReadCommandLine(line.c_str()).screen, c.screen) << line;
+  }
 }
 
 TEST(ParseCommandLine, SetsTheInitialScreenFromTheProgramsLine) {

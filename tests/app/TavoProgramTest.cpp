@@ -2,7 +2,9 @@
 // it must open its window, run its steps and shut down in order. Each run
 // has an install of its own (testing_support::InstallCopy).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,10 +134,10 @@ TEST(TavoProgram, TypingQuitIntoTheConsoleEndsTheGameInOrder) {
   const std::string frame = std::filesystem::path(TAVO_DEMO_DIR).parent_path() / "pixel-tests" / "tavo-quit.png";
   std::filesystem::create_directories(std::filesystem::path(frame).parent_path());
   std::filesystem::remove(frame);
-  const ProgramRun run = RunProgram(TAVO_EXECUTABLE, {},
-                                    {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1",
-                                     "TAVO_INSTALL_PATH=" + install.path(), "TAVO_QUIT_AFTER_STEPS=1000",
-                                     "TAVO_INPUT_SCRIPT=" + script, "TAVO_LAST_FRAME_PNG=" + frame});
+  const ProgramRun run = RunProgram(
+      TAVO_EXECUTABLE, {},
+      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1", "TAVO_INSTALL_PATH=" + install.path(),
+       "TAVO_QUIT_AFTER_STEPS=1000", "TAVO_INPUT_SCRIPT=" + script, "TAVO_LAST_FRAME_PNG=" + frame});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // The devices were made at start-up and read the script: its bad line was reported.
   EXPECT_NE(run.output.find("Input script " + script + " line 7:"), std::string::npos) << run.output;
@@ -191,6 +193,69 @@ TEST(TavoProgram, AKeySkipsTheIntroAndTheMainMenuStartsTheMusic) {
   // file.
   EXPECT_EQ(testing_support::MissingFileLines(run.output), "");
   EXPECT_NE(run.output.find("play_music(music0.wav)"), std::string::npos) << run.output;
+}
+
+// The screen that follows the intro is chosen by the program's arguments
+// alone: installed under a folder whose name holds "host" or "client" (a
+// user called "ghost"), the program starts on the main menu, or on the
+// screen its arguments ask for. The program is started through a link in
+// such a folder. A lobby tells that it has come as it starts the link
+// ("<lobby>: Initializing TCP/IP. Please Wait.", where the run is ended);
+// the main menu by the screen shot the program leaves of it.
+TEST(TavoProgram, TheProgramsFoldersChooseNoScreenItsArgumentsDo) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> arguments;
+    const char* screen;  // the screen after the intro
+  };
+  const Case cases[] = {
+      {"ghost", {}, "MainMenuScreen"},
+      {"ghost", {"client", "-127.0.0.1", "-Bob"}, "MPJoinScreen"},
+      {"client", {"host", "-Ann"}, "MPHostScreen"},
+  };
+  const std::string lobbyStarts = ": Initializing TCP/IP. Please Wait.";
+  // A port of this test process's own, so that a lobby here meets no other.
+  const std::string port = std::to_string(23000 + static_cast<int>(::getpid() % 8000));
+  for (const Case& c : cases) {
+    const std::string what =
+        std::string(c.folder) + "/games/tavo" + (c.arguments.empty() ? std::string() : " " + c.arguments.front());
+    SCOPED_TRACE(what);
+    testing_support::TempDir dir;
+    const std::string folder = dir.path() + "/home/" + c.folder + "/games";
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/tavo";
+    std::filesystem::create_symlink(std::filesystem::absolute(TAVO_EXECUTABLE), program);
+    const std::string shots = dir.path() + "/shots";
+    const std::string script = dir.Write("input.txt", kSkipIntro);
+    const testing_support::InstallCopy install;
+    const ProgramRun run = RunProgram(
+        program, c.arguments,
+        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TAVO_HEADLESS=1", "TAVO_INSTALL_PATH=" + install.path(),
+         "TAVO_QUIT_AFTER_STEPS=120", "TAVO_INPUT_SCRIPT=" + script, "TAVO_SCREEN_SHOTS=" + shots,
+         "TAVO_GAME_PORT=" + port},
+        120, [&lobbyStarts](const std::string& output) { return output.find(lobbyStarts) != std::string::npos; });
+    std::string screen;
+    const size_t lobby = run.output.find(lobbyStarts);
+    if (lobby != std::string::npos) {
+      const size_t lineStart = run.output.rfind('\n', lobby);
+      screen = run.output.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                                 lobby - (lineStart == std::string::npos ? 0 : lineStart + 1));
+    } else if (std::filesystem::is_directory(shots)) {
+      // The shots are named <nn>-<screen class>.png, nn counting from the
+      // first screen shot.
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() > 7 && name.compare(name.size() - 4, 4, ".png") == 0) {
+          names.push_back(name);
+        }
+      }
+      std::sort(names.begin(), names.end());
+      if (!names.empty()) screen = names.front().substr(3, names.front().size() - 7);
+    }
+    std::printf("[screen] %s: %s\n", what.c_str(), screen.c_str());
+    EXPECT_EQ(screen, c.screen) << run.output;
+  }
 }
 
 }  // namespace

@@ -275,6 +275,32 @@ TEST_F(OrderEntryTest, ClicksThatBuildNothing) {
   EXPECT_EQ(entry_->QueuedCount(), 0);
 }
 
+// A click with no ground under the mouse (here no camera to pick with) gives
+// no order, not one at the point an earlier frame picked; the mode stays for
+// the next click.
+TEST_F(OrderEntryTest, AClickWithNoGroundUnderTheMouseGivesNoOrderAtAnEarlierPoint) {
+  for (const int32_t mode : {kOrderModeMarch, kOrderModeDefend, kOrderModeSmoke, kOrderModeArtillery}) {
+    SCOPED_TRACE(mode);
+    entry_->SetMode(mode, own_->first_member);
+    entry_->SetPickedPoint(RwV3d{120.0f, 0.0f, 130.0f});
+    InputClass input;
+    input.Create();
+    TheInput = &input;
+    input.GetMouseButtonState()->Press(0);
+    EXPECT_TRUE(entry_->Update(0.1f)) << "the click is taken";
+    TheInput = nullptr;
+    EndFrame();
+    EXPECT_EQ(entry_->QueuedCount(), 0);
+    EXPECT_EQ(session_->Queue(kBattle).Count(), 0);
+    EXPECT_EQ(session_->Queue(kDeployment).Count(), 0);
+    EXPECT_TRUE(entry_->IsModeActive());
+    EXPECT_FALSE(entry_->HasPickedPoint());
+    EXPECT_TRUE(entry_->AreMarkersHidden()) << "nothing under the mouse to stretch the chain to";
+    EXPECT_EQ(NextLogLine(), "");
+    entry_->ClearMode();
+  }
+}
+
 TEST_F(OrderEntryTest, TheFortyFirstMarkerEndsTheModeAndKeepsTheQueue) {
   HoldShift(true);
   for (int32_t i = 0; i < 39; ++i) ASSERT_TRUE(ClickAt(kOrderModeAssault, RwV3d{100.0f + i, 0.0f, 130.0f}));

@@ -1,11 +1,13 @@
 // The overlay map: its conversions for the turned map, the icons' places and
 // slots (numbered as the panel's group monitors), which enemy groups it
 // shows under the fog of war and lets order entry pick, the flag of a
-// victory location for each side, and the swap with the jump map.
+// victory location for each side, the swap with the jump map, and where an
+// order clicked on the map goes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,12 +22,16 @@
 #include "battleui/JumpMap.h"
 #include "battleui/OrderEntryController.h"
 #include "battleui/OverlayMap.h"
+#include "interface/DirectInputClass.h"
+#include "interface/InputClass.h"
 #include "interface/InterfaceControllerClass.h"
 #include "interface/ScreenTestSupport.h"
 #include "interface/TextureTestSupport.h"
+#include "net/Order.h"
 #include "net/Session.h"
 #include "opponent/CMapManager.h"
 #include "opponent/CPlayerManager.h"
+#include "visuals/Marker.h"
 #include "visuals/MarkerElementController.h"
 #include "world/GridFrame.h"
 
@@ -350,6 +356,59 @@ TEST_F(OverlayMap, OpeningTheOverlayClosesTheJumpMapAndDropsTheOrderBeingPlaced)
   TheOrderEntryController = nullptr;
   TheMarkerElementController = nullptr;
   TheScreenStack = nullptr;
+}
+
+// The order entry over the shown map: an order clicked in the very frame the
+// mouse reaches a point of the map goes to that point, not to where the chain
+// ended in an earlier frame over the map.
+TEST_F(OverlayMap, AnOrderClickedAsTheMouseReachesTheMapGoesToThePointUnderIt) {
+  full_group& own = AddGroup(battle_testing::kUsRifleSquad, 0, 100.0f, 100.0f);
+  Start();
+  Battle().inspect_mode = 2;
+  TheOverlayMapScreen.Load();
+  TheOverlayMapScreen.onStack = 1;
+  g_overlay = true;
+  MarkerElementController markerElements;
+  TheMarkerElementController = &markerElements;
+  MarkerFactory markerFactory;
+  TheMarkerFactory = &markerFactory;
+  PlayerSelection.Clear();
+  PlayerSelection.Add(own.own_index);
+  TheDirectInput = new DirectInputClass(nullptr, nullptr);
+  InputClass input;
+  input.Create();
+  TheInput = &input;
+  {
+    OrderEntryController entry;
+    ASSERT_TRUE(entry.SetMode(kOrderModeMarch, own.first_member));
+    // A frame over one point of the map: the chain ends there.
+    TheDirectInput->cursorX = 300;
+    TheDirectInput->cursorY = 100;
+    EXPECT_FALSE(entry.Update(0.1f));
+    // The mouse leaves the map and comes back over another point; the
+    // button goes down in that same frame.
+    TheDirectInput->cursorX = 600;
+    TheDirectInput->cursorY = 400;
+    input.GetMouseButtonState()->Press(0);
+    EXPECT_TRUE(entry.Update(0.1f));
+    ASSERT_EQ(session_->Queue(TQ_Net::kPhaseBattle).Count(), 1);
+    const auto* move = dynamic_cast<const TQ_Net::OrderMove*>(session_->Queue(TQ_Net::kPhaseBattle).At(0));
+    ASSERT_NE(move, nullptr);
+    RwV3d under{600.0f, 0.0f, 400.0f};
+    OverlayMapScreen::MapToWorld(&under);
+    RwV3d earlier{300.0f, 0.0f, 100.0f};
+    OverlayMapScreen::MapToWorld(&earlier);
+    ASSERT_GT(std::fabs(under.x - earlier.x) + std::fabs(under.z - earlier.z), 100.0f);
+    EXPECT_NEAR(move->point.x, under.x, 0.01f);
+    EXPECT_NEAR(move->point.z, under.z, 0.01f);
+  }
+  TheInput = nullptr;
+  delete TheDirectInput;
+  TheDirectInput = nullptr;
+  PlayerSelection.Clear();
+  TheMarkerFactory = nullptr;
+  TheMarkerElementController = nullptr;
+  TheOverlayMapScreen.onStack = 0;
 }
 
 }  // namespace

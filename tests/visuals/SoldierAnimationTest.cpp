@@ -13,13 +13,16 @@
 #include "battle/scenario.h"
 #include "battle/weapon_instance.h"
 #include "behaviour/ActionKinds.h"
+#include "behaviour/RoundWatch.h"
 #include "core/AppStep.h"
 #include "platform/kit/Atomic.h"
 #include "platform/kit/HAnimHierarchy.h"
 #include "platform/kit/Random.h"
 #include "platform/win32/Debug.h"
+#include "visuals/TracerControllerClass.h"
 #include "visuals/UnitModels.h"
 #include "visuals/UnitTestSupport.h"
+#include "world/EnvironmentSystem.h"
 
 namespace {
 
@@ -451,31 +454,35 @@ class Clock : public UnitTest {
   // The soldier is engaged at a point with the weapon in slot 0, loaded
   // with `rounds` rounds: a fire animation fires a round of it at its fire
   // frame, its shot judged as it goes.
-  void EngageWith(weapon_instance& weapon, int32_t rounds) {
+  void EngageWith(weapon_instance& weapon, int32_t rounds) { EngageWith(*s_, weapon, rounds); }
+  static void EngageWith(soldier& s, weapon_instance& weapon, int32_t rounds) {
     weapon.weapon = 2;
     Weapon_data_base->rows[2].words[kWeaponRoundsPerShot] = 1;
     weapon.loaded_type = 0;
     weapon.flags |= kWeaponLoaded;
     weapon.magazine_rounds = rounds;
     weapon_instance_table[7] = &weapon;
-    s_->weapon_slot[0] = 7;
-    s_->active_weapon_slot = 0;
-    s_->fire.firing = true;
-    s_->fire.target = -1;
-    s_->fire.ammo = 0;
-    s_->fire.distance = 50.0f;
-    s_->fire.target_point = s_->fire.aim_point = RwV3d{s_->position.x + 50.0f, 0.0f, s_->position.z};
-    s_->burst = 7;
-    s_->fire.shots = 0;
+    s.weapon_slot[0] = 7;
+    s.active_weapon_slot = 0;
+    s.fire.firing = true;
+    s.fire.target = -1;
+    s.fire.ammo = 0;
+    s.fire.distance = 50.0f;
+    s.fire.target_point = s.fire.aim_point = RwV3d{s.position.x + 50.0f, 0.0f, s.position.z};
+    s.burst = 7;
+    s.fire.shots = 0;
   }
-  void Disengage() {
+  void Disengage() { Disengage(*s_); }
+  static void Disengage(soldier& s) {
     weapon_instance_table[7] = nullptr;
-    s_->weapon_slot[0] = -1;
-    s_->fire.firing = false;
+    s.weapon_slot[0] = -1;
+    s.fire.firing = false;
   }
-  float FlashScale() {
-    const SoldierModelSlot& m = s_->model_slots[s_->current_model];
-    const RwMatrix& bone = m.hierarchy->pMatrixArray[MuzzleBone(0)];
+  float FlashScale() { return FlashScale(*s_); }
+  // The scale of the soldier's flash bone (that of his animation set).
+  static float FlashScale(const soldier& s) {
+    const SoldierModelSlot& m = s.model_slots[s.current_model];
+    const RwMatrix& bone = m.hierarchy->pMatrixArray[MuzzleBone(s.anim_set)];
     return std::sqrt(bone.right.x * bone.right.x + bone.right.y * bone.right.y + bone.right.z * bone.right.z);
   }
   soldier* s_ = nullptr;
@@ -527,25 +534,124 @@ TEST_F(Clock, FiresOnceAtTheFirstFrameAtOrAfterTheFireFrame) {
   Disengage();
 }
 
+// Steps enough to play a fire animation through its fire span.
+constexpr int32_t kMostSteps = 100;
+
+// What the round watch was told.
+int32_t g_roundsSpent = 0;
+int32_t g_hitRolls = 0;
+
 // A fire animation fires only for a man still engaged, and only a round
-// his weapon holds: otherwise its fire frame shows, spends and judges
-// nothing, and no flash shows.
+// his weapon holds: otherwise, played from its start through its fire
+// frame, it counts no shot, spends no round, judges no shot (no hit roll,
+// no draw), starts no tracer and shows no flash.
 TEST_F(Clock, AFireFrameFiresNothingWithoutAnEngagementOrARound) {
+  TracerControllerClass tracers;
+  EnvLib_Tracers = &tracers;
+  g_roundsSpent = g_hitRolls = 0;
+  RoundWatch watch;
+  watch.roundsSpent = [](int32_t, int32_t, int32_t rounds) { g_roundsSpent += rounds; };
+  watch.hitRolled = [](int32_t) { ++g_hitRolls; };
+  SetRoundWatch(watch);
   for (const bool engaged : {false, true}) {
     SCOPED_TRACE(engaged ? "engaged, weapon empty" : "not engaged");
+    // Another animation first: the fire animation is bound anew and plays
+    // from its start.
+    Bind(41);
     const anim_record& fire = Bind(44);
+    const int32_t fireFrame = fire.words[kAnimFireFrame];
+    const int32_t span = fire.words[kAnimFireSpan];
+    ASSERT_FALSE(s_->anim.fired);
+    ASSERT_LT(s_->anim.last_fire_frame, fireFrame);
     weapon_instance weapon;
     EngageWith(weapon, engaged ? 0 : 30);
     s_->fire.firing = engaged;
-    s_->anim.anim_time = (static_cast<float>(fire.words[kAnimFireFrame]) + 0.2f) / 14.925373f - 0.035f;
     const std::vector<int32_t> sequence = effecttest::RandSequence(4, 10);
-    s_->advance_animation(0.0f);
+    int32_t flashes = 0;
+    for (int32_t step = 0; step < kMostSteps && s_->anim.frame_number < static_cast<float>(fireFrame + span + 1);
+         ++step) {
+      s_->advance_animation(0.0f);
+      flashes += FlashScale() > 1e-6f ? 1 : 0;
+    }
+    EXPECT_GE(s_->anim.last_fire_frame, fireFrame) << "its fire frame came";
     EXPECT_FALSE(s_->anim.fired);
+    EXPECT_EQ(s_->fire.shots, 0) << "no shot counted";
     EXPECT_EQ(weapon.magazine_rounds, engaged ? 0 : 30);
-    EXPECT_EQ(s_->fire.shots, 0);
-    EXPECT_EQ(effecttest::DrawsMade(sequence), 0) << "no shot judged";
-    EXPECT_NEAR(FlashScale(), 0.0f, 1e-6f);
+    EXPECT_EQ(g_roundsSpent, 0) << "no round spent";
+    EXPECT_EQ(g_hitRolls, 0) << "no shot judged";
+    EXPECT_EQ(effecttest::DrawsMade(sequence), 0) << "no draw";
+    EXPECT_FALSE(tracers.Record(0).active) << "no tracer";
+    EXPECT_EQ(flashes, 0) << "no flash";
     Disengage();
+  }
+  SetRoundWatch(RoundWatch{});
+  EnvLib_Tracers = nullptr;
+}
+
+// The crews that fire as one animation (sets 5, 7 and 11 to 19) fire its
+// round at its end, and show its flash in its fire span as every firing
+// animation does, while that round is there to go: the man engaged and his
+// weapon holding it. The scale is a draw of the kit's generator on each new
+// frame of the span; without a flash nothing is drawn.
+TEST_F(Clock, ACrewThatFiresAsOneAnimationFlashesInItsFireSpan) {
+  constexpr int32_t kCrouchedFire = 10;
+  struct Case {
+    const char* what;
+    bool engaged;
+    int32_t rounds;
+    bool flash;
+  };
+  const Case cases[] = {{"engaged", true, 5, true}, {"weapon empty", true, 0, false}, {"not engaged", false, 5, false}};
+  for (const int32_t set : {5, 7, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "set " << set << ", " << c.what);
+      soldier& crew = AddInfantry(set, 1001);
+      crew.anim.stance = 1;
+      // The demo install animates only the sets its men carry: the crew's
+      // crouched fire is bound by its record, as its set would bind it.
+      ASSERT_TRUE(crew.bind_animation(kCrouchedFire));
+      crew.anim.current_anim_id = crew.anim.current_anim_number = kCrouchedFire;
+      crew.anim.speed_factor = 1.0f;
+      const anim_record& fire = anim_data_base[crew.current_anim_record];
+      const int32_t fireFrame = fire.words[kAnimFireFrame];
+      const int32_t span = fire.words[kAnimFireSpan];
+      ASSERT_EQ(fire.words[kAnimModelValue], 1) << "a firing animation";
+      ASSERT_GT(span, 0);
+      ASSERT_GT(crew.model_slots[crew.current_model].hierarchy->numNodes, MuzzleBone(set));
+      weapon_instance weapon;
+      EngageWith(crew, weapon, c.rounds);
+      crew.fire.firing = c.engaged;
+      RpRandomSeed(17);
+      std::vector<uint32_t> draws;
+      for (int32_t i = 0; i < 8; ++i) draws.push_back(RpRandom());
+      RpRandomSeed(17);
+      size_t drawn = 0;
+      int32_t flashes = 0;
+      for (int32_t step = 0; step < kMostSteps && crew.anim.frame_number < static_cast<float>(fireFrame + span + 1);
+           ++step) {
+        const int32_t before = crew.anim.last_fire_frame;
+        crew.advance_animation(0.0f);
+        const int32_t n = static_cast<int32_t>(crew.anim.frame_number);
+        float want = 0.0f;
+        if (c.flash && n != before && n >= fireFrame && n < fireFrame + span) {
+          want = 0.75f + 0.01f * static_cast<float>(draws[drawn++] % 50u);
+        }
+        EXPECT_NEAR(FlashScale(crew), want, 1e-4f) << "frame " << crew.anim.frame_number;
+        flashes += FlashScale(crew) > 1e-6f ? 1 : 0;
+      }
+      ASSERT_GE(crew.anim.frame_number, static_cast<float>(fireFrame + span)) << "played through its span";
+      EXPECT_EQ(flashes, c.flash ? span : 0);
+      EXPECT_EQ(RpRandom(), draws[drawn]) << "a draw for each flash, none besides";
+      // The round goes at the animation's end, not in the span; there it
+      // goes when the flash showed, and only then.
+      EXPECT_FALSE(crew.anim.fired);
+      EXPECT_EQ(weapon.magazine_rounds, c.rounds);
+      EXPECT_EQ(crew.fire.shots, 0);
+      crew.anim.anim_time = crew.anim.duration;
+      crew.advance_animation(0.0f);
+      EXPECT_EQ(crew.fire.shots, c.flash ? 1 : 0) << "the round at the end";
+      Disengage(crew);
+    }
   }
 }
 
