@@ -51,6 +51,17 @@ inline constexpr int32_t kNoCell = -1000;
 // No sound channel.
 inline constexpr int32_t kNoEngineChannel = 30;
 
+// What weapon choice fires: a slot and an ammunition type (slot -1:
+// nothing will do).
+struct WeaponPick {
+  int32_t slot = -1;
+  int32_t type = -1;
+};
+// How weapon choice tells whether a weapon that must see its aim does: by
+// the sight now (smoke and all), or by the ground alone (what stands on it
+// and the weather), as an order asks whether he can still carry it out.
+enum class AimSight { Now, Ground };
+
 // facts words of the stream form and the copy.
 inline constexpr int32_t kFactsClassFirst = 7;  // words 7-14: eight class facts
 inline constexpr int32_t kFactsClassCount = 8;
@@ -299,6 +310,17 @@ class soldier : public TQ_Util::Object {
   bool engage_unit(int32_t target, bool allowGrenade);
   // Starts firing at a ground point; smoke asks for a smoke round.
   bool engage_point(const RwV3d& point, bool smoke, bool allowGrenade);
+  // Whether engage_point would take him on at the point but for what
+  // passes (his pause, a shot under way, smoke across the line): he is fit
+  // to fire, a weapon of his reaches the point with rounds weapon choice
+  // would fire, the ground lets him see it unless that weapon fires
+  // indirectly, and he is not held in a building. A vehicle's
+  // representative: while one of its crew could, in a vehicle still
+  // fighting.
+  bool could_engage_point(const RwV3d& point, bool smoke, bool allowGrenade);
+  // Engaging is refused him for the moment only: he is in his pause
+  // between rounds, or a shot of his is under way.
+  bool fire_paused() const;
   // Clears the targeting: target fields -1, firing off, the target kept as
   // the previous one.
   void clear_targeting();
@@ -380,6 +402,10 @@ class soldier : public TQ_Util::Object {
   bool choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade);
   bool choose_mount_ammo();
   bool choose_smoke_weapon(bool allowGrenade);
+  // Weapon choice at a point `range` away (from where he fires): what it
+  // fires, its sight of the point asked as `sight` says. The one question
+  // for the engagement and for the orders at a point.
+  WeaponPick pick_point_weapon(bool smoke, bool allowGrenade, int32_t range, const RwV3d& point, AimSight sight);
   // Loads or requests the type for the slot's weapon; the type in use. A
   // weapon with no magazine loaded takes one of that type in. Smoke is a
   // round of its own: a whole magazine of another type makes way for it,
@@ -824,6 +850,10 @@ class soldier : public TQ_Util::Object {
   int32_t engage_range = 0;
   soldier* target_ptr = nullptr;
   bool crew_cycle_active = false;
+  // The shot the crew fire cycle shows next is judged there, at its fire
+  // frame: the first shot of a towed gun's engagement, paced by its shot
+  // delay and its representative's fire action.
+  bool crew_shot_unjudged = false;
   bool crew_hit = false;
   int32_t rounds_ready = 0;
   // The reload (or rest) an emptying round spent at a fire frame waits to

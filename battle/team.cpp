@@ -1,6 +1,7 @@
 #include "battle/team.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "battle/GroupTable.h"
@@ -86,6 +87,23 @@ soldier* SmokeGunner(const vehicle& record, int32_t distance) {
     return true;
   });
   return gunner;
+}
+
+// The member's bit among the members who may fire a shot of the smoke
+// owed: his place in joining order (none past the 64th).
+uint64_t MemberBit(const soldier& member) {
+  const team* own = IsUnitIndex(member.team) ? team_table[member.team] : nullptr;
+  if (!own) return 0;
+  for (int32_t i = 0; i < own->member_count && i < kTeamMemberIndices && i < 64; ++i) {
+    if (own->member_indices[i] == member.index) return uint64_t{1} << i;
+  }
+  return 0;
+}
+
+// He was refused the smoke for his pause alone: once it is over he could
+// fire it, and so he owes it.
+bool OwesForPause(soldier& member, const RwV3d& point, bool allowGrenade) {
+  return member.fire_paused() && member.could_engage_point(point, true, allowGrenade);
 }
 
 // Role groups of order_members, by facts word 24.
@@ -412,6 +430,7 @@ bool team::smoke_in_range(const RwV3d* point, int32_t& shortfall) {
 
 bool team::fire_smoke_at(const RwV3d* point) {
   smoke_owed = 0;
+  smoke_owed_by = 0;
   if (!point) return false;
   const int32_t distance = WholeDistance(centre, *point);
   const int32_t v = 2 * distance;
@@ -420,43 +439,64 @@ bool team::fire_smoke_at(const RwV3d* point) {
     int32_t n = std::max(member_count / 4, 1);
     bool result = false;
     for (soldier* member = first_member; member && n > 0; member = member->next_in_team) {
-      if (!member->is_able() || !member->carries_smoke() || !member->can_smoke_at(distance)) continue;
+      // Whether his smoke reaches is measured from where he stands: the
+      // team's centre may lie within his reach while he does not.
+      if (!member->is_able() || !member->carries_smoke() ||
+          !member->can_smoke_at(WholeDistance(member->position, *point)))
+        continue;
       if (member->engage_point(*point, true, true)) {
         --n;
         result = true;
+      } else if (OwesForPause(*member, *point, true)) {
+        smoke_owed_by |= MemberBit(*member);
       }
     }
-    smoke_owed = n;
+    settle_smoke_owed(n);
     return result;
   }
   if (VehicleOutOfAction(vehicle_record)) return false;
-  if (soldier* gunner = SmokeGunner(*vehicle_record, distance)) {
+  // The crew fire from the vehicle.
+  if (soldier* gunner = SmokeGunner(*vehicle_record, WholeDistance(vehicle_record->position, *point))) {
     if (gunner->engage_point(*point, true, false)) return true;
-    smoke_owed = 1;
+    if (OwesForPause(*gunner, *point, false)) {
+      smoke_owed_by = MemberBit(*gunner);
+      settle_smoke_owed(1);
+    }
     return false;
   }
   face_point(*point, v);
   return false;
 }
 
-bool team::can_fire_owed_smoke(const soldier& member, const RwV3d& point) const {
-  if (smoke_owed <= 0 || !member.is_able()) return false;
-  const int32_t distance = WholeDistance(centre, point);
-  if (!is_vehicle_team()) return member.carries_smoke() && member.can_smoke_at(distance);
-  return !VehicleOutOfAction(vehicle_record) && SmokeGunner(*vehicle_record, distance);
+team::OwedSmoke team::fire_owed_smoke(soldier& member, const RwV3d& point) {
+  if (smoke_owed <= 0 || !member.is_able()) return OwedSmoke::None;
+  const bool vehicleTeam = is_vehicle_team();
+  soldier* firer = &member;
+  if (vehicleTeam) {
+    // The representative tries for the gunner the smoke is owed.
+    if (!member.is_vehicle_unit() || VehicleOutOfAction(vehicle_record)) return OwedSmoke::None;
+    firer = nullptr;
+    for (soldier* m = first_member; m && !firer; m = m->next_in_team) {
+      if (smoke_owed_by & MemberBit(*m)) firer = m;
+    }
+    if (!firer) return OwedSmoke::None;
+  } else if (!(smoke_owed_by & MemberBit(member))) {
+    return OwedSmoke::None;
+  }
+  if (firer->is_able() && firer->fire_paused()) return OwedSmoke::Waiting;
+  const bool fired = firer->is_able() && firer->engage_point(point, true, !vehicleTeam);
+  // Fired or refused for what lasts, the shot is his no longer.
+  smoke_owed_by &= ~MemberBit(*firer);
+  settle_smoke_owed(fired ? smoke_owed - 1 : smoke_owed);
+  return fired ? OwedSmoke::Fired : OwedSmoke::None;
 }
 
-bool team::fire_owed_smoke(soldier& member, const RwV3d& point) {
-  if (!can_fire_owed_smoke(member, point)) return false;
-  if (!is_vehicle_team()) {
-    if (!member.engage_point(point, true, true)) return false;
-    --smoke_owed;
-    return true;
+void team::settle_smoke_owed(int32_t owed) {
+  smoke_owed = std::min(owed, std::popcount(smoke_owed_by));
+  if (smoke_owed <= 0) {
+    smoke_owed = 0;
+    smoke_owed_by = 0;
   }
-  soldier* gunner = SmokeGunner(*vehicle_record, WholeDistance(centre, point));
-  if (!gunner || !gunner->engage_point(point, true, false)) return false;
-  smoke_owed = 0;
-  return true;
 }
 
 void team::pass_waypoints() {

@@ -82,17 +82,22 @@ struct team {
   // otherwise `shortfall` is the smallest range its candidates lack
   // (10,000 when it has none).
   bool smoke_in_range(const RwV3d* point, int32_t& shortfall);
-  // Puts smoke on the point; true when some member or mount fires. The
-  // shots it meant to fire and could not (the man or the gunner in his
-  // pause between rounds) are owed (`smoke_owed`).
+  // Puts smoke on the point; true when some member or mount fires. Each
+  // man's reach is measured from where he fires, and each fires one shot
+  // at most. The shots it meant to fire and could not because their men
+  // (or its gunner) were in their pause between rounds are owed to those
+  // men (`smoke_owed`, `smoke_owed_by`); a man refused for what lasts owes
+  // nothing.
   bool fire_smoke_at(const RwV3d* point);
-  // Whether the member (of a vehicle team, its representative) can fire a
-  // shot of the smoke the team owes on the point: one is owed, and he
-  // carries smoke that reaches it (a vehicle: a gunner of its crew does).
-  bool can_fire_owed_smoke(const soldier& member, const RwV3d& point) const;
-  // He (a vehicle: that gunner) fires one shot of the smoke owed; true when
-  // he engages, and then it is owed no longer.
-  bool fire_owed_smoke(soldier& member, const RwV3d& point);
+  // What became of a shot of the smoke owed at his try (a vehicle's
+  // representative tries for its gunner): none is owed him; he still waits
+  // out his pause; or he fired it. Refused for what lasts, he owes it no
+  // longer and the answer is None.
+  enum class OwedSmoke { None, Waiting, Fired };
+  OwedSmoke fire_owed_smoke(soldier& member, const RwV3d& point);
+  // The smoke owed becomes `owed`, but no more shots than the men they
+  // are owed to; with none owed, none is owed to anybody.
+  void settle_smoke_owed(int32_t owed);
   // Every able member takes the team's waypoints.
   void pass_waypoints();
   // Appends or replaces an order of its own list; a relative move is
@@ -200,8 +205,11 @@ struct team {
   int32_t slot_words[12] = {};
   // Smoke rounds the team may still fire.
   int32_t smoke_rounds = 0;
-  // Shots of its last smoke order's smoke still to fire.
+  // Shots of its last smoke order's smoke still to fire, and the members
+  // who may fire them (a bit each, by joining order): those who were in
+  // their pause when the order began. No more shots are owed than men.
   int32_t smoke_owed = 0;
+  uint64_t smoke_owed_by = 0;
   int32_t smoke_words[6] = {};
   int32_t member_count = 0;
   int32_t count_words[2] = {};

@@ -79,16 +79,30 @@ int32_t StandUp(soldier& s) {
   return s.anim.stance != before ? kStanceChangeMs : 0;
 }
 
+// Where he fires from: his own position, a crewman's vehicle's.
+RwV3d FiringPoint(const soldier& s) {
+  if (s.crew_role != 0) {
+    if (const vehicle* record = s.get_vehicle()) return record->position;
+  }
+  return s.position;
+}
+
+// A counted-burst weapon does not fire from inside a building, but at its
+// entrance or when the building's entry is open.
+bool HeldInBuilding(const soldier& s, int32_t weaponClass) {
+  if (weaponClass != kClassCountedBurst || !TheTerrainCellGrid) return false;
+  const int32_t type = static_cast<int32_t>(TheTerrainCellGrid->CellWordAt(s.terrain_cell) & kCellTerrainTypeMask);
+  const int32_t building = shot_effects::FindBuildingAtPoint(s.position);
+  return type != kTerrainEntrance && building >= 0 && !shot_effects::BuildingEntryOpen(building);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- solution
 
 bool fire_record::aim_at(const soldier& shooter, bool atPoint) {
   if (shooter.is_vehicle_unit()) return false;
-  RwV3d from = shooter.position;
-  if (shooter.crew_role != 0) {
-    if (const vehicle* record = shooter.get_vehicle()) from = record->position;
-  }
+  const RwV3d from = FiringPoint(shooter);
   if (!atPoint) {
     const soldier* t = FireSoldierAt(target);
     if (!t) return false;
@@ -137,12 +151,7 @@ bool InRangeAndPlace(const soldier& s) {
   const int32_t t = s.fire.ammo;
   if (!w || t < 0 || t > 4) return false;
   if (s.fire.range < w[kWeaponMinRange] || s.fire.range > w[kWeaponRange0 + t]) return false;
-  if (s.fire.weapon_class == kClassCountedBurst && TheTerrainCellGrid) {
-    const int32_t type = static_cast<int32_t>(TheTerrainCellGrid->CellWordAt(s.terrain_cell) & kCellTerrainTypeMask);
-    const int32_t building = shot_effects::FindBuildingAtPoint(s.position);
-    if (type != kTerrainEntrance && building >= 0 && !shot_effects::BuildingEntryOpen(building)) return false;
-  }
-  return true;
+  return !HeldInBuilding(s, s.fire.weapon_class);
 }
 
 // The burst of an engagement, drawn once before the dispersion.
@@ -279,6 +288,9 @@ bool soldier::engage_point(const RwV3d& point, bool smoke, bool allowGrenade) {
   }
   clear_targeting();
   if (!MayFire(*this)) return false;
+  // A new engagement is a new burst, whatever the gun was firing: the
+  // count of an earlier burst cut short would outrun this one's length.
+  fire.shots = 0;
   fire.obscuration = 0;
   fire.target_concealment = fire.target_protection = -1;
   fire.target_point = point;
@@ -302,6 +314,31 @@ bool soldier::engage_point(const RwV3d& point, bool smoke, bool allowGrenade) {
   Disperse(*this);
   return true;
 }
+
+bool soldier::could_engage_point(const RwV3d& point, bool smoke, bool allowGrenade) {
+  if (is_vehicle_unit()) {
+    const struct team* crew = IsUnitIndex(team) ? team_table[team] : nullptr;
+    if (!VehicleWorking(get_vehicle()) || !crew) return false;
+    for (soldier* m = crew->first_member; m; m = m->next_in_team) {
+      if (m != this && m->is_able() && m->crew_role != 0 && m->could_engage_point(point, smoke, allowGrenade))
+        return true;
+    }
+    return false;
+  }
+  // What lasts of the checks of engage_point: his pause passes.
+  if (!is_able() || (crew_role != 0 && (weapon_index(0) < 0 || !VehicleWorking(get_vehicle())))) return false;
+  RwV3d mark = point;
+  PlaceOnGround(&mark);
+  const RwV3d from = FiringPoint(*this);
+  const RwV3d to{mark.x - from.x, mark.y - from.y, mark.z - from.z};
+  const int32_t range = static_cast<int32_t>(std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z));
+  const WeaponPick pick = pick_point_weapon(smoke, allowGrenade, range, point, AimSight::Ground);
+  if (pick.slot < 0) return false;
+  const int32_t* w = WeaponWords(weapon_index(pick.slot));
+  return !HeldInBuilding(*this, w ? w[kWeaponEffectClass] : 0);
+}
+
+bool soldier::fire_paused() const { return next_shot_ms >= 0 || FiringOrClosing(*this, false); }
 
 // ---------------------------------------------------------------- aiming
 
@@ -355,10 +392,21 @@ bool soldier::schedule_next_shot() {
     queue_action(kActionFire, -1, delay, 0);
     return true;
   }
-  // A crewman queues nothing: his mount fire makes every shot, judged, and
-  // has it shown at the fire frame of his vehicle's fire action. An
-  // engagement's own fire action on a gun's representative would show and
-  // spend a round that no shot was judged for.
+  // The crewman of a towed gun's main weapon has his first shot paced as
+  // any man's is: the gun's fire action waits out the shot delay, and the
+  // shot is judged at its fire frame, as the round it shows goes (the crew
+  // fire cycle). Every other crewman queues nothing: his mount fire makes
+  // every shot, judged, and has it shown at the fire frame of his
+  // vehicle's fire action.
+  struct vehicle* record = get_vehicle();
+  soldier* rep = record ? record->unit_soldier : nullptr;
+  if (!rep || rep->unit_kind != kUnitKindTowed) return true;
+  const int32_t slot = get_active_weapon_slot();
+  const int32_t mainMount = record->main_mount == 1 ? 1 : 0;
+  if (slot < 0 || slot > 2 || weapon_slot[slot] != record->mount_weapon[mainMount][0]) return true;
+  if (!FiringOrClosing(*rep, false)) rep->queue_action(kActionFire, -1, delay, 0);
+  crew_cycle_active = true;
+  crew_shot_unjudged = true;
   return true;
 }
 
@@ -599,6 +647,16 @@ void soldier::crew_fire_cycle() {
   }
   if (n < fireFrame) return;
   crew_cycle_active = false;
+  if (crew_shot_unjudged) {
+    // The engagement's first shot is judged as its round goes. Refused
+    // (the target down or out of sight), no round goes and the gun rests.
+    crew_shot_unjudged = false;
+    if (!holds_round() || !(fire.target >= 0 ? fire_at_unit() : fire_at_point())) {
+      rep.queue_action(kActionRest, -1, 0, 0);
+      rep.anim.fired = true;
+      return;
+    }
+  }
   // The shot was judged when the crew fired it: it is shown and its round
   // spent here, once, and only while the gun holds the round.
   if (holds_round()) show_and_spend_round(false);

@@ -12,7 +12,6 @@
 #include "battle/PlayerHomePoint.h"
 #include "battle/UnitTables.h"
 #include "battle/WeaponPerformance.h"
-#include "battle/WeaponTable.h"
 #include "battle/full_group.h"
 #include "battle/scenario.h"
 #include "battle/soldier.h"
@@ -21,7 +20,6 @@
 #include "behaviour/ActionKinds.h"
 #include "behaviour/SoldierOrders.h"
 #include "core/Geometry.h"
-#include "world/PlaceOnGround.h"
 
 using namespace soldier_orders;
 
@@ -38,7 +36,6 @@ constexpr int32_t kHideRange = 25;
 constexpr int32_t kAmbushRange = 50;
 constexpr uint32_t kVehicleSearchPeriodMs = 5000;
 constexpr int32_t kThinkGrenadeSlot = 3;
-constexpr int32_t kThinkSmokeType = 3;
 // The arc a watching man faces: a group within it needs no turn (as a man
 // turns at once through less than this).
 constexpr float kWatchedHalfArc = 0.31415927f;
@@ -97,46 +94,6 @@ bool StillEngaged(const soldier& s) {
   if (!s.is_vehicle_unit() || !IsUnitIndex(s.team) || !team_table[s.team]) return false;
   for (const soldier* m = team_table[s.team]->first_member; m; m = m->next_in_team) {
     if (m != &s && m->is_able() && m->fire.firing) return true;
-  }
-  return false;
-}
-
-// Fire at a point is something he can still carry out: a weapon he carries,
-// with rounds left, reaches the point, and the ground (smoke left out) lets
-// him see it unless the weapon fires indirectly. A vehicle can while one of
-// its crew can, at his post, in a vehicle still fighting. What passes - his
-// pause between rounds, a reload, a turn, smoke drifting across - does not
-// count against it.
-bool CanFireAtPoint(soldier& s, const RwV3d& point) {
-  if (s.is_vehicle_unit()) {
-    const vehicle* record = s.get_vehicle();
-    const team* crew = IsUnitIndex(s.team) ? team_table[s.team] : nullptr;
-    if (!record || record->knocked_out || record->destroyed || !crew) return false;
-    for (soldier* m = crew->first_member; m; m = m->next_in_team) {
-      if (m != &s && m->is_able() && m->crew_role != 0 && CanFireAtPoint(*m, point)) return true;
-    }
-    return false;
-  }
-  RwV3d from = s.position;
-  if (s.crew_role != 0) {
-    if (const vehicle* record = s.get_vehicle()) from = record->position;
-  }
-  RwV3d mark = point;
-  PlaceOnGround(&mark);
-  const RwV3d to{mark.x - from.x, mark.y - from.y, mark.z - from.z};
-  const int32_t range = static_cast<int32_t>(std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z));
-  int32_t shown = -1;
-  const int32_t lastSlot = s.crew_role != 0 ? 0 : 2;
-  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
-    const weapon_facts* row = WeaponRowAt(s.weapon_index(slot));
-    if (!row || row->words[kWeaponMinRange] > range) continue;
-    for (int32_t type = 0; type < kSoldierAmmoTypes; ++type) {
-      if (type == kThinkSmokeType || s.count_rounds(slot, type) <= 0 || range > row->words[kWeaponRange0 + type])
-        continue;
-      if (FiresIndirectly(row->words)) return true;
-      if (shown < 0) shown = s.ground_shows_point(point) ? 1 : 0;
-      if (shown == 1) return true;
-    }
   }
   return false;
 }
@@ -306,6 +263,22 @@ bool soldier::execute_group_order() {
       break;
     }
     if (next_shot_ms >= 0) break;
+    const AIGroupOrder order = orders.slots[current];
+    if (order.kind == kOrderFireSmoke) {
+      // The team fired the smoke when the order began. A shot it owes him
+      // (he, or his vehicle's gunner, was in his pause then) goes once the
+      // pause is over. Owed none, or refused it for what lasts, he lets the
+      // order go and fights on by his standing order; a vehicle at once,
+      // without waiting for its next try.
+      struct team* own = IsUnitIndex(team) ? team_table[team] : nullptr;
+      const team::OwedSmoke shot = own ? own->fire_owed_smoke(*this, order.arrival_point) : team::OwedSmoke::None;
+      if (shot == team::OwedSmoke::Fired) orders.at_objective = false;
+      if (shot == team::OwedSmoke::None) {
+        if (IndirectAreaWeapon(*this)) EveryMemberDone(g);
+        ClearOwnList(*this);
+      }
+      break;
+    }
     // A vehicle has no fire pause of its own: its tries are paced as its
     // own target search is.
     if (is_vehicle_unit()) {
@@ -313,7 +286,6 @@ bool soldier::execute_group_order() {
       vehicle_search_watch.period = kVehicleSearchPeriodMs;
       vehicle_search_watch.Start();
     }
-    const AIGroupOrder order = orders.slots[current];
     if (order.kind == kOrderAttackGroup) {
       // Only the men of the group he sees and reaches are his to engage,
       // his last target first. A man who has given himself up is no
@@ -352,25 +324,15 @@ bool soldier::execute_group_order() {
       // them fires.
       if (engage_point(order.arrival_point, false, false) || (is_vehicle_unit() && StillEngaged(*this))) {
         orders.at_objective = false;
-      } else if (!CanFireAtPoint(*this, order.arrival_point)) {
-        // Nothing he carries reaches the point, or the ground hides it: he
-        // is done with the order and goes back to his standing order and
-        // his own search, so that he answers whoever fires at him. A try
-        // refused for what passes is tried again at his next think.
+      } else if (!could_engage_point(order.arrival_point, false, false)) {
+        // Refused for what lasts - weapon choice finds nothing of his it
+        // would fire at the point, the ground hides it from every weapon
+        // that must see it, or he is held in a building: he is done with
+        // the order and goes back to his standing order and his own
+        // search, so that he answers whoever fires at him. A try refused
+        // for what passes is tried again at his next think.
         ClearOwnList(*this);
       }
-    } else {
-      // The team fired the smoke when the order began. A shot it could not
-      // fire then (its man or gunner was in his pause) goes once he can;
-      // once his part is over, or he had none, the man is done with the
-      // order.
-      struct team* own = IsUnitIndex(team) ? team_table[team] : nullptr;
-      if (own && own->can_fire_owed_smoke(*this, order.arrival_point)) {
-        if (own->fire_owed_smoke(*this, order.arrival_point)) orders.at_objective = false;
-        break;
-      }
-      if (IndirectAreaWeapon(*this)) EveryMemberDone(g);
-      ClearOwnList(*this);
     }
     break;
   }

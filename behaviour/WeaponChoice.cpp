@@ -77,6 +77,103 @@ bool TypeBlocked(const soldier& s, int32_t slot, int32_t type, int32_t range) {
   return type == kChoiceSmokeType || !LoadedMagazineServes(*instance, type, range);
 }
 
+// The slot's weapon can fire `type` at `range` now: it has rounds of it,
+// the type reaches, and no partly spent magazine of another type stands
+// in the way.
+bool TypeServes(const soldier& s, int32_t slot, int32_t type, int32_t range) {
+  return s.count_rounds(slot, type) > 0 && InRange(ChoiceWeaponWords(s.weapon_index(slot)), type, range) &&
+         !TypeBlocked(s, slot, type, range);
+}
+
+// Whether he sees what he aims at, asked at most once and only of a weapon
+// that must see it: by his sight now (the walk leaves its obscuration in
+// the fire record) or by the ground alone.
+class AimSeen {
+ public:
+  AimSeen(soldier& s, const RwV3d& aim, AimSight sight) : s_(s), aim_(aim), sight_(sight) {}
+  bool operator()() {
+    if (answer_ < 0) answer_ = (sight_ == AimSight::Now ? s_.can_see_point(aim_) : s_.ground_shows_point(aim_)) ? 1 : 0;
+    return answer_ == 1;
+  }
+
+ private:
+  soldier& s_;
+  RwV3d aim_;
+  AimSight sight_;
+  int32_t answer_ = -1;
+};
+
+// The best-scoring slot and type of slots 0-2 (3, the grenade, only when
+// allowed) against a target of the kind; a weapon that must see its aim
+// wins only when he sees it, and only a score of 0 or more wins (the lower
+// slot, then the lower type, on ties).
+WeaponPick PickBestWeapon(const soldier& s, int32_t kind, bool allowGrenade, int32_t range, AimSeen& seen) {
+  WeaponPick pick;
+  int32_t best = -1;
+  const int32_t lastSlot = allowGrenade ? kChoiceGrenadeSlot : 2;
+  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
+    const int32_t weapon = s.weapon_index(slot);
+    const int32_t* w = ChoiceWeaponWords(weapon);
+    if (!w) continue;
+    for (int32_t t = 0; t < kTypes; ++t) {
+      if (t == kChoiceSmokeType || !TypeServes(s, slot, t, range)) continue;
+      int32_t score =
+          kind == kTargetInfantry && NeverAgainstInfantry(weapon) ? -1 : WeaponTargetScore(weapon, range, kind, t);
+      if (score > best && !FiresIndirectly(w) && !seen()) score = -1;
+      if (score > best) {
+        best = score;
+        pick = WeaponPick{slot, t};
+      }
+    }
+  }
+  return pick;
+}
+
+// A crewman's type for his mount weapon (slot 0), scored the same way.
+WeaponPick PickMountAmmo(const soldier& s, int32_t kind, int32_t range, AimSeen& seen) {
+  const int32_t weapon = s.weapon_index(0);
+  const int32_t* w = ChoiceWeaponWords(weapon);
+  WeaponPick pick;
+  if (!w) return pick;
+  int32_t best = -1;
+  for (int32_t t = 0; t < kTypes; ++t) {
+    if (t == kChoiceSmokeType || !TypeServes(s, 0, t, range)) continue;
+    int32_t score = WeaponTargetScore(weapon, range, kind, t);
+    if (score > best && !FiresIndirectly(w) && !seen()) score = -1;
+    if (score > best) {
+      best = score;
+      pick = WeaponPick{0, t};
+    }
+  }
+  return pick;
+}
+
+// The first slot that fires smoke at the range: a crewman's slot 0, else
+// slots 0-2 (3 only when the grenade is allowed).
+WeaponPick PickSmokeWeapon(const soldier& s, bool allowGrenade, int32_t range, AimSeen& seen) {
+  const int32_t lastSlot = s.crew_role != 0 ? 0 : (allowGrenade ? kChoiceGrenadeSlot : 2);
+  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
+    const int32_t* w = ChoiceWeaponWords(s.weapon_index(slot));
+    if (!w || s.count_rounds(slot, kChoiceSmokeType) <= 0 || !InRange(w, kChoiceSmokeType, range)) continue;
+    if (!FiresIndirectly(w) && !seen()) continue;
+    if (TypeBlocked(s, slot, kChoiceSmokeType, range)) continue;
+    return WeaponPick{slot, kChoiceSmokeType};
+  }
+  return WeaponPick{};
+}
+
+// The pick becomes the engagement's slot (with `slotInUse`, the slot in
+// use too) and its type is taken in; false for no pick. Smoke is taken in
+// so that the shot spends it and nothing else (a grenade is counted as it
+// is thrown).
+bool TakePick(soldier& s, const WeaponPick& pick, bool slotInUse) {
+  if (pick.slot < 0) return false;
+  s.fire.slot = pick.slot;
+  if (slotInUse) s.active_weapon_slot = pick.slot;
+  s.fire.ammo = s.active_ammo_type = s.select_ammo(pick.slot, pick.type);
+  return true;
+}
+
 }  // namespace
 
 int32_t soldier::weapon_index(int32_t slot) const {
@@ -98,25 +195,37 @@ vehicle* soldier::get_vehicle() const {
 bool soldier::choose_weapon(bool vsPoint, bool vsVehicle, bool smoke, bool allowGrenade) {
   if (is_vehicle_unit()) return false;
   bool chosen = false;
-  if (smoke) {
-    chosen = choose_smoke_weapon(allowGrenade);
+  if (smoke || vsPoint) {
+    // At a point weapon choice asks the question the orders at a point ask
+    // of him (pick_point_weapon), by his sight now.
+    const WeaponPick pick = pick_point_weapon(smoke, allowGrenade, fire.range, fire.target_point, AimSight::Now);
+    chosen = TakePick(*this, pick, smoke || crew_role == 0);
   } else if (crew_role != 0) {
     chosen = choose_mount_ammo();
   } else {
     bool grenades = allowGrenade;
     bool settled = false;
-    if (!vsPoint && !vsVehicle && is_close_range()) {
+    if (!vsVehicle && is_close_range()) {
       choose_close_weapon();
       settled = fire.slot == kChoiceCloseCombatSlot;
       grenades = false;
     }
-    chosen = settled || choose_best_weapon(vsPoint, vsVehicle, grenades);
+    chosen = settled || choose_best_weapon(false, vsVehicle, grenades);
   }
   if (!chosen) return false;
   set_fire_mode(weapon_index(get_active_weapon_slot()));
   const int32_t* w = ChoiceWeaponWords(weapon_index(fire.slot));
   fire.weapon_class = w ? w[kWeaponEffectClass] : 0;
   return true;
+}
+
+WeaponPick soldier::pick_point_weapon(bool smoke, bool allowGrenade, int32_t range, const RwV3d& point,
+                                      AimSight sight) {
+  if (is_vehicle_unit()) return WeaponPick{};
+  AimSeen seen(*this, point, sight);
+  if (smoke) return PickSmokeWeapon(*this, allowGrenade, range, seen);
+  if (crew_role != 0) return PickMountAmmo(*this, kTargetPoint, range, seen);
+  return PickBestWeapon(*this, kTargetPoint, allowGrenade, range, seen);
 }
 
 bool soldier::is_close_range() const {
@@ -134,9 +243,7 @@ void soldier::choose_close_weapon() {
     const int32_t* w = ChoiceWeaponWords(weapon);
     if (!w || (w[kChoiceWeaponKind] != 2 && w[kChoiceWeaponKind] != 3)) continue;
     for (int32_t t = 0; t < kTypes; ++t) {
-      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range) ||
-          TypeBlocked(*this, slot, t, fire.range))
-        continue;
+      if (t == kChoiceSmokeType || !TypeServes(*this, slot, t, fire.range)) continue;
       const int32_t score = WeaponTargetScore(weapon, fire.range, kTargetInfantry, t);
       if (score > best) {
         best = score;
@@ -153,72 +260,19 @@ void soldier::choose_close_weapon() {
 
 bool soldier::choose_best_weapon(bool vsPoint, bool vsVehicle, bool allowGrenade) {
   const int32_t kind = vsPoint ? kTargetPoint : (vsVehicle ? kTargetVehicle : kTargetInfantry);
-  int32_t best = -1;
-  int32_t bestSlot = -1;
-  int32_t bestType = -1;
-  const int32_t lastSlot = allowGrenade ? kChoiceGrenadeSlot : 2;
-  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
-    const int32_t weapon = weapon_index(slot);
-    const int32_t* w = ChoiceWeaponWords(weapon);
-    if (!w) continue;
-    for (int32_t t = 0; t < kTypes; ++t) {
-      if (t == kChoiceSmokeType || count_rounds(slot, t) <= 0 || !InRange(w, t, fire.range) ||
-          TypeBlocked(*this, slot, t, fire.range))
-        continue;
-      int32_t score =
-          kind == kTargetInfantry && NeverAgainstInfantry(weapon) ? -1 : WeaponTargetScore(weapon, fire.range, kind, t);
-      if (score > best && !FiresIndirectly(w) && !can_see_point(fire.target_point)) score = -1;
-      if (score > best) {
-        best = score;
-        bestSlot = slot;
-        bestType = t;
-      }
-    }
-  }
-  if (bestSlot < 0) return false;
-  fire.slot = active_weapon_slot = bestSlot;
-  fire.ammo = active_ammo_type = select_ammo(bestSlot, bestType);
-  return true;
+  AimSeen seen(*this, fire.target_point, AimSight::Now);
+  return TakePick(*this, PickBestWeapon(*this, kind, allowGrenade, fire.range, seen), true);
 }
 
 bool soldier::choose_mount_ammo() {
-  const int32_t weapon = weapon_index(0);
-  const int32_t* w = ChoiceWeaponWords(weapon);
-  if (!w) return false;
   const int32_t kind = fire.target < 0 ? kTargetPoint : (fire.target_vehicle >= 0 ? kTargetVehicle : kTargetInfantry);
-  int32_t best = -1;
-  int32_t bestType = -1;
-  for (int32_t t = 0; t < kTypes; ++t) {
-    if (t == kChoiceSmokeType || count_rounds(0, t) <= 0 || !InRange(w, t, fire.range) ||
-        TypeBlocked(*this, 0, t, fire.range))
-      continue;
-    int32_t score = WeaponTargetScore(weapon, fire.range, kind, t);
-    if (score > best && !FiresIndirectly(w) && !can_see_point(fire.target_point)) score = -1;
-    if (score > best) {
-      best = score;
-      bestType = t;
-    }
-  }
-  if (bestType < 0) return false;
-  fire.slot = 0;
-  fire.ammo = active_ammo_type = select_ammo(0, bestType);
-  return true;
+  AimSeen seen(*this, fire.target_point, AimSight::Now);
+  return TakePick(*this, PickMountAmmo(*this, kind, fire.range, seen), false);
 }
 
 bool soldier::choose_smoke_weapon(bool allowGrenade) {
-  const int32_t lastSlot = crew_role != 0 ? 0 : (allowGrenade ? kChoiceGrenadeSlot : 2);
-  for (int32_t slot = 0; slot <= lastSlot; ++slot) {
-    const int32_t* w = ChoiceWeaponWords(weapon_index(slot));
-    if (!w || count_rounds(slot, kChoiceSmokeType) <= 0 || !InRange(w, kChoiceSmokeType, fire.range)) continue;
-    if (!FiresIndirectly(w) && !can_see_point(fire.target_point)) continue;
-    if (TypeBlocked(*this, slot, kChoiceSmokeType, fire.range)) continue;
-    fire.slot = active_weapon_slot = slot;
-    // The smoke round is taken in, so that the shot spends it and nothing
-    // else (a grenade is counted as it is thrown).
-    fire.ammo = active_ammo_type = select_ammo(slot, kChoiceSmokeType);
-    return true;
-  }
-  return false;
+  AimSeen seen(*this, fire.target_point, AimSight::Now);
+  return TakePick(*this, PickSmokeWeapon(*this, allowGrenade, fire.range, seen), true);
 }
 
 int32_t soldier::select_ammo(int32_t slot, int32_t type) {

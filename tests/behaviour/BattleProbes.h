@@ -370,6 +370,21 @@ class FireTally {
   std::vector<int32_t> bursts_;
 };
 
+// The tank of an American tank section stands on the meadow at 20 units
+// facing east; German riflemen (unable to answer) stand in the open 80
+// units in front of it. The tank's group.
+inline full_group& TankBeforeMen(BattleProbes& p) {
+  full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+  full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 100.0f, kMeadowZ);
+  p.Start();
+  BattleProbes::Representative(armour)->set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+  p.Lay(kOpen, 100.0f, kMeadowZ, 12.5f);
+  const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+  LineUp(theirs, 100.0f, kMeadowZ, kWest, kStanding);
+  for (soldier* s : theirs) BattleProbes::Disarm(*s);
+  return armour;
+}
+
 // A player's order of the class and kind for the group alone, as it comes
 // due.
 inline DispatchedOrder PlayerOrder(const full_group& group, DispatchedOrder::Class orderClass, int32_t kind) {

@@ -723,6 +723,32 @@ TEST_F(FireControlTest, OnlyAWholeMagazineGoesBackAmongTheSpares) {
   size = savedSize;
 }
 
+// A new engagement of a point is a new burst, whatever the gun was at: a
+// tank's gunner told in the middle of a burst to fire at a point, smoke or
+// not, counts his shots afresh (a count run past the new burst's length
+// would never end it), and smoke asks one round.
+TEST_F(FireControlTest, AnEngagementOfAPointStartsItsBurstAfresh) {
+  const TankGun tank = AddTank();
+  ASSERT_NE(tank.gunner, nullptr);
+  soldier& gunner = *tank.gunner;
+  for (const bool smoke : {true, false}) {
+    SCOPED_TRACE(smoke ? "smoke" : "fire at a point");
+    tank.rep->reset_actions();
+    gunner.fire.reset();
+    gunner.fire.target = target_->index;
+    gunner.fire.firing = true;
+    gunner.fire.shots = 3;
+    gunner.burst = 5;
+    gunner.next_shot_ms = -1;
+    ASSERT_TRUE(gunner.engage_point(RwV3d{100.0f, 0.0f, 250.0f}, smoke, false));
+    EXPECT_EQ(gunner.fire.shots, 0);
+    EXPECT_GE(gunner.burst, 1);
+    if (smoke) {
+      EXPECT_EQ(gunner.burst, 1);
+    }
+  }
+}
+
 // A tank gun with nothing left but smoke fires it when told to: the round
 // is taken in from the crewman's and the vehicle's counts alike and fired
 // through the crew's fire cycle. A shell in the breech makes way for smoke.

@@ -412,16 +412,8 @@ ProbeOutcome SmokeOrderedInThePauseIsFired(BattleProbes& p) {
   bool expected = true;
   for (uint32_t seed = 1; seed <= 2; ++seed) {
     p.Again(seed);
-    full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
-    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 100.0f, kMeadowZ);
-    p.Start();
-    soldier& tank = *BattleProbes::Representative(armour);
-    tank.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
-    p.Lay(kOpen, 100.0f, kMeadowZ, 12.5f);
-    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
-    LineUp(theirs, 100.0f, kMeadowZ, kWest, kStanding);
-    for (soldier* s : theirs) BattleProbes::Disarm(*s);
-    vehicle& record = *tank.get_vehicle();
+    full_group& armour = TankBeforeMen(p);
+    vehicle& record = *BattleProbes::Representative(armour)->get_vehicle();
     soldier* gunner = CrewAt(record, record.main_mount * kMountPositions);
     if (!gunner) return {"the tank has no gunner", false};
     bool ordered = false;
@@ -441,6 +433,133 @@ ProbeOutcome SmokeOrderedInThePauseIsFired(BattleProbes& p) {
     const int32_t mortarSmoke = SmokeInThePause(p, section, mortars, 200.0f, kMeadowZ - 120.0f, 600, &ordered);
     figures << "mortar section, seed " << seed << ": " << mortarSmoke << " smoke bombs; ";
     expected = expected && ordered && mortars.size() == 2 && mortarSmoke >= 1;
+  }
+  return {figures.str(), expected};
+}
+
+// Men of the squad placed for a smoke order on (100, kMeadowZ): `carrier`
+// alone carries smoke, `grenades` smoke grenades, and stands `off` units
+// west of the point; the others, disarmed, crouch 14 units west of it, so
+// that the squad's centre lies within a grenade's throw of it.
+void PlaceForSmoke(const std::vector<soldier*>& men, soldier& carrier, float off, int32_t grenades) {
+  std::vector<soldier*> others;
+  for (soldier* s : men) {
+    if (s == &carrier) continue;
+    BattleProbes::Disarm(*s);
+    others.push_back(s);
+  }
+  LineUp(others, 86.0f, kMeadowZ, kEast, kCrouching);
+  BattleProbes::Stand(carrier, 100.0f - off, kMeadowZ, kEast, kCrouching);
+  carrier.magazines[3][kSmoke] = grenades;
+}
+
+// The rounds (and grenades) the man spends in a minute once German
+// riflemen (unable to answer) stand in the open 45 units off, to his left
+// front.
+int32_t RoundsAtMenWhoShow(BattleProbes& p, soldier& man, full_group& ge) {
+  const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+  const float x = man.position.x + 20.0f;
+  const float z = man.position.z - 40.0f;
+  p.Lay(kOpen, x, z, 7.5f);
+  LineUp(theirs, x, z, kWest, kStanding);
+  FireTally tally({&man});
+  for (int32_t t = 0; t < 600; ++t) tally.Step(p);
+  return tally.Rounds(0);
+}
+
+// An American rifle squad is told to lay smoke on a point on the meadow.
+// One man alone carries smoke. Standing 44 units from the point, beyond his
+// grenade's throw, he cannot lay it, though the squad's centre is within a
+// throw of it: the order should end, and he should fight on - when German
+// riflemen show within a minute he fires on them. Standing 20 units from it
+// with two smoke grenades, he throws one, the one shot a smoke order asks
+// of a man, and fights on alike.
+ProbeOutcome ASmokeOrderTakesOneShotAManWithinHisOwnReach(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  struct Case {
+    const char* what;
+    float off;
+    int32_t grenades;
+    int32_t thrown;
+  };
+  for (const Case& c : {Case{"beyond his reach", 44.0f, 1, 0}, Case{"within his reach", 20.0f, 2, 1}}) {
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+      p.Again(seed);
+      full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+      full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+      p.Start();
+      const std::vector<soldier*> men = BattleProbes::Infantry(us);
+      soldier& carrier = *men[1];
+      PlaceForSmoke(men, carrier, c.off, c.grenades);
+      for (soldier* s : BattleProbes::Infantry(ge)) BattleProbes::Disarm(*s);
+      p.Lay(kOpen, 80.0f, kMeadowZ, 22.5f);
+      p.Play(1);
+      const bool ordered = OrderSmokeAt(us, 100.0f, kMeadowZ);
+      LaunchWatch launches;
+      int32_t ended = -1;
+      for (int32_t t = 0; t < 100; ++t) {
+        launches.Step(p);
+        if (ended < 0 && !OnOrder(us, kOrderFireSmoke)) ended = t;
+      }
+      const int32_t thrown = launches.Count({&carrier}, kSmoke);
+      const int32_t rounds = RoundsAtMenWhoShow(p, carrier, ge);
+      figures << c.what << ", seed " << seed << ": " << thrown << " of " << c.grenades
+              << " smoke grenades thrown, the order ended " << Seconds(ended) << ", " << rounds
+              << " rounds at the Germans; ";
+      expected = expected && ordered && thrown == c.thrown && ended >= 0 && rounds > 0;
+    }
+  }
+  return {figures.str(), expected};
+}
+
+// An American rifleman crouches on the meadow, the rest of his squad
+// unable to fire. His rifle's ball reaches 100 units (shortened for the
+// probe), its armour-piercing 250; a partly spent magazine of ball is in
+// the rifle, which keeps it from armour-piercing until it is spent. Told to
+// fire at a point 130 units east, he cannot: the order should end, and he
+// should fight on - when German riflemen show within his ball's reach he
+// fires on them.
+ProbeOutcome ARiflemanWhoseMagazineWillNotReachLetsTheOrderGo(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    p.Again(seed);
+    full_group& us = p.AddGroup(kUsRifleSquad, 0, 20.0f, kMeadowZ);
+    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+    p.Start();
+    const std::vector<soldier*> men = BattleProbes::Infantry(us);
+    soldier& rifleman = *men[1];
+    for (size_t i = 0; i < men.size(); ++i) {
+      if (men[i] == &rifleman) continue;
+      BattleProbes::Disarm(*men[i]);
+      BattleProbes::Stand(*men[i], 15.0f, 100.0f + 10.0f * static_cast<float>(i), kEast, kProne);
+    }
+    for (soldier* s : BattleProbes::Infantry(ge)) BattleProbes::Disarm(*s);
+    BattleProbes::Stand(rifleman, 20.0f, kMeadowZ, kEast, kCrouching);
+    for (int32_t& grenades : rifleman.magazines[3]) grenades = 0;
+    weapon_instance& rifle = *weapon_instance_table[rifleman.weapon_slot[0]];
+    int32_t* rifleWords = Weapon_data_base->rows[rifle.weapon].words;
+    const int32_t ballReach = rifleWords[kWeaponRange0 + kProbeBall];
+    rifleWords[kWeaponRange0 + kProbeBall] = 100;
+    rifle.loaded_type = rifle.requested_type = kProbeBall;
+    rifle.flags |= kWeaponLoaded;
+    rifle.magazine_rounds = rifleWords[kWeaponMagazineSize] - 3;
+    rifleman.magazines[0][kProbeBall] = 1;
+    rifleman.magazines[0][kArmourPiercing] = 1;
+    p.Lay(kOpen, 85.0f, kMeadowZ, 65.0f);
+    p.Play(1);
+    const bool ordered = OrderFireAtPoint(us, 150.0f, kMeadowZ);
+    int32_t ended = -1;
+    for (int32_t t = 0; t < 100; ++t) {
+      p.Step();
+      if (ended < 0 && !OnOrder(us, kOrderFireAtPoint)) ended = t;
+    }
+    const int32_t rounds = RoundsAtMenWhoShow(p, rifleman, ge);
+    rifleWords[kWeaponRange0 + kProbeBall] = ballReach;
+    figures << "seed " << seed << ": the order ended " << Seconds(ended) << ", " << rounds
+            << " rounds at the Germans; ";
+    expected = expected && ordered && ended >= 0 && rounds > 0;
   }
   return {figures.str(), expected};
 }
@@ -556,17 +675,19 @@ TEST_P(OrderProbes, ShowsWhatAPlayerExpects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, OrderProbes,
-    testing::Values(Probe{"AFireOrderKeepsItsMenFiring", AFireOrderKeepsItsMenFiring},
-                    Probe{"TheRocketTeamFiresAllItsRocketsWhenOrdered", TheRocketTeamFiresAllItsRocketsWhenOrdered},
-                    Probe{"LaunchersOrderedBeyondReachFireWhenTheTankComes",
-                          LaunchersOrderedBeyondReachFireWhenTheTankComes},
-                    Probe{"ASquadFiringAtAPointOutOfReachAnswersFire", ASquadFiringAtAPointOutOfReachAnswersFire},
-                    Probe{"ASquadThatHasFiredOutAtAPointFightsOff", ASquadThatHasFiredOutAtAPointFightsOff},
-                    Probe{"MenWithNothingToEngageKeepStill", MenWithNothingToEngageKeepStill},
-                    Probe{"ASquadFiresAtAPointAgainOnceTheSmokeClears", ASquadFiresAtAPointAgainOnceTheSmokeClears},
-                    Probe{"SmokeOrderedInThePauseIsFired", SmokeOrderedInThePauseIsFired},
-                    Probe{"AFireOrderChainedAfterAMoveIsCarriedOut", AFireOrderChainedAfterAMoveIsCarriedOut},
-                    Probe{"AnAttackOrderOutOfReachDoesNotBlind", AnAttackOrderOutOfReachDoesNotBlind}),
+    testing::Values(
+        Probe{"AFireOrderKeepsItsMenFiring", AFireOrderKeepsItsMenFiring},
+        Probe{"TheRocketTeamFiresAllItsRocketsWhenOrdered", TheRocketTeamFiresAllItsRocketsWhenOrdered},
+        Probe{"LaunchersOrderedBeyondReachFireWhenTheTankComes", LaunchersOrderedBeyondReachFireWhenTheTankComes},
+        Probe{"ASquadFiringAtAPointOutOfReachAnswersFire", ASquadFiringAtAPointOutOfReachAnswersFire},
+        Probe{"ASquadThatHasFiredOutAtAPointFightsOff", ASquadThatHasFiredOutAtAPointFightsOff},
+        Probe{"MenWithNothingToEngageKeepStill", MenWithNothingToEngageKeepStill},
+        Probe{"ASquadFiresAtAPointAgainOnceTheSmokeClears", ASquadFiresAtAPointAgainOnceTheSmokeClears},
+        Probe{"SmokeOrderedInThePauseIsFired", SmokeOrderedInThePauseIsFired},
+        Probe{"AFireOrderChainedAfterAMoveIsCarriedOut", AFireOrderChainedAfterAMoveIsCarriedOut},
+        Probe{"AnAttackOrderOutOfReachDoesNotBlind", AnAttackOrderOutOfReachDoesNotBlind},
+        Probe{"ASmokeOrderTakesOneShotAManWithinHisOwnReach", ASmokeOrderTakesOneShotAManWithinHisOwnReach},
+        Probe{"ARiflemanWhoseMagazineWillNotReachLetsTheOrderGo", ARiflemanWhoseMagazineWillNotReachLetsTheOrderGo}),
     [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace

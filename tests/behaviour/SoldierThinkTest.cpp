@@ -601,6 +601,39 @@ TEST_F(SoldierThinkTest, SmokeOwedFromTheOrdersStartGoesOnceThePauseIsOver) {
   EXPECT_EQ(own.smoke_owed, 1);
 }
 
+// A team of eight owes a smoke order two shots. Its one man with smoke in
+// reach fires one of them, and that is all a smoke order asks of one man:
+// the other is owed to nobody, and once his pause is over he lets the order
+// go rather than fire a second, though he still carries smoke.
+TEST_F(SoldierThinkTest, AManFiresOneShotOfHisTeamsSmoke) {
+  team& own = *team_table[a_->team];
+  const int32_t members = own.member_count;
+  own.member_count = 8;
+  for (soldier* m = own.first_member; m; m = m->next_in_team) {
+    m->reset_actions();
+    m->next_shot_ms = -1;
+    for (auto& slot : m->magazines) slot[3] = 0;
+  }
+  a_->magazines[3][3] = 2;
+  own.centre = a_->position;
+  const RwV3d point{a_->position.x, 0.0f, a_->position.z + 20.0f};
+  ASSERT_TRUE(a_->can_smoke_at(20));
+  EXPECT_TRUE(own.fire_smoke_at(&point));
+  EXPECT_TRUE(a_->fire.firing);
+  EXPECT_EQ(own.smoke_owed, 0);
+  a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
+  a_->orders.AddPointOrder(false, kOrderFireSmoke, 0, point);
+  a_->orders.executing = true;
+  // His shot gone and his pause over.
+  a_->reset_actions();
+  a_->fire.firing = false;
+  a_->next_shot_ms = -1;
+  a_->execute_group_order();
+  EXPECT_FALSE(a_->fire.firing);
+  EXPECT_EQ(a_->orders.count, 0);
+  own.member_count = members;
+}
+
 // A man on the move holds his group where it is when he opens fire (his
 // round goes); the group being in contact does not hold it, nor does his
 // engaging on the move, which his move drops before its shot.

@@ -1,12 +1,15 @@
 // Battle probes of vehicles: tanks that fire high explosive at men and go
 // on with it when their armour-piercing is gone, a tank that fights on
-// after laying smoke and holds a fire order at a point, and a tank that
-// spends one round a shot.
+// after laying smoke (or after a smoke order it cannot carry out) and holds
+// a fire order at a point, a tank that spends one round a shot and one
+// smoke round for a smoke order given mid-burst, and a towed gun whose
+// first shot is paced as any other.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "BattleProbes.h"
+#include "world/ClumpWrapperClass.h"
 
 namespace battle_probes {
 namespace {
@@ -96,6 +99,47 @@ ProbeOutcome TanksGoOnWithHighExplosive(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+// The tank of an American tank section stands on the meadow at 20 units
+// facing east; German riflemen (unable to answer) lie far off, out of its
+// sight. The two groups.
+std::pair<full_group&, full_group&> TankWithMenAway(BattleProbes& p) {
+  full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
+  full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
+  p.Start();
+  BattleProbes::Representative(armour)->set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+  const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
+  for (size_t i = 0; i < theirs.size(); ++i) {
+    BattleProbes::Disarm(*theirs[i]);
+    BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
+  }
+  return {armour, ge};
+}
+
+// German riflemen (unable to answer) step out onto open ground 60 units in
+// front of the tank at 20 units on the meadow; the steps, within a minute,
+// until a crewman engaging one of them spends a round other than smoke (-1
+// none).
+int32_t TillTheMenInFrontAreFiredAt(BattleProbes& p, const std::vector<soldier*>& crew, const full_group& ge) {
+  p.Lay(kOpen, 80.0f, kMeadowZ, 12.5f);
+  std::vector<soldier*> theirs;
+  for (soldier* s = ge.first_member; s; s = s->next_in_group) {
+    if (!s->is_vehicle_unit() && s->crew_role == 0) theirs.push_back(s);
+  }
+  LineUp(theirs, 80.0f, kMeadowZ, kWest, kStanding);
+  for (int32_t t = 0; t < 600; ++t) {
+    std::vector<int32_t> before;
+    for (const soldier* s : crew) before.push_back(RoundsHeld(*s, 0, -1) - RoundsHeld(*s, 0, kSmoke));
+    p.Step();
+    for (size_t i = 0; i < crew.size(); ++i) {
+      const soldier& s = *crew[i];
+      const soldier* target = IsUnitIndex(s.fire.target) ? soldier_table[s.fire.target] : nullptr;
+      if (target && target->group == ge.own_index && RoundsHeld(s, 0, -1) - RoundsHeld(s, 0, kSmoke) < before[i])
+        return t;
+    }
+  }
+  return -1;
+}
+
 // The tank of an American tank section stands on the meadow facing east.
 // It is ordered to lay smoke 180 units east, within its gun's reach for
 // smoke. When the smoke has flown, German riflemen (unable to answer) step
@@ -107,17 +151,8 @@ ProbeOutcome ATankFightsOnAfterItsSmoke(BattleProbes& p) {
   bool expected = true;
   for (uint32_t seed = 1; seed <= 3; ++seed) {
     p.Again(seed);
-    full_group& armour = p.AddGroup(kUsTankSection, 0, 20.0f, kMeadowZ);
-    full_group& ge = p.AddGroup(kGeGrenadierSquad, 1, 300.0f, 100.0f);
-    p.Start();
-    soldier& tank = *BattleProbes::Representative(armour);
-    tank.set_position_and_facing(RwV3d{20.0f, 0.0f, kMeadowZ}, kEast);
+    auto [armour, ge] = TankWithMenAway(p);
     const std::vector<soldier*> crew = BattleProbes::Members(armour);
-    const std::vector<soldier*> theirs = BattleProbes::Infantry(ge);
-    for (size_t i = 0; i < theirs.size(); ++i) {
-      BattleProbes::Disarm(*theirs[i]);
-      BattleProbes::Stand(*theirs[i], 300.0f, 100.0f + 10.0f * static_cast<float>(i), kWest, kProne);
-    }
     p.Play(1);
     const bool ordered = OrderSmokeAt(armour, 200.0f, kMeadowZ);
     LaunchWatch launches;
@@ -126,21 +161,7 @@ ProbeOutcome ATankFightsOnAfterItsSmoke(BattleProbes& p) {
       launches.Step(p);
       if (launches.Count(crew, kSmoke) > 0) smoked = t;
     }
-    p.Lay(kOpen, 80.0f, kMeadowZ, 12.5f);
-    LineUp(theirs, 80.0f, kMeadowZ, kWest, kStanding);
-    // A round other than smoke spent by a crewman engaging one of the men.
-    int32_t engaged = -1;
-    for (int32_t t = 0; t < 600 && engaged < 0; ++t) {
-      std::vector<int32_t> before;
-      for (const soldier* s : crew) before.push_back(RoundsHeld(*s, 0, -1) - RoundsHeld(*s, 0, kSmoke));
-      p.Step();
-      for (size_t i = 0; i < crew.size(); ++i) {
-        const soldier& s = *crew[i];
-        const soldier* target = IsUnitIndex(s.fire.target) ? soldier_table[s.fire.target] : nullptr;
-        if (target && target->group == ge.own_index && RoundsHeld(s, 0, -1) - RoundsHeld(s, 0, kSmoke) < before[i])
-          engaged = t;
-      }
-    }
+    const int32_t engaged = TillTheMenInFrontAreFiredAt(p, crew, ge);
     figures << "seed " << seed << ": smoke fired " << Seconds(smoked) << ", then at the men " << Seconds(engaged)
             << "; ";
     expected = expected && ordered && smoked >= 0 && engaged >= 0;
@@ -245,6 +266,137 @@ ProbeOutcome ATankSpendsOneRoundAShot(BattleProbes& p) {
   return {figures.str(), expected};
 }
 
+// The tank of an American tank section stands on the meadow facing east
+// and is told to lay smoke on a point 150 units east, within its gun's
+// reach for smoke but behind a thicket of dense woods: the gun fires smoke
+// only at what it sees. Ten seconds on, German riflemen step out in front
+// of it. The tank should let the smoke order go, as it cannot carry it
+// out, and fight: within a minute a crewman fires at the men.
+ProbeOutcome ATankToldToSmokeWhatItCannotSeeFightsOn(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    auto [armour, ge] = TankWithMenAway(p);
+    soldier& tank = *BattleProbes::Representative(armour);
+    const std::vector<soldier*> crew = BattleProbes::Members(armour);
+    p.Lay(kDenseWoods, 135.0f, kMeadowZ, 10.0f);
+    const RwV3d point{170.0f, 0.0f, kMeadowZ};
+    const bool hidden = !tank.ground_shows_point(point);
+    p.Play(1);
+    const bool ordered = OrderSmokeAt(armour, point.x, point.z);
+    LaunchWatch launches;
+    int32_t ended = -1;
+    for (int32_t t = 0; t < 100; ++t) {
+      launches.Step(p);
+      if (ended < 0 && !OnOrder(armour, kOrderFireSmoke)) ended = t;
+    }
+    const int32_t engaged = TillTheMenInFrontAreFiredAt(p, crew, ge);
+    figures << "seed " << seed << ": the point " << (hidden ? "hidden" : "in view") << ", "
+            << launches.Count(crew, kSmoke) << " smoke rounds, the order ended " << Seconds(ended)
+            << ", the men fired at " << Seconds(engaged) << " after they showed; ";
+    expected = expected && ordered && hidden && ended >= 0 && engaged >= 0;
+  }
+  return {figures.str(), expected};
+}
+
+// An American tank on the meadow fires at German riflemen in the open 80
+// units east (unable to answer), its gun holding eight smoke rounds. In the
+// middle of one of its bursts it is told to lay smoke 150 units east: it
+// should fire one smoke round at the point, as a tank that was not firing
+// does, and keep the others.
+ProbeOutcome ATankFiringWhenToldToSmokeFiresOneRound(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  constexpr int32_t kCarried = 8;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& armour = TankBeforeMen(p);
+    vehicle& record = *BattleProbes::Representative(armour)->get_vehicle();
+    const int32_t main = record.main_mount;
+    soldier* gunner = CrewAt(record, main * kMountPositions);
+    if (!gunner) return {"the tank has no gunner", false};
+    record.ammo[main][0][kSmoke] = gunner->magazines[0][kSmoke] = kCarried;
+    const auto midBurst = [&] {
+      return gunner->fire.firing && gunner->fire.target >= 0 && gunner->fire.shots >= 1 &&
+             gunner->fire.shots < gunner->burst && gunner->next_shot_ms < 0;
+    };
+    int32_t t = 0;
+    for (; t < 600 && !midBurst(); ++t) p.Step();
+    const bool firing = midBurst();
+    const int32_t shotsIn = gunner->fire.shots;
+    const bool ordered = OrderSmokeAt(armour, 170.0f, kMeadowZ);
+    LaunchWatch launches;
+    for (int32_t k = 0; k < 200; ++k) launches.Step(p);
+    const int32_t atThePoint = launches.CountNear({gunner}, kSmoke, 170.0f, kMeadowZ, 30.0f);
+    figures << "seed " << seed << ": told " << Seconds(t) << " in, " << shotsIn << " shots into its burst; "
+            << atThePoint << " smoke rounds at the point, " << RoundsHeld(*gunner, 0, kSmoke) << " of " << kCarried
+            << " kept; ";
+    expected = expected && firing && ordered && atThePoint == 1 && RoundsHeld(*gunner, 0, kSmoke) == kCarried - 1;
+  }
+  return {figures.str(), expected};
+}
+
+// An American antitank gun stands on the meadow facing east; ten seconds
+// on, a German panzer stands in the open 100 units east (its crew unable to
+// answer). The gun's first shot comes as any shot does: its gunner's shot
+// delay after he engages, with the gun's fire animation; and every round
+// the gun spends goes in a judged shot.
+ProbeOutcome ATowedGunsFirstShotIsPaced(BattleProbes& p) {
+  std::ostringstream figures;
+  bool expected = true;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    p.Again(seed);
+    full_group& gun = p.AddGroup(kUsAntitankGun, 0, 20.0f, kMeadowZ);
+    full_group& panzer = p.AddGroup(kGePanzerSection, 1, 300.0f, 100.0f);
+    p.Start();
+    soldier& rep = *BattleProbes::Representative(gun);
+    vehicle& record = *rep.get_vehicle();
+    soldier* gunner = CrewAt(record, record.main_mount * kMountPositions);
+    if (!gunner || rep.unit_kind != 1) return {"the antitank gun is no towed gun with a gunner", false};
+    // The crew calm, their stress level set as their morale sets it: a man
+    // whose level was never set has no stress factor, and no shot delay.
+    for (soldier* s : BattleProbes::Members(gun)) s->set_stress_level(0);
+    p.Play(10);
+    p.Lay(kOpen, 120.0f, kMeadowZ, 10.0f);
+    StillArmour(panzer, 120.0f, kWest);
+    ShotLedger ledger;
+    const ShotLedger::Man& his = ShotLedger::Of(*gunner);
+    int32_t engagedAt = -1;
+    int32_t delay = 0;
+    int32_t judgedAt = -1;
+    // The gun's model is kept as the program keeps it as it draws it: its
+    // mount's heading is the model's.
+    const auto keepModel = [&] {
+      if (rep.current_model >= 0 && rep.current_model < kSoldierModels && rep.models[rep.current_model])
+        rep.models[rep.current_model]->Update(0.1f);
+    };
+    const auto step = [&] {
+      ledger.Step(p);
+      keepModel();
+    };
+    keepModel();
+    for (int32_t t = 0; t < 600 && judgedAt < 0; ++t) {
+      step();
+      if (engagedAt < 0 && gunner->fire.firing) {
+        engagedAt = t;
+        delay = gunner->next_shot_ms;
+      }
+      if (his.rolls > 0) judgedAt = t;
+    }
+    for (int32_t t = 0; t < 300; ++t) step();
+    p.LandRounds();
+    const std::vector<soldier*> crew = BattleProbes::Members(gun);
+    const int32_t waited = (judgedAt - engagedAt) * 100;
+    figures << "seed " << seed << ": engaged " << Seconds(engagedAt) << " with a shot delay of " << delay
+            << " ms, first shot judged " << waited << " ms later; " << his.shots << " rounds spent, " << his.rolls
+            << " judged, " << his.launches << " launched; ";
+    expected = expected && engagedAt >= 0 && judgedAt >= 0 && delay > 100 && waited >= delay &&
+               ShotLedger::Unjudged(crew) == 0 && his.launches <= his.shots;
+  }
+  return {figures.str(), expected};
+}
+
 class VehicleProbes : public BattleProbes {};
 
 TEST_P(VehicleProbes, ShowsWhatAPlayerExpects) {
@@ -253,13 +405,17 @@ TEST_P(VehicleProbes, ShowsWhatAPlayerExpects) {
   EXPECT_TRUE(outcome.expected) << outcome.figures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, VehicleProbes,
-                         testing::Values(Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen},
-                                         Probe{"TanksGoOnWithHighExplosive", TanksGoOnWithHighExplosive},
-                                         Probe{"ATankFightsOnAfterItsSmoke", ATankFightsOnAfterItsSmoke},
-                                         Probe{"ATankSpendsOneRoundAShot", ATankSpendsOneRoundAShot},
-                                         Probe{"ATankHoldsAFireOrderAtAPoint", ATankHoldsAFireOrderAtAPoint}),
-                         [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Demo, VehicleProbes,
+    testing::Values(Probe{"TanksFireHighExplosiveAtMen", TanksFireHighExplosiveAtMen},
+                    Probe{"TanksGoOnWithHighExplosive", TanksGoOnWithHighExplosive},
+                    Probe{"ATankFightsOnAfterItsSmoke", ATankFightsOnAfterItsSmoke},
+                    Probe{"ATankSpendsOneRoundAShot", ATankSpendsOneRoundAShot},
+                    Probe{"ATankHoldsAFireOrderAtAPoint", ATankHoldsAFireOrderAtAPoint},
+                    Probe{"ATankToldToSmokeWhatItCannotSeeFightsOn", ATankToldToSmokeWhatItCannotSeeFightsOn},
+                    Probe{"ATankFiringWhenToldToSmokeFiresOneRound", ATankFiringWhenToldToSmokeFiresOneRound},
+                    Probe{"ATowedGunsFirstShotIsPaced", ATowedGunsFirstShotIsPaced}),
+    [](const testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace battle_probes
