@@ -27,7 +27,6 @@
 #include "interface/SoundPlayer.h"
 #include "platform/crt/Random.h"
 #include "platform/kit/Spline.h"
-#include "world/GridFrame.h"
 #include "world/PlaceOnGround.h"
 
 namespace {
@@ -488,15 +487,11 @@ bool soldier::close_on_target(int32_t forced) {
   path_buffer = nullptr;
   path_cells.clear();
   facing = VectorHeading(to);
+  // Half-way to the target, on the best cell near it: the cover search
+  // moves the point onto that cell itself (what it answers is the cell's
+  // place in its square, no cell of the map).
   RwV3d destination{position.x + to.x * 0.5f, position.y, position.z + to.z * 0.5f};
-  const int32_t cell = find_cover_cell(destination, 2, facing, 0, 0);
-  if (cell >= 0 && TheTerrainCellGrid && TheTerrainCellGrid->height > 0) {
-    const RwV3d cellPoint{static_cast<float>(cell / TheTerrainCellGrid->height) + 0.5f, 0.0f,
-                          static_cast<float>(cell % TheTerrainCellGrid->height) + 0.5f};
-    const RwV3d world = GridFrame.GridToWorld(cellPoint);
-    destination.x = world.x;
-    destination.z = world.z;
-  }
+  find_cover_cell(destination, 2, facing, 0, 0);
   ground_height(destination);
   personal_destination = destination;
   if (TheOccupancyGrid) TheOccupancyGrid->UnmarkUnit(occupancy_cell, index);

@@ -227,6 +227,26 @@ TEST_F(FireControlTest, CloseCombatAtTenNotEleven) {
   EXPECT_EQ(shooter_->fire.slot, 0);
 }
 
+// Beyond 5 units a man closes in: he walks to a cell about half-way to his
+// target, never toward a corner of the map.
+TEST_F(FireControlTest, AManClosingInWalksTowardHisTarget) {
+  for (const float away : {7.0f, 9.5f}) {
+    SCOPED_TRACE(away);
+    target_->position = RwV3d{shooter_->position.x + away, shooter_->position.y, shooter_->position.z + 2.0f};
+    shooter_->fire.target = target_->index;
+    shooter_->reset_actions();
+    ASSERT_TRUE(shooter_->close_on_target(0));
+    EXPECT_TRUE(shooter_->closing);
+    const RwV3d halfWay{(shooter_->position.x + target_->position.x) * 0.5f, 0.0f,
+                        (shooter_->position.z + target_->position.z) * 0.5f};
+    // Within the cover search's square of two cells round the half-way point.
+    EXPECT_LE(std::fabs(shooter_->personal_destination.x - halfWay.x), 5.0f);
+    EXPECT_LE(std::fabs(shooter_->personal_destination.z - halfWay.z), 5.0f);
+    EXPECT_GE(shooter_->find_action(kActionMove), 0);
+    shooter_->closing = false;
+  }
+}
+
 // Within 5 units a lying soldier stands for the blow: the transition insert
 // and rest come first, and the blow waits the second the change costs; one
 // already standing strikes at once.
