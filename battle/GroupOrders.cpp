@@ -36,6 +36,15 @@ bool BusyInContact(const soldier& member) {
   return false;
 }
 
+// A member aims, fires or closes in: his engagement goes on, or a shot or
+// a blow runs or waits in his queue.
+bool MembersFighting(const full_group& g) {
+  for (const soldier* member = g.first_member; member; member = member->next_in_group) {
+    if (member->is_able() && (member->fire.firing || BusyInContact(*member))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 RwV3d DefendedPoint(const RwV3d& centre, int32_t facing, int32_t radius) {
@@ -49,12 +58,11 @@ RwV3d DefendedPoint(const RwV3d& centre, int32_t facing, int32_t radius) {
 bool full_group::run_ai() {
   for (team* member = first_team; member; member = member->next_in_group) member->refresh();
   update_centre();
-  // Out of fire, the group is free to move again: a march that fire halted
-  // goes on through its men's own restart of a stalled move.
-  if (under_fire && GameClockMs() >= static_cast<int64_t>(last_attacked_time) + kUnderFireMs) {
-    under_fire = false;
-    hold = false;
-  }
+  if (under_fire && GameClockMs() >= static_cast<int64_t>(last_attacked_time) + kUnderFireMs) under_fire = false;
+  // The fight over (no man aiming, firing or closing, and the group no
+  // longer under fire), the group is free to move again: a march that fire
+  // halted goes on through its men's own restart of a stalled move.
+  if (hold && !under_fire && !MembersFighting(*this)) hold = false;
 
   // The strongest enemy group among the attackers and targets of the able
   // members; the first found keeps a tie.
@@ -237,10 +245,9 @@ void full_group::hand_down_attack_order(const AIGroupOrder& order) {
     if (own.IsValidIndex(own.current)) {
       const AIGroupOrder& mine = own.slots[own.current];
       const bool same = mine.kind == order.kind && mine.turn == order.turn &&
-                        (order.kind == kOrderAttackGroup
-                             ? mine.target_group == order.target_group
-                             : mine.arrival_point.x == order.arrival_point.x &&
-                                   mine.arrival_point.z == order.arrival_point.z);
+                        (order.kind == kOrderAttackGroup ? mine.target_group == order.target_group
+                                                         : mine.arrival_point.x == order.arrival_point.x &&
+                                                               mine.arrival_point.z == order.arrival_point.z);
       if (same) continue;
     }
     if (order.kind == kOrderAttackGroup) {

@@ -166,8 +166,9 @@ struct full_group_fields {
   // The point the group works toward, null none; owned by the behaviour.
   const RwV3d* objective = nullptr;
   // A member opened fire: the group stops re-issuing moves. It holds while
-  // the group is under fire: cleared when that lapses, and when an order
-  // starts.
+  // the group fights or is under fire: cleared once no member is engaged,
+  // aiming, firing or closing in and the group's under-fire state has
+  // lapsed, and when an order starts.
   bool hold = false;
   bool vehicles_done = false;
   // Written by the soldier marks.

@@ -255,6 +255,11 @@ class soldier : public TQ_Util::Object {
   // after rand() % spread + base milliseconds. Points that are not numbers
   // are refused; points off the map are kept inside it.
   void move_to(const RwV3d& point, int32_t mode, int32_t spread, int32_t base);
+  // The side, in cells, of the square a move in that mode searches for
+  // cover; and how far from the move's point the cell it chooses may lie
+  // (Chebyshev, units), when the square's first size finds one.
+  int32_t cover_search_radius(int32_t mode) const;
+  float cover_search_reach(int32_t mode) const;
   // The best cell of a square around the point for the stance (0-2), the
   // square turned toward the heading's octant; the point's x and z become
   // that cell's corner. Its position in the square's list; -1 for a mounted
@@ -334,10 +339,10 @@ class soldier : public TQ_Util::Object {
   // leaves the target's under-fire count alone.
   void cease_fire();
   void stop_firing();
-  // Ends the engagement for a move that takes over from its shot: the
-  // target's count of shooters released, the fire pause begun, the target
-  // let go (remembered as the previous one); the team is not asked for
-  // the next action, the move being it.
+  // Ends the engagement for a new move (or a walk that takes over from a
+  // shot hung past its time): the target's count of shooters released, the
+  // fire pause begun, the target let go (remembered as the previous one);
+  // the team is not asked for the next action, the move being it.
   void drop_engagement();
   // The target's count of shooters drops by this one (direct fire only).
   void release_target_count();
@@ -511,6 +516,10 @@ class soldier : public TQ_Util::Object {
   // engagement is over gives way to a rest.
   void step_action_queue();
   void take_due_action();
+  // The man's own walk at the head of his queue while he is engaged: a shot
+  // queued behind it is moved before it; true while it waits for the fire
+  // action under way (not for one hung past its time).
+  bool walk_waits_for_shot();
   // Turns toward a point: at once for small angles and heavy-weapon crews,
   // else by a queued turn. The milliseconds the turn takes, 0 when instant or
   // refused. Reason 21: moving; 100: a vehicle aims its turret instead.

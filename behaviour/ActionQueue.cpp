@@ -33,6 +33,8 @@ constexpr int32_t kReasonTurret = 100;
 constexpr int32_t kQueueTurretPosition = 4;
 constexpr int32_t kHullTurnRateWord = 29;
 constexpr int32_t kCloseCombatSound = 801;
+// A fire action whose shot is this long past due has hung.
+constexpr int32_t kShotOverdueMs = 5000;
 
 // Crews of heavy weapons turn their piece at once.
 bool TurnsAtOnce(int32_t animSet, int32_t reason) {
@@ -157,20 +159,39 @@ void soldier::step_action_queue() {
   if (current_action == kActionFire && !fire.firing && !is_vehicle_unit()) TakeRest(*this);
 }
 
+bool soldier::walk_waits_for_shot() {
+  if (action_queue[0].kind != kActionMove || !fire.firing || is_vehicle_unit() || crew_role != 0) return false;
+  const int32_t shot = find_action(kActionFire);
+  if (shot > 0) {
+    // The shot queued behind the walk comes first; the walk goes on after
+    // it.
+    const ActionEntry walk = action_queue[0];
+    for (int32_t i = 0; i < shot; ++i) action_queue[i] = action_queue[i + 1];
+    action_queue[shot] = walk;
+    return false;
+  }
+  // A shot long overdue has hung: the walk takes over and drops it.
+  if (current_action != kActionFire || next_shot_ms < -kShotOverdueMs) return false;
+  return true;
+}
+
 void soldier::take_due_action() {
+  // A man's own walk goes on after his shot, not through it: while he is
+  // engaged, the walk the queue keeps waits behind a shot queued after it
+  // and for the fire action under way. A new order's move ends the
+  // engagement where it is given (move_to), so that what reaches here is
+  // always the walk going on.
+  if (walk_waits_for_shot()) return;
   ActionEntry& head = action_queue[0];
   if (head.delay > 0 || head.delay2 > 0) {
     head.delay -= App_StepMs;
     head.delay2 -= App_StepMs;
     return;
   }
-  // A move that takes over from a shot (or the turn it starts with) ends
-  // its engagement: the shot is dropped before its fire frame, and the man
-  // searches again as he walks, as his order lets him, instead of holding
-  // his fire for the whole walk. The move is his next action, so the team
-  // is not asked for one (nor told of fire on him that there was not).
-  const bool moveNext = head.kind == kActionMove || (head.kind == kActionTurn && find_action(kActionMove) >= 0);
-  if (moveNext && current_action == kActionFire && fire.firing && !is_vehicle_unit()) drop_engagement();
+  // A shot hung past its time, which the walk takes over from, ends the
+  // engagement: the target's count of shooters is released. The walk is
+  // his next action, so the team is not asked for one.
+  if (head.kind == kActionMove && current_action == kActionFire && fire.firing && !is_vehicle_unit()) drop_engagement();
   if (head.kind == -1) {
     if (head.arg == -1) return;
     // An animation insert: it plays now and the next entry waits its length.

@@ -596,10 +596,6 @@ bool soldier::fire_round(bool oneAnimation) {
   // or out of sight) fires no round, and every round that goes is a shot.
   ++fire.shots;
   if (!(fire.target >= 0 ? fire_at_unit() : fire_at_point())) return false;
-  // A man on the move who opens fire holds his group where it is.
-  if (IsTurnOrMoveAction(current_action) || find_action(kActionMove) >= 0) {
-    if (full_group* g = IsUnitIndex(group) ? group_table[group] : nullptr) g->hold = true;
-  }
   if (oneAnimation) {
     fire_frame();
     return true;

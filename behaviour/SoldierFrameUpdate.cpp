@@ -88,21 +88,29 @@ void soldier::update_fire_state() {
   release_dead_target();
   if (next_shot_ms > kFirePauseFloor) next_shot_ms -= App_StepMs;
   if (!action_queue[0].IsEmpty()) return;
+  // Fire on him ends with the man who fired last: once he is down, the man
+  // is under fire no longer.
+  const auto shooterDown = [this] {
+    const soldier* shooter = soldier_orders::LiveSoldier(suppressor);
+    if (shooter && shooter->is_able()) return false;
+    suppressor = nullptr;
+    under_fire_count = 0;
+    under_fire_watch.period = kUnderFirePeriodMs;
+    under_fire_watch.Start();
+    return true;
+  };
   if (IsTurnOrMoveAction(current_action) && under_fire_count > 0 && fire.target < 0) {
     request_team_action(1);
-    const soldier* shooter = soldier_orders::LiveSoldier(suppressor);
-    if (!(shooter && shooter->is_able())) {
-      suppressor = nullptr;
-      under_fire_count = 0;
-      under_fire_watch.period = kUnderFirePeriodMs;
-      under_fire_watch.Start();
-      return;
-    }
+    if (shooterDown()) return;
   }
   if (current_action == kActionAim || current_action == kActionFire || current_action == kActionMove ||
       current_action == kActionCloseCombat)
     return;
-  if (fire.target < 0 && under_fire_count > 0) request_team_action(1);
+  // A man standing asks the same before he reports fire on him: the
+  // shooters of a fight that is over, fallen without ceasing fire, kept
+  // him (and his group, halted and held for it) under fire for two
+  // minutes.
+  if (fire.target < 0 && under_fire_count > 0 && !shooterDown()) request_team_action(1);
 }
 
 bool soldier::release_dead_target() {
@@ -149,7 +157,8 @@ void soldier::init_weapon_model() {
 }
 
 void soldier::auto_actions() {
-  if (shown_condition >= kConditionIncapacitated || crew_role == 1 || !movement::BattleRunning() || App_StepMs <= 0) return;
+  if (shown_condition >= kConditionIncapacitated || crew_role == 1 || !movement::BattleRunning() || App_StepMs <= 0)
+    return;
   if (current_action == kActionFire || find_action(kActionFire) != -1) return;
   const int32_t rel = anim.current_anim_id - base_anim_index();
   if (IsMovingAnimation(rel) && (!path_buffer || anim.move_factor == 0.0f)) {
@@ -216,7 +225,8 @@ void soldier::crew_fire() {
 }
 
 void soldier::engine_sound() {
-  if (unit_kind != 2 || !movement::BattleRunning() || !GetBattleOptionsHooks().soundEffectsOn() || !TheSoundPlayer) return;
+  if (unit_kind != 2 || !movement::BattleRunning() || !GetBattleOptionsHooks().soundEffectsOn() || !TheSoundPlayer)
+    return;
   const struct vehicle* v = get_vehicle();
   const int32_t distance = ChebyshevDistance(*TheCamera.GetPosition(), position);
   if (distance <= kEngineHearingRange && v && !v->destroyed && !v->is_abandoned() && !v->immobilised) {

@@ -88,9 +88,8 @@ void soldier::move_to(const RwV3d& point, int32_t mode, int32_t spread, int32_t 
   move_mode = mode;
   const int32_t stance = kStanceOfMode[mode];
   StanceState::ChangeStance(*this, stance);
-  int32_t radius = building >= 0 ? kBuildingRadius : kInfantryRadiusOfMode[mode];
+  const int32_t radius = cover_search_radius(mode);
   if (is_vehicle_unit()) {
-    radius = kVehicleRadius;
     if (struct vehicle* v = get_vehicle()) v->gear = kGearOfMode[mode];
   }
   search_radius = radius;
@@ -98,13 +97,35 @@ void soldier::move_to(const RwV3d& point, int32_t mode, int32_t spread, int32_t 
   drop_path();
   set_position(p, facing);
   move_end_due = true;
-  fire.firing = false;
+  // A new move ends the engagement under way, as a cease fire would, but
+  // without asking the team for a next action (the move is it): its
+  // target is no longer counted as fired on by a man who walks away from
+  // the shot. His own walk going on after a shot does not come here.
+  if (fire.firing && !is_vehicle_unit()) {
+    drop_engagement();
+  } else {
+    fire.firing = false;
+  }
   const full_group* owner = IsUnitIndex(group) ? group_table[group] : nullptr;
   queue_action(owner && owner->orders.contact ? kActionRestAim : kActionRest, -1, 0, 0);
   const int32_t r = platform::Rand();
   // A spread of nothing starts the move after the base alone.
   const int32_t delay = spread > 0 ? r % spread + base : base;
   queue_action(kActionMove, -1, delay, 0);
+}
+
+int32_t soldier::cover_search_radius(int32_t mode) const {
+  if (is_vehicle_unit()) return kVehicleRadius;
+  if (building >= 0) return kBuildingRadius;
+  if (mode < 0 || mode > 2 || (mode == 2 && IsHeavyCrew(anim_set))) mode = 1;
+  return kInfantryRadiusOfMode[mode];
+}
+
+float soldier::cover_search_reach(int32_t mode) const {
+  // The square's cells run from n / 2 cells before the point's cell to
+  // n - 1 - n / 2 after it, and a cell is taken at its corner.
+  const int32_t n = cover_search_radius(mode);
+  return static_cast<float>(n / 2 + 1) * GridFrameRecord::kCellSize;
 }
 
 int32_t soldier::find_cover_cell(RwV3d& point, int32_t radius, float heading, int32_t stance, int32_t) {

@@ -87,6 +87,19 @@ void EveryMemberDone(full_group* g) {
 
 bool IsAttackOrderKind(int32_t kind) { return kind >= kOrderFireSmoke && kind <= kOrderFireAtPoint; }
 
+// His walk is over at a spot his move could have chosen for him: he stands
+// where it was taking him (his destination, which a halt puts where he
+// stands), and that lies within the square the move's cover search looks
+// over around his point. A path ends at its last cell's centre, short of a
+// destination on the cell's corner; and while his group is in contact the
+// path's end does not tell him he is there, so without this he walked
+// between cover spots near his point and never arrived.
+bool AtHisSpot(const soldier& s, const AIGroupOrder& order) {
+  if (ChebyshevDistanceF(s.position, s.personal_destination) >= kSoldierArrivalDistance) return false;
+  return ChebyshevDistanceF(s.personal_destination, order.arrival_point) <=
+         s.cover_search_reach(MoveStance(order.kind));
+}
+
 // Still at an engagement: his burst goes on, or a shot or a blow waits in his
 // queue; a vehicle is while one of its crew fires.
 bool StillEngaged(const soldier& s) {
@@ -166,12 +179,13 @@ bool SearchForTarget(soldier& s, full_group* g, bool unpaced) {
   }
   if (engaged || (contact && k != kOrderMoveAssault)) {
     if (g) {
-      // A man on the move holds his group where it is when he opens fire:
-      // when his round goes (fire_round). Being in contact, or engaging
-      // on the move (his move drops that engagement before its shot),
-      // does not: either would set the flag again and again, and a march
-      // that fire halted would never go on.
-      if (!moving) {
+      // A man on the move who engages holds his group where it is: it
+      // takes up no stalled move while it fights (the group lets go once
+      // the fight is over). Being in contact alone does not: it lasts for
+      // the whole order, and would hold a march for good.
+      if (moving) {
+        if (engaged) g->hold = true;
+      } else {
         const int32_t groupKind = g->get_order_kind(true);
         if (groupKind == kOrderDefend || groupKind == kOrderAmbush) g->hold = true;
       }
@@ -228,12 +242,17 @@ bool soldier::execute_group_order() {
   // Walking its own move order.
   if (IsMoveOrderKind(CurrentOrderKind(*this)) && !orders.at_objective) {
     const AIGroupOrder order = *CurrentOrder(*this);
+    const bool walkOver = !path_buffer && !IsTurnOrMoveAction(current_action) && find_action(kActionMove) == -1;
     if (ChebyshevDistanceF(position, order.arrival_point) < kSoldierArrivalDistance) {
       orders.at_objective = true;
-    } else if (!path_buffer && !IsTurnOrMoveAction(current_action) && find_action(kActionMove) == -1 &&
-               CurrentTurn() > static_cast<int64_t>(order.turn) + kStallTurns &&
+    } else if (walkOver && AtHisSpot(*this, order)) {
+      orders.at_objective = true;
+    } else if (walkOver && !fire.firing && CurrentTurn() > static_cast<int64_t>(order.turn) + kStallTurns &&
                (!g || GameClockMs() >= static_cast<int64_t>(g->contact_time) + kThinkContactSettleMs) &&
-               !(g && g->hold)) {
+               !(g && (g->hold || g->under_fire))) {
+      // A stalled move is taken up again only once his group has stopped
+      // fighting and is no longer under fire: a restart under fire was
+      // halted again by the next report, over and over.
       move_to(order.arrival_point, MoveStance(order.kind), 1, 0);
     }
   }

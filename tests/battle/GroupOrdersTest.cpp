@@ -90,7 +90,7 @@ TEST_F(GroupOrdersTest, AMoveEndsWhenTheCentreIsWithinThreeUnits) {
 }
 
 // Out of fire, the group is free to move again: its hold goes with the
-// under-fire state, and a new order starts without it.
+// under-fire state (no member fighting), and a new order starts without it.
 TEST_F(GroupOrdersTest, UnderFireClearsThirtySecondsAfterTheLastAttack) {
   clock.now = 5000;
   squad_->first_member->request_team_action(4);
@@ -107,6 +107,40 @@ TEST_F(GroupOrdersTest, UnderFireClearsThirtySecondsAfterTheLastAttack) {
   EXPECT_FALSE(squad_->hold);
   squad_->hold = true;
   Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+  EXPECT_FALSE(squad_->hold);
+}
+
+// The group holds while it fights: out of fire, its hold lasts while a
+// member aims, fires or closes in (his engagement going on, or a shot or a
+// blow running or waiting in his queue), and goes once none does.
+TEST_F(GroupOrdersTest, TheHoldLastsWhileAMemberFightsAndGoesWhenTheFightIsOver) {
+  Move(1, RwV3d{150.0f, 0.0f, 150.0f});
+  soldier* fighter = squad_->first_member->next_in_group;
+  for (soldier* m = squad_->first_member; m; m = m->next_in_group) m->reset_actions();
+  squad_->under_fire = false;
+  struct Case {
+    const char* what;
+    bool firing;
+    int32_t running;
+    int32_t queued;
+  } cases[] = {{"engaged", true, 1, -1},
+               {"a shot waiting", false, 1, 13},
+               {"firing", false, 13, -1},
+               {"in close combat", false, 23, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    squad_->hold = true;
+    fighter->reset_actions();
+    fighter->fire.firing = c.firing;
+    fighter->current_action = c.running;
+    if (c.queued >= 0) fighter->queue_action(c.queued, -1, 500, 0);
+    squad_->run_ai();
+    EXPECT_TRUE(squad_->hold);
+  }
+  fighter->reset_actions();
+  fighter->fire.firing = false;
+  fighter->current_action = 1;
+  squad_->run_ai();
   EXPECT_FALSE(squad_->hold);
 }
 

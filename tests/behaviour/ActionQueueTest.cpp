@@ -43,6 +43,7 @@ class ActionQueueTest : public ::testing::Test {
   }
   void TearDown() override {
     soldier_table[0] = nullptr;
+    soldier_table[1] = nullptr;
     if (vehicle_) vehicle_table[0] = nullptr;
     s_.reset();
     vehicle_.reset();
@@ -78,7 +79,20 @@ class ActionQueueTest : public ::testing::Test {
     return RwV3d{s_->position.x + 20.0f * std::sin(a), 0.0f, s_->position.z - 20.0f * std::cos(a)};
   }
 
+  // The soldier engaged at a man (index 1) whom `shooters` men, he among
+  // them, fire on.
+  soldier& EngagedAtAManFiredOnBy(int32_t shooters) {
+    target_ = std::make_unique<soldier>();
+    target_->index = 1;
+    target_->under_fire_count = shooters;
+    soldier_table[1] = target_.get();
+    s_->fire.target = 1;
+    s_->fire.firing = true;
+    return *target_;
+  }
+
   std::unique_ptr<soldier> s_;
+  std::unique_ptr<soldier> target_;
   std::unique_ptr<vehicle> vehicle_;
 };
 
@@ -208,6 +222,74 @@ TEST_F(ActionQueueTest, AMoveThatFindsTheSoldierThereEnds) {
   EXPECT_EQ(s_->current_action, kActionRest);
   EXPECT_TRUE(Kinds().empty());
   EXPECT_EQ(s_->path_buffer, nullptr);
+}
+
+// A man engaged on his walk fires before he walks on: the walk the queue
+// keeps goes behind the shot queued after it, and waits while the fire
+// action runs; the next shot of the burst comes before it too. Once the
+// burst is over the walk goes on. Only a shot hung long past its time gives
+// way to the walk, which ends that engagement.
+TEST_F(ActionQueueTest, AManEngagedOnHisWalkFiresBeforeHeWalksOn) {
+  // His walk's last step: the move that goes on finds him there.
+  s_->personal_destination = s_->position;
+  s_->fire.firing = true;
+  s_->next_shot_ms = 200;
+  s_->current_action = kActionMove;
+  s_->queue_action(kActionMove, -1, 0, 0);
+  s_->queue_action(kActionFire, -1, 200, 0);
+  s_->step_action_queue();
+  // He walks on while the shot's delay runs.
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kActionFire, kActionMove}));
+  EXPECT_EQ(s_->current_action, kActionMove);
+  for (int32_t step = 0; step < 3; ++step) s_->step_action_queue();
+  EXPECT_EQ(s_->current_action, kActionFire);
+  ASSERT_EQ(Kinds(), (std::vector<int32_t>{kActionMove}));
+  // The fire action runs; the walk waits.
+  for (int32_t step = 0; step < 10; ++step) s_->step_action_queue();
+  EXPECT_EQ(s_->current_action, kActionFire);
+  EXPECT_TRUE(s_->fire.firing);
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kActionMove}));
+  // The burst's next shot, queued at the fire frame, comes first.
+  s_->queue_action(kActionFire, -1, 100, 0);
+  s_->step_action_queue();
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kActionFire, kActionMove}));
+  for (int32_t step = 0; step < 2; ++step) s_->step_action_queue();
+  EXPECT_EQ(s_->current_action, kActionFire);
+  // The burst over, the walk goes on.
+  s_->fire.firing = false;
+  s_->step_action_queue();
+  EXPECT_EQ(s_->target_memory[0].kind, kActionMove);
+  EXPECT_EQ(s_->find_action(kActionMove), -1);
+
+  // A shot hung long past its time: the walk takes over and ends the
+  // engagement, its target no longer counted as fired on by him.
+  const soldier& target = EngagedAtAManFiredOnBy(1);
+  s_->current_action = kActionFire;
+  s_->next_shot_ms = -6000;
+  s_->queue_action(kActionMove, -1, 0, 0);
+  s_->step_action_queue();
+  EXPECT_FALSE(s_->fire.firing);
+  EXPECT_EQ(target.under_fire_count, 0);
+  EXPECT_EQ(s_->target_memory[0].kind, kActionMove);
+}
+
+// A new order's move ends the engagement under way where it is given: the
+// target's count of shooters is released and let go, the fire pause
+// begins; the shot that waited is no shot once it comes up.
+TEST_F(ActionQueueTest, ANewOrdersMoveDropsTheEngagementAndReleasesTheCount) {
+  const soldier& target = EngagedAtAManFiredOnBy(2);
+  s_->next_shot_ms = 300;
+  s_->queue_action(kActionFire, -1, 300, 0);
+  s_->move_to(RwV3d{140.0f, 0.0f, 100.0f}, 1, 1, 0);
+  EXPECT_FALSE(s_->fire.firing);
+  EXPECT_EQ(target.under_fire_count, 1);
+  EXPECT_EQ(s_->fire.target, -1);
+  EXPECT_EQ(s_->fire.previous_target, 1);
+  EXPECT_EQ(s_->next_shot_ms, 3000);
+  for (int32_t step = 0; step < 5; ++step) {
+    s_->step_action_queue();
+    EXPECT_NE(s_->current_action, kActionFire);
+  }
 }
 
 TEST_F(ActionQueueTest, AnImmobilisedTankDoesNotMove) {

@@ -29,6 +29,17 @@ class SoldierFrameUpdateTest : public SoldierBattle {
     ge_ = &AddGroup(battle_testing::kGeGrenadierSquad, 1, 100.0f, 250.0f);
     Start();
   }
+  // Our man 1, running the action with nothing queued and no target of his
+  // own, fired on by `count` men, the last of them German 1.
+  soldier& FiredOn(int32_t action, int32_t count) {
+    soldier& s = Member(*us_, 1);
+    s.current_action = action;
+    s.under_fire_count = count;
+    s.suppressor = &Member(*ge_, 1);
+    s.fire.target = -1;
+    s.reset_actions();
+    return s;
+  }
   full_group* us_ = nullptr;
   full_group* ge_ = nullptr;
 };
@@ -142,12 +153,8 @@ TEST_F(SoldierFrameUpdateTest, ASoldierFacesHisTargetButNotAFallenOne) {
 }
 
 TEST_F(SoldierFrameUpdateTest, AMovingSoldierUnderFireLosesItsFearWhenItsSuppressorFalls) {
-  soldier& s = Member(*us_, 1);
+  soldier& s = FiredOn(kActionMove, 3);
   soldier& enemy = Member(*ge_, 1);
-  s.current_action = kActionMove;
-  s.under_fire_count = 3;
-  s.suppressor = &enemy;
-  s.fire.target = -1;
   s.update_fire_state();
   EXPECT_EQ(s.under_fire_count, 3);
   s.reset_actions();
@@ -160,14 +167,30 @@ TEST_F(SoldierFrameUpdateTest, AMovingSoldierUnderFireLosesItsFearWhenItsSuppres
   EXPECT_EQ(s.under_fire_watch.period, 120000u);
 }
 
-TEST_F(SoldierFrameUpdateTest, ASuppressorNoLongerInTheBattleIsNotReadAndCountsAsGone) {
-  soldier& s = Member(*us_, 1);
+// A soldier standing under fire reports it to his group while the man who
+// fired on him last still stands; once that man is down he is under fire no
+// longer and reports nothing, as a soldier on the move already was.
+TEST_F(SoldierFrameUpdateTest, AStandingSoldierUnderFireReportsItOnlyWhileHisSuppressorStands) {
+  soldier& s = FiredOn(kActionRest, 2);
   soldier& enemy = Member(*ge_, 1);
-  s.current_action = kActionMove;
-  s.under_fire_count = 2;
-  s.suppressor = &enemy;
-  s.fire.target = -1;
+  clock.now = 4000;
+  s.update_fire_state();
+  EXPECT_TRUE(us_->under_fire);
+  EXPECT_EQ(us_->last_attacked_time, 4000);
+  EXPECT_EQ(s.under_fire_count, 2);
   s.reset_actions();
+  enemy.condition = kConditionDead;
+  clock.now = 6000;
+  s.update_fire_state();
+  EXPECT_EQ(us_->last_attacked_time, 4000);
+  EXPECT_EQ(s.under_fire_count, 0);
+  EXPECT_EQ(s.suppressor, nullptr);
+  EXPECT_EQ(s.under_fire_watch.start, 6000u);
+}
+
+TEST_F(SoldierFrameUpdateTest, ASuppressorNoLongerInTheBattleIsNotReadAndCountsAsGone) {
+  soldier& s = FiredOn(kActionMove, 2);
+  soldier& enemy = Member(*ge_, 1);
   // The shooter leaves the battle's table; the record it left is not read.
   soldier_table[enemy.index] = nullptr;
   s.update_fire_state();

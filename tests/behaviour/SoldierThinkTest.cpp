@@ -255,6 +255,9 @@ TEST_F(SoldierThinkTest, ASoldierTakesOverItsGroupsMoveUnlessItIsThereAlready) {
   EXPECT_LE(ChebyshevDistanceF(a_->personal_destination, far), a_->search_radius * 2.5f);
 }
 
+// A soldier stalled 10 units short of the spot his move was taking him to
+// moves again only after 150 turns from the order, 30 s after his group's
+// first contact, while the group neither holds (fights) nor is under fire.
 TEST_F(SoldierThinkTest, AStalledSoldierMovesAgainOnlyAfter150TurnsAnd30SecondsOfContact) {
   const RwV3d point{a_->position.x + 10.0f, 0.0f, a_->position.z};
   a_->orders.AddMoveOrder(false, kOrderMove, 100, point);
@@ -263,19 +266,25 @@ TEST_F(SoldierThinkTest, AStalledSoldierMovesAgainOnlyAfter150TurnsAnd30SecondsO
     int64_t turn;
     uint32_t clock;
     bool hold;
+    bool underFire;
     bool moves;
   } steps[] = {
-      {250, 40000, false, false},  // turn 250 is not past 100 + 150
-      {251, 39999, false, false},  // contact 29,999 ms ago
-      {251, 40000, true, false},   // the group holds
-      {251, 40000, false, true},
+      {250, 40000, false, false, false},  // turn 250 is not past 100 + 150
+      {251, 39999, false, false, false},  // contact 29,999 ms ago
+      {251, 40000, true, false, false},   // the group holds
+      {251, 40000, false, true, false},   // the group is under fire
+      {251, 40000, false, false, true},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(s.turn);
+    SCOPED_TRACE(testing::Message() << s.turn << " " << s.clock << (s.hold ? " held" : "")
+                                    << (s.underFire ? " under fire" : ""));
     a_->reset_actions();
+    a_->personal_destination = point;
     g_turn = s.turn;
     clock.now = s.clock;
     us_->hold = s.hold;
+    us_->under_fire = s.underFire;
+    us_->last_attacked_time = static_cast<int32_t>(s.clock);
     a_->execute_group_order();
     EXPECT_EQ(a_->find_action(kActionMove) != -1, s.moves);
     EXPECT_FALSE(a_->orders.at_objective);
@@ -285,6 +294,42 @@ TEST_F(SoldierThinkTest, AStalledSoldierMovesAgainOnlyAfter150TurnsAnd30SecondsO
   a_->orders.AddMoveOrder(false, kOrderMove, 100, RwV3d{a_->position.x + 2.4f, 0.0f, a_->position.z});
   a_->execute_group_order();
   EXPECT_TRUE(a_->orders.at_objective);
+}
+
+// A man whose walk is over at the spot his move chose for him has arrived,
+// though the spot lies off his point: it is one the move's cover search
+// could choose, within half its square (and the cell the point lies in)
+// of the point - 15 units for a march. So too a man halted there (a halt
+// makes his destination where he stands); not one who stands elsewhere, or
+// whose spot lies beyond the square.
+TEST_F(SoldierThinkTest, AManAtTheSpotHisMoveChoseNearHisPointHasArrived) {
+  struct Case {
+    float pointOff;
+    float destinationOff;
+    bool arrived;
+  } cases[] = {
+      {12.0f, 0.0f, true},   // at his spot, 12 units from his point
+      {15.0f, 1.5f, true},   // his path ended at his spot's cell centre
+      {15.0f, 3.0f, false},  // short of his spot
+      {16.0f, 0.0f, false},  // a spot beyond the square
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pointOff << " from the point, " << c.destinationOff << " from the spot");
+    a_->orders.Clear();
+    a_->orders.AddMoveOrder(false, kOrderMove, 0, RwV3d{a_->position.x + c.pointOff, 0.0f, a_->position.z});
+    a_->reset_actions();
+    a_->personal_destination = RwV3d{a_->position.x, a_->position.y, a_->position.z + c.destinationOff};
+    a_->execute_group_order();
+    EXPECT_EQ(a_->orders.at_objective, c.arrived);
+  }
+  // Not while he is still on his way.
+  a_->orders.Clear();
+  a_->orders.AddMoveOrder(false, kOrderMove, 0, RwV3d{a_->position.x + 12.0f, 0.0f, a_->position.z});
+  a_->reset_actions();
+  a_->personal_destination = a_->position;
+  a_->queue_action(kActionMove, -1, 500, 0);
+  a_->execute_group_order();
+  EXPECT_FALSE(a_->orders.at_objective);
 }
 
 TEST_F(SoldierThinkTest, AnAttackOnAGroupItCannotSeeFacesTheGroup) {
@@ -634,9 +679,9 @@ TEST_F(SoldierThinkTest, AManFiresOneShotOfHisTeamsSmoke) {
   own.member_count = members;
 }
 
-// A man on the move holds his group where it is when he opens fire (his
-// round goes); the group being in contact does not hold it, nor does his
-// engaging on the move, which his move drops before its shot.
+// A man on the move holds his group where it is when he opens fire (he
+// engages, and fires before he walks on); the group being in contact does
+// not hold it.
 TEST_F(SoldierThinkTest, AManOnTheMoveHoldsHisGroupWhenHeOpensFire) {
   for (soldier* m = ge_->first_member; m; m = m->next_in_group) m->spotted = false;
   Put(*a_, 100.0f, 100.0f, 0.0f);
@@ -651,9 +696,6 @@ TEST_F(SoldierThinkTest, AManOnTheMoveHoldsHisGroupWhenHeOpensFire) {
   b_->spotted = true;
   a_->execute_group_order();
   EXPECT_TRUE(a_->fire.firing);
-  EXPECT_FALSE(us_->hold);
-  a_->current_action = kActionMove;
-  ASSERT_TRUE(a_->fire_round(false));
   EXPECT_TRUE(us_->hold);
 }
 
