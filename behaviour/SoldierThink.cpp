@@ -360,10 +360,14 @@ bool soldier::execute_group_order() {
   if (orders.at_objective && is_vehicle_unit() && g && GroupMorale(*g) == 0) g->vehicles_done = true;
   if (!orders.standing_order.valid) set_default_defend_order();
 
-  // A pause without a shot ends the engagement.
+  // A pause without a shot ends the engagement (its shot was lost with his
+  // queue, to a halt or a pause): his target is no longer counted as fired
+  // on by him.
   if (fire.firing && next_shot_ms < 0 && !Busy(*this, {kActionAim, kActionFire, kActionCloseCombat, kActionMove}, {}) &&
-      !Busy(*this, {}, {kActionAim, kActionFire, kActionCloseCombat, kActionMove, kActionTurn}))
+      !Busy(*this, {}, {kActionAim, kActionFire, kActionCloseCombat, kActionMove, kActionTurn})) {
+    release_target_count();
     fire.firing = false;
+  }
 
   // The search for targets the order allows; under an attack, only while
   // he can engage none of its group, as his standing order allows.

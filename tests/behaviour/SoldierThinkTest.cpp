@@ -699,6 +699,26 @@ TEST_F(SoldierThinkTest, AManOnTheMoveHoldsHisGroupWhenHeOpensFire) {
   EXPECT_TRUE(us_->hold);
 }
 
+// An engagement whose shot was lost with his queue (a halt empties it) ends
+// once his pause is over, and his target is no longer counted as fired on.
+TEST_F(SoldierThinkTest, AnEngagementThatLostItsShotLetsItsTargetGo) {
+  for (soldier* m = ge_->first_member; m; m = m->next_in_group) m->spotted = false;
+  Put(*a_, 100.0f, 100.0f, 0.0f);
+  PutAt(*b_, 30.0f, 0.0f);
+  b_->spotted = true;
+  a_->next_shot_ms = -1;
+  ASSERT_TRUE(a_->engage_unit(b_->index, false));
+  ASSERT_EQ(b_->under_fire_count, 1);
+  a_->reset_actions();
+  a_->current_action = kActionRest;
+  a_->next_shot_ms = -1;
+  // Out of his sight now: he does not engage him again.
+  b_->spotted = false;
+  a_->execute_group_order();
+  EXPECT_FALSE(a_->fire.firing);
+  EXPECT_EQ(b_->under_fire_count, 0);
+}
+
 TEST_F(SoldierThinkTest, TheDefaultDefenceFacesTheThreatOrTheEnemysSide) {
   a_->orders.Clear();
   a_->target_ptr = nullptr;
