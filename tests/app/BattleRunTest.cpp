@@ -631,6 +631,31 @@ TEST_F(BattleRunTest, WithoutTheSessionTheRulesReadTheTurnsTheFrameCounts) {
     ASSERT_TRUE(run.Step());
     ASSERT_EQ(GetSessionTurnHooks().currentTurn(), turn);
   }
+  // Side 1's march, halted under fire, goes on once the fight is over: a
+  // man of it who had stopped sets off again.
+  run.RunToEnd();
+  std::printf("%s\n", run.Summary().c_str());
+  EXPECT_GE(run.Marches(1).most, 1) << run.Summary();
+}
+
+// Played through the session, a march halted under fire holds while its
+// group fights and goes on once: it does not set off under fire to be
+// halted again by the next report, over and over.
+TEST_F(BattleRunTest, ThroughTheSessionNoMarchHaltsAndGoesAgainAndAgain) {
+  for (const uint32_t seed : {2u, 7u}) {
+    SCOPED_TRACE(seed);
+    BattleSettings settings = Settings(seed, 3000);
+    settings.mode = battle_run::RunMode::Session;
+    BattleRun run(settings);
+    std::string why;
+    ASSERT_TRUE(run.Start(&why)) << why;
+    run.RunToEnd();
+    std::printf("%s\n", run.Summary().c_str());
+    for (int32_t side = 0; side < 2; ++side) {
+      EXPECT_GT(run.Marches(side).orders, 0) << run.Summary();
+      EXPECT_EQ(run.Marches(side).repeated, 0) << run.Summary();
+    }
+  }
 }
 
 TEST_F(BattleRunTest, TwoRunsInOneProcessAgreeStepForStep) {
