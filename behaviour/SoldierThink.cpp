@@ -100,6 +100,15 @@ bool AtHisSpot(const soldier& s, const AIGroupOrder& order) {
          s.cover_search_reach(MoveStance(order.kind));
 }
 
+// A vehicle that can go nowhere (immobilised or destroyed) is done with its
+// move where it stands: its move gives way at once, and a restart would only
+// choose it a new spot every time he thinks, the march of its group never
+// ending.
+bool CannotMove(const soldier& s) {
+  const vehicle* record = s.is_vehicle_unit() ? s.get_vehicle() : nullptr;
+  return record && (record->immobilised || record->destroyed);
+}
+
 // Still at an engagement: his burst goes on, or a shot or a blow waits in his
 // queue; a vehicle is while one of its crew fires.
 bool StillEngaged(const soldier& s) {
@@ -245,7 +254,7 @@ bool soldier::execute_group_order() {
     const bool walkOver = !path_buffer && !IsTurnOrMoveAction(current_action) && find_action(kActionMove) == -1;
     if (ChebyshevDistanceF(position, order.arrival_point) < kSoldierArrivalDistance) {
       orders.at_objective = true;
-    } else if (walkOver && AtHisSpot(*this, order)) {
+    } else if (walkOver && (AtHisSpot(*this, order) || CannotMove(*this))) {
       orders.at_objective = true;
     } else if (walkOver && !fire.firing && CurrentTurn() > static_cast<int64_t>(order.turn) + kStallTurns &&
                (!g || GameClockMs() >= static_cast<int64_t>(g->contact_time) + kThinkContactSettleMs) &&

@@ -332,6 +332,31 @@ TEST_F(SoldierThinkTest, AManAtTheSpotHisMoveChoseNearHisPointHasArrived) {
   EXPECT_FALSE(a_->orders.at_objective);
 }
 
+// An immobilised tank is done with its march where it stands: it takes up
+// no stalled move again (each restart would choose it a new spot, over and
+// over), and its group's march can end. A tank that can move restarts.
+TEST_F(SoldierThinkTest, AnImmobilisedTankIsDoneWithItsMarchWhereItStands) {
+  soldier& tank = *tank_->first_member;
+  ASSERT_TRUE(tank.is_vehicle_unit());
+  vehicle& record = *tank.get_vehicle();
+  const RwV3d point{tank.position.x + 40.0f, 0.0f, tank.position.z};
+  g_turn = 400;
+  clock.now = 60000;
+  for (const bool immobilised : {false, true}) {
+    SCOPED_TRACE(immobilised);
+    record.immobilised = immobilised;
+    tank.orders.Clear();
+    tank.orders.AddMoveOrder(false, kOrderMove, 0, point);
+    tank.reset_actions();
+    tank.current_action = kActionRest;
+    tank.personal_destination = tank.position;
+    tank.vehicle_search_watch.Start();
+    tank.execute_group_order();
+    EXPECT_EQ(tank.orders.at_objective, immobilised);
+    EXPECT_EQ(tank.find_action(kActionMove) != -1, !immobilised);
+  }
+}
+
 TEST_F(SoldierThinkTest, AnAttackOnAGroupItCannotSeeFacesTheGroup) {
   a_->orders.standing_order.SetDefendOrder(kOrderDefend, 0, 0, 50, 90);
   a_->orders.AddGroupOrder(false, kOrderAttackGroup, 0, ge_->own_index);
