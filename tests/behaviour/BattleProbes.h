@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -232,6 +233,15 @@ class BattleProbes : public SoldierBattle, public testing::WithParamInterface<Pr
   demodata::ModelKit kit_;
   uint32_t spotClock_ = 0;
 };
+
+// Each suite's one test: the probe plays its situation over its seeds,
+// prints what it measured on a `[probe]` line and checks that it saw what a
+// player expects.
+inline void PlayProbe(BattleProbes& fixture, const Probe& probe) {
+  const ProbeOutcome outcome = probe.run(fixture);
+  std::printf("[probe] %s: %s\n", probe.name, outcome.figures.c_str());
+  EXPECT_TRUE(outcome.expected) << outcome.figures;
+}
 
 inline std::string Seconds(int32_t tenths) {
   if (tenths < 0) return "never";

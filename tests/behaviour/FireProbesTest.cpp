@@ -6,8 +6,6 @@
 // ammunition, his smoke - a shot that is judged and flies as the type spent.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "BattleProbes.h"
 #include "behaviour/ActionKinds.h"
 #include "behaviour/VehicleShotWatch.h"
@@ -1009,11 +1007,7 @@ ProbeOutcome ARoundFliesAsTheTypeSpent(BattleProbes& p) {
 
 class FireProbes : public BattleProbes {};
 
-TEST_P(FireProbes, ShowsWhatAPlayerExpects) {
-  const ProbeOutcome outcome = GetParam().run(*this);
-  std::printf("[probe] %s: %s\n", GetParam().name, outcome.figures.c_str());
-  EXPECT_TRUE(outcome.expected) << outcome.figures;
-}
+TEST_P(FireProbes, ShowsWhatAPlayerExpects) { PlayProbe(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, FireProbes,

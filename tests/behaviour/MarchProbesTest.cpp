@@ -622,11 +622,7 @@ ProbeOutcome ATankHaltedOnItsMarchArrivesOnce(BattleProbes& p) {
 
 class MarchProbes : public BattleProbes {};
 
-TEST_P(MarchProbes, ShowsWhatAPlayerExpects) {
-  const ProbeOutcome outcome = GetParam().run(*this);
-  std::printf("[probe] %s: %s\n", GetParam().name, outcome.figures.c_str());
-  EXPECT_TRUE(outcome.expected) << outcome.figures;
-}
+TEST_P(MarchProbes, ShowsWhatAPlayerExpects) { PlayProbe(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, MarchProbes,

@@ -667,11 +667,7 @@ ProbeOutcome AnAttackOrderOutOfReachDoesNotBlind(BattleProbes& p) {
 
 class OrderProbes : public BattleProbes {};
 
-TEST_P(OrderProbes, ShowsWhatAPlayerExpects) {
-  const ProbeOutcome outcome = GetParam().run(*this);
-  std::printf("[probe] %s: %s\n", GetParam().name, outcome.figures.c_str());
-  EXPECT_TRUE(outcome.expected) << outcome.figures;
-}
+TEST_P(OrderProbes, ShowsWhatAPlayerExpects) { PlayProbe(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, OrderProbes,

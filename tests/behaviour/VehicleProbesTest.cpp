@@ -6,8 +6,6 @@
 // first shot is paced as any other.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "BattleProbes.h"
 #include "world/ClumpWrapperClass.h"
 
@@ -399,11 +397,7 @@ ProbeOutcome ATowedGunsFirstShotIsPaced(BattleProbes& p) {
 
 class VehicleProbes : public BattleProbes {};
 
-TEST_P(VehicleProbes, ShowsWhatAPlayerExpects) {
-  const ProbeOutcome outcome = GetParam().run(*this);
-  std::printf("[probe] %s: %s\n", GetParam().name, outcome.figures.c_str());
-  EXPECT_TRUE(outcome.expected) << outcome.figures;
-}
+TEST_P(VehicleProbes, ShowsWhatAPlayerExpects) { PlayProbe(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, VehicleProbes,
