@@ -195,22 +195,21 @@ vehicle* soldier::get_vehicle() const {
 bool soldier::choose_weapon(bool vsPoint, bool vsVehicle, bool smoke, bool allowGrenade) {
   if (is_vehicle_unit()) return false;
   bool chosen = false;
-  if (smoke || vsPoint) {
-    // At a point weapon choice asks the question the orders at a point ask
-    // of him (pick_point_weapon), by his sight now.
-    const WeaponPick pick = pick_point_weapon(smoke, allowGrenade, fire.range, fire.target_point, AimSight::Now);
-    chosen = TakePick(*this, pick, smoke || crew_role == 0);
+  // At a point the choosers pick as the orders at a point ask of him
+  // (pick_point_weapon, from the same picks), by his sight now.
+  if (smoke) {
+    chosen = choose_smoke_weapon(allowGrenade);
   } else if (crew_role != 0) {
     chosen = choose_mount_ammo();
   } else {
     bool grenades = allowGrenade;
     bool settled = false;
-    if (!vsVehicle && is_close_range()) {
+    if (!vsPoint && !vsVehicle && is_close_range()) {
       choose_close_weapon();
       settled = fire.slot == kChoiceCloseCombatSlot;
       grenades = false;
     }
-    chosen = settled || choose_best_weapon(false, vsVehicle, grenades);
+    chosen = settled || choose_best_weapon(vsPoint, vsVehicle, grenades);
   }
   if (!chosen) return false;
   set_fire_mode(weapon_index(get_active_weapon_slot()));
